@@ -367,6 +367,18 @@ TEST_F(annotation_classes, dimension_reference_flag_and_tolerance_type) {
   expect_throw([&] { d->ToleranceType(); }, NXK_ERR_NOT_ALIVE, "a deleted dimension");
 }
 
+// An armed member fault throws its status and is logged; the call after it answers.
+TEST_F(annotation_classes, member_faults_throw_and_are_logged) {
+  auto* f = dynamic_cast<Fcf*>(NXOpen::NXObjectManager::Get(gdt("<&1>")));
+  AnnotationManager* am = p->Annotations();
+  ASSERT_EQ(nxk_fault("AnnotationManager::CreateComponentData", 1, NXK_ERR_NOT_AVAILABLE, 0), 0);
+  expect_throw([&] { am->CreateComponentData(f); }, NXK_ERR_NOT_AVAILABLE, "armed");
+  EXPECT_NE(nxk_call_log_text().find("AnnotationManager::CreateComponentData"), std::string::npos);
+  EXPECT_EQ(am->CreateComponentData(f)->GetLineComponents().size(), 1u);
+  ASSERT_EQ(nxk_fault("AnnotationManager::Fcfs", 1, NXK_ERR_BAD_TAG, 0), 0);
+  expect_throw([&] { am->Fcfs(); }, NXK_ERR_BAD_TAG, "armed list");
+}
+
 // An arc-length dimension's arc: about the measured arc's centre through the text origin,
 // the measured arc's own angles; sampled, its ends lie on the measured arc's rays.
 TEST_F(annotation_classes, arc_components_of_an_arc_length_dimension) {
