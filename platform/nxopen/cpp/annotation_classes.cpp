@@ -15,7 +15,7 @@
 
 namespace {
 // The alive tag of pid `pid` of the part, 0 for none.
-tag_t frame_tag(const nxk_part& p, int pid) {
+tag_t alive_tag(const nxk_part& p, int pid) {
   const auto it = p.objects.find(pid);
   return it != p.objects.end() && it->second->alive ? it->second->tag : 0;
 }
@@ -35,7 +35,7 @@ int nxk_annotation_frame(tag_t annotation, nxk_region_data* out) {
   }
   out->associated.clear();
   auto add = [&](int pid) {
-    if (const tag_t t = frame_tag(*p, pid)) out->associated.push_back(t);
+    if (const tag_t t = alive_tag(*p, pid)) out->associated.push_back(t);
   };
   for (const nxk_drf_datum& x : d.datums) add(x.object), add(x.object2);
   if ((d.kind == NXK_PMI_SMART || d.kind == NXK_GDT_INSTANCE) && d.refs.size() > 2) add(d.refs[2]);
@@ -62,12 +62,6 @@ bool is_gdt(const nxk_object& o, int dim_type) {
 }
 
 bool is_datum_target(const nxk_object& o) { return is_drf_kind(o, NXK_DRF_ID_SYMBOL) && o.drf->ints[0] == 9; }
-
-// The alive tag of pid `pid` of the part, 0 for none.
-tag_t alive_tag(const nxk_part& p, int pid) {
-  const auto it = p.objects.find(pid);
-  return it != p.objects.end() && it->second->alive ? it->second->tag : 0;
-}
 
 // The drafting object of a wrapper the member was handed, checked: the builders' and the
 // component data's errors.
