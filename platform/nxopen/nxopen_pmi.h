@@ -51,6 +51,11 @@ class CustomSymbol : public DisplayableObject {
  public:
   explicit CustomSymbol(tag_t tag) : DisplayableObject(tag) {}
 };
+// The class the stand-in's custom symbols wrap as (they are PMI custom symbols).
+class PmiCustomSymbol : public CustomSymbol {
+ public:
+  explicit PmiCustomSymbol(tag_t tag) : CustomSymbol(tag) {}
+};
 
 // Smashes the one custom symbol of its list: Commit makes a line (3) per drawn stroke, in
 // stroke order, with the symbol's layer and colour, and gives them; the symbol stays. The

@@ -575,6 +575,18 @@ TEST_F(smart_classes, builders_of_smart_pmi) {
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
+// The fixture's user-defined symbol wraps as a PMI custom symbol, which its builder takes.
+TEST_F(smart_classes, custom_symbols_are_pmi_custom_symbols) {
+  smart(3, 0);
+  std::vector<tag_t> objects;
+  for (tag_t o = 0; !UF_OBJ_cycle_all(part, &o) && o;) objects.push_back(o);
+  auto* symbol = dynamic_cast<PmiCustomSymbol*>(NXOpen::NXObjectManager::Get(objects[1]));
+  ASSERT_NE(symbol, nullptr);
+  PmiCustomSymbolBuilder* b = p->Annotations()->CustomSymbols()->CreatePmiCustomSymbolBuilder(symbol);
+  EXPECT_EQ(b->Style()->LetteringStyle()->GeneralTextSize(), 3.5);
+  b->Destroy();
+}
+
 // A weld's builder: its text origin through the origin builder, its lettering and its
 // leader to the point it is attached to.
 TEST_F(smart_classes, weld_builder_reads_origin_and_leader) {
