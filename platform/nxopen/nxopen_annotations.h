@@ -21,6 +21,12 @@ class Note : public SimpleDraftingAid {
  public:
   explicit Note(tag_t tag) : SimpleDraftingAid(tag) {}
 };
+// A note made as PMI: the stand-in makes notes as drafting notes only (`Note`), so no
+// object wraps as this class; readers may still test for it.
+class PmiNote : public SimpleDraftingAid {
+ public:
+  explicit PmiNote(tag_t tag) : SimpleDraftingAid(tag) {}
+};
 class Label : public SimpleDraftingAid {
  public:
   explicit Label(tag_t tag) : SimpleDraftingAid(tag) {}
