@@ -1,8 +1,10 @@
 #pragma once
 // NX Open C++ of the stand-in: drafting annotations as the PMI readers take them. Notes,
-// labels, GD&T symbols (a feature control frame or a datum feature symbol), their builders
-// as property bags over what the part keeps (lettering, leaders), and an annotation's
-// components (its lines, arcs and texts placed in its plane).
+// labels, GD&T symbols (a feature control frame or a datum feature symbol), datum targets,
+// welds, dimensions, 3D centrelines, table sections and smart PMI by class; their builders
+// as property bags over what the part keeps (lettering, leaders, settings); and an
+// annotation's components (its lines, arcs and texts placed in its plane). types.md gives
+// the rules.
 
 #include <vector>
 
