@@ -130,7 +130,7 @@ int nxk_drf_object_of(tag_t tag, nxk_object** o, nxk_part** p);
 // type them.
 constexpr int NXK_GDT_DIM_FCF = 10, NXK_GDT_DIM_DATUM = 11;
 // The kind a GD&T symbol's rows give: a frame when a row holds a characteristic symbol
-// ("<&1>" to "<&13>"), else a datum feature symbol.
+// ("<&1>" to "<&13>", or "$a" to "$m"; "$$" is a dollar sign), else a datum feature symbol.
 int nxk_drf_gdt_dim_type(const std::vector<std::string>& rows);
 // The frame of a drafting object other than a region, for the C++ Annotation members: its
 // origin, its plane (the matrix it was given, else XY: rows X, Y, Z) and the alive objects

@@ -90,19 +90,21 @@ struct annotation_classes : nx_fixture {
   }
 };
 
-// A symbol with a characteristic code is a frame, any other a datum feature symbol; each
-// collection lists its own kind in pid order with the classes the readers cast to.
+// A symbol with a characteristic code ("<&1>"-"<&13>", "$a"-"$m") is a frame, any other a
+// datum feature symbol ("$$" escapes the dollar); each collection lists its own kind in pid
+// order with the classes the readers cast to.
 TEST_F(annotation_classes, gdt_symbols_list_by_kind) {
-  const tag_t frame = gdt("<&1><&2>0.1"), datum = gdt("A"), frame2 = gdt("x<&13>"), not_code = gdt("<&14>");
+  const tag_t frame = gdt("<&1><&2>0.1"), datum = gdt("A"), frame2 = gdt("x<&13>"), not_code = gdt("<&14>"),
+              dollar = gdt("$b0.1"), escaped = gdt("$$b"), upper = gdt("$B"), open_code = gdt("<&1");
   note("<&1>");  // a note is no GD&T symbol, whatever its text
   AnnotationManager* am = p->Annotations();
-  EXPECT_EQ(tags(am->Fcfs()), (std::vector<tag_t>{frame, frame2}));
-  EXPECT_EQ(tags(am->Datums()), (std::vector<tag_t>{datum, not_code}));
+  EXPECT_EQ(tags(am->Fcfs()), (std::vector<tag_t>{frame, frame2, dollar}));
+  EXPECT_EQ(tags(am->Datums()), (std::vector<tag_t>{datum, not_code, escaped, upper, open_code}));
   EXPECT_NE(dynamic_cast<Fcf*>(NXOpen::NXObjectManager::Get(frame)), nullptr);
   EXPECT_NE(dynamic_cast<Datum*>(NXOpen::NXObjectManager::Get(datum)), nullptr);
   EXPECT_EQ(dynamic_cast<Fcf*>(NXOpen::NXObjectManager::Get(datum)), nullptr);
   ASSERT_EQ(UF_OBJ_delete_object(frame), 0);
-  EXPECT_EQ(tags(am->Fcfs()), std::vector<tag_t>{frame2});
+  EXPECT_EQ(tags(am->Fcfs()), (std::vector<tag_t>{frame2, dollar}));
 }
 
 // The kind is saved: save, open, save again gives the same file; a file written before
