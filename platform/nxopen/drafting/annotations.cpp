@@ -57,6 +57,7 @@ int create_leadered(const char* routine, int kind, int n, char* const rows[],
   d.prefs = o->drf->prefs;
   d.ints = std::move(ints);
   if (kind == NXK_DRF_LABEL) d.ints.push_back(p->text_above_leader);
+  if (kind == NXK_DRF_GDT_SYMBOL) d.ints.push_back(nxk_drf_gdt_dim_type(d.rows));
   d.reals = {leader[0], leader[1], leader[2]};
   for (int i = 0; i < 3; ++i) d.origin[i] = origin[i];
   d.view = d.datums[0].view;
