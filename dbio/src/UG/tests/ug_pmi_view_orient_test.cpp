@@ -276,6 +276,53 @@ TEST_F(ug_pmi_view_orient, ReferenceFlagOnlyForDimensions) {
   int flag = 7;
   EXPECT_EQ(check_dim_reference_type(note, &flag), 0);
   EXPECT_EQ(flag, 7);
+  const double p1[3] = {0, 0, 0}, p2[3] = {10, 0, 0}, at[3] = {5, 5, 0};
+  tag_t a = 0, b = 0;
+  ASSERT_EQ(UF_CURVE_create_point(p1, &a), 0);
+  ASSERT_EQ(UF_CURVE_create_point(p2, &b), 0);
+  const tag_t dim = horizontal_dim(a, b, at);
+  EXPECT_EQ(check_dim_reference_type(dim, &flag), 0);
+  EXPECT_EQ(flag, 0);
+  char open[] = "(", close[] = ")";
+  char* before_rows[] = {open};
+  char* after_rows[] = {close};
+  nx_drf_appended_text texts[2];
+  texts[0].location = UF_DRF_APPENDED_BEFORE, texts[0].num_lines = 1, texts[0].text = before_rows;
+  texts[1].location = UF_DRF_APPENDED_AFTER, texts[1].num_lines = 1, texts[1].text = after_rows;
+  ASSERT_EQ(UF_DRF_set_appended_text(dim, 2, texts), 0);
+  EXPECT_EQ(check_dim_reference_type(dim, &flag), 0);
+  EXPECT_EQ(flag, 1);
+}
+
+TEST_F(ug_pmi_view_orient, ObliqueViewsByTheirRows) {
+  // Isometric: rows X (r2, r2, 0), Y (-r6, r6, 2 r6), Z its normal: every row oblique at
+  // 0.1 (at the default 0.5 every element but 0.5 itself counts as aligned).
+  env("QV_VIEW_MATRIX_TOL", "0.1");
+  const tag_t note = note_in({"Isometric"});
+  tag_t iso = 0;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Isometric", &iso), 0);
+  double v[9];
+  const NXOpen::Matrix3x3 m = dynamic_cast<NXOpen::View*>(NXOpen::NXObjectManager::Get(iso))->Matrix();
+  const double rows[9] = {m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz};
+  for (int i = 0; i < 9; ++i) v[i] = rows[i];
+  const double turned[9] = {-1, 0, 0, 0, -1, 0, 0, 0, 1};
+  struct row {
+    const double* a;
+    int status;
+  };
+  // Both oblique: iso. Only the view oblique, one view: flipped only when the X or Y axis
+  // points more than a right angle away; then X and Y are turned toward the view.
+  for (const row& r : {row{v, PMI_VIEW_ISO}, row{k_identity, PMI_VIEW_ISO}, row{turned, PMI_VIEW_FLIPPED}}) {
+    std::vector<PMI_view_struct> views;
+    int count = 0;
+    ASSERT_EQ(check_pmi_orient_in_views(note, r.a, &views, &count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(views[0].orient_status, r.status);
+    if (r.status == PMI_VIEW_FLIPPED) {
+      for (int i = 0; i < 9; ++i) EXPECT_EQ(views[0].view_matrix[i], k_identity[i]) << i;
+    }
+  }
+  EXPECT_EQ(work_view_name(), "Isometric");
 }
 
 }  // namespace
