@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,24 @@ TEST_F(ug_pmi_view_orient, ObliqueViewsByTheirRows) {
     }
   }
   EXPECT_EQ(work_view_name(), "Isometric");
+}
+
+// The PMI fixture part: pid 3 a weld symbol (25/2), 9 a plain label (25/2), 2 a user-defined
+// symbol (25/10).
+TEST_F(ug_pmi_view_orient, WeldSymbolsAmongLabels) {
+  const std::string file = std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt";
+  std::filesystem::copy_file(file, path("p.prt"));
+  tag_t fixture = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &fixture, &st), 0);
+  std::vector<tag_t> objects;
+  for (tag_t t = 0; !UF_OBJ_cycle_all(fixture, &t) && t;) objects.push_back(t);
+  ASSERT_GE(objects.size(), 9u);
+  EXPECT_EQ(is_weld_symbol(objects[2]), 1);
+  EXPECT_EQ(is_weld_symbol(objects[8]), 0);
+  EXPECT_EQ(is_weld_symbol(objects[1]), 0);
+  EXPECT_EQ(is_weld_symbol(0), 0);
+  EXPECT_EQ(is_orientable_draft_aid(objects[1]), 1);  // sub-type 10
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/nxopen/nxopen_views.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 
 namespace {
@@ -318,6 +319,16 @@ int check_dim_reference_type(tag_t tag, int* flag) {
   if (report_uf_error("UF_DRF_ask_dim_reference_type", UF_DRF_ask_dim_reference_type(tag, &reference)) == 0)
     *flag = reference ? 1 : 0;
   return 0;
+}
+
+int is_weld_symbol(tag_t tag) {
+  int type = 0, subtype = 0;
+  if (UF_OBJ_ask_type_and_subtype(tag, &type, &subtype) != 0 || type != UF_drafting_entity_type || subtype != 2)
+    return 0;
+  nx_drf_weld_symbol* weld = nullptr;
+  const int st = UF_DRF_ask_weld_symbol(tag, &weld);
+  UF_free(weld);
+  return st == 0 ? 1 : 0;
 }
 
 int is_orientable_draft_aid(tag_t tag) {

@@ -56,6 +56,9 @@ int stroke_offset_annotation_box(tag_t offset, int type, int subtype, double box
 // that is not a dimension. Always 0.
 int check_dim_reference_type(tag_t tag, int* flag);
 
+// 1 when the drafting object is a weld symbol (a label NX gives weld data for), else 0.
+int is_weld_symbol(tag_t tag);
+
 // 1 when NX gives the drafting object's type and its sub-type is 1, 2, 3, 4 or 10, else 0.
 int is_orientable_draft_aid(tag_t tag);
 
