@@ -125,6 +125,23 @@ TEST_F(ug_pmi_view_orient, TwoViewsRunPassesUntilOneStaysFlipped) {
   EXPECT_EQ(work_view_name(), "Bottom");
 }
 
+TEST_F(ug_pmi_view_orient, EachPassClassifiesTheViewsAtItsOwnTolerance) {
+  // Right turned about Z so that its X row is (0.98, 0.2, 0): oblique at 1/6, aligned at 1/3.
+  const double s = 0.2, c = std::sqrt(1 - s * s);
+  const double xy[6] = {c, s, 0, -s, c, 0};
+  ASSERT_EQ(uc6434("Right", 4, 0, xy), 0);
+  const tag_t note = note_in({"Top", "Right"});
+  std::vector<PMI_view_struct> views;
+  int count = 0;
+  ASSERT_EQ(check_pmi_orient_in_views(note, k_identity, &views, &count), 0);
+  ASSERT_EQ(count, 2);
+  const std::string text = log();
+  EXPECT_EQ(occurrences(text, "View iso = 1 (1 1 0)"), 1u);  // the first pass only
+  EXPECT_EQ(occurrences(text, "View iso = 0 (0 0 0)"), 5u);
+  EXPECT_EQ(views[1].view_name, "Right");
+  EXPECT_EQ(views[1].orient_status, PMI_VIEW_OK);  // the last pass: a match within 1/2
+}
+
 TEST_F(ug_pmi_view_orient, XAxisAgainstTheViewsIsNegatedAndTheViewBecomesTheWorkView) {
   const tag_t note = note_in({"Top"});
   const double a[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
