@@ -2,6 +2,7 @@
 // NX's text box in the text plane, the basic leader and the inputs of a PMI leader.
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -323,6 +324,27 @@ TEST_F(ug_pmi_leaders, PmiLeaderArrowheadTypeSizeAndJogs) {
   EXPECT_STREQ(pmi_arrowhead(12, &type, &sub), "DotArrow");
   EXPECT_EQ(type, 1);
   EXPECT_EQ(sub, 1);
+}
+
+TEST_F(ug_pmi_leaders, WeldLetteringThenEveryLeader) {
+  give_text(0, 0, 0, {4, 4}, 3.0, 3.0);
+  d->dim_type = 15;
+  const double origin[3] = {0, 0, 0}, rgb[3] = {0, 1, 0};
+  std::vector<pmi_leader_fields> leaders(2);
+  leaders[1].arrowhead = 2;
+  int index = 0;
+  ASSERT_EQ(add_weld_fields_to_dim2(d, 0, origin, rgb, 2.0, leaders, nullptr, &index), 0);
+  EXPECT_EQ(d->text[0]->stxt[1]->params.height, 2.0);
+  EXPECT_EQ(d->text[0]->stxt[1]->params.colour, 255 * 256);
+  EXPECT_TRUE(logged("INFO : Arrow Type = 0 (ClosedArrow)\n"));
+  EXPECT_TRUE(logged("INFO : Arrow Type = 2 (OpenArrow)\n"));
+  // The leader builder of this build is a placeholder: it says so for each leader.
+  const std::string text = log();
+  size_t n = 0;
+  for (size_t at = text.find("add_pmi_leader_graphics not available"); at != std::string::npos;
+       at = text.find("add_pmi_leader_graphics not available", at + 1))
+    ++n;
+  EXPECT_EQ(n, 2u);
 }
 
 }  // namespace

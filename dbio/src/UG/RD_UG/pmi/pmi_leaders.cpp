@@ -4,6 +4,7 @@
 
 #include "dbio/src/UG/RD_UG/pmi/dim2_leaders.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/pmi/pmi_welds.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/dimension2_ops.h"
@@ -115,5 +116,14 @@ int add_pmi_leader_fields_to_dim2(const pmi_leader_fields& f, gco::dimension2* d
   add_pmi_leader_graphics(d, c.arrow, c.start, static_cast<int>(c.jogs.size() / 3), c.jogs.data(), c.leader_type,
                           c.stub_size, c.stub_side, c.symbol_type, c.symbol_sub_type, c.arrow_size, block, index,
                           count);
+  return 0;
+}
+
+int add_weld_fields_to_dim2(gco::dimension2* d, tag_t tag, const double origin[3], const double rgb[3],
+                            double size, const std::vector<pmi_leader_fields>& leaders, gco_block* block,
+                            int* slot_index) {
+  apply_weld_lettering(d, size, rgb);
+  const int index = slot_index ? *slot_index : -1;
+  for (const pmi_leader_fields& f : leaders) add_pmi_leader_fields_to_dim2(f, d, tag, origin, block, index, slot_index);
   return 0;
 }

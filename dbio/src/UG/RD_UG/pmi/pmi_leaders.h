@@ -48,3 +48,11 @@ int pmi_leader_call_of(const pmi_leader_fields& f, const gco::dimension2* d, tag
 // advance). Always 0.
 int add_pmi_leader_fields_to_dim2(const pmi_leader_fields& f, gco::dimension2* d, tag_t tag,
                                   const double origin[3], gco_block* block, int index, int* count);
+
+// A weld annotation's completion once NX Open has given its origin point, its lettering
+// (colour components 0-1 and size) and its leaders: the lettering on every sub-text
+// (apply_weld_lettering), then each leader in order through the leader builder, with the
+// slot index as it was on entry. Always 0.
+int add_weld_fields_to_dim2(gco::dimension2* d, tag_t tag, const double origin[3], const double rgb[3],
+                            double size, const std::vector<pmi_leader_fields>& leaders, gco_block* block,
+                            int* slot_index);
