@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <new>
 
 #include "framework/run_log.h"
@@ -391,20 +392,12 @@ void scale_face_check_points(gco_block* block, double factor) {
   }
 }
 
-int add_view_vis_bitmask(gco_block* block, int view_id, int32_t nbits, int initial) {
-  if (!gco_slot_at(block, view_id)) return -1;
-  if (has_attr_code(block, view_id, ATTR_CODE_VIEW_VIS_BITMASK) != 0) return -2;
-  if (nbits < 0) {
-    progress_error("Error: creating view attribute ENTITY VISIBILITY DATA\n");
-    return -1;
-  }
-  int nbytes = bitmask_bytes(nbits);
-  unsigned char* mask = new (std::nothrow) unsigned char[(size_t)nbytes];
-  if (!mask) return -1;
-  std::memset(mask, initial == 1 ? 0xff : 0x00, (size_t)nbytes);
+int append_view_vis_bitmask(gco_block* block, int view_id, int32_t nbits,
+                            const unsigned char* bits) {
+  if (!gco_slot_at(block, view_id) || nbits < 0 || !bits) return -1;
   attribute_value cells[2];
   cells[0].i = nbits;
-  cells[1].bits = mask;
+  cells[1].bits = const_cast<unsigned char*>(bits);  // copied by the list
   attribute_group g;
   g.code = ATTR_CODE_VIEW_VIS_BITMASK;
   g.flag = ATTR_KNOWN;
@@ -413,14 +406,30 @@ int add_view_vis_bitmask(gco_block* block, int view_id, int32_t nbits, int initi
   g.count = 2;
   g.cells = cells;
   attributes* list = create_attributes(1900, 1, &g);
-  delete[] mask;  // the list holds its own copy
-  if (!list) {
-    progress_error("Error: creating view attribute ENTITY VISIBILITY DATA\n");
-    return -1;
-  }
+  if (!list) return -1;
   int status = attach_attributes(block, view_id, list);
   free_attributes(&list);
   return status;
+}
+
+int add_view_vis_bitmask(gco_block* block, int view_id, int32_t nbits, int initial) {
+  if (!gco_slot_at(block, view_id)) return -1;
+  if (has_attr_code(block, view_id, ATTR_CODE_VIEW_VIS_BITMASK) != 0) return -2;
+  if (nbits < 0) {
+    progress_error("Error: creating view attribute ENTITY VISIBILITY DATA\n");
+    return -1;
+  }
+  std::vector<unsigned char> mask;
+  try {
+    mask.assign(static_cast<size_t>(bitmask_bytes(nbits)), initial == 1 ? 0xff : 0x00);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (append_view_vis_bitmask(block, view_id, nbits, mask.data()) != 0) {
+    progress_error("Error: creating view attribute ENTITY VISIBILITY DATA\n");
+    return -1;
+  }
+  return 0;
 }
 
 int set_view_vis_bit(gco_block* block, int view_id, int bit, int value) {

@@ -86,6 +86,10 @@ void scale_face_check_points(gco_block* block, double factor);
 // -2 when the view has a code-1 attribute; else a mask of (nbits + 8) / 8 bytes, all set
 // when initial is 1. 0 or -1.
 int add_view_vis_bitmask(gco_block* block, int view_id, int32_t nbits, int initial);
+// Appends a mask of nbits bits holding a copy of bits ((nbits + 8) / 8 bytes), whatever masks
+// the view has. 0 or -1.
+int append_view_vis_bitmask(gco_block* block, int view_id, int32_t nbits,
+                            const unsigned char* bits);
 // Sets the bit in each mask of the view (stops at one that already has it). 0, or -1
 // without a list, for a missing mask, a bit past its count or a negative bit.
 int set_view_vis_bit(gco_block* block, int view_id, int bit, int value);

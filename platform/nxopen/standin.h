@@ -23,6 +23,16 @@ int nxk_make_object(tag_t part, int type, int subtype, tag_t* object);
 // A feature set (a feature of kind 61, "FEATURE_SET") in `part` holding `n` features of the
 // part in order. 0, 990001, or 990008 for a member that is no feature of the part.
 int nxk_make_feature_set(tag_t part, const tag_t* features, int n, tag_t* set);
+// An explosion of `part`'s assembly shown in `views` (views of the part), moving each
+// component (its path of instances, the first an instance of `part`) to its position (4 x 4 by
+// rows, last row 0 0 0 and a positive value). 0, 990001, 990002 for a view that is none,
+// 990008 for another part's view or instance, a bad position or a component twice.
+struct nxk_explosion_fixture_comp {
+  std::vector<tag_t> path;
+  double position[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+int nxk_make_explosion(tag_t part, const std::vector<tag_t>& views,
+                       const std::vector<nxk_explosion_fixture_comp>& comps, tag_t* explosion);
 // A section line fixture (uf_drawings.h) and its segments, in the part of its parent view.
 struct nxk_sxseg_fixture {
   int type = 3;          // UF_DRAW_SXSEG_*

@@ -110,8 +110,8 @@ constexpr int UF_explosion_type = 351;
 int UF_ASSEM_ask_view_explosion(tag_t view, tag_t* explosion);
 // [out] a part occurrence's position in an explosion of its root part: 4 x 4 by rows
 // (rotation, translation in the root's units, last row 0 0 0 w as recorded); a component
-// the explosion does not move answers where the assembly places it. 990002 for other
-// objects, 990008 an occurrence of another root.
+// the explosion does not move answers where the assembly places it (an armed answer of 16
+// values replaces it). 990002 for other objects, 990008 an occurrence of another root.
 int UF_ASSEM_ask_comp_position(tag_t explosion, tag_t part_occ, double position[16]);
 // [out] the part occurrence a shadow occurrence of an explosion stands for: the stand-in
 // makes no shadows, so 0 for every object.

@@ -28,8 +28,4 @@ int wr_dimension_ug(const ug_entity_call&, tag_t* tag) {
   return entity_not_built("wr_dimension_ug", tag);
 }
 
-int is_pt_assoc_dim_ug(tag_t) {
-  not_built("is_pt_assoc_dim_ug");
-  return 0;
-}
 

@@ -51,7 +51,7 @@ int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);
 // Attributes, widths and visibility of one written entity.
 // Built in notes/kwq_attrs.cpp: the KWQ attributes; *tag becomes 0 when AUTOANN deleted it.
 int wr_kwq_attrs_ug(gco_block* block, int gco_id, tag_t* tag);
-// Non-zero when the NX dimension is point-associative.
+// Built in dimensions/pt_assoc_dims.cpp: 1 when the NX dimension carries QV_PT_ASSOC, else 0.
 int is_pt_assoc_dim_ug(tag_t dimension);
 // Built in views/ug_visattr.cpp: the entity's ENT_VIS_ATTR edits applied to NX object
 // `tag`: view_id -1 those of no view on the object, a view's those of its number in the

@@ -62,6 +62,7 @@ const char* nxk_feature_type_word(int kind) {
     case NXK_FEATURE_REVOLVED_SOLID:
     case NXK_FEATURE_SWEEP:
     case NXK_FEATURE_SWEEP_ALONG_GUIDE: return "SWP104";
+    case NXK_FEATURE_SET: return "FSET";
     default: return nxk_feature_word(kind);
   }
 }
@@ -227,9 +228,18 @@ int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents,
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
   const std::vector<nxk_object*> order = nxk_feature_order(*p);
   std::vector<nxk_object*> up, down;
-  if (nxk_object* parent = parent_of(*p, order, *f)) up.push_back(parent);
-  for (nxk_object* g : order)
-    if (g != f && parent_of(*p, order, *g) == f) down.push_back(g);
+  if (!f->geom.ints.empty() && f->geom.ints[0] == NXK_FEATURE_SET) {
+    // A set's parents are the sets holding it, its children the features it holds.
+    for (nxk_object* g : order)
+      if (g != f && !g->geom.ints.empty() && g->geom.ints[0] == NXK_FEATURE_SET && holds(*g, f->pid))
+        up.push_back(g);
+    for (nxk_object* g : order)
+      if (g != f && holds(*f, g->pid)) down.push_back(g);
+  } else {
+    if (nxk_object* parent = parent_of(*p, order, *f)) up.push_back(parent);
+    for (nxk_object* g : order)
+      if (g != f && parent_of(*p, order, *g) == f) down.push_back(g);
+  }
   *parents = tag_array(up, n_parents);
   *children = tag_array(down, n_children);
   return c.done(0);

@@ -8,6 +8,7 @@
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/prt/prt_words.h"
+#include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_assemblies.h"
 
 namespace {
@@ -20,6 +21,13 @@ int part_occ_arg(tag_t tag, nxk_object** o, nxk_part** root) {
     return NXK_ERR_WRONG_TYPE;
   *o = ref.object;
   *root = ref.part;
+  return 0;
+}
+
+// An armed answer replaces the computed position. 0.
+int answered(double position[16]) {
+  std::vector<double> v;
+  if (nxk_take_answer("UF_ASSEM_ask_comp_position", &v)) std::copy(v.begin(), v.end(), position);
   return 0;
 }
 
@@ -104,7 +112,7 @@ int UF_ASSEM_ask_comp_position(tag_t explosion, tag_t part_occ, double position[
     for (const nxk_explosion_comp& k : it->second.comps)
       if (k.path == pids) {
         std::copy(k.position, k.position + 16, position);
-        return c.done(0);
+        return c.done(answered(position));
       }
   // Not moved by the explosion: where the assembly places it.
   double m[12];
@@ -115,7 +123,7 @@ int UF_ASSEM_ask_comp_position(tag_t explosion, tag_t part_occ, double position[
     position[4 * i + 3] = m[4 * i + 3] * to_part;
   }
   position[15] = 1.0;
-  return c.done(0);
+  return c.done(answered(position));
 }
 
 int UF_ASSEM_ask_exploded_object(tag_t object, tag_t* exploded) {
@@ -243,4 +251,40 @@ std::string nxk_finish_explosions(const nxk_part& p) {
     }
   }
   return "";
+}
+
+int nxk_make_explosion(tag_t part, const std::vector<tag_t>& views,
+                       const std::vector<nxk_explosion_fixture_comp>& comps, tag_t* explosion) {
+  *explosion = 0;
+  nxk_part* p = nxk_part_of_tag(part);
+  if (!p) return NXK_ERR_BAD_TAG;
+  nxk_explosion e;
+  for (tag_t v : views) {
+    nxk_object* o = nullptr;
+    nxk_part* vp = nullptr;
+    if (int s = typed(v, UF_view_type, &o, &vp)) return s;
+    if (vp != p) return NXK_ERR_INVALID_ARG;
+    e.views.push_back(o->pid);
+  }
+  for (const nxk_explosion_fixture_comp& c : comps) {
+    if (c.path.empty() || c.path.size() > 64) return NXK_ERR_INVALID_ARG;
+    nxk_explosion_comp k;
+    for (size_t i = 0; i < c.path.size(); ++i) {
+      nxk_object* o = nullptr;
+      nxk_part* ip = nullptr;
+      if (int s = nxk_object_of(c.path[i], &o, &ip)) return s;
+      if (i == 0 && ip != p) return NXK_ERR_INVALID_ARG;
+      k.path.push_back(o->pid);
+    }
+    std::copy(c.position, c.position + 16, k.position);
+    if (k.position[12] != 0 || k.position[13] != 0 || k.position[14] != 0 || !(k.position[15] > 0))
+      return NXK_ERR_INVALID_ARG;
+    for (const nxk_explosion_comp& other : e.comps)
+      if (other.path == k.path) return NXK_ERR_INVALID_ARG;
+    e.comps.push_back(std::move(k));
+  }
+  nxk_object* o = nxk_add_object(p, UF_explosion_type, 0);
+  p->r6.explosions[o->pid] = std::move(e);
+  *explosion = o->tag;
+  return 0;
 }

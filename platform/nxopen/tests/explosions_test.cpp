@@ -222,3 +222,35 @@ TEST_F(explosions, the_parent_of_a_nested_component_is_its_holder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(explosions, a_fixture_explosion_saves_and_reads_back) {
+  nxk_explosion_fixture_comp a;
+  a.path = {i1};
+  const double pa[16] = {1, 0, 0, 100, 0, 1, 0, 0, 0, 0, 1, 10, 0, 0, 0, 1};
+  std::copy(pa, pa + 16, a.position);
+  tag_t e = 0;
+  EXPECT_EQ(nxk_make_explosion(top, {i1}, {a}, &e), NXK_ERR_WRONG_TYPE);
+  nxk_explosion_fixture_comp bad = a;
+  bad.position[14] = 1;
+  EXPECT_EQ(nxk_make_explosion(top, {view}, {bad}, &e), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_make_explosion(top, {view}, {a, a}, &e), NXK_ERR_INVALID_ARG);
+  ASSERT_EQ(nxk_make_explosion(top, {view}, {a}, &e), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string saved = read(top_file);
+  open_text(saved);
+  tag_t shown = 0;
+  ASSERT_EQ(UF_ASSEM_ask_view_explosion(view, &shown), 0);
+  double pos[16];
+  ASSERT_EQ(UF_ASSEM_ask_comp_position(shown, occ_of(i1), pos), 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(pos[i], pa[i]) << i;
+  // An armed answer replaces the next position.
+  std::vector<double> w0(pa, pa + 16);
+  w0[15] = 0;
+  ASSERT_EQ(nxk_answer("UF_ASSEM_ask_comp_position", w0), 0);
+  ASSERT_EQ(UF_ASSEM_ask_comp_position(shown, occ_of(i1), pos), 0);
+  EXPECT_EQ(pos[15], 0.0);
+}
+
+}  // namespace

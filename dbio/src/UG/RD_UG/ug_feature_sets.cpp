@@ -38,6 +38,26 @@ int add_group_member(gco_block* block, int group_id, int member_id) {
   return 0;
 }
 
+int add_ug_group_slot(gco_block* block, tag_t tag, const std::string& name,
+                      const nx_obj_disp_props& props, bool blanked, char usage, int mode) {
+  if (block->count >= block->capacity && grow_gco_block(block, block->count + 1) != 0) return -1;
+  const int gid = block->count;
+  gco_slot& s = block->slots[gid];
+  s.id = static_cast<int>(tag);
+  s.header = create_entity_header(600, GCO_GROUP, props.layer, 'm', 'y', blanked ? 'n' : 'y',
+                                  usage);
+  s.record = create_detail(mode, 0, nullptr);
+  block->count++;
+  if (!name.empty()) add_tag_attr(block, gid, name.c_str());
+  const int rgb = props.color >= 0 ? get_ug_colour_rgb(props.color) : -1;
+  if (rgb >= 0) {
+    set_colour_attribute(block, gid, 100, rgb, 'k');
+    const std::string cname = get_ug_colour_name(props.color);
+    if (!cname.empty()) set_material_name_attr(block, gid, cname.c_str(), 0);
+  }
+  return gid;
+}
+
 namespace {
 
 const char* kName = "process_feature_children_ug";
@@ -61,8 +81,7 @@ NXOpen::Features::Feature* feature_of(tag_t tag) {
 }
 
 bool is_feature_set(const std::string& type) {
-  // "FEATURE_SET" is the stand-in's word for a set.
-  return type == "FSET" || type == "FEATURE_SET";
+  return type == "FSET";
 }
 
 int first_group_of(gco_block* block, int from, tag_t tag) {
@@ -240,24 +259,11 @@ void nested_set(set_walk& w, int index, tag_t child, int group_id) {
     int blank = -1;
     if (report_uf_error(kName, UF_OBJ_ask_display_properties(child, &props)) == 0)
       blank = props.blank_status;
-    const int rgb = get_ug_colour_rgb(props.color);
     progress_debug("INFO : member %d is type (Feature) Group Tag %d name '%s', isBlanked = %d\n",
                    index, static_cast<int>(child), name.c_str(), blank);
     progress_debug("INFO : Group '%s' created at gco id %d\n", name.c_str(), block->count);
-    if (block->count >= block->capacity && grow_gco_block(block, block->count + 1) != 0) return;
-    gid = block->count;
-    gco_slot& s = block->slots[gid];
-    s.id = static_cast<int>(child);
-    s.header = create_entity_header(600, GCO_GROUP, props.layer, 'm', 'y',
-                                    blank > 0 ? 'n' : 'y', 'g');
-    s.record = create_detail(2701, 0, nullptr);
-    block->count++;
-    if (!name.empty()) add_tag_attr(block, gid, name.c_str());
-    if (rgb >= 0) {
-      set_colour_attribute(block, gid, 100, rgb, 'k');
-      const std::string cname = get_ug_colour_name(props.color);
-      if (!cname.empty()) set_material_name_attr(block, gid, cname.c_str(), 0);
-    }
+    gid = add_ug_group_slot(block, child, name, props, blank > 0, 'g', 2701);
+    if (gid < 0) return;
     if (add_group_member(block, group_id, gid) == 0)
       progress_debug("INFO : Gco id %d (type %d) added to group %d\n", gid, GCO_GROUP, group_id);
   }

@@ -160,10 +160,10 @@ int classify_linear_datums(gco_block* block, int slot_count, int gco_id) {
   return kind;
 }
 
-void reopen_dimension_drawing(gco_block* block, int drawing, const char* caller) {
-  if (drawing < 0 || drawing >= block->count) return;
+int reopen_dimension_drawing(gco_block* block, int drawing, const char* caller) {
+  if (drawing < 0 || drawing >= block->count) return -1;
   const gco_slot& ds = block->slots[drawing];
-  if (!ds.record || type_of(&ds) != GCO_DRAWING) return;
+  if (!ds.record || type_of(&ds) != GCO_DRAWING) return -1;
   const auto* d = static_cast<const gco::drawing*>(ds.record);
   const char* name = d->name ? d->name : "";
   if (int s = UF_DRAW_set_display_state(2)) report_uf_error("UF_DRAW_set_display_state to draw", s);
@@ -172,16 +172,18 @@ void reopen_dimension_drawing(gco_block* block, int drawing, const char* caller)
   char current_name[NXK_TEXT_BUFSIZE] = "";
   if (current)
     if (int s = UF_OBJ_ask_name(current, current_name)) report_uf_error("UF_OBJ_ask_name for dwg", s);
-  if (current && std::strcmp(current_name, name) == 0) return;
+  if (current && std::strcmp(current_name, name) == 0) return 0;
   if (ds.second_id >= 0) {
     const int s = UF_DRAW_open_drawing(static_cast<tag_t>(ds.second_id));
-    if (s == 0) return;
+    if (s == 0) return 0;
     report_uf_error("calling UF_DRAW_open_drawing", s);
   }
   tag_t found = NULL_TAG;
-  if (find_drawing_by_name_ug(name, &found) == 0 && UF_DRAW_open_drawing(found) == 0) return;
+  if (find_drawing_by_name_ug(name, &found) == 0 && found != NULL_TAG &&
+      UF_DRAW_open_drawing(found) == 0)
+    return 0;
   progress_error("<ERROR> - Using old routine uc6494 in '%s'\n", caller);
-  if (int s = uc6494(name)) report_uf_error("uc6494", s);
+  return report_uf_error("uc6494", uc6494(name));
 }
 
 int ensure_object_is_arc(gco_block* block, int datum_id, int drawing, nx_drf_object* object) {

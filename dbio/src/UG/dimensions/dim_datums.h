@@ -20,8 +20,9 @@ int check_line_datum_direction(gco_block* block, int slot_count, int gco_id, int
 
 // Back to the drawing of slot `drawing` after a switch to model display: drawing display,
 // then, unless it is already current, open it by the slot's second id, else by its name
-// among the part's drawings, else (error line naming `caller`) with uc6494.
-void reopen_dimension_drawing(gco_block* block, int drawing, const char* caller);
+// among the part's drawings, else (error line naming `caller`) with uc6494. 0 when it is
+// current again, else uc6494's status; -1 when slot `drawing` holds no drawing.
+int reopen_dimension_drawing(gco_block* block, int drawing, const char* caller);
 
 // 0 when object (the datum of entity datum_id) is, or now is, an NX arc: a conic datum is
 // one; a circular edge is taken at its centre; another edge's curve, a conic or a pcurve
