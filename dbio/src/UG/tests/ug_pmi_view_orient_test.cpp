@@ -76,6 +76,7 @@ TEST_F(ug_pmi_view_orient, NoViewGivesNoRecordAndLeavesTheWorkView) {
   int count = 7;
   EXPECT_EQ(check_pmi_orient_in_views(note, k_identity, &views, &count), 0);
   EXPECT_EQ(count, 0);
+  EXPECT_TRUE(views.empty());
   EXPECT_FALSE(called("Layout::ReplaceView"));
   EXPECT_EQ(work_view_name(), "Trimetric");
   EXPECT_TRUE(logged("INFO : Tol used for deciding flip = 0.500000\n"));

@@ -238,6 +238,7 @@ int matrices_match(const double a[9], const double b[9], double tol) {
 int check_pmi_orient_in_views(tag_t tag, const double a[9], std::vector<PMI_view_struct>* views,
                               int* count) {
   *count = 0;
+  views->clear();
   double m[9];
   for (int i = 0; i < 9; ++i) m[i] = a[i];
   try {
@@ -255,6 +256,7 @@ int check_pmi_orient_in_views(tag_t tag, const double a[9], std::vector<PMI_view
 int check_pmi_orient_in_views2(tag_t tag, double a[9], std::vector<PMI_view_struct>* views,
                                int* count, double base_angle) {
   *count = 0;
+  views->clear();
   try {
     return orient_in_views(tag, a, views, count, &base_angle);
   } catch (const NXOpen::NXException& e) {
