@@ -196,6 +196,16 @@ TEST_F(ug_pmi_arrow_display, DimensionDrawsOnlyTheArrowOnItsDimensionLine) {
   EXPECT_EQ(line(1).start.y, 0);
 }
 
+TEST_F(ug_pmi_arrow_display, DiagnosticsNameEachArrowPart) {
+  const tag_t aid = two_arrows(false);
+  mpi[31] = 4;
+  nx_read_options.rddim_diags = 1;
+  EXPECT_EQ(add_ann_arrows_to_dim2(aid, d, mpi, nullptr), 0);
+  EXPECT_TRUE(logged("Dimension " + std::to_string(aid) + " Part 1 Type 4 Modifier 2 Nsegs 1\n"));
+  EXPECT_TRUE(logged("............. Part 2 Type 4 Modifier 2 Nsegs 1\n"));
+  EXPECT_TRUE(logged(".............Origin X = 0, Y = 5, Z = 0, Angle = 0\n"));
+}
+
 TEST_F(ug_pmi_arrow_display, FailedArrowAskDrawsNothing) {
   const tag_t aid = two_arrows(false);
   mpi[31] = 1;
