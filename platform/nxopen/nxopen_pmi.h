@@ -293,6 +293,9 @@ class Annotation : public DisplayableObject {
   Xform* AnnotationPlane();
   // Its associated objects (session-owned).
   AssociatedObject* GetAssociatedObject();
+  // The modelling views that show it, in rising pid order (any drafting object or
+  // dimension; cpp/annotation_views.cpp).
+  std::vector<NXOpen::View*> GetViews();
 };
 
 // A PMI region (151/0, fixture files).
