@@ -26,6 +26,7 @@ struct saved_drf {
   double origin[3] = {0, 0, 0};
   std::vector<std::string> rows;
   std::vector<int> ints;
+  std::vector<std::string> datum;  // the first datum: object, view, assoc, modifier, object2, x, y
 };
 
 struct labels : ptassoc::pt_fixture {
@@ -75,7 +76,9 @@ struct labels : ptassoc::pt_fixture {
       out.kind = std::stoi(f[i++]);
       i += 2;  // view, value
       for (double& o : out.origin) o = std::stod(f[i++]);
-      i += 1 + 7 * std::stoul(f[i]);
+      const size_t ndatums = std::stoul(f[i++]);
+      if (ndatums > 0) out.datum.assign(f.begin() + static_cast<long>(i), f.begin() + static_cast<long>(i) + 7);
+      i += 7 * ndatums;
       const size_t nrows = std::stoul(f[i++]);
       for (size_t k = 0; k < nrows; ++k) out.rows.push_back(f[i++]);
       const size_t napp = std::stoul(f[i++]);
@@ -184,6 +187,39 @@ TEST_F(labels, a_label_stands_at_its_text_less_the_drawing_corner_with_its_rows)
   char name[NXK_TEXT_BUFSIZE] = "";
   ASSERT_EQ(UF_OBJ_ask_name(tag, name), 0);
   EXPECT_EQ(std::string(name), "ENT" + std::to_string(tag));
+}
+
+TEST_F(labels, an_associative_label_hangs_on_its_datum_in_the_datums_view) {
+  view(3, "front", 1, 50, 0, 200, 150);
+  line(4, 110, 60, 150, 60, 'd', true);
+  text();
+  gline(2, 148, 100, 120, 60);
+  db->arrow(120, 60);
+  db->d->associative = 'y';
+  db->datums({{104, 3, 0, 1}});
+  tag_t tag = 0;
+  ASSERT_EQ(write(&tag), 0) << log();
+  ASSERT_GT(tag, 0);
+  EXPECT_EQ(args_of("UF_VIEW_ask_tag_of_view_name"), (std::vector<std::string>{"FRONT_1"}));
+  const saved_drf s = saved();
+  ASSERT_FALSE(s.ints.empty());
+  EXPECT_EQ(s.ints[0], 1);
+  ASSERT_EQ(s.datum.size(), 7u);
+  EXPECT_NE(s.datum[0], "0");  // the line
+  EXPECT_NE(s.datum[1], "0");  // its member view
+  EXPECT_EQ(s.datum[2], "5");
+  EXPECT_NEAR(std::stod(s.datum[5]), 120, 1e-9);  // the arrow, drawing corner kept
+  EXPECT_NEAR(std::stod(s.datum[6]), 60, 1e-9);
+
+  // A model datum whose view the block does not hold: at the drawing position.
+  blk->hdr(4)->realm = 'm';
+  text();
+  gline(2, 148, 100, 120, 60);
+  db->arrow(120, 60);
+  db->d->associative = 'y';
+  db->datums({{104, 3, 0, 7}});
+  ASSERT_EQ(write(&tag), 0);
+  EXPECT_TRUE(logged("Error - Cannot find datum view for UG label 9"));
 }
 
 TEST_F(labels, without_symbol_or_leader_the_text_is_a_gdt_symbol_at_its_origin) {
