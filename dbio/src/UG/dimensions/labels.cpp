@@ -143,8 +143,8 @@ struct label_wcs {
       flag_error();
       rc = -1;
     }
-    if (UF_OBJ_delete_object(csys) != 0) {
-      progress_error("Error %d deleting coordinate system UG tag %d \n", -1, csys);
+    if (int st = UF_OBJ_delete_object(csys)) {
+      progress_error("Error %d deleting coordinate system UG tag %d \n", st, csys);
       flag_error();
       rc = -1;
     }

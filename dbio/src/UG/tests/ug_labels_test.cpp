@@ -12,6 +12,7 @@
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "ug_dim_frames_fixture.h"
 #include "ug_pt_assoc_fixture.h"
 
 namespace {
@@ -238,6 +239,26 @@ TEST_F(labels, without_symbol_or_leader_the_text_is_a_gdt_symbol_at_its_origin) 
   EXPECT_EQ(s.rows[0].rfind("<&70><+>", 0), 0u) << s.rows[0];
   EXPECT_NE(s.rows[0].find("ABC<C><F><+>"), std::string::npos) << s.rows[0];
   EXPECT_EQ(s.rows[0].substr(s.rows[0].size() - 5), "<&90>") << s.rows[0];
+}
+
+TEST_F(labels, a_frame_drawn_by_graphics_becomes_frame_codes_of_one_row) {
+  dimtext::dim d;
+  dimframes::builder fb{d};
+  dimframes::single_fcf(fb);
+  d.graphic(2, 0, 20, 3, 5, -20);  // the leader
+  d.d->dim_type = 10;
+  blk->put(kDim, 90, GCO_DIMENSION2, d.d, 'd').header->realm_id = 1;
+  d.d = nullptr;
+  tag_t tag = 0;
+  ASSERT_EQ(wr_label_ug(b(), b()->count, kDim, kDrawing, &tag), 0) << log();
+  ASSERT_GT(tag, 0) << log();
+  const saved_drf s = saved();
+  EXPECT_EQ(s.kind, 18);
+  ASSERT_FALSE(s.rows.empty());
+  const std::string& row = s.rows.back();
+  EXPECT_NE(row.find("<&70><+>"), std::string::npos) << row;
+  EXPECT_NE(row.find("0.1"), std::string::npos) << row;
+  EXPECT_NE(row.find("<&90>"), std::string::npos) << row;
 }
 
 TEST_F(labels, a_block_frame_drawn_by_graphics_without_frame_lines_makes_no_label) {
