@@ -292,6 +292,14 @@ TEST_F(dispatch, a_label_with_a_leader_and_an_arrow_is_an_nx_label) {
   EXPECT_GT(tag, 0);
   EXPECT_TRUE(called("UF_DRF_create_label"));
   EXPECT_FALSE(called("UF_DRF_create_assortpart_dim"));
+  EXPECT_FALSE(called("UF_DRF_set_object_preferences"));
+  // The label's own preferences written back onto it when asked.
+  env("QV_REAPPLY_LABEL_PREFS", "1");
+  ASSERT_EQ(write(&tag), 0);
+  const int asked = call_index("UF_DRF_ask_object_preferences");
+  EXPECT_GT(asked, call_index("UF_DRF_create_label"));
+  EXPECT_GT(call_index("UF_DRF_set_object_preferences"), asked);
+  env("QV_REAPPLY_LABEL_PREFS", nullptr);
 }
 
 TEST_F(dispatch, framed_blocks_a_line_apart_merge_with_the_upper_first) {
