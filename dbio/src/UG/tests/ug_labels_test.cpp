@@ -112,6 +112,13 @@ TEST_F(labels, shapes_that_are_no_standard_label_are_refused) {
          f->gline(2, 148, 100, 130, 70);
        },
        {{"QVL_MAX_NUM_LABEL_LEADERS", "1"}}, nullptr},
+      {"more frame lines than QVL_MAX_NUM_FRAMES",
+       [](labels* f) {
+         f->gline(2, 148, 100, 120, 80);
+         f->gline(4, 145, 95, 165, 95);
+         f->gline(4, 165, 95, 165, 105);
+       },
+       {{"QVL_MAX_NUM_FRAMES", "1.9"}}, nullptr},
       {"vertical leaders under horizontal text",
        [](labels* f) {
          f->gline(2, 140, 100, 140, 80);
