@@ -679,7 +679,7 @@ int process_entity(const char* output_name, gco_block* block, int count, int gco
       }
       if (write_options.write_attrs && kept) wr_entity_attrs_ug(block, gco_id, kept);
     }
-    report_created_object(gco_id, kept, result, d.word);
+    if (!ug_write_state.font_table_run) report_created_object(gco_id, kept, result, d.word);
   }
 
   if (int st = UF_DRAW_set_display_state(UF_DRAW_MODELING_STATE)) {

@@ -43,6 +43,8 @@ int define_drawing_view_ug(const ug_entity_call& call, tag_t* tag);
 int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag);
 // Built in ug_patterns.cpp: a ditto of an external drawing part as NX drafting patterns.
 int write_drawing_pattern(const ug_entity_call& call, tag_t* tag);
+// Built in dimensions/dim_dispatch.cpp: the dimension2 as its NX annotation. 0 with *tag,
+// -1, or a font width table status of dim_dispatch.h (the run ends there).
 int wr_dimension_ug(const ug_entity_call& call, tag_t* tag);
 // Built in drawings/ug_xhatch.cpp.
 int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag);

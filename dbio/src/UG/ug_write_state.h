@@ -44,6 +44,8 @@ struct ug_write_state_rec {
   // The search path of find_part_in_search_path_ug, built on its first use in the run.
   int search_paths_built = 0;
   std::vector<std::string> search_paths;
+  // The font width table mode ended the run at a dimension2: 1 table made, 2 failed.
+  int font_table_run = 0;
 };
 extern ug_write_state_rec ug_write_state;
 

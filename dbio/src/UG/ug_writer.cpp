@@ -82,7 +82,7 @@ void run_pass(gco_block* block, int first, int end, F step) {
   if (end > block->capacity) end = block->capacity;
   int previous = 0;
   for (int i = first; i < end; ++i) {
-    if (ws.write_error_count >= run_options.max_nerr) break;
+    if (ws.write_error_count >= run_options.max_nerr || ws.font_table_run) break;
     if (previous != 0) {
       ++ws.write_error_count;
       previous = 0;
@@ -281,6 +281,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   run_status.write_status = 0;
   ws.sub_part_write_failed = 0;
   ws.dummy_view_created = 0;
+  ws.font_table_run = 0;
   clear_sub_part_list();
   ws.block_source = block ? block->aux : 0;
   reset_text_font_map();  // each write reads its own mapping file once
@@ -378,6 +379,22 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     failure = status;
     run_status.write_status = 1;
     return finish();
+  };
+  // The font width table mode ended the run at its first dimension2: nothing more is
+  // written and no part is saved; the status is the table's.
+  auto end_font_table_run = [&]() {
+    adopt_view_annotation_copies(block, extra);
+    if (!shared_solid_file_name.empty()) clear_shared_solid_file();
+    const int close = UF_PART_close_all();
+    run_status.write_status = ws.font_table_run == 1 ? 0 : 1;
+    progress_info("INFO : Font width table mode - run ended, no NX part saved\n");
+    release_mapping_tables_ug();
+    print_time_stamp();
+    if (progress_log.audit_file) {
+      std::fclose(progress_log.audit_file);
+      progress_log.audit_file = nullptr;
+    }
+    return trace_end(close);
   };
 
   // NX.
@@ -558,6 +575,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   const view_annotation_pass annotation_pass{&ws.write_error_count, run_options.max_nerr, write_view_copy};
   const int prepared =
       prepare_view_annotations(output, first, end, 1.0, identity, &extra, block, annotation_pass);
+  if (ws.font_table_run) return end_font_table_run();
   if (prepared != 0 && ws.pass_written_count == 0) {
     return stop(prepared);
   }
@@ -600,6 +618,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
       return process_entity(output, block, all, i, 1.0, &identity);
     return 0;
   });
+  if (ws.font_table_run) return end_font_table_run();
   // Views, occurrences, visibility, groups, the saved tolerance.
   if (ws.write_error_count >= run_options.max_nerr)
     progress_error("<ERROR-DITTO> - Max number of errors (%d) encountered - aborting\n", run_options.max_nerr);

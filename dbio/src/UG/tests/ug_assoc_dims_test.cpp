@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dbio/src/UG/dimensions/assoc_dims.h"
+#include "dbio/src/UG/ug_later.h"
 #include "framework/options.h"
 #include "gco/attributes.h"
 #include "gco/records/conic.h"
@@ -734,5 +735,52 @@ TEST_F(assoc_drawing, without_a_first_value_there_is_no_tolerance_origin) {
   ASSERT_EQ(dims.size(), 1u);
   EXPECT_NEAR(std::stod(dims[0][4]), 90.0, 1e-9);
   EXPECT_NEAR(std::stod(dims[0][5]), 45.0, 1e-9);
+}
+// Through the dimension writer's entry: the refusal ends in an assorted-parts dimension
+// without the point-associative try, even with pt_assoc on.
+TEST_F(assoc_drawing, in_the_dispatch_datums_in_two_views_give_assorted_parts_without_a_point_try) {
+  read_options.kwq = 1;
+  write_options.assoc_code = 0;
+  write_options.pt_assoc = 1;
+  env("QV_MASTER_MODEL", "1");
+  env("QVL_NO_SUFFIX_PROCESS", "1");
+  tag_t top = 0, second = 0;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Top", &top), 0);
+  nx_view_info vi;
+  UF_DRAW_initialize_view_info(&vi);
+  const double ref[2] = {300, 100};
+  ASSERT_EQ(UF_DRAW_import_view_nocheck(sheet, top, ref, &vi, &second), 0);
+  ASSERT_EQ(UF_VIEW_rename(second, "TOP_D@4"), 0);
+  auto* v = new gco::view;
+  v->name = dup("top");
+  v->number = 2;
+  blk->put(5, 25, GCO_VIEW, v, 'd').second_id = static_cast<int>(second);
+  blk->hdr(2)->realm = 'm';
+  blk->hdr(4)->realm = 'm';
+  gco::dimension2* d = horizontal();
+  d->datum[0]->picture = 1;
+  d->datum[1]->picture = 2;
+  d->associative = 'y';
+  // A dimension line: without graphics the dispatch writes a note.
+  d->graphics = new gco::graphics*[1];
+  d->graphics[0] = new gco::graphics;
+  d->graphics[0]->type = 0;
+  d->graphics[0]->dim_graphics.dim_line = {{60, 45}, {140, 45}};
+  d->ngraphics = 1;
+  blk->rec<gco::drawing>(1)->number = 1;
+  blk->hdr(kDim)->realm_id = 1;
+  ug_entity_call call;
+  call.block = b();
+  call.count = b()->count;
+  call.gco_id = kDim;
+  nxk_clear_calls();
+  tag_t tag = 0;
+  ASSERT_EQ(wr_dimension_ug(call, &tag), 0) << log();
+  EXPECT_GT(tag, 0);
+  EXPECT_TRUE(logged("<DIM_INFO> - Warning - dims with datum objects in different views are not exported")) << log();
+  EXPECT_FALSE(logged("using created points as datums"));
+  EXPECT_FALSE(logged("using supplied datum(s)"));
+  EXPECT_TRUE(logged("<INFO> - <NON ASSOC> - Creating dimension as 'Assorted Parts Dimension'"));
+  EXPECT_TRUE(called("UF_DRF_create_assortpart_dim"));
 }
 }  // namespace
