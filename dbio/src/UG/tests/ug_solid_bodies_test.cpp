@@ -165,7 +165,7 @@ struct ug_ps_solid : ug_bodies_test {
   }
   // The cube into the work part, every GCO face carrying a colour of its own first.
   tag_t import_cube() {
-    for (int f : cube.faces) EXPECT_EQ(add_colour_attr(&block, f, 5, 42), 0);
+    for (int f : cube.faces) EXPECT_EQ(add_colour_attr(&block, f, 100, 0x123456), 0);
     tag_t t = 0;
     EXPECT_EQ(wr_solid_ug(&block, cube.solid, &t), 0) << log();
     return t;
@@ -225,8 +225,11 @@ TEST_F(ug_ps_solid, faces_and_edges_are_tied_back_to_nx_with_names_and_colours) 
   // The second face's colour cannot be read: it takes the body's.
   ASSERT_EQ(nxk_fault_tag("UF_OBJ_ask_display_properties", faces[1], 990001), 0);
   ASSERT_EQ(UF_OBJ_set_layer(body, 7), 0);
+  progress_log.debug = 1;
+  env("QVL_DEBUG", "1");
 
   ASSERT_EQ(read(body, 0, 0), 0) << log();
+  EXPECT_TRUE(logged("already has colour attr\n")) << log();
   const std::vector<int> solids = slots_of(GCO_BSOLID);
   ASSERT_EQ(solids.size(), 1u);
   EXPECT_EQ(out.slots[solids[0]].id, static_cast<int>(body));
