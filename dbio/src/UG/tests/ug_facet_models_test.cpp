@@ -4,6 +4,7 @@
 // convergent-feature test under its undo mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -22,8 +23,6 @@
 #include "gco/typed_attributes.h"
 
 namespace {
-
-using tri = std::array<std::array<double, 3>, 3>;
 
 struct ug_facet_models : ug_bodies_test {
   gco_block out;
