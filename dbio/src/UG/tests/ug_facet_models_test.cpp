@@ -42,6 +42,7 @@ struct ug_facet_models : ug_bodies_test {
   void prepare(int type) {
     out.count = std::max(out.count, kSlot + 1);
     out.slots[kSlot].id = 9000;
+    if (out.slots[kSlot].header) free_entity_header(&out.slots[kSlot].header);
     out.slots[kSlot].header = create_entity_header(600, type, 1, 'm', 'y', 'y', 'n');
   }
   tag_t model_of(const std::vector<std::vector<std::array<double, 3>>>& facets,
