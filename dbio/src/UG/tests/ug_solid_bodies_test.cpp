@@ -22,6 +22,8 @@
 #include "framework/run_state.h"
 #include "gco/records/detail.h"
 #include "gco/solid_summary.h"
+#include "gco/records/face.h"
+#include "gco/records/plane.h"
 #include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
 
@@ -339,6 +341,18 @@ TEST_F(ug_ps_solid, an_occurrence_is_moved_by_its_transform_outside_dittos) {
   ASSERT_EQ(moved.size(), 8u);
   for (size_t i = 0; i < 8; ++i)
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(moved[i][k], expected[i][k], 1e-9) << i;
+  // Each face sampled: the middle of its NX face, placed, lies on the moved face's plane.
+  const std::vector<int> moved_faces = slots_of(GCO_FACE);
+  ASSERT_EQ(moved_faces.size(), 6u);
+  for (int f : moved_faces) {
+    const std::vector<double> p = face_middle(static_cast<tag_t>(out.slots[f].id));
+    const double q[3] = {10.0 - p[1], 20.0 + p[0], 30.0 + p[2]};
+    const auto* face = static_cast<const gco::face*>(out.slots[f].record);
+    const auto* pl = static_cast<const gco::plane*>(out.slots[face->surfid].record);
+    ASSERT_EQ(out.slots[face->surfid].header->type, GCO_PLANE);
+    const double len = std::sqrt(pl->a * pl->a + pl->b * pl->b + pl->c * pl->c);
+    EXPECT_NEAR((pl->a * q[0] + pl->b * q[1] + pl->c * q[2] + pl->d) / len, 0.0, 1e-9) << f;
+  }
 
   // A transform that cannot be had: the error, the read status, nothing left behind.
   free_gco_block(&out);
