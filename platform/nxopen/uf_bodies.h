@@ -67,6 +67,7 @@ int UF_MODL_ask_edge_type(tag_t edge, int* type);
 // density 0 (each body's own, else 1) or > 0; accuracy 1 with acc_value[0] in (0, 1].
 // mass_props[47]: 0 area, 1 volume (0 for sheets), 2 mass, 3-5 centre, the rest 0;
 // statistics[13] zeroed. A body occurrence counts as its prototype placed in the root part.
+// Takes an answer: values 0-5 (area, volume, mass, centre) of a call that succeeds.
 int UF_MODL_ask_mass_props_3d(const tag_t* bodies, int n, int type, int units, double density,
                               int accuracy, const double* acc_value, double mass_props[47],
                               double statistics[13]);

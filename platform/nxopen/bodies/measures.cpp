@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/geom/geom.h"
@@ -98,7 +99,7 @@ int UF_MODL_ask_mass_props_3d(const tag_t* bodies, int n, int type, int units, d
   std::fill(statistics, statistics + 13, 0.0);
   nxk_call c("UF_MODL_ask_mass_props_3d", n > 0 && bodies ? bodies[0] : 0);
   for (int i = 0; bodies && i < n; ++i) c.tag(bodies[i]);
-  c.num(type).num(units).num(density).num(accuracy);
+  c.num(type).num(units).num(density).num(accuracy).num(acc_value ? acc_value[0] : 0.0);
   if (int s = nxk_begin(c)) return c.done(s);
   if (!bodies || n < 1 || (type != 1 && type != 2) ||
       (units != k_mass_lb_in && units != k_mass_kg_m) || !(density >= 0) ||
@@ -136,6 +137,9 @@ int UF_MODL_ask_mass_props_3d(const tag_t* bodies, int n, int type, int units, d
   mass_props[1] = volume;
   mass_props[2] = mass;
   for (int k = 0; k < 3; ++k) mass_props[3 + k] = weight > 0 ? centre[k] / weight : 0.0;
+  std::vector<double> answer;
+  if (nxk_take_answer("UF_MODL_ask_mass_props_3d", &answer))
+    for (size_t k = 0; k < 6; ++k) mass_props[k] = answer[k];
   return c.done(0);
 }
 

@@ -573,6 +573,7 @@ const answer_row k_answers[] = {
     {"UF_VIEW_ask_visible_objects", 0, 1},    // the objects shown, as tags
     {"UF_OBJ_is_object_a_promotion", 1, 0},   // 1 a promotion, 0 not
     {"UF_MODL_prom_map_object_down", 1, 0},   // the object it maps to, as a tag
+    {"UF_MODL_ask_mass_props_3d", 6, 0},      // area, volume, mass, centre (answer units)
 };
 }  // namespace
 

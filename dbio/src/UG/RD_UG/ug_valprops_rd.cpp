@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/ug_mprops_attrs.h"
 #include "dbio/src/UG/RD_UG/ug_part_attrs_pending.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/ug_mass_props.h"

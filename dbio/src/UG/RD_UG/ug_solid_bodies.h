@@ -1,0 +1,55 @@
+#pragma once
+// Solid bodies of an NX read: the tables the read's driver fills before reading (solids and
+// occurrences, promotions, the bodies that PROMOTION, LINKED_BODY and EXTRACT_BODY features
+// reach), the decision whether a body must be read, and the Parasolid path that reads a body
+// into GCO B-rep entities tied back to NX.
+
+#include <string>
+#include <vector>
+
+#include "gco/block.h"
+#include "platform/nxopen/uf_types.h"
+
+// One solid body of the part, an occurrence or not.
+struct ug_solid_entry {
+  tag_t solid_tag = 0;  // the body or occurrence
+  tag_t sol_occ = 0;    // its prototype when an occurrence, else 0
+  int required = 0;     // 1 when shown, on a layer 1-256 and alive
+};
+
+// A body an EXTRACT_BODY feature references.
+struct ug_extract_body {
+  std::string feature_type;
+  tag_t body = 0;
+};
+
+struct ug_solid_lists_rec {
+  std::vector<ug_solid_entry> solids;
+  std::vector<tag_t> promotions;                // prototypes that are promotions
+  std::vector<std::vector<tag_t>> promote_bodies;  // each entry starts with the body tag
+  std::vector<ug_extract_body> extract_bodies;
+};
+extern ug_solid_lists_rec ug_solid_lists;
+
+// Empties the tables.
+void reset_ug_solid_lists();
+
+// Whether NX body `body` is to be read, judged by the tables, the part structure list and
+// the first `count` slots: 0 read it; 1 not required, read elsewhere or read already; 2 a
+// slot holds it as a B-rep or open solid under its tag. With ditto off always 0.
+int check_solid_processed_ug(tag_t body, gco_slot* slots, int count);
+
+// Reads NX body `body` (an occurrence through its prototype) through Parasolid into B-rep
+// entities appended at *count (which grows; capacity is the slots' length). layer 0: the
+// body's own; colour_index 0: the body's and its faces' own colours, else that colour for
+// all. Faces and edges get their NX tags as ids, names as TAG, user attributes; faces
+// COLOUR and MATERIAL_NAME; an occurrence read with ditto off and reference sets on is moved
+// by its transform. *out_word goes to the Parasolid reader. 0; -1 or the transform's code
+// on failure, with the slots it appended removed and *count as on entry.
+int RD_ps_solid_UG(tag_t body, int layer, gco_slot* slots, int capacity, int* count,
+                   int* out_word, int colour_index);
+
+// The faces of a solid object read one by one: the face reader's result; -99 when the object
+// is no solid (or NX cannot say).
+int RD_solid_faces_UG(tag_t object, int layer, gco_slot* slots, int capacity, int* count,
+                      int* out_word);
