@@ -17,6 +17,8 @@ class Component : public DisplayableObject {
   NXString DisplayName();
   // The child components in instance order.
   std::vector<Component*> GetChildren();
+  // -1 when the component shows on the layers of its own part, else the layer it is put on.
+  int GetLayerOption();
 };
 
 class ComponentAssembly {
@@ -67,6 +69,8 @@ class AssembliesGeneralPropertiesBuilder : public Builder {
       : objects_(objects) {}
   void SetSpecificColor(bool on);
   bool SpecificColor() const { return specific_; }
+  // The layer of the first component (throws 990002 when it is no part occurrence).
+  int Layer();
 
  protected:
   int Build(std::vector<tag_t>* made) override;

@@ -33,6 +33,10 @@ struct nxk_explosion_fixture_comp {
 };
 int nxk_make_explosion(tag_t part, const std::vector<tag_t>& views,
                        const std::vector<nxk_explosion_fixture_comp>& comps, tag_t* explosion);
+// Sets a part occurrence's layer option (-1 its own part's layers, else a layer 1-256;
+// session only). The details listing of a component shows a "Layer" line only for -1.
+// 0, 990002 for anything but a part occurrence, 990008 for another option.
+int nxk_set_component_layer_option(tag_t component, int option);
 // A section line fixture (uf_drawings.h) and its segments, in the part of its parent view.
 struct nxk_sxseg_fixture {
   int type = 3;          // UF_DRAW_SXSEG_*

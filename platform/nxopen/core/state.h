@@ -135,6 +135,9 @@ struct nxk_object {
   tag_t occ_proto = 0;
   // Part occurrence: the views of its root part (pids) it is hidden in (HideComponentBuilder).
   std::set<int> occ_hidden_in;
+  // Part occurrence: its layer option (-1 the layers of its own part, else a layer 1-256);
+  // session only (fixtures).
+  int occ_layer_option = -1;
   nxk_owned<nxk_drf> drf;  // drafting objects only
   int translucency = 0;  // 0-100; saved as tr= on the O line when not 0
   // Linked body feature: the pid of its source body in part file child_file (0: none).

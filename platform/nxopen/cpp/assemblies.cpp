@@ -3,6 +3,7 @@
 #include "platform/nxopen/cpp/wrappers.h"
 #include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/nxopen_assemblies.h"
+#include "platform/nxopen/standin.h"
 
 namespace NXOpen {
 
@@ -135,6 +136,14 @@ void AssembliesGeneralPropertiesBuilder::SetSpecificColor(bool on) {
   c.done(0);
 }
 
+int AssembliesGeneralPropertiesBuilder::Layer() {
+  nxk_member m("AssembliesGeneralPropertiesBuilder::Layer");
+  const nxk_object* o = objects_.empty() ? nullptr : part_occurrence(objects_[0]->Tag(), 0);
+  if (!o) m.fail(NXK_ERR_WRONG_TYPE);
+  m.c.done(0);
+  return o->layer;
+}
+
 int AssembliesGeneralPropertiesBuilder::Build(std::vector<tag_t>*) {
   for (const NXObject* o : objects_)
     if (!part_occurrence(o->Tag(), 0)) return NXK_ERR_WRONG_TYPE;
@@ -143,6 +152,22 @@ int AssembliesGeneralPropertiesBuilder::Build(std::vector<tag_t>*) {
 
 }  // namespace Assemblies
 }  // namespace NXOpen
+
+int NXOpen::Assemblies::Component::GetLayerOption() {
+  nxk_member m("Component::GetLayerOption", Tag());
+  const nxk_object* o = NXOpen::part_occurrence(Tag(), 0);
+  if (!o) m.fail(NXK_ERR_WRONG_TYPE);
+  m.c.done(0);
+  return o->occ_layer_option;
+}
+
+int nxk_set_component_layer_option(tag_t component, int option) {
+  nxk_object* o = NXOpen::part_occurrence(component, 0);
+  if (!o) return NXK_ERR_WRONG_TYPE;
+  if (option != -1 && (option < 1 || option > 256)) return NXK_ERR_INVALID_ARG;
+  o->occ_layer_option = option;
+  return 0;
+}
 
 int nxk_component_hidden(tag_t component) {
   const nxk_object* o = NXOpen::part_occurrence(component, 0);

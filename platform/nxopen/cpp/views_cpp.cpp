@@ -695,7 +695,10 @@ void Information::DisplayObjectsDetails(const std::vector<NXObject*>& objects) {
     nxk_part* p = nullptr;
     if (int s = nxk_object_of(w->Tag(), &o, &p)) m.fail(s);
     text += "Name: " + o->name + "\nType: " + std::to_string(o->type) + "\nSubtype: " +
-            std::to_string(o->subtype) + "\nLayer: " + std::to_string(o->layer) + "\n";
+            std::to_string(o->subtype) + "\n";
+    // A component put on a layer of its own lists none: its layers are its part's.
+    const bool part_occ = o->pid < 0 && o->type == UF_component_type && !o->occ_proto;
+    if (!part_occ || o->occ_layer_option == -1) text += "Layer: " + std::to_string(o->layer) + "\n";
     if (nxk_view* v = nxk_view_of(p, o)) {
       static const char* k_kinds[] = {"Modeling", "Drawing Sheet", "Drawing Member", "Section"};
       text += std::string("View Type: ") + (v->kind == NXK_VIEW_LW_SECTION ? "Modeling" : k_kinds[v->kind]) +

@@ -1,5 +1,7 @@
 #include "dbio/src/UG/RD_UG/ug_detail_members.h"
 
+#include "dbio/src/UG/RD_UG/ug_component_layer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -267,7 +269,7 @@ int detail_has_body_colours(int limit, gco_block* block, int detail_id, int* lin
   return result;
 }
 
-int ask_part_occ_layer(tag_t part_occ, int* layer) { return ask_component_layer(part_occ, layer); }
+int ask_part_occ_layer(tag_t part_occ, int* layer) { return get_component_layer(part_occ, layer); }
 
 int get_body_type_features(nx_list_p features, std::vector<tag_t>& tags, const char* type_name) {
   tags.clear();
@@ -308,8 +310,3 @@ int is_referenced_body(gco_block* block, int, int gco_id) {
   return referenced;
 }
 
-int ask_component_layer(tag_t part_occ, int*) {
-  progress_error("ERROR : ask_component_layer (part occ %d) not available in this build\n",
-                 static_cast<int>(part_occ));
-  return -1;
-}

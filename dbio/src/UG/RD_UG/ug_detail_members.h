@@ -36,5 +36,3 @@ int get_body_type_features(nx_list_p features, std::vector<tag_t>& tags, const c
 // 1 when member gco_id (a CSG solid, or a primitive holding a B-rep) stands for an NX solid
 // body a promoted body was taken from, else 0. detail_id: not read.
 int is_referenced_body(gco_block* block, int detail_id, int gco_id);
-// [in/out] layer: replaced by the one the component's assembly layer option gives.
-int ask_component_layer(tag_t part_occ, int* layer);

@@ -11,6 +11,7 @@
 #include "dbio/src/UG/ug_body_topology.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
+#include "gco/geometry_services.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/face.h"
 #include "gco/typed_attributes.h"
@@ -50,6 +51,8 @@ struct ug_bodies_test : ug_fixture {
     reset_ps_interface_state();
     reset_osol_face_state_ps();
     reset_sew_state_ps();
+    // The geometry services change what later tests compute (drawing extents among them).
+    install_geometry_services(nullptr);
     ug_fixture::TearDown();
   }
 
