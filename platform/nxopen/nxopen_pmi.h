@@ -118,11 +118,15 @@ class CustomSymbolCollection {
   tag_t part_;
 };
 
+class AssociatedObject;
 // A PMI object of a part: a tolerance feature (251) or a smart PMI (158) that inherits from
 // no live parent.
 class Pmi : public NXObject {
  public:
   explicit Pmi(tag_t tag) : NXObject(tag) {}
+  // Its associated objects (session-owned; cpp/pmi_assoc.cpp): a tolerance feature's faces,
+  // then the faces of its sets; a smart PMI's attachment. Throws 990010 once it is dead.
+  AssociatedObject* GetAssociatedObject();
   // The annotations showing it, in pid order: a tolerance feature's alive display instances
   // (248); a smart PMI itself, then the alive smart PMI inherited from it. Throws 990010 once
   // the object is dead.
@@ -164,6 +168,14 @@ class AssociatedObject {
   std::vector<tag_t> tags_;
 };
 
+// Where an annotation's origin is tied (cpp/pmi_assoc.cpp): the kind (1 an ordinate origin),
+// the view, and the object the origin refers to.
+struct AssociativeOriginData {
+  int OriginType = 0;
+  NXObject* View = nullptr;
+  NXObject* AssociatedObject = nullptr;
+};
+
 // An annotation. The stand-in serves these members for PMI regions; other annotations throw
 // 990003. Each throws 990010 once the annotation is dead.
 class Annotation : public DisplayableObject {
@@ -174,6 +186,11 @@ class Annotation : public DisplayableObject {
   Xform* AnnotationPlane();
   // Its associated objects (session-owned).
   AssociatedObject* GetAssociatedObject();
+  // Whether its origin is associative (an ordinate dimension's with its margin and origin
+  // alive; any other annotation false), and that origin: [out] its point; 990008 when it has
+  // none (cpp/pmi_assoc.cpp).
+  bool HasAssociativeOrigin();
+  AssociativeOriginData GetAssociativeOrigin(Point3d* origin);
 };
 
 // A PMI region (151/0, fixture files).
