@@ -1,0 +1,15 @@
+// Placeholders until the session's datum and feature-control-frame collections are built:
+// they report and match nothing.
+#include "dbio/src/UG/RD_UG/drafting/dim2_pmi_assoc.h"
+
+#include "framework/run_log.h"
+
+int read_datum_pmi_assoc(NXOpen::Part*, tag_t, int*, tag_t**, int*) {
+  progress_warn("read_datum_pmi_assoc not available in this build\n");
+  return 0;
+}
+
+int read_fcf_pmi_assoc(NXOpen::Part*, tag_t, int*, tag_t**, int*) {
+  progress_warn("read_fcf_pmi_assoc not available in this build\n");
+  return 0;
+}
