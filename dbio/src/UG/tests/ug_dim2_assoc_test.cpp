@@ -139,6 +139,110 @@ TEST_F(ug_dim2_assoc, BodyPreferenceWithoutABodyIsDropped) {
   // faces for a body is not reachable from its objects.)
 }
 
+int pid_of(tag_t t) {
+  char* handle = UF_TAG_ask_handle_of_tag(t);
+  const std::string h = handle ? handle : "";
+  UF_free(handle);
+  return std::stoi(h.substr(h.rfind(':') + 1));
+}
+
+std::string read_file(const std::string& name) {
+  std::string out;
+  if (FILE* f = std::fopen(name.c_str(), "rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+// Points whose smart parents (recorded in the part file) are faces and edges of the block:
+// the first face wins, an edge gives way to a face but a face to no edge, another parent
+// leaves the point.
+TEST_F(ug_dim2_assoc, APointOnFacesOrEdgesBecomesTheFirstFace) {
+  ug_read_state.debug = 1;
+  nx_list_p list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &list), 0);
+  tag_t f1 = 0, f2 = 0;
+  ASSERT_EQ(UF_MODL_ask_list_item(list, 1, &f1), 0);
+  ASSERT_EQ(UF_MODL_ask_list_item(list, 2, &f2), 0);
+  UF_MODL_delete_list(&list);
+  struct point_case {
+    const char* what;
+    std::vector<tag_t> parents;
+    tag_t want;
+    int type;
+  };
+  const std::vector<point_case> cases = {
+      {"two faces", {f1, f2}, f1, 9},
+      {"an edge, then a face", {edge, f2}, f2, 9},
+      {"a face, then an edge", {f1, edge}, f1, 9},
+      {"an edge", {edge}, edge, 8},
+      {"a line", {0}, 0, 2},
+  };
+  std::vector<tag_t> labels, points;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const double at[3] = {1.0 * static_cast<double>(i), 3, 0};
+    tag_t pt = 0;
+    ASSERT_EQ(UF_CURVE_create_point(at, &pt), 0);
+    points.push_back(pt);
+    labels.push_back(label_on(pt));
+  }
+  nx_curve_line ln;
+  ln.end_point[0] = 1;
+  tag_t line = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&ln, &line), 0);
+  // Each point's record after its own lines; tags by pid once the file is read again.
+  ASSERT_EQ(UF_PART_save(), 0);
+  std::string text = read_file(path("a.prt"));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    std::string r = "R6S " + std::to_string(pid_of(points[i])) + " " + std::to_string(cases[i].parents.size());
+    for (tag_t t : cases[i].parents) r += " " + std::to_string(pid_of(t ? t : line));
+    size_t at = text.find("\nO " + std::to_string(pid_of(points[i])) + " ");
+    ASSERT_NE(at, std::string::npos);
+    at = text.find('\n', at + 1) + 1;
+    while (at < text.size() && (text.compare(at, 2, "G ") == 0 || text.compare(at, 2, "A ") == 0))
+      at = text.find('\n', at) + 1;
+    text.insert(at, r + " 0\n");
+  }
+  const std::vector<tag_t> olds = {f1, f2, edge, line};
+  std::vector<int> pids;
+  for (tag_t t : olds) pids.push_back(pid_of(t));
+  for (tag_t t : points) pids.push_back(pid_of(t));
+  for (tag_t t : labels) pids.push_back(pid_of(t));
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  FILE* out = std::fopen(path("b.prt").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("b.prt").c_str(), &part, &st), 0) << text;
+  std::vector<tag_t> by_pid(2000, 0);
+  for (tag_t t = 0; !UF_OBJ_cycle_all(part, &t) && t;)
+    if (pid_of(t) < 2000) by_pid[static_cast<size_t>(pid_of(t))] = t;
+  auto now = [&](tag_t old) {
+    std::vector<tag_t> all = olds;
+    all.insert(all.end(), points.begin(), points.end());
+    all.insert(all.end(), labels.begin(), labels.end());
+    for (size_t k = 0; k < all.size(); ++k)
+      if (all[k] == old) return by_pid[static_cast<size_t>(pids[k])];
+    return tag_t{0};
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const point_case& c = cases[i];
+    free_dimension2(&d);
+    d = create_dimension2(0);
+    ASSERT_EQ(dr_ug_dim2_associativity(now(labels[i]), d), 0) << c.what;
+    ASSERT_EQ(d->ndatum, 1) << c.what;
+    EXPECT_EQ(d->datum[0]->he_id, static_cast<int>(c.want ? now(c.want) : now(points[i]))) << c.what;
+    EXPECT_EQ(d->datum[0]->type, c.type) << c.what;
+  }
+  EXPECT_TRUE(logged("Reset datum from " + std::to_string(now(points[0])) + " to face " + std::to_string(now(f1))))
+      << log();
+  EXPECT_TRUE(logged("Additional datum face " + std::to_string(now(f2)))) << log();
+  EXPECT_TRUE(logged("Additional unused datum " + std::to_string(now(line)) + " type 3 stype 0")) << log();
+}
+
 TEST_F(ug_dim2_assoc, AnnotationTypes) {
   for (int t : {25, 26, 144, 151, 158, 165, 251}) EXPECT_EQ(is_pmi_object_type(t), 1) << t;
   for (int t : {0, 2, 70, 150, 248, 252}) EXPECT_EQ(is_pmi_object_type(t), 0) << t;
@@ -154,16 +258,6 @@ std::vector<tag_t> faces_of(tag_t body) {
   std::vector<tag_t> out(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) UF_MODL_ask_list_item(list, i, &out[static_cast<size_t>(i)]);
   UF_MODL_delete_list(&list);
-  return out;
-}
-
-std::string read_file(const std::string& name) {
-  std::string out;
-  if (FILE* f = std::fopen(name.c_str(), "rb")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    std::fclose(f);
-  }
   return out;
 }
 
