@@ -119,6 +119,14 @@ class CustomSymbolCollection {
 };
 
 class AssociatedObject;
+// Where an annotation's origin is tied (cpp/pmi_assoc.cpp): the kind (1 an ordinate origin),
+// the view, and the object the origin refers to.
+struct AssociativeOriginData {
+  int OriginType = 0;
+  NXObject* View = nullptr;
+  NXObject* AssociatedObject = nullptr;
+};
+
 // A PMI object of a part: a tolerance feature (251) or a smart PMI (158) that inherits from
 // no live parent.
 class Pmi : public NXObject {
@@ -166,14 +174,6 @@ class AssociatedObject {
 
  private:
   std::vector<tag_t> tags_;
-};
-
-// Where an annotation's origin is tied (cpp/pmi_assoc.cpp): the kind (1 an ordinate origin),
-// the view, and the object the origin refers to.
-struct AssociativeOriginData {
-  int OriginType = 0;
-  NXObject* View = nullptr;
-  NXObject* AssociatedObject = nullptr;
 };
 
 // An annotation. The stand-in serves these members for PMI regions; other annotations throw
