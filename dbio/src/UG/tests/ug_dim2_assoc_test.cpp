@@ -371,25 +371,43 @@ TEST_F(ug_pmi_assoc, NxOpenFaultIsReported) {
   EXPECT_NE(out.find(" Code : " + std::to_string(NXK_ERR_NOT_AVAILABLE) + "\n"), std::string::npos) << out;
 }
 
-// An inherited smart PMI of the fixture file shows its parent: the parent's attachment (the
-// point, pid 1) becomes a point datum.
-TEST_F(ug_pmi_assoc, AnInheritedSmartPmiReadsItsParents) {
+// An inherited smart PMI of the fixture file shows its parent: the parent's attachment
+// (pid 1 a point, 3 a weld symbol, 4 a product definition) gives the datum, its kind by the
+// object's type.
+TEST_F(ug_pmi_assoc, AnInheritedSmartPmiReadsItsParentsAttachment) {
   ASSERT_EQ(UF_PART_close_all(), 0);
   const std::string text = read_file(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt");
-  ASSERT_FALSE(text.empty());
-  FILE* out = std::fopen(path("f.prt").c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fclose(out);
-  nx_load_status st;
-  ASSERT_EQ(UF_PART_open(path("f.prt").c_str(), &part, &st), 0);
-  std::vector<tag_t> objects;
-  for (tag_t t = 0; !UF_OBJ_cycle_all(part, &t) && t;) objects.push_back(t);
-  ASSERT_EQ(objects.size(), 13u);
-  ASSERT_EQ(dr_ug_dim2_associativity(objects[5], d), 0);
-  ASSERT_EQ(d->ndatum, 1);
-  EXPECT_EQ(d->datum[0]->he_id, static_cast<int>(objects[0]));
-  EXPECT_EQ(d->datum[0]->type, 2);
+  const std::string refs = " 1 1 3 4 0 1 3 3 4 5 ";  // the parent's ints, pids (attachment last), reals
+  const size_t line = text.find("\nD 5 342 ");
+  const size_t at = text.find(refs, line);
+  ASSERT_NE(line, std::string::npos);
+  ASSERT_LT(at, text.find('\n', line + 1));
+  struct attachment_case {
+    int pid;
+    int type, dim_point;
+  };
+  for (const attachment_case& c : {attachment_case{1, 2, 0}, attachment_case{3, 11, 3}, attachment_case{4, 0, 0}}) {
+    std::string fixture = text;
+    fixture.replace(at, refs.size(), " 1 1 3 4 0 " + std::to_string(c.pid) + " 3 3 4 5 ");
+    const std::string file = path("f" + std::to_string(c.pid) + ".prt");
+    FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(fixture.data(), 1, fixture.size(), out);
+    std::fclose(out);
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(file.c_str(), &part, &st), 0) << c.pid;
+    std::vector<tag_t> objects;
+    for (tag_t t = 0; !UF_OBJ_cycle_all(part, &t) && t;) objects.push_back(t);
+    ASSERT_EQ(objects.size(), 13u);
+    free_dimension2(&d);
+    d = create_dimension2(0);
+    ASSERT_EQ(dr_ug_dim2_associativity(objects[5], d), 0) << c.pid;
+    ASSERT_EQ(d->ndatum, 1) << c.pid;
+    EXPECT_EQ(d->datum[0]->he_id, static_cast<int>(objects[static_cast<size_t>(c.pid - 1)])) << c.pid;
+    EXPECT_EQ(d->datum[0]->type, c.type) << c.pid;
+    EXPECT_EQ(d->datum[0]->dim_point, c.dim_point) << c.pid;
+    ASSERT_EQ(UF_PART_close_all(), 0);
+  }
 }
 
 TEST_F(ug_pmi_assoc, AnAssociativeOriginIsAppended) {
