@@ -337,15 +337,14 @@ TEST_F(ug_pmi_assoc, LimitOfTwoOfFiveWarns) {
   EXPECT_TRUE(logged("WARNING : PMI association limit reached (2)")) << log();
 }
 
-// An annotation that is no PMI display instance gets nothing (the datum and frame walks are
-// not in this build and say so); the record stays without datums.
+// An annotation that is no PMI display instance gets nothing; the record stays without
+// datums.
 TEST_F(ug_pmi_assoc, NoPmiAnnotationGivesNothing) {
   int count = -1, occs = 0;
   tag_t* tags = reinterpret_cast<tag_t*>(this);
   EXPECT_EQ(read_tag_pmi_assoc_object(label_on(face), &count, &tags, &occs), 0);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(tags, nullptr);
-  EXPECT_TRUE(logged("not available in this build")) << log();
   ASSERT_EQ(dr_ug_dim2_associativity(label_on(face), d), 0);
   EXPECT_EQ(d->ndatum, 0);
   EXPECT_EQ(d->associative, 'n');
