@@ -161,7 +161,7 @@ int append_pmi_assoc_origin(NXOpen::Annotations::Annotation* a, int* count, tag_
   NXOpen::Point3d at;
   const NXOpen::Annotations::AssociativeOriginData data = a->GetAssociativeOrigin(&at);
   if (!data.AssociatedObject || data.AssociatedObject->Tag() == NULL_TAG) return 0;
-  const int n = std::max(*count, 0);
+  const int n = *tags ? std::max(*count, 0) : 0;
   auto* grown = new (std::nothrow) tag_t[static_cast<size_t>(n) + 1];
   if (!grown) return -1;
   if (*tags) std::copy(*tags, *tags + n, grown);
