@@ -181,16 +181,16 @@ class AssociatedObject {
 class Annotation : public DisplayableObject {
  public:
   explicit Annotation(tag_t tag) : DisplayableObject(tag) {}
-  Point3d AnnotationOrigin();
-  // Its plane (session-owned), at its origin.
-  Xform* AnnotationPlane();
-  // Its associated objects (session-owned).
-  AssociatedObject* GetAssociatedObject();
   // Whether its origin is associative (an ordinate dimension's with its margin and origin
   // alive; any other annotation false), and that origin: [out] its point; 990008 when it has
   // none (cpp/pmi_assoc.cpp).
   bool HasAssociativeOrigin();
   AssociativeOriginData GetAssociativeOrigin(Point3d* origin);
+  Point3d AnnotationOrigin();
+  // Its plane (session-owned), at its origin.
+  Xform* AnnotationPlane();
+  // Its associated objects (session-owned).
+  AssociatedObject* GetAssociatedObject();
 };
 
 // A PMI region (151/0, fixture files).
