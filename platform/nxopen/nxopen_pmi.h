@@ -119,14 +119,6 @@ class CustomSymbolCollection {
 };
 
 class AssociatedObject;
-// Where an annotation's origin is tied (cpp/pmi_assoc.cpp): the kind (1 an ordinate origin),
-// the view, and the object the origin refers to.
-struct AssociativeOriginData {
-  int OriginType = 0;
-  NXObject* View = nullptr;
-  NXObject* AssociatedObject = nullptr;
-};
-
 // A PMI object of a part: a tolerance feature (251) or a smart PMI (158) that inherits from
 // no live parent.
 class Pmi : public NXObject {
@@ -181,11 +173,6 @@ class AssociatedObject {
 class Annotation : public DisplayableObject {
  public:
   explicit Annotation(tag_t tag) : DisplayableObject(tag) {}
-  // Whether its origin is associative (an ordinate dimension's with its margin and origin
-  // alive; any other annotation false), and that origin: [out] its point; 990008 when it has
-  // none (cpp/pmi_assoc.cpp).
-  bool HasAssociativeOrigin();
-  AssociativeOriginData GetAssociativeOrigin(Point3d* origin);
   Point3d AnnotationOrigin();
   // Its plane (session-owned), at its origin.
   Xform* AnnotationPlane();

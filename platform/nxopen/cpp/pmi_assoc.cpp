@@ -1,5 +1,4 @@
-// NX Open C++: the associated objects of PMI objects and the associative origins of
-// annotations.
+// NX Open C++: the associated objects of PMI objects.
 
 #include <memory>
 
@@ -57,35 +56,6 @@ AssociatedObject* Pmi::GetAssociatedObject() {
   auto v = std::make_shared<AssociatedObject>(std::move(tags));
   nxk_state().values.push_back(v);
   return v.get();
-}
-
-bool Annotation::HasAssociativeOrigin() {
-  nxk_member m("Annotation::HasAssociativeOrigin", Tag());
-  nxk_object* o = nullptr;
-  if (int s = nxk_object_of(Tag(), &o, nullptr)) m.fail(s);
-  int has = 0;
-  if (o->type == UF_dimension_type)
-    if (int s = UF_DRF_has_associative_origin(Tag(), &has)) m.fail(s);
-  m.c.num(has);
-  m.ok();
-  return has != 0;
-}
-
-AssociativeOriginData Annotation::GetAssociativeOrigin(Point3d* origin) {
-  nxk_member m("Annotation::GetAssociativeOrigin", Tag());
-  if (origin) *origin = Point3d();
-  nxk_object* o = nullptr;
-  if (int s = nxk_object_of(Tag(), &o, nullptr)) m.fail(s);
-  if (o->type != UF_dimension_type) m.fail(NXK_ERR_INVALID_ARG);
-  nx_drf_assoc_origin a;
-  if (int s = UF_DRF_ask_associative_origin(Tag(), &a)) m.fail(s);
-  AssociativeOriginData out;
-  out.OriginType = a.origin_type;
-  out.View = dynamic_cast<NXObject*>(nxk_wrapper_of(a.view));
-  out.AssociatedObject = dynamic_cast<NXObject*>(nxk_wrapper_of(a.origin));
-  if (origin) *origin = Point3d(a.point[0], a.point[1], a.point[2]);
-  m.ok();
-  return out;
 }
 
 }  // namespace Annotations

@@ -1,5 +1,5 @@
-// Associated objects of PMI objects, associative origins of annotations through NX Open
-// C++, and object occurrences found by their prototype (faces and edges included).
+// Associated objects of PMI objects through NX Open C++, and object occurrences found by
+// their prototype (faces and edges included).
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 namespace {
 
 using NXOpen::NXException;
-using NXOpen::Annotations::Annotation;
 using NXOpen::Annotations::Pmi;
 
 std::vector<tag_t> tags_of(const std::vector<NXOpen::NXObject*>& v) {
@@ -109,51 +108,6 @@ TEST_F(pmi_assoc, a_smart_pmi_gives_its_attachment) {
   ASSERT_NE(smart, nullptr);
   EXPECT_EQ(tags_of(smart->GetAssociatedObject()->GetObjects()), std::vector<tag_t>{objects[0]});
   EXPECT_TRUE(pmi_of(objects[6])->GetAssociatedObject()->GetObjects().empty());  // no faces
-}
-
-// An ordinate dimension's origin is associative and names its ordinate origin; other
-// annotations have none.
-TEST_F(pmi_assoc, associative_origins) {
-  tag_t a = 0, b = 0;
-  nx_curve_line l1, l2;
-  l1.end_point[0] = 10;
-  l2.start_point[1] = 5, l2.end_point[0] = 10, l2.end_point[1] = 5;
-  ASSERT_EQ(UF_CURVE_create_line(&l1, &a), 0);
-  ASSERT_EQ(UF_CURVE_create_line(&l2, &b), 0);
-  nx_drf_object da, db;
-  UF_DRF_init_object_structure(&da);
-  UF_DRF_init_object_structure(&db);
-  da.object_tag = a, da.object_assoc_type = UF_DRF_end_point, da.object_assoc_modifier = 2;
-  db.object_tag = b, db.object_assoc_type = UF_DRF_end_point, db.object_assoc_modifier = 2;
-  tag_t origin = 0, margin = 0, ord = 0, dim = 0;
-  ASSERT_EQ(UF_DRF_create_ordorigin(&da, 3, 1, 2, "O1", &origin), 0);
-  const double mp[3] = {0, 0, 0}, dir[3] = {1, 0, 0}, o[3] = {4, 8, 0};
-  ASSERT_EQ(UF_DRF_create_ordmargin(1, origin, &da, mp, dir, 2, &margin), 0);
-  ASSERT_EQ(UF_DRF_create_orddimension(margin, 1, &db, 0, 1, nullptr, 1, o, &ord), 0);
-  nx_drf_text text;
-  ASSERT_EQ(UF_DRF_create_horizontal_dim(&da, &db, &text, o, &dim), 0);
-
-  Annotation with(ord), without(dim), region_less(origin);
-  ASSERT_TRUE(with.HasAssociativeOrigin());
-  NXOpen::Point3d at;
-  const NXOpen::Annotations::AssociativeOriginData data = with.GetAssociativeOrigin(&at);
-  ASSERT_NE(data.AssociatedObject, nullptr);
-  EXPECT_EQ(data.AssociatedObject->Tag(), origin);
-  EXPECT_EQ(data.OriginType, 1);
-  EXPECT_EQ(at.X, 10);  // the end of the first line
-  EXPECT_FALSE(without.HasAssociativeOrigin());
-  EXPECT_FALSE(region_less.HasAssociativeOrigin());
-  for (Annotation* none : {&without, &region_less}) {
-    try {
-      none->GetAssociativeOrigin(&at);
-      ADD_FAILURE() << "an origin of an annotation without one";
-    } catch (const NXException& e) {
-      EXPECT_EQ(e.ErrorCode(), NXK_ERR_INVALID_ARG);
-    }
-  }
-  // Gone with its origin.
-  ASSERT_EQ(UF_OBJ_delete_object(origin), 0);
-  EXPECT_FALSE(with.HasAssociativeOrigin());
 }
 
 // A child part's faces, edges and body have occurrences in its part occurrence: the same tag

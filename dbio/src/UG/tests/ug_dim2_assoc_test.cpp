@@ -2,7 +2,7 @@
 // kinds of attached objects, the body preference, the limit, the options, replacement of
 // earlier datums; and the annotation types. PMI associations: the objects of PMI objects
 // through their display instances, occurrences by prototype or grouped under their part
-// occurrences, associative origins appended, NX Open faults.
+// occurrences, NX Open faults.
 
 #include <cstdio>
 #include <string>
@@ -409,29 +409,16 @@ TEST_F(ug_pmi_assoc, AnInheritedSmartPmiReadsItsParentsAttachment) {
   }
 }
 
-TEST_F(ug_pmi_assoc, AnAssociativeOriginIsAppended) {
-  nx_drf_object da, db;
-  UF_DRF_init_object_structure(&da);
-  UF_DRF_init_object_structure(&db);
-  da.object_tag = p1, da.object_assoc_type = UF_DRF_end_point;
-  db.object_tag = p2, db.object_assoc_type = UF_DRF_end_point;
-  tag_t origin = 0, margin = 0, ord = 0;
-  ASSERT_EQ(UF_DRF_create_ordorigin(&da, 3, 1, 2, "O1", &origin), 0);
-  const double mp[3] = {0, 0, 0}, dir[3] = {1, 0, 0}, o[3] = {4, 8, 0};
-  ASSERT_EQ(UF_DRF_create_ordmargin(1, origin, &da, mp, dir, 2, &margin), 0);
-  ASSERT_EQ(UF_DRF_create_orddimension(margin, 1, &db, 0, 1, nullptr, 1, o, &ord), 0);
+// The list grows by one, an empty one starts.
+TEST_F(ug_pmi_assoc, ATagAppended) {
   int count = 1;
   tag_t* tags = new tag_t[2]{p2, 0};
-  NXOpen::Annotations::Annotation with(ord), without(horizontal(p1, p2));
-  EXPECT_EQ(append_pmi_assoc_origin(&with, &count, &tags), 1);
-  EXPECT_EQ(listed(count, tags), (std::vector<tag_t>{p2, origin}));
-  EXPECT_EQ(append_pmi_assoc_origin(&without, &count, &tags), 0);
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(append_pmi_assoc_tag(&count, &tags, p1), 0);
+  EXPECT_EQ(listed(count, tags), (std::vector<tag_t>{p2, p1}));
   delete[] tags;
-  // On an empty list.
   count = 0, tags = nullptr;
-  EXPECT_EQ(append_pmi_assoc_origin(&with, &count, &tags), 1);
-  EXPECT_EQ(listed(count, tags), std::vector<tag_t>{origin});
+  EXPECT_EQ(append_pmi_assoc_tag(&count, &tags, p1), 0);
+  EXPECT_EQ(listed(count, tags), std::vector<tag_t>{p1});
   delete[] tags;
 }
 

@@ -156,20 +156,16 @@ void list_pmi_assoc_objects(NXOpen::Annotations::AssociatedObject* assoc, int* c
   give(list, objs.size(), count, tags);
 }
 
-int append_pmi_assoc_origin(NXOpen::Annotations::Annotation* a, int* count, tag_t** tags) {
-  if (!a || !a->HasAssociativeOrigin()) return 0;
-  NXOpen::Point3d at;
-  const NXOpen::Annotations::AssociativeOriginData data = a->GetAssociativeOrigin(&at);
-  if (!data.AssociatedObject || data.AssociatedObject->Tag() == NULL_TAG) return 0;
+int append_pmi_assoc_tag(int* count, tag_t** tags, tag_t t) {
   const int n = *tags ? std::max(*count, 0) : 0;
   auto* grown = new (std::nothrow) tag_t[static_cast<size_t>(n) + 1];
   if (!grown) return -1;
   if (*tags) std::copy(*tags, *tags + n, grown);
-  grown[n] = data.AssociatedObject->Tag();
+  grown[n] = t;
   delete[] *tags;
   *tags = grown;
   *count = n + 1;
-  return 1;
+  return 0;
 }
 
 int read_tag_pmi_assoc_object(tag_t tag, int* count, tag_t** tags, int* occurrences) {

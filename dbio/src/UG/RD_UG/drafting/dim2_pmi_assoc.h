@@ -14,15 +14,19 @@
 void list_pmi_assoc_objects(NXOpen::Annotations::AssociatedObject* assoc, int* count, tag_t** tags,
                             int* occurrences);
 
-// When annotation `a` has an associative origin whose object is set, appends that object's tag
-// to the list (count, tags as list_pmi_assoc_objects gives them; the list is remade one
-// longer). 1 when appended, 0 otherwise (-1 when the list cannot be grown: it stays). May throw
-// NXOpen::NXException.
-int append_pmi_assoc_origin(NXOpen::Annotations::Annotation* a, int* count, tag_t** tags);
+// Appends tag `t` to the list (count, tags as list_pmi_assoc_objects gives them; remade one
+// longer, started when there is none). 0, or -1 when it cannot be grown: the list stays.
+int append_pmi_assoc_tag(int* count, tag_t** tags, tag_t t);
 
-// The datum and feature-control-frame walks of read_tag_pmi_assoc_object (dim2_pmi_assoc_pending.cpp
-// until the session's datum and frame collections are built): when annotation `tag` is one of the
-// first 1000 datums (frames) of part `display`, its list as list_pmi_assoc_objects gives it (a
-// frame's with its associative origin appended) and 1; else 0. May throw NXOpen::NXException.
+// The datum and feature-control-frame walks of read_tag_pmi_assoc_object, and the
+// associative origin a frame adds (dim2_pmi_assoc_pending.cpp until the session's datum and
+// frame collections and the annotations' associative origins are built): when annotation
+// `tag` is one of the first 1000 datums (frames) of part `display`, its list as
+// list_pmi_assoc_objects gives it (a frame's with its associative origin appended) and 1;
+// else 0. May throw NXOpen::NXException.
 int read_datum_pmi_assoc(NXOpen::Part* display, tag_t tag, int* count, tag_t** tags, int* occurrences);
 int read_fcf_pmi_assoc(NXOpen::Part* display, tag_t tag, int* count, tag_t** tags, int* occurrences);
+// When annotation `a` has an associative origin whose object is set, appends that object's
+// tag (append_pmi_assoc_tag). 1 when appended, 0 otherwise, -1 when the list cannot be grown.
+// May throw NXOpen::NXException.
+int append_pmi_assoc_origin(NXOpen::Annotations::Annotation* a, int* count, tag_t** tags);
