@@ -135,8 +135,6 @@ TEST_F(ug_dim2_assoc, BodyPreferenceWithoutABodyIsDropped) {
   ASSERT_EQ(dr_ug_dim2_associativity(label_on(face), d), 0);
   ASSERT_EQ(d->ndatum, 1);
   EXPECT_EQ(d->datum[0]->type, 9);
-  // (The stand-in's dimensions and labels take no body beside a face, so the dropping of
-  // faces for a body is not reachable from its objects.)
 }
 
 int pid_of(tag_t t) {
@@ -241,6 +239,56 @@ TEST_F(ug_dim2_assoc, APointOnFacesOrEdgesBecomesTheFirstFace) {
       << log();
   EXPECT_TRUE(logged("Additional datum face " + std::to_string(now(f2)))) << log();
   EXPECT_TRUE(logged("Additional unused datum " + std::to_string(now(line)) + " type 3 stype 0")) << log();
+}
+
+// With the preference and a body among the attachments, faces and edges are dropped: a
+// dimension whose part-file datums name a face and the body.
+TEST_F(ug_dim2_assoc, BodyPreferenceDropsFacesForTheBody) {
+  const tag_t dim = horizontal(p1, p2);
+  const int dim_pid = pid_of(dim), face_pid = pid_of(face), body_pid = pid_of(body);
+  ASSERT_EQ(UF_PART_save(), 0);
+  std::string text = read_file(path("a.prt"));
+  // D <pid> <kind> view= <value> <origin xyz> <n> (<object> <view> <assoc> <modifier> <object2> <x> <y>)...
+  const size_t line = text.find("\nD " + std::to_string(dim_pid) + " ");
+  ASSERT_NE(line, std::string::npos);
+  std::vector<size_t> starts;
+  for (size_t at = line + 1; starts.size() < 17; ++at) {
+    starts.push_back(at);
+    at = text.find(' ', at);
+    ASSERT_NE(at, std::string::npos);
+  }
+  ASSERT_EQ(text.substr(starts[8], 2), "2 ");
+  auto put = [&](int token, int value) {
+    const size_t end = text.find(' ', starts[static_cast<size_t>(token)]);
+    text.replace(starts[static_cast<size_t>(token)], end - starts[static_cast<size_t>(token)], std::to_string(value));
+  };
+  put(16, body_pid);  // from the back, so the earlier starts hold
+  put(9, face_pid);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  FILE* out = std::fopen(path("b.prt").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("b.prt").c_str(), &part, &st), 0);
+  tag_t dim2 = 0, face2 = 0, body2 = 0;
+  for (tag_t t = 0; !UF_OBJ_cycle_all(part, &t) && t;) {
+    if (pid_of(t) == dim_pid) dim2 = t;
+    if (pid_of(t) == face_pid) face2 = t;
+    if (pid_of(t) == body_pid) body2 = t;
+  }
+  ASSERT_EQ(dr_ug_dim2_associativity(dim2, d), 0);
+  ASSERT_EQ(d->ndatum, 2);
+  EXPECT_EQ(d->datum[0]->he_id, static_cast<int>(face2));
+  EXPECT_EQ(d->datum[0]->type, 9);
+  EXPECT_EQ(d->datum[1]->he_id, static_cast<int>(body2));
+  free_dimension2(&d);
+  d = create_dimension2(0);
+  nx_read_options.pmi_assoc_body_prefer = 1;
+  ASSERT_EQ(dr_ug_dim2_associativity(dim2, d), 0);
+  ASSERT_EQ(d->ndatum, 1);
+  EXPECT_EQ(d->datum[0]->he_id, static_cast<int>(body2));
+  EXPECT_EQ(d->datum[0]->type, 0);
 }
 
 TEST_F(ug_dim2_assoc, AnnotationTypes) {
