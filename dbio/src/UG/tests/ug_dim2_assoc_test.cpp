@@ -291,6 +291,24 @@ TEST_F(ug_dim2_assoc, BodyPreferenceDropsFacesForTheBody) {
   EXPECT_EQ(d->datum[0]->type, 0);
 }
 
+// A record whose object's type cannot be asked is skipped and reported; a failing
+// associativity inquiry leaves the record as it was.
+TEST_F(ug_dim2_assoc, FailingInquiries) {
+  const tag_t dim = horizontal(p1, p2);
+  ASSERT_EQ(nxk_fault_tag("UF_OBJ_ask_type_and_subtype", p1, NXK_ERR_BAD_TAG), 0);
+  ASSERT_EQ(dr_ug_dim2_associativity(dim, d), 0);
+  nxk_clear_faults();
+  ASSERT_EQ(d->ndatum, 1);
+  EXPECT_EQ(d->datum[0]->he_id, static_cast<int>(p2));
+  EXPECT_TRUE(logged("UF_OBJ_ask_type_and_subtype for assoc_obj_1")) << log();
+
+  ASSERT_EQ(nxk_fault("UF_DRF_ask_associativity_data", 1, NXK_ERR_BAD_TAG, 0), 0);
+  ASSERT_EQ(dr_ug_dim2_associativity(dim, d), 0);
+  nxk_clear_faults();
+  ASSERT_EQ(d->ndatum, 1);
+  EXPECT_EQ(d->datum[0]->he_id, static_cast<int>(p2));
+}
+
 TEST_F(ug_dim2_assoc, AnnotationTypes) {
   for (int t : {25, 26, 144, 151, 158, 165, 251}) EXPECT_EQ(is_pmi_object_type(t), 1) << t;
   for (int t : {0, 2, 70, 150, 248, 252}) EXPECT_EQ(is_pmi_object_type(t), 0) << t;
