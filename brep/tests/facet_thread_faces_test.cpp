@@ -47,6 +47,7 @@
 #include "support/occt_brep.h"
 #include "support/real_model_checks.h"
 #include "support/sample_parts.h"
+#include "support/surface_distance.h"
 #include "testsupport/occt_import.h"
 
 namespace {
@@ -134,8 +135,11 @@ TopoDS_Shape offset_loft() {
 // triangle: its centroid and the points halfway from it to each corner. Each point goes to
 // the library's local descent from two starts, the uv the facetting gave the triangle there
 // (its corners' uv interpolated) and the nearest point of a grid over the face's uv box
-// widened by a tenth; on an analytic surface also to the library's global projection. The
-// nearest foot counts.
+// widened by a tenth; on an analytic surface also to the library's global projection; and
+// to the whole-surface measure of surface_distance.h. The nearest foot counts: each is a
+// point of the surface. On the helical face of twelve turns the descents found no near foot and
+// the grid's nearest point lay a fifth of a turn away, which read a triangle 0.01 off its
+// surface as 1.07 x the tolerance (1.9 x at 5e-3).
 double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d) {
   Handle(Geom_Surface) S = BRep_Tool::Surface(F);
   double su0, su1, sv0, sv1, u0, u1, v0, v1;
@@ -154,6 +158,7 @@ double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d) {
                         gs.GetType() == GeomAbs_Torus;
   Extrema_GenLocateExtPS local(gs, 1e-9, 1e-9);
   GeomAPI_ProjectPointOnSurf pr;
+  surfdist::surface_distance whole(F);
   double worst = 0.0;
   for (int f = 0; f < d.nfacets; ++f) {
     const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
@@ -184,6 +189,10 @@ double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d) {
       local.Perform(P, u0 + (u1 - u0) * static_cast<double>(near / (n + 1)) / n,
                     v0 + (v1 - v0) * static_cast<double>(near % (n + 1)) / n);
       if (local.IsDone()) best = std::min(best, std::sqrt(local.SquareDistance()));
+      if (best > worst) {
+        const double e = whole.distance(P, worst);
+        if (e >= 0.0) best = std::min(best, e);
+      }
       worst = std::max(worst, best);
     }
   }
@@ -278,7 +287,7 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
   }
 }
 
-// A bolt thread of two, ten and twenty turns at 1e-2 and 1e-3 of its size: every face gets
+// A bolt thread of two to twenty turns at 1e-2 and 1e-3 of its size: every face gets
 // its uv curves and meshes, within the tolerance; at 1e-3 neighbouring faces' meshes meet
 // along every edge (the check read the borders along the helices of ten turns as off their
 // edge, measuring them against too few samples of it). The faces on the root and crest cylinders
@@ -289,7 +298,7 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
 TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
   const struct {
     double turns, rel;
-  } rows[] = {{2, 1e-2}, {2, 1e-3}, {10, 1e-2}, {10, 1e-3}, {20, 1e-2}};
+  } rows[] = {{2, 1e-2}, {2, 1e-3}, {10, 1e-2}, {10, 1e-3}, {12, 1e-2}, {20, 1e-2}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.turns) + " turns at " + std::to_string(row.rel));
     const TopoDS_Shape shape = m10_thread(row.turns);

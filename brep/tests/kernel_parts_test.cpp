@@ -509,6 +509,8 @@ std::vector<TopoDS_Wire> twisted_squares() {
   return w;
 }
 
+TopoDS_Shape filled_patch(double side);
+
 // Known failures today, per check: the row is skipped with its figures where one of these
 // fails as marked, and fails where a check that is not marked fails (or a marked one passes:
 // the mark is then stale).
@@ -591,7 +593,11 @@ INSTANTIATE_TEST_SUITE_P(
         part_case{"holed_plate_5", [] { return holed_plate(5); }, 0},
         part_case{"holed_plate_10", [] { return holed_plate(10); }, 0},
         part_case{"knob", knob, 0},
-        part_case{"torus", [] { return BRepPrimAPI_MakeTorus(10, 3).Shape(); }, 0}),
+        part_case{"torus", [] { return BRepPrimAPI_MakeTorus(10, 3).Shape(); }, 0},
+        part_case{"square30_to_circle40_loft",
+                  [] { return loft({square_wire(15, 0, 0), circle_wire(10, 40)}, true); }, 0},
+        part_case{"spline_glyph_plate", [] { return spline_glyph_plate(8, 3, 0.5); }, 0},
+        part_case{"filled_patch", [] { return filled_patch(1.5); }, 0}),
     [](const ::testing::TestParamInfo<part_case>& i) { return std::string(i.param.name); });
 
 // The exact figures the prisms are checked against: the cap's area by the shoelace sum and

@@ -1,6 +1,7 @@
 #pragma once
 // NX Open C++ of the NX stand-in.
 
+#include "platform/nxopen/nxopen_annotations.h"
 #include "platform/nxopen/nxopen_assemblies.h"
 #include "platform/nxopen/nxopen_booleans.h"
 #include "platform/nxopen/nxopen_core.h"

@@ -10,7 +10,7 @@
 
 namespace NXOpen {
 
-class SmartObject : public NXObject {
+class SmartObject : public DisplayableObject {
  public:
   enum UpdateOption {
     UpdateOptionDontUpdate = 0,
@@ -18,7 +18,7 @@ class SmartObject : public NXObject {
     UpdateOptionAfterModeling = 2,
     UpdateOptionAfterParentBody = 3,
   };
-  explicit SmartObject(tag_t tag) : NXObject(tag) {}
+  explicit SmartObject(tag_t tag) : DisplayableObject(tag) {}
 };
 
 // A point object (type 2).
@@ -58,9 +58,9 @@ class IBaseCurve {
   virtual tag_t CurveTag() const = 0;
 };
 // Lines, arcs, conics and splines (types 3, 5, 6, 9).
-class Curve : public NXObject, public IBaseCurve {
+class Curve : public DisplayableObject, public IBaseCurve {
  public:
-  explicit Curve(tag_t tag) : NXObject(tag) {}
+  explicit Curve(tag_t tag) : DisplayableObject(tag) {}
   tag_t CurveTag() const override { return Tag(); }
 };
 

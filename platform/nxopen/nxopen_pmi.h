@@ -8,12 +8,53 @@
 #include "platform/nxopen/nxopen_core.h"
 
 namespace NXOpen {
+
+class View;
+
+// A picked object and the point it was picked at (part units).
+class SelectDisplayableObject {
+ public:
+  SelectDisplayableObject(tag_t object, const Point3d& point) : object_(object), point_(point) {}
+  // [out] the object (null when none or gone), the view (the stand-in keeps none: null) and
+  // the point.
+  void GetValue(DisplayableObject** object, View** view, Point3d* point) const;
+
+ private:
+  tag_t object_;
+  Point3d point_;
+};
+
+// A picked point of a list (a leader's jog).
+class SelectObject {
+ public:
+  explicit SelectObject(const Point3d& point) : point_(point) {}
+  // [out] no object, no view, the point.
+  void GetValue(TaggedObject** object, View** view, Point3d* point) const;
+
+ private:
+  Point3d point_;
+};
+class SelectObjectList {
+ public:
+  int Size() const { return static_cast<int>(items_.size()); }
+  std::vector<SelectObject*> GetSelectObjectArray();
+  std::vector<SelectObject>& Items() { return items_; }
+
+ private:
+  std::vector<SelectObject> items_;
+};
+
 namespace Annotations {
 
 // A user-defined symbol (25/10; fixture files).
 class CustomSymbol : public DisplayableObject {
  public:
   explicit CustomSymbol(tag_t tag) : DisplayableObject(tag) {}
+};
+// The class the stand-in's custom symbols wrap as (they are PMI custom symbols).
+class PmiCustomSymbol : public CustomSymbol {
+ public:
+  explicit PmiCustomSymbol(tag_t tag) : CustomSymbol(tag) {}
 };
 
 // Smashes the one custom symbol of its list: Commit makes a line (3) per drawn stroke, in
@@ -38,10 +79,43 @@ class SmashCustomSymbolBuilder : public Builder {
   SelectDisplayableObjectList symbols_;
 };
 
-// A leader of an annotation: its attachment points (part units).
+// A leader of an annotation, as its part keeps it (types.md): the point its arrow touches
+// with the object there, the stub's length and side, the arrowhead, the kind of leader and
+// its jogs (none are kept: an empty list).
+enum ArrowheadType {
+  ArrowheadTypeClosedArrow = 0,
+  ArrowheadTypeOpenArrow = 2,
+  ArrowheadTypeFilledArrow = 3,
+  ArrowheadTypeNoArrow = 8,
+  ArrowheadTypeOriginSymbol = 9,
+  ArrowheadTypeCross = 10,
+  ArrowheadTypeDot = 12,
+  ArrowheadTypeFilledDot = 13
+};
 class LeaderData {
  public:
-  std::vector<Point3d> Points;
+  enum LeaderSide { LeaderSideLeft = 0, LeaderSideRight = 1 };
+  enum LeaderType { LeaderTypePlain = 0, LeaderTypeAllAround = 1, LeaderTypePlainNoStub = 2,
+                    LeaderTypeFlag = 3, LeaderTypeDatum = 4 };
+  LeaderData() = default;
+  LeaderData(tag_t object, const Point3d& point, double stub, ArrowheadType arrowhead, LeaderSide side,
+             LeaderType terminator)
+      : leader_(object, point), stub_(stub), arrowhead_(arrowhead), side_(side), terminator_(terminator) {}
+  // The arrow's point and the object it reaches.
+  SelectDisplayableObject* Leader() { return &leader_; }
+  double StubSize() const { return stub_; }
+  ArrowheadType Arrowhead() const { return arrowhead_; }
+  LeaderSide StubSide() const { return side_; }
+  LeaderType TerminatorType() const { return terminator_; }
+  SelectObjectList* Jogs() { return &jogs_; }
+
+ private:
+  SelectDisplayableObject leader_{0, Point3d()};
+  double stub_ = 0.0;
+  ArrowheadType arrowhead_ = ArrowheadTypeFilledArrow;
+  LeaderSide side_ = LeaderSideLeft;
+  LeaderType terminator_ = LeaderTypePlain;
+  SelectObjectList jogs_;
 };
 // An annotation's leaders, from index 0.
 class LeaderDataList {
@@ -69,18 +143,48 @@ class LetteringStyleBuilder {
   // The colour (session-owned).
   NXColor* GeneralTextColor();
   double GeneralTextSize() const { return size_; }
+  // Font, aspect ratio and character space factor (a table section's; 1, 0, 0 otherwise).
+  int GeneralTextFont() const { return font_; }
+  double GeneralTextAspectRatio() const { return aspect_; }
+  double GeneralTextCharSpaceFactor() const { return spacing_; }
+  void SetGeneralText(int font, double aspect, double spacing) { font_ = font, aspect_ = aspect, spacing_ = spacing; }
 
  private:
   int color_;
   double size_;
+  int font_ = 1;
+  double aspect_ = 0.0, spacing_ = 0.0;
+};
+// Symbol settings as the annotation was made: the ID symbol size (its snapshot's MPR 11).
+class SymbolStyleBuilder {
+ public:
+  explicit SymbolStyleBuilder(double id_symbol_size) : id_symbol_size_(id_symbol_size) {}
+  double IdSymbolSize() const { return id_symbol_size_; }
+
+ private:
+  double id_symbol_size_;
+};
+// Dimension settings as the annotation was made: tolerance decimal places (MPI 5).
+class DimensionStyleBuilder {
+ public:
+  int ToleranceValuePrecision() const { return precision_; }
+  void SetToleranceValuePrecision(int precision) { precision_ = precision; }
+
+ private:
+  int precision_ = 0;
 };
 class StyleBuilder {
  public:
-  StyleBuilder(int color, double size) : lettering_(color, size) {}
+  StyleBuilder(int color, double size, double id_symbol_size = 0.0)
+      : lettering_(color, size), symbol_(id_symbol_size) {}
   LetteringStyleBuilder* LetteringStyle() { return &lettering_; }
+  SymbolStyleBuilder* SymbolStyle() { return &symbol_; }
+  DimensionStyleBuilder* DimensionStyle() { return &dimension_; }
 
  private:
   LetteringStyleBuilder lettering_;
+  SymbolStyleBuilder symbol_;
+  DimensionStyleBuilder dimension_;
 };
 
 // A custom symbol's settings as a property bag; Commit changes nothing and makes no object.
@@ -168,16 +272,34 @@ class AssociatedObject {
   std::vector<tag_t> tags_;
 };
 
-// An annotation. The stand-in serves these members for PMI regions; other annotations throw
-// 990003. Each throws 990010 once the annotation is dead.
+// An annotation: a PMI region or another drafting object (types.md gives the frame of
+// each); an object that is none throws 990003. Each throws 990010 once the annotation is
+// dead.
+class Annotation;
+// An annotation's associative origin: its type (1 an ordinate origin), the annotation it
+// refers to and that one's view (null: none).
+struct AssociativeOriginData {
+  int OriginType = 0;
+  NXOpen::Annotations::Annotation* Annotation = nullptr;
+  NXOpen::View* View = nullptr;
+};
+
 class Annotation : public DisplayableObject {
  public:
   explicit Annotation(tag_t tag) : DisplayableObject(tag) {}
+  // Whether it has an associative origin: an ordinate dimension while its margin and origin
+  // live (false for any other annotation).
+  bool HasAssociativeOrigin();
+  // Its associative origin, [out] the origin's point; throws 990008 when it has none.
+  AssociativeOriginData GetAssociativeOrigin(Point3d* origin);
   Point3d AnnotationOrigin();
   // Its plane (session-owned), at its origin.
   Xform* AnnotationPlane();
   // Its associated objects (session-owned).
   AssociatedObject* GetAssociatedObject();
+  // The modelling views that show it, in rising pid order (any drafting object or
+  // dimension; cpp/annotation_views.cpp).
+  std::vector<NXOpen::View*> GetViews();
 };
 
 // A PMI region (151/0, fixture files).
@@ -218,17 +340,49 @@ class PmiRegionCollection {
   tag_t part_;
 };
 
+class GdtDatumCollection;
+class FcfCollection;
+class Fcf;
+class SimpleDraftingAid;
+class PmiFeatureControlFrameBuilder;
+class PmiNoteBuilder;
+class ComponentData;
+class DatumTarget;
+class PmiDatumTargetBuilder;
+class WeldCollection;
+class CenterlineCollection;
+class TableSectionCollection;
 class AnnotationManager {
  public:
-  explicit AnnotationManager(tag_t part) : symbols_(part) {}
+  explicit AnnotationManager(tag_t part) : symbols_(part), part_(part) {}
   CustomSymbolCollection* CustomSymbols() { return &symbols_; }
+  // The part's datum feature symbols and feature control frames (GD&T symbols by their
+  // kind; session-owned; nxopen_annotations.h).
+  GdtDatumCollection* Datums();
+  FcfCollection* Fcfs();
+  // A builder reading a frame, or a note or label. Throw 990001 for a null object, 990010
+  // for a dead one, 990002 for another kind, 990008 for another part's.
+  PmiFeatureControlFrameBuilder* CreatePmiFeatureControlFrameBuilder(Fcf* frame);
+  PmiNoteBuilder* CreatePmiNoteBuilder(SimpleDraftingAid* note);
+  PmiDatumTargetBuilder* CreatePmiDatumTargetBuilder(DatumTarget* target);
+  // The part's welds, 3D centrelines and table sections (session-owned).
+  WeldCollection* Welds();
+  CenterlineCollection* Centerlines();
+  TableSectionCollection* TableSections();
+  // The components of a drafting object or dimension of the part (session-owned); throws
+  // as the builders do.
+  ComponentData* CreateComponentData(Annotation* annotation);
 
  private:
   CustomSymbolCollection symbols_;
+  tag_t part_;
 };
 
 }  // namespace Annotations
 
+namespace Annotations {
+class PmiAttributeCollection;
+}
 class PmiLightweightSectionCollection;
 // The PMI collections of a part: its lightweight sections are the part's own collection.
 class PmiManager {
@@ -238,6 +392,8 @@ class PmiManager {
   // The part's PMI objects (session-owned).
   Annotations::PmiCollection* Pmis();
   Annotations::PmiRegionCollection* PmiRegions();
+  // The builders of the part's smart PMI by class (session-owned; nxopen_annotations.h).
+  Annotations::PmiAttributeCollection* PmiAttributes();
 
  private:
   tag_t part_;

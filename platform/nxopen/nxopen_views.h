@@ -184,6 +184,8 @@ class LightweightSectionBuilder : public Builder {
   // After a commit: the section view, and its orientation (the section plane's normal as Z).
   LightweightSectionView* SectionView();
   Matrix3x3 RotationMatrix() const { return rotation_; }
+  // The section it edits, or after a commit the one it made ("" before).
+  NXString SectionName() const { return NXString(existing_); }
 
  protected:
   int Build(std::vector<tag_t>* made) override;

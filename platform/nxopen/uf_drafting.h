@@ -575,6 +575,10 @@ struct nx_drf_assoc_origin {
   tag_t origin = NULL_TAG;   // the ordinate origin object
   tag_t view = NULL_TAG;
   double point[3] = {0, 0, 0};
+  // A PMI origin stacked on another annotation (origin type 8): that annotation and the
+  // alignment (1 below). The stand-in's ordinate origins give none (0, 0).
+  tag_t offset_annotation = NULL_TAG;
+  int alignment = 0;
 };
 // has: 1 when the dimension is an ordinate dimension whose margin and origin are alive.
 int UF_DRF_has_associative_origin(tag_t dimension, int* has);

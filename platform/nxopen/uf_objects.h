@@ -33,9 +33,10 @@ int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, int oc
 int UF_OBJ_delete_object(tag_t object);
 int UF_OBJ_is_displayable(tag_t object, int* displayable);
 int UF_OBJ_is_type_displayable(int type, int* displayable);
+// [out] *promotion 0: the stand-in makes no promotions. Takes an answer (1 a promotion).
 int UF_OBJ_is_object_a_promotion(tag_t object, int* promotion);
 // [out] the object a promotion promotes; an object that is no promotion (every object of the
-// stand-in) maps to itself.
+// stand-in) maps to itself. Takes an answer: the object, as a tag.
 int UF_MODL_prom_map_object_down(tag_t promotion, tag_t* object);
 // Setters: 990008 outside the ranges (name up to 132 characters, colour 1-216, font 0-7,
 // width 0 normal, 1 thick, 2 thin or 5-13 (the millimetre widths), layer 1-256, blank 0 or

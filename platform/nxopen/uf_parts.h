@@ -25,7 +25,8 @@ int UF_PART_close(tag_t part, int scope, int mode);
 int UF_PART_close_all();
 // Frees what closed parts left (flags 1-7). 0.
 int UF_PART_cleanup(int flags);
-// 1 when a part of file `name` is loaded, else 0.
+// 1 when a part of file `name` is loaded, else 0 (an armed answer gives NX's 2, partly
+// loaded, as the stand-in loads no part partly).
 int UF_PART_is_loaded(const char* name);
 // 1 when `part` changed since it was opened or saved, else 0.
 int UF_PART_is_modified(tag_t part);

@@ -84,7 +84,7 @@ int UF_VIEW_ask_vde_data(tag_t object, int* count, nx_vde_data** data);
 // [out] the objects shown in the view, in pid order (UF_free; null when none): alive,
 // displayable, not blanked, on a layer the view shows, not hidden by an edit of the view,
 // and either not view-dependent or dependent in this view (a sheet view shows only its
-// dependents).
+// dependents). Takes an answer: the objects, as tags.
 int UF_VIEW_ask_visible_objects(tag_t view, int* count, tag_t** objects);
 // The next object of `kind` in the view after *object (0 starts; 0 at the end).
 int UF_VIEW_cycle_objects(tag_t view, int kind, tag_t* object);

@@ -177,6 +177,9 @@ int set_model_view_layout(const char* view_name) {
 int delete_dummy_view_ug() {
   tag_t view = 0;
   if (const int s = UF_VIEW_ask_tag_of_view_name("Dummy", &view)) return s;
+  // The last finished 3D view leaves Dummy the work view, which NX deletes not.
+  tag_t work = 0;
+  if (view != 0 && UF_VIEW_ask_work_view(&work) == 0 && work == view && uc6449("Trimetric") != 0) uc6449("Isometric");
   return UF_VIEW_delete(view);
 }
 

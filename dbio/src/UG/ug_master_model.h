@@ -22,7 +22,8 @@ int find_default_view(gco_block* block, int slot, std::string* name, int* view);
 // both clipping statuses 3 and the view fitted. 0 or the status of the last call that
 // failed; a layout that cannot be made (but exists, 14) ends it.
 int set_model_view_layout(const char* view_name);
-// Deletes the modelling view "Dummy". 0 or the NX status.
+// Deletes the modelling view "Dummy" (Trimetric, else Isometric, becomes the work view in
+// its place). 0 or the NX status.
 int delete_dummy_view_ug();
 
 // Master-model mode: each drawing of the saved display part (the master) goes into a new

@@ -38,6 +38,10 @@ std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o) {
     case UF_datum_plane_type: return std::make_shared<DatumPlane>(o.tag);
     case UF_traceline_type: return std::make_shared<AutomaticTraceline>(o.tag);
     case UF_drafting_entity_type:
+    case UF_dimension_type:
+    case 158:  // smart PMI
+    case 165:  // tabular notes and their sections
+    case 248:  // GD&T display instances
     case 151: return nxk_make_annotation_wrapper(o);  // PMI regions
     default: return std::make_shared<NXObject>(o.tag);
   }

@@ -23,9 +23,9 @@ bool is_custom_symbol(const nxk_object& o) {
 }  // namespace
 
 std::shared_ptr<TaggedObject> nxk_make_annotation_wrapper(const nxk_object& o) {
-  if (is_custom_symbol(o)) return std::make_shared<Annotations::CustomSymbol>(o.tag);
+  if (is_custom_symbol(o)) return std::make_shared<Annotations::PmiCustomSymbol>(o.tag);
   if (o.drf && o.drf->kind == NXK_PMI_REGION) return std::make_shared<Annotations::Region>(o.tag);
-  return std::make_shared<DisplayableObject>(o.tag);
+  return nxk_make_drafting_wrapper(o);
 }
 
 Annotations::AnnotationManager* Part::Annotations() {

@@ -122,10 +122,12 @@ namespace Annotations {
 
 namespace {
 
-// The region data of an annotation: 990003 for an annotation that is no region.
+// The frame of an annotation: 990003 for an object that is no drafting object.
 nxk_region_data region_of(nxk_member& m, tag_t t) {
   nxk_region_data r;
-  if (int s = nxk_pmi_region(t, &r)) m.fail(s == NXK_ERR_WRONG_TYPE ? NXK_ERR_NOT_AVAILABLE : s);
+  int s = nxk_pmi_region(t, &r);
+  if (s == NXK_ERR_WRONG_TYPE) s = nxk_annotation_frame(t, &r);  // other drafting objects
+  if (s) m.fail(s == NXK_ERR_WRONG_TYPE ? NXK_ERR_NOT_AVAILABLE : s);
   return r;
 }
 

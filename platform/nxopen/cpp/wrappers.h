@@ -29,6 +29,10 @@ TaggedObject* nxk_wrapper_of(tag_t tag);
 std::shared_ptr<TaggedObject> nxk_make_wrapper(const nxk_object& o);
 // The wrapper of a view (type 60, by its kind) or camera (59) object.
 std::shared_ptr<TaggedObject> nxk_make_view_wrapper(const nxk_object& o);
-// The wrapper of a drafting object (type 25, by its kind) or PMI region (151; cpp/pmi_cpp.cpp).
+// The wrapper of a drafting object (type 25, by its kind), dimension (26) or PMI region (151;
+// cpp/pmi_cpp.cpp).
 std::shared_ptr<TaggedObject> nxk_make_annotation_wrapper(const nxk_object& o);
+// The wrapper of a drafting object by its class: notes, labels, GD&T symbols by their kind,
+// dimensions, other annotations (cpp/annotation_classes.cpp).
+std::shared_ptr<TaggedObject> nxk_make_drafting_wrapper(const nxk_object& o);
 }  // namespace NXOpen

@@ -57,6 +57,7 @@ int create_leadered(const char* routine, int kind, int n, char* const rows[],
   d.prefs = o->drf->prefs;
   d.ints = std::move(ints);
   if (kind == NXK_DRF_LABEL) d.ints.push_back(p->text_above_leader);
+  if (kind == NXK_DRF_GDT_SYMBOL) d.ints.push_back(nxk_drf_gdt_dim_type(d.rows));
   d.reals = {leader[0], leader[1], leader[2]};
   for (int i = 0; i < 3; ++i) d.origin[i] = origin[i];
   d.view = d.datums[0].view;
@@ -566,6 +567,12 @@ int UF_DRF_ask_ann_data(tag_t* annotation, const int mask[4], int* cycle,
     *count = a.type == UF_DRF_ANN_LINE_TYPE ? static_cast<int>(a.segs.size() / 4)
              : a.type == UF_DRF_ANN_TEXT_TYPE ? static_cast<int>(a.lines.size()) : 1;
     ann_data[4] = *count;
+    // An arrow part names its arrow: 1 for the object's first arrow, 2 for the second ...
+    if (a.type == UF_DRF_ANN_ARROW_TYPE) {
+      int id = 0;
+      for (size_t j = 0; j <= i; ++j) id += all[j].type == UF_DRF_ANN_ARROW_TYPE ? 1 : 0;
+      ann_data[4] = id;
+    }
     origin[0] = a.origin[0], origin[1] = a.origin[1];
     *radius_angle = a.radius_angle;
     break;

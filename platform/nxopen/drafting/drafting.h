@@ -29,7 +29,7 @@ enum nxk_drf_kind {
   NXK_DRF_ASSORTPART_AID,
   NXK_DRF_NOTE,          // ints: orientation
   NXK_DRF_LABEL,         // ints: attach; reals: leader point
-  NXK_DRF_GDT_SYMBOL,    // ints: leader type, attach, frame corner; reals: leader point
+  NXK_DRF_GDT_SYMBOL,    // ints: leader type, attach, frame corner, GD&T kind; reals: leader point
   NXK_DRF_ID_SYMBOL,     // ints: type, leader mode, attach; rows: upper, lower; reals: leader
   NXK_DRF_CROSSHATCH,    // ints: boundary counts; refs: curves; reals: the hatch lines
   // GD&T (prt_format.md gives their words).
@@ -125,3 +125,30 @@ int nxk_pmi_region(tag_t region, nxk_region_data* out);
 tag_t nxk_pmi_parent(const nxk_part& p, const nxk_object& o);
 // The drafting object of a tag: 0 or a status (990002 when it is none).
 int nxk_drf_object_of(tag_t tag, nxk_object** o, nxk_part** p);
+
+// GD&T symbols (25/4): a feature control frame or a datum feature symbol, as the readers
+// type them.
+constexpr int NXK_GDT_DIM_FCF = 10, NXK_GDT_DIM_DATUM = 11;
+// The kind a GD&T symbol's rows give: a frame when a row holds a characteristic symbol
+// ("<&1>" to "<&13>", or "$a" to "$m"; "$$" is a dollar sign), else a datum feature symbol.
+int nxk_drf_gdt_dim_type(const std::vector<std::string>& rows);
+// The frame of a drafting object other than a region, for the C++ Annotation members: its
+// origin, its plane (the matrix it was given, else XY: rows X, Y, Z) and the alive objects
+// it is associated with (its datums' objects; a smart PMI's or display instance's
+// attachment; a centreline's objects). 0, or 990002 for an object that is no drafting object.
+int nxk_annotation_frame(tag_t annotation, nxk_region_data* out);
+// The first attribute of a product definition (kind 343): its type code and type name, its
+// value count and its first value's type and number.
+struct nxk_pd_value {
+  int type = 0, integer = 0;
+  double number = 0.0;
+  std::string title, string;
+};
+struct nxk_pd_head {
+  int type = 0, values = 0, value_type = 0;
+  double number = 0.0;
+  std::string type_name;
+  std::vector<nxk_pd_value> all;  // every value of the attribute, in order
+};
+// False when the record holds no attribute.
+bool nxk_pd_first_attribute(const nxk_drf& pd, nxk_pd_head* out);

@@ -267,3 +267,17 @@ int UF_PD_free_product_attribute(nx_pd_attribute* data) {
   *data = nx_pd_attribute{};
   return c.done(0);
 }
+
+// ---- the class of a smart PMI ----
+
+bool nxk_pd_first_attribute(const nxk_drf& pd, nxk_pd_head* out) {
+  pd_record r;
+  if (!pd_reader(pd).read(&r) || r.attributes.empty()) return false;
+  const pd_attribute& a = r.attributes[0];
+  out->type = a.type;
+  out->type_name = a.type_name;
+  out->values = static_cast<int>(a.values.size());
+  if (!a.values.empty()) out->value_type = a.values[0].type, out->number = a.values[0].number;
+  for (const pd_value& v : a.values) out->all.push_back({v.type, v.integer, v.number, v.title, v.string});
+  return true;
+}

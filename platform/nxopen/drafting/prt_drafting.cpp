@@ -65,7 +65,7 @@ shape shape_of(int kind) {
     case NXK_DRF_ASSORTPART_AID: return {0, -1, 0, -1, -2};
     case NXK_DRF_NOTE: return {0, 2, 0, 0, -1};
     case NXK_DRF_LABEL: return {1, 2, 0, 3, -1};
-    case NXK_DRF_GDT_SYMBOL: return {1, 3, 0, 3, -1};
+    case NXK_DRF_GDT_SYMBOL: return {1, 4, 0, 3, -1};
     case NXK_DRF_ID_SYMBOL: return {1, 3, 0, 3, 2};
     case NXK_DRF_CROSSHATCH: return {0, -1, -1, -1, 0};
     case NXK_GDT_FEATURE: return {0, -1, -1, 0, 3};
@@ -295,6 +295,10 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
       if ((d.refs[0] && !is_kind(d.refs[0], NXK_TAB_ROW)) || (d.refs[1] && !is_kind(d.refs[1], NXK_TAB_COLUMN)))
         return bad("a tabular note cell names no row and column");
       break;
+    case NXK_DRF_GDT_SYMBOL:
+      if (d.ints[3] != NXK_GDT_DIM_FCF && d.ints[3] != NXK_GDT_DIM_DATUM)
+        return bad("a GD&T symbol kind is not 10 or 11");
+      break;
     case NXK_DRF_WELD:
       if (d.ints[0] < 1 || d.ints[0] > 3 || d.ints[2] < 0 || d.ints[2] > 99 || d.ints[3] < 0 ||
           d.ints[3] > 99 || (d.ints[4] != 0 && d.ints[4] != 1) || (d.ints[5] != 0 && d.ints[5] != 1))
@@ -504,6 +508,8 @@ bool nxk_read_drafting(const std::string& line, size_t at, const nxk_part& p, nx
   }
   if (!w.prefs(&d.prefs)) return fail(w.error);
   if (w.at != line.size()) return fail("extra fields after D");
+  // Files written before GD&T symbols kept their kind: the kind their text gives.
+  if (d.kind == NXK_DRF_GDT_SYMBOL && d.ints.size() == 3) d.ints.push_back(nxk_drf_gdt_dim_type(d.rows));
   std::string bad;
   o->drf = std::make_unique<nxk_drf>(std::move(d));
   if (!kind_valid(p, *o, &bad)) {

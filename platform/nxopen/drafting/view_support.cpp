@@ -35,5 +35,7 @@ int UF_MODL_prom_map_object_down(tag_t promotion, tag_t* object) {
   nxk_part* p = nullptr;
   if (int s = nxk_object_of(promotion, &o, &p)) return c.done(s);
   *object = o->tag;
+  std::vector<double> answer;
+  if (nxk_take_answer("UF_MODL_prom_map_object_down", &answer)) *object = static_cast<tag_t>(answer[0]);
   return c.done(0);
 }

@@ -389,6 +389,15 @@ int UF_VIEW_ask_visible_objects(tag_t view, int* count, tag_t** objects) {
   nxk_view* v = nullptr;
   if (int s = nxk_view_call(view, &p, &o, &v)) return c.done(s);
   std::vector<nxk_object*> shown = nxk_visible_in_view(p, o->pid);
+  std::vector<double> answer;
+  if (nxk_take_answer("UF_VIEW_ask_visible_objects", &answer)) {
+    if (!answer.empty()) {
+      *objects = static_cast<tag_t*>(nxk_alloc(sizeof(tag_t) * answer.size()));
+      for (size_t i = 0; i < answer.size(); ++i) (*objects)[i] = static_cast<tag_t>(answer[i]);
+    }
+    *count = static_cast<int>(answer.size());
+    return c.done(0);
+  }
   if (!shown.empty()) {
     *objects = static_cast<tag_t*>(nxk_alloc(sizeof(tag_t) * shown.size()));
     for (size_t i = 0; i < shown.size(); ++i) (*objects)[i] = shown[i]->tag;

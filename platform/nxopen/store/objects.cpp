@@ -353,6 +353,8 @@ int UF_OBJ_is_object_a_promotion(tag_t object, int* promotion) {
   nxk_call c("UF_OBJ_is_object_a_promotion", object);
   nxk_object* o = nullptr;
   if (int s = object_call(c, object, &o, nullptr)) return c.done(s);
+  std::vector<double> answer;
+  if (nxk_take_answer("UF_OBJ_is_object_a_promotion", &answer)) *promotion = answer[0] != 0;
   return c.done(0);
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_parts.h"
 #include "platform/nxopen/uf_session.h"
 
@@ -230,6 +231,8 @@ int UF_PART_is_loaded(const char* name) {
   nxk_call c("UF_PART_is_loaded");
   c.arg(name ? name : "(null)");
   if (nxk_begin(c) || !name) return c.done(0);
+  std::vector<double> v;
+  if (nxk_take_answer("UF_PART_is_loaded", &v)) return c.done(static_cast<int>(v[0]));
   return c.done(loaded_by_name(name) ? 1 : 0);
 }
 

@@ -127,11 +127,11 @@ TEST_F(pmi_lists, regions_read_back_through_their_builder) {
   EXPECT_TRUE(assoc->GetObjects().empty());
   EXPECT_TRUE(region->GetAssociatedObject()->GetObjects().empty());
 
-  // An annotation that is no region is not served.
-  NXOpen::Annotations::Annotation weld(objects[2]);
+  // An object that is no drafting object is not served.
+  NXOpen::Annotations::Annotation line(objects[10]);
   try {
-    weld.AnnotationPlane();
-    ADD_FAILURE() << "a weld gave a plane";
+    line.AnnotationPlane();
+    ADD_FAILURE() << "a line gave a plane";
   } catch (const NXException& e) {
     EXPECT_EQ(e.ErrorCode(), NXK_ERR_NOT_AVAILABLE);
   }

@@ -203,6 +203,17 @@ TEST_F(csol_features, an_occurrence_body_takes_its_prototypes_features) {
   EXPECT_EQ(RD_preprocess_features_UG(&entry), 0);
   EXPECT_EQ(entry.feat_tags, (std::vector<tag_t>{b, c1}));
   EXPECT_EQ(entry.body_tag, static_cast<int>(occ_body));
+  EXPECT_FALSE(called("UF_PART_open_quiet"));
+  // A part NX holds partly loaded is opened quietly before its features are asked.
+  ASSERT_EQ(nxk_answer("UF_PART_is_loaded", {2}), 0);
+  Feature_process_list partly;
+  partly.body_tag = static_cast<int>(occ_body);
+  EXPECT_EQ(RD_preprocess_features_UG(&partly), 0);
+  EXPECT_EQ(partly.feat_tags, (std::vector<tag_t>{b, c1}));
+  EXPECT_EQ(args_of("UF_PART_open_quiet").size(), 1u);
+  const std::vector<std::string> r = routines();
+  const auto quiet = std::find(r.begin(), r.end(), "UF_PART_open_quiet");
+  EXPECT_NE(std::find(quiet, r.end(), "UF_MODL_ask_body_feats"), r.end());
 }
 
 TEST_F(csol_features, a_body_holding_a_linked_body_is_negated_unless_extract_bodies_are_off) {

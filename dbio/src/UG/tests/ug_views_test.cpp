@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -106,6 +107,19 @@ struct views_test : ug_fixture {
     for (const auto& x : r)
       if (x.kind == "V" && x.fields.size() >= 6 && x.fields[0] == "EDIT" && x.fields[4] == "0")
         out.push_back(x.fields[1] + " " + x.fields[2]);
+    return out;
+  }
+  // The erasures outside the eight standard views (which lose every PMI annotation).
+  static std::vector<std::string> in_own_views(const std::vector<std::string>& e) {
+    std::vector<std::string> std_pids;
+    for (const char* n : {"Isometric", "Trimetric", "Bottom", "Front", "Left", "Right", "Top", "Back"}) {
+      tag_t v = 0;
+      EXPECT_EQ(UF_VIEW_ask_tag_of_view_name(n, &v), 0);
+      std_pids.push_back(pid_of(v));
+    }
+    std::vector<std::string> out;
+    for (const std::string& x : e)
+      if (std::find(std_pids.begin(), std_pids.end(), x.substr(x.find(' ') + 1)) == std_pids.end()) out.push_back(x);
     return out;
   }
   // The V VIEW record of view pid.
@@ -291,7 +305,9 @@ TEST_F(views_test, pmi_listed_in_views_is_erased_in_the_others) {
   int_attr(5, 30301, {2});
   entity(7, open, GCO_DIMENSION2);  // no 3D view attribute: shown everywhere
   EXPECT_EQ(wr_3d_views_ug(&block.b), 0) << log();
-  const auto e = erasures(saved());
+  const auto all = erasures(saved());
+  EXPECT_EQ(all.size(), 1u + 2 * 8) << "both annotations leave the standard views";
+  const auto e = in_own_views(all);
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0], pid_of(listed) + " " + pid_of(c));
   EXPECT_TRUE(logged("Blank " + std::to_string(static_cast<int>(listed)) + " (he_id 505) gco_id 5 (type 37) from new view C3D)\n"));
@@ -308,7 +324,7 @@ TEST_F(views_test, a_detail_ignores_3d_views_outside_it) {
   const int32_t members[3] = {1, 2, 5};
   block.put(8, 508, GCO_DETAIL, create_detail(2700, 3, members));
   EXPECT_EQ(wr_3d_views_ug(&block.b, 8), 0) << log();
-  const auto e = erasures(saved());
+  const auto e = in_own_views(erasures(saved()));
   ASSERT_EQ(e.size(), 1u) << "shown in A3D, erased in B3D, OUT3D not touched";
   EXPECT_EQ(e[0], pid_of(pmi) + " " + pid_of(b));
 }

@@ -13,6 +13,27 @@ tag_t create_model_view_ug(gco_block* block, int view_id, int* created, char* wo
 // Erases the given PMI objects from the eight standard modelling views. 0.
 int blank_pmi_from_std_views(const tag_t* tags, int count);
 
+// [in/out] name: leading and trailing blanks dropped, every character other than a letter,
+// digit or one of "-_.,#/'~[]{}() " made '_'. The new length.
+int clean_view_name(char* name);
+// set_pmi_model_view_data on a new modelling view. 0.
+int finish_model_view_ug(tag_t* view_tag, gco_block* block, int view_id);
+
+// Camera, lightweight section, origin, scale and zoom of the new modelling view *view_tag
+// (the work view) from view_3d slot view_id; the layout shows "Dummy" again on return. [out]
+// *view_tag the lightweight section view that replaced it, when it became one. NX Open
+// exceptions are written to the standard output. 0, or -1 when a section view's copy or
+// name cannot be had.
+int set_pmi_model_view_data(tag_t* view_tag, gco_block* block, int view_id);
+// The bodies shown in view view_tag (name view_name), which becomes the work view: an
+// occurrence counts as itself, a promoted prototype as the object it maps down to. [out]
+// *body_tags allocated with new[] (the caller deletes it; null when none). 0.
+int list_vis_bodies_in_created_view(tag_t view_tag, const char* view_name, int* count, tag_t** body_tags);
+// The first object of `type` named `name` in `part`, 0 when none.
+tag_t find_object_by_name_and_type_ug(tag_t part, const char* name, int type);
+// Sets v's three values to 0; v.
+double* zero_vec3(double v[3]);
+
 // The segment and parameter pair of one visibility edit as parameters of curve curve_id's
 // NX object `tag`. [in/out] params; [out] extents, the curve's parameter range; adjusted 1
 // when params were converted into that range. 0 or the last NX evaluator status; -1 when
