@@ -488,6 +488,53 @@ TEST_F(ug_pmi_assoc, ATagAppended) {
   delete[] tags;
 }
 
+// A datum feature symbol and a frame list the objects their leaders reach; a frame with an
+// associative origin would add it (only ordinate dimensions have one in the stand-in: the
+// origin is appended to such a dimension's list).
+TEST_F(ug_pmi_assoc, DatumsAndFramesByTheirLeaders) {
+  ug_read_state.debug = 1;
+  auto gdt = [&](const char* row) {
+    std::string r = row;
+    char* rows[] = {r.data()};
+    const double o[3] = {1, 6, 0}, leader[3] = {3, 4, 0};
+    nx_drf_object at;
+    UF_DRF_init_object_structure(&at);
+    at.object_tag = p2, at.object_assoc_type = UF_DRF_end_point;
+    tag_t t = 0;
+    EXPECT_EQ(UF_DRF_create_gdt_symbol(1, rows, o, 0, 1, &at, leader, 1, &t), 0);
+    return t;
+  };
+  const tag_t datum = gdt("A"), frame = gdt("<&1>0.1");
+  for (tag_t t : {datum, frame}) {
+    int count = -1, occs = 0;
+    tag_t* tags = nullptr;
+    EXPECT_EQ(read_tag_pmi_assoc_object(t, &count, &tags, &occs), 0);
+    EXPECT_EQ(listed(count, tags), std::vector<tag_t>{p2});
+    delete[] tags;
+  }
+  EXPECT_TRUE(logged("Tag " + std::to_string(datum) + ", Datum label A Assocs 1 \n")) << log();
+  EXPECT_TRUE(logged("Tag " + std::to_string(frame) + ", FCF Assocs 1\n")) << log();
+
+  nx_drf_object da, db;
+  UF_DRF_init_object_structure(&da);
+  UF_DRF_init_object_structure(&db);
+  da.object_tag = p1, da.object_assoc_type = UF_DRF_end_point;
+  db.object_tag = p2, db.object_assoc_type = UF_DRF_end_point;
+  tag_t origin = 0, margin = 0, ord = 0;
+  ASSERT_EQ(UF_DRF_create_ordorigin(&da, 3, 1, 2, "O1", &origin), 0);
+  const double mp[3] = {0, 0, 0}, dir[3] = {1, 0, 0}, o[3] = {4, 8, 0};
+  ASSERT_EQ(UF_DRF_create_ordmargin(1, origin, &da, mp, dir, 2, &margin), 0);
+  ASSERT_EQ(UF_DRF_create_orddimension(margin, 1, &db, 0, 1, nullptr, 1, o, &ord), 0);
+  int count = 1;
+  tag_t* tags = new tag_t[2]{p2, 0};
+  NXOpen::Annotations::Annotation with(ord), without(frame);
+  EXPECT_EQ(append_pmi_assoc_origin(&with, &count, &tags), 1);
+  EXPECT_EQ(listed(count, tags), (std::vector<tag_t>{p2, origin}));
+  EXPECT_EQ(append_pmi_assoc_origin(&without, &count, &tags), 0);
+  EXPECT_EQ(count, 2);
+  delete[] tags;
+}
+
 // ---- occurrences ----
 
 // An assembly top.prt holding a.prt (the block and points) twice, and a block of its own.

@@ -19,8 +19,7 @@ void list_pmi_assoc_objects(NXOpen::Annotations::AssociatedObject* assoc, int* c
 int append_pmi_assoc_tag(int* count, tag_t** tags, tag_t t);
 
 // The datum and feature-control-frame walks of read_tag_pmi_assoc_object, and the
-// associative origin a frame adds (dim2_pmi_assoc_pending.cpp until the session's datum and
-// frame collections and the annotations' associative origins are built): when annotation
+// associative origin a frame adds (dim2_pmi_assoc_gdt.cpp): when annotation
 // `tag` is one of the first 1000 datums (frames) of part `display`, its list as
 // list_pmi_assoc_objects gives it (a frame's with its associative origin appended) and 1;
 // else 0. May throw NXOpen::NXException.
