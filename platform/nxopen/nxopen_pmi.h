@@ -222,11 +222,15 @@ class CustomSymbolCollection {
   tag_t part_;
 };
 
+class AssociatedObject;
 // A PMI object of a part: a tolerance feature (251) or a smart PMI (158) that inherits from
 // no live parent.
 class Pmi : public NXObject {
  public:
   explicit Pmi(tag_t tag) : NXObject(tag) {}
+  // Its associated objects (session-owned; cpp/pmi_assoc.cpp): a tolerance feature's faces,
+  // then the faces of its sets; a smart PMI's attachment. Throws 990010 once it is dead.
+  AssociatedObject* GetAssociatedObject();
   // The annotations showing it, in pid order: a tolerance feature's alive display instances
   // (248); a smart PMI itself, then the alive smart PMI inherited from it. Throws 990010 once
   // the object is dead.

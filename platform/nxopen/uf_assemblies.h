@@ -125,3 +125,10 @@ int UF_ASSEM_ask_parent_component(tag_t part_occ, tag_t* parent);
 // The part occurrence an object occurrence lies in; for a part occurrence its parent (0
 // for the root's); 0 for an object that is no occurrence or a bad tag.
 tag_t UF_ASSEM_ask_part_occurrence(tag_t occurrence);
+
+// ---- object occurrences by prototype ----
+// The occurrence in part occurrence `part_occ` (not the root's) of `object`, an alive object
+// of the part it stands for: a modelling object as cycle_ents_in_part_occ lists them, or a
+// face or edge of a body, whatever the reference set holds; the same tag while the root is
+// loaded. 0 for a part occurrence, an object of another part or of another kind.
+tag_t UF_ASSEM_find_occurrence(tag_t part_occ, tag_t object);

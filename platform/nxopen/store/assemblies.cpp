@@ -580,3 +580,24 @@ int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]) {
 int nxk_occ_path_map(const nxk_part* root, const std::vector<tag_t>& path, double metres_map[12]) {
   return path_map(root, path, metres_map);
 }
+
+// ---- object occurrences by prototype ----
+
+tag_t UF_ASSEM_find_occurrence(tag_t part_occ, tag_t object) {
+  nxk_call c("UF_ASSEM_find_occurrence", part_occ);
+  c.tag(part_occ).tag(object);
+  if (nxk_begin(c)) return c.done(0), 0;
+  nxk_object* o = nullptr;
+  nxk_part* root = nullptr;
+  if (occ_arg(part_occ, &o, &root)) return c.done(NXK_ERR_BAD_TAG), 0;
+  const std::vector<tag_t> path = o->occ_path;  // `o` may move as occurrences grow
+  nxk_part* proto = prototype(root, *o);
+  nxk_object* obj = nullptr;
+  nxk_part* op = nullptr;
+  if (path.empty() || !proto || nxk_object_of(object, &obj, &op) || op != proto)
+    return c.done(NXK_ERR_INVALID_ARG), 0;
+  const bool topology = obj->type == UF_solid_type &&
+                        (obj->subtype == UF_solid_face_subtype || obj->subtype == UF_solid_edge_subtype);
+  if (!occurrence_kind(*obj) && !topology) return c.done(NXK_ERR_WRONG_TYPE), 0;
+  return c.done(0), occurrence(root, path, obj)->tag;
+}

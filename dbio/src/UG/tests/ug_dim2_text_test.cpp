@@ -8,6 +8,7 @@
 #include "dbio/src/UG/RD_UG/drafting/dim2_text.h"
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_dim2_read_fixture.h"
 
@@ -233,6 +234,36 @@ TEST_F(ug_dim2_text, DimensionTextTypeByFormAndSite) {
       EXPECT_DOUBLE_EQ(value, 12.5);
     }
   }
+}
+
+// The lines of a note's text component, whole; none past the last component or for an
+// object that is no annotation; a fault of NX Open is reported and gives none.
+TEST_F(ug_dim2_text, TextComponentLines) {
+  std::string long_row(1100, 'x');
+  char r1[] = "AB<&70>C";
+  std::vector<char*> rows = {r1, long_row.data()};
+  const double o[3] = {0, 0, 0};
+  tag_t note = 0, point = 0;
+  ASSERT_EQ(UF_DRF_create_note(2, rows.data(), o, 0, &note), 0);
+  ASSERT_EQ(UF_CURVE_create_point(o, &point), 0);
+  char** lines = nullptr;
+  ASSERT_EQ(get_annotation_text_component_data(note, 0, &lines), 2);
+  EXPECT_STREQ(lines[0], "AB<&70>C");
+  EXPECT_EQ(std::string(lines[1]), long_row);
+  for (int i = 0; i < 2; ++i) delete[] lines[i];
+  delete[] lines;
+  for (tag_t t : {note, point}) {
+    lines = reinterpret_cast<char**>(this);
+    EXPECT_EQ(get_annotation_text_component_data(t, t == note ? 1 : 0, &lines), 0);
+    EXPECT_EQ(lines, nullptr);
+  }
+  ASSERT_EQ(nxk_fault("AnnotationManager::CreateComponentData", 1, NXK_ERR_NOT_AVAILABLE, 0), 0);
+  EXPECT_EQ(get_annotation_text_component_data(note, 0, &lines), 0);
+  nxk_clear_faults();
+  EXPECT_EQ(lines, nullptr);
+  EXPECT_TRUE(logged("NXException thrown in get_annotation_text_component_data for tag " + std::to_string(note) +
+                     ", component index 0:\n"))
+      << log();
 }
 
 }  // namespace

@@ -14,8 +14,11 @@ int dr_ug_dim2_associativity(tag_t tag, gco::dimension2* d);
 // 1 for the NX object types of annotations (25, 26, 144, 151, 158, 165, 251), else 0.
 int is_pmi_object_type(int type);
 
-// [out] count, tags (allocated with new[]; the caller frees it), occurrences (added to):
-// the NX objects the PMI annotation `tag` is associated with. Always 0.
+// [out] count, tags (allocated with new[]; the caller frees it; null when none), occurrences
+// (added to): the NX objects the PMI annotation `tag` is associated with, from the first of
+// the display part's PMI objects (by their display instances), datums and feature control
+// frames that is it (dim2_pmi_assoc.cpp). NX Open faults are written to standard output.
+// Always 0.
 int read_tag_pmi_assoc_object(tag_t tag, int* count, tag_t** tags, int* occurrences);
 
 // [out] n, parents (allocated with new[], the caller frees it): the parents of smart point
