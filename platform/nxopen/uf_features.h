@@ -476,6 +476,8 @@ int UF_MODL_ask_hollow_data(tag_t feature, double* tolerance, char** thickness, 
                             tag_t** offset_faces, char*** offset_thickness);
 // A scale: type 0 (uniform), no point, direction or csys object (the centre is the WCS
 // origin the feature kept), factors[0] its scale ("name=formula"), factors[1] and [2] null.
+// Answers: two values, the type and the scale point's tag (as NX keeps for a scale about a
+// point or of another type).
 int UF_MODL_ask_scale(tag_t feature, int* type, tag_t* point, tag_t* direction, tag_t* csys,
                       char* factors[3]);
 // An edge blend as made: its flags, option bytes, value and default radius, and per edge

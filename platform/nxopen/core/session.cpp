@@ -569,6 +569,7 @@ const answer_row k_answers[] = {
     {"UF_DRF_render_text", 0, 1},             // a pen script (drafting/pen_scripts.cpp)
     {"UF_GDT_ask_tolerancing_standard", 1, 0}, // a standard NX has beyond ASME and ISO
     {"UF_ASSEM_ask_comp_position", 16, 0},    // a position as another NX may store it
+    {"UF_MODL_ask_scale", 2, 0},              // the type and the scale point's tag
 };
 }  // namespace
 

@@ -130,8 +130,8 @@ TEST_F(feature_refs_test, a_datum_plane_reference_is_read_once_hidden) {
   const auto* pl = static_cast<const gco::plane*>(slots()[id].record);
   EXPECT_NEAR(pl->org[2], 5.0, 1e-9);
   EXPECT_EQ(slots()[id].header->subordinate, 'g');
-  // A plane slot carries the plane's tag when a feature reader made it; that one is reused.
-  slots()[id].id = static_cast<int>(tags[0]);
+  EXPECT_EQ(slots()[id].id, -static_cast<int>(tags[0]));
+  // A second reference finds it again (an id of -1 would read it again).
   const int after = next;
   int again = -1;
   ASSERT_EQ(read_ref_face_of_kind(slots(), &next, block.capacity, 1, names, tags, 10, 1, &count, &again, &found), 0);

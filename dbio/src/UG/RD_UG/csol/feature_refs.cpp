@@ -62,12 +62,16 @@ bool make_alive(tag_t* tag, bool face) {
   return false;
 }
 
-// The plane slot with this tag as id below counter, -1.
+}  // namespace
+
 int find_plane_slot(tag_t tag, const gco_slot* slots, int counter) {
+  const int t = static_cast<int>(tag);
   for (int i = 0; i < counter; ++i)
-    if (slots[i].id == static_cast<int>(tag) && slots[i].header && slots[i].header->type == GCO_PLANE) return i;
+    if ((slots[i].id == t || slots[i].id == -t) && slots[i].header && slots[i].header->type == GCO_PLANE) return i;
   return -1;
 }
+
+namespace {
 
 // A datum plane reference: its slot found again, else read into a new hidden slot. The
 // slot's index, -1 when it cannot be read.
@@ -89,7 +93,9 @@ int ref_datum_plane(tag_t tag, gco_slot* slots, int* counter, int capacity) {
   const bool shown = UF_OBJ_ask_display_properties(tag, &props) == 0;
   s.header = create_entity_header(600, GCO_PLANE, shown ? props.layer : 0, 'm', 'y',
                                   shown && props.blank_status == 1 ? 'n' : 'y', 'g');
-  s.id = -1;
+  // Hidden as a removed entity is, yet found again by its tag (an id of -1 would read it
+  // once per reference).
+  s.id = -static_cast<int>(tag);
   return (*counter)++;
 }
 

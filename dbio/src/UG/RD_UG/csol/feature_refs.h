@@ -32,12 +32,15 @@ int find_face_by_ps_tag(int ps_tag, const gco_slot* slots, int n);
 
 // The occurrence-th (1 for the first) of the n references whose name classifies as `kind`:
 // a face (read hidden, or found again as read_feature_face finds it) or a datum plane (the
-// plane slot of that tag, else a new hidden plane slot). Dead references of that kind are
+// plane slot of that tag, else a new plane slot with id minus the tag). Dead references of that kind are
 // replaced in tags by their alive successors on the way. Read or found: 0, *gco_id, *found 1
 // and *count + 1; else -1 with *gco_id -1 and *found 0.
 int read_ref_face_of_kind(gco_slot* slots, int* counter, int capacity, int n,
                           const char* const* names, tag_t* tags, int kind, int occurrence,
                           int* count, int* gco_id, int* found);
+
+// The plane slot (type 22) below counter whose id is tag or -tag, -1 when none.
+int find_plane_slot(tag_t tag, const gco_slot* slots, int counter);
 
 // For a smart container (113): its faces appended to tags, each named "Face_ref" in names,
 // and -99 (also when NX fails or gives no face); 0 and nothing changed for other objects.
