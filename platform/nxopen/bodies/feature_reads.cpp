@@ -230,6 +230,7 @@ std::string role_of(const nxk_object& f, const nxk_object& o, int k, int n_input
   if (kind >= NXK_FEATURE_RECT_GROOVE && kind <= NXK_FEATURE_U_GROOVE && face)
     return "Placement Face";
   if (edge) return kind == NXK_FEATURE_CHAMFER ? " edge_refs" : "blend_def edge";
+  if (face && kind == NXK_FEATURE_HOLLOW) return " pierced_face  f";
   if (face) return " Face  f";
   if (curve) {
     const bool sweep = kind == NXK_FEATURE_SWEEP || kind == NXK_FEATURE_SWEEP_ALONG_GUIDE;

@@ -345,7 +345,8 @@ TEST_F(feature_readers, a_taper_without_readable_faces_is_refused) {
 }
 
 TEST_F(feature_readers, a_hollow_is_a_shell_of_minus_its_thickness) {
-  nx_list_p faces = list_of({face(0, 0, 1)});
+  const tag_t top = face(0, 0, 1), side = face(1, 0, 0);
+  nx_list_p faces = list_of({top, side});
   tag_t hollow = 0;
   ASSERT_EQ(UF_MODL_create_hollow("th=2", faces, &hollow), 0);
   UF_MODL_delete_list(&faces);
@@ -357,10 +358,14 @@ TEST_F(feature_readers, a_hollow_is_a_shell_of_minus_its_thickness) {
   EXPECT_EQ(s.thickness2, 0.0);
   EXPECT_STREQ(s.thickness2_exp, "0.0");
   EXPECT_EQ(s.n_groups, 0);
-  // The stand-in names the removed faces as plain face references, not pierced ones.
-  EXPECT_EQ(s.feature->n_faces, 0);
+  EXPECT_EQ(faces_of(s.feature), (std::vector<int>{gco_face_of(top), gco_face_of(side)}));
+  EXPECT_EQ(flags_of(s.feature), (std::vector<int>{1, 1}));
   EXPECT_EQ(run_status.read_status, 0);
   EXPECT_EQ(feat[1].gco_id, next - 1);
+  // No pierced faces to be had: still a shell, without faces, and the query's status.
+  ASSERT_EQ(nxk_fault("UF_MODL_ask_references_of_features", 1, 990002, 0), 0);
+  EXPECT_EQ(process_hollow_feature(hollow, 4, 1, feat.data(), 3, slots(), &next, block.capacity), 990002);
+  EXPECT_EQ(prim_at<gco::pshll>(next - 1, 26).feature->n_faces, 0);
   EXPECT_FALSE(suppression_changed());
 }
 
