@@ -327,7 +327,7 @@ int UF_MODL_ask_feature_boolean(tag_t feature, int* boolean);
 // datum plane), " Face  from TRIM" (a through face), "Placement Face" (a groove's face),
 // " Trim Face  f" (a trim's tool), "Mirror Plane f", "blend_def edge" (blend edges),
 // " edge_refs" (chamfer edges), " pierced_face  f" (a hollow's removed faces), " Face  f"
-// (other faces), "profile String Object " (section
+// (other faces, and face containers), "profile String Object " (section
 // curves), "guide String Object " (a sweep's guide). 990008 for a negative count.
 int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** parents,
                                        char*** parent_names, int* n_parents);
