@@ -325,7 +325,8 @@ int UF_MODL_ask_feature_boolean(tag_t feature, int* boolean);
 // boolean's or signed primitive's body, a mirrored body), "Tool Body" (a patch's tool),
 // " target sheet body" (a thickened sheet), "Planar Placement Face" (a placement face or
 // datum plane), " Face  from TRIM" (a through face), "Placement Face" (a groove's face),
-// " Trim Face  f" (a trim's tool), "Mirror Plane f", "blend_def edge" (blend edges),
+// " Trim Face  f" (a trim's tool), "Mirror Plane f", "blend_def edge" (blend edges; a taper's
+// " Edge  from TAPER"),
 // " edge_refs" (chamfer edges), " pierced_face  f" (a hollow's removed faces), " Face  f"
 // (other faces, and face containers), "profile String Object " (section
 // curves), "guide String Object " (a sweep's guide). 990008 for a negative count.

@@ -521,60 +521,91 @@ std::vector<std::string> split(const std::string& line) {
   return w;
 }
 
-// The stand-in makes smart containers only from part files: the saved part's taper gets, in
-// place of its face, a face container of that face and another.
-TEST_F(feature_readers, a_taper_on_a_face_container_takes_the_container_faces) {
-  tag_t top = face(0, 0, 1), side = face(1, 0, 0), taper = 0;
-  nx_list_p faces = list_of({top});
-  ASSERT_EQ(UF_MODL_create_face_taper(kLoc, kDown, "tang=5", faces, &taper), 0);
-  UF_MODL_delete_list(&faces);
-  ASSERT_EQ(UF_PART_save(), 0);
-  for (tag_t t : {top, side, taper}) UF_OBJ_ask_status(t);
-  const auto pids = args_of("UF_OBJ_ask_status");
-  const std::string top_pid = pids[pids.size() - 3].substr(1), side_pid = pids[pids.size() - 2].substr(1);
-  const std::string taper_pid = pids.back().substr(1);
-  std::ifstream in(path("p.prt"));
-  std::string out, line, container;
-  while (std::getline(in, line)) {
-    std::vector<std::string> w = split(line);
-    if (w[0] == "PART") {
-      container = w[4];
-      w[4] = std::to_string(std::stoi(w[4]) + 1);
+// A taper on the top face, saved; the file's taper then names, in place of the face, `with`:
+// "edge" one edge of the block, "new" the object the lines `extra` make (<pid> its pid, <top>
+// and <side> the top and side faces'). The part is opened again: taper and body are the
+// reopened ones.
+struct rewritten_taper : feature_readers {
+  tag_t taper = 0;
+  std::string top_pid, side_pid, edge_pid;
+  void make(const std::string& with, const std::string& extra) {
+    const tag_t top = face(0, 0, 1), side = face(1, 0, 0);
+    nx_list_p faces = list_of({top}), edges = nullptr;
+    ASSERT_EQ(UF_MODL_create_face_taper(kLoc, kDown, "tang=5", faces, &taper), 0);
+    UF_MODL_delete_list(&faces);
+    UF_MODL_ask_body_edges(body, &edges);
+    tag_t edge = 0;
+    UF_MODL_ask_list_item(edges, 0, &edge);
+    UF_MODL_delete_list(&edges);
+    ASSERT_EQ(UF_PART_save(), 0);
+    for (tag_t t : {top, side, edge, taper}) UF_OBJ_ask_status(t);
+    const auto pids = args_of("UF_OBJ_ask_status");
+    const size_t n = pids.size();
+    top_pid = pids[n - 4].substr(1);
+    side_pid = pids[n - 3].substr(1);
+    edge_pid = pids[n - 2].substr(1);
+    const std::string taper_pid = pids[n - 1].substr(1);
+    std::ifstream in(path("p.prt"));
+    std::string out, line, fresh;
+    while (std::getline(in, line)) {
+      std::vector<std::string> w = split(line);
+      if (w[0] == "PART") {
+        fresh = w[4];
+        w[4] = std::to_string(std::stoi(w[4]) + 1);
+      }
+      if (w[0] == "G" && w[1] == taper_pid) {
+        const size_t refs = 4 + static_cast<size_t>(std::stoi(w[3]));
+        for (size_t i = refs + 1; i <= refs + static_cast<size_t>(std::stoi(w[refs])); ++i)
+          if (w[i] == top_pid) w[i] = with == "new" ? fresh : edge_pid;
+      }
+      if (w[0] == "PSK" && !extra.empty() && !fresh.empty()) {
+        std::string e = extra;
+        const std::pair<std::string, std::string> subs[] = {{"<pid>", fresh}, {"<top>", top_pid}, {"<side>", side_pid}};
+        for (const auto& [key, value] : subs)
+          for (size_t at; (at = e.find(key)) != std::string::npos;) e.replace(at, key.size(), value);
+        out += e;
+        fresh.clear();
+      }
+      for (size_t i = 0; i < w.size(); ++i) out += (i ? " " : "") + w[i];
+      out += "\n";
     }
-    if (w[0] == "G" && w[1] == taper_pid) {
-      const size_t refs = 4 + static_cast<size_t>(std::stoi(w[3]));
-      for (size_t i = refs + 1; i <= refs + static_cast<size_t>(std::stoi(w[refs])); ++i)
-        if (w[i] == top_pid) w[i] = container;
+    in.close();
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    std::ofstream(path("p.prt"), std::ios::binary | std::ios::trunc) << out;
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &part, &st), 0);
+    UF_PART_free_load_status(&st);
+    taper = 0;
+    for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &t) == 0 && t;) {
+      char* type = nullptr;
+      UF_MODL_ask_feat_type(t, &type);
+      if (std::string(type) == "TAPER") taper = t;
+      if (std::string(type) == "BLOCK") UF_MODL_ask_feat_body(t, &body);
+      UF_free(type);
     }
-    if (w[0] == "PSK" && !container.empty()) {
-      out += "O " + container + " 113 1 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\n";
-      out += "G " + container + " R4SCFACE 2 1 16 2 " + top_pid + " " + side_pid + " 0\n";
-      container.clear();
-    }
-    for (size_t i = 0; i < w.size(); ++i) out += (i ? " " : "") + w[i];
-    out += "\n";
+    ASSERT_NE(taper, 0);
   }
-  in.close();
-  ASSERT_EQ(UF_PART_close_all(), 0);
-  std::ofstream(path("p.prt"), std::ios::binary | std::ios::trunc) << out;
-  nx_load_status st;
-  ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &part, &st), 0);
-  UF_PART_free_load_status(&st);
-  taper = 0;
-  for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &t) == 0 && t;) {
-    char* type = nullptr;
-    UF_MODL_ask_feat_type(t, &type);
-    if (std::string(type) == "TAPER") taper = t;
-    if (std::string(type) == "BLOCK") UF_MODL_ask_feat_body(t, &body);
-    UF_free(type);
-  }
-  ASSERT_NE(taper, 0);
-  top = face(0, 0, 1);
-  side = face(1, 0, 0);
+};
+
+// The stand-in makes smart containers only from part files.
+TEST_F(rewritten_taper, a_taper_on_a_face_container_takes_the_container_faces) {
+  make("new", "O <pid> 113 1 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\nG <pid> R4SCFACE 2 1 16 2 <top> <side> 0\n");
   entry(taper);
   ASSERT_EQ(process_taper_feature(taper, 4, 1, feat.data(), 3, kDown, kLoc, slots(), &next, block.capacity), 0);
   const auto& d = prim_at<gco::pdrft>(next - 1, 24);
-  EXPECT_EQ(faces_of(d.feature), (std::vector<int>{gco_face_of(top), gco_face_of(side)}));
+  EXPECT_EQ(faces_of(d.feature), (std::vector<int>{gco_face_of(face(0, 0, 1)), gco_face_of(face(1, 0, 0))}));
+  EXPECT_EQ(d.feature->n_edges, 0);
+  EXPECT_FALSE(suppression_changed());
+}
+
+TEST_F(rewritten_taper, a_taper_on_an_edge_takes_the_edge) {
+  make("edge", "");
+  entry(taper);
+  ASSERT_EQ(process_taper_feature(taper, 4, 1, feat.data(), 3, kDown, kLoc, slots(), &next, block.capacity), 0);
+  const auto& d = prim_at<gco::pdrft>(next - 1, 24);
+  EXPECT_EQ(d.feature->n_faces, 0);
+  ASSERT_EQ(d.feature->n_edges, 1);
+  EXPECT_EQ(header_type(d.feature->edge_ids[0]), GCO_EDGE);
   EXPECT_FALSE(suppression_changed());
 }
 

@@ -8,6 +8,7 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/plane.h"
+#include "gco/records/vertex.h"
 #include "parasolid/reader/faces_rd.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -150,6 +151,21 @@ TEST_F(feature_refs_test, edges_are_read_with_their_vertices_and_others_refused)
   ASSERT_EQ(read_feature_edge(e, slots(), &next, block.capacity, &id), 0);
   ASSERT_EQ(header_type(id), GCO_EDGE);
   for (int i = 7; i < next; ++i) EXPECT_EQ(slots()[i].header->subordinate, 'g') << i;
+  // Its ends are two corners of the 10 x 20 x 30 block, one edge length apart.
+  const auto* ge = static_cast<const gco::edge*>(slots()[id].record);
+  double ends[2][3];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(header_type(ge->vertid[k]), GCO_VERTEX);
+    const auto* v = static_cast<const gco::vertex*>(slots()[ge->vertid[k]].record);
+    const double size[3] = {10, 20, 30};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(std::fabs(v->org[i]) < 1e-9 || std::fabs(v->org[i] - size[i]) < 1e-9) << v->org[i];
+      ends[k][i] = v->org[i];
+    }
+  }
+  double d = 0;
+  for (int i = 0; i < 3; ++i) d += std::fabs(ends[0][i] - ends[1][i]);
+  EXPECT_TRUE(d == 10 || d == 20 || d == 30) << d;
   // A face is no edge; no room is a refusal, not a write past the slots.
   const int after = next;
   EXPECT_EQ(read_feature_edge(face(0, 0, 1), slots(), &next, block.capacity, &id), -1);
