@@ -308,6 +308,8 @@ double rd_face_translucency_ps(int face) {
   return t[0];
 }
 
+int ps_recovery_switch = 1;
+
 int rd_face(int face, gco_slot* slots, int capacity, int* top, int start, int* face_id,
             int* surface_type) {
   const int fid = ps_read_identifier(face);

@@ -26,3 +26,7 @@ int rd_loop_vertex_ps(int face, int loop, int use, gco_slot* slots, int* top, gc
 int rd_face_colour_ps(int face);
 // Translucency of the face, or -1.0 when it has none.
 double rd_face_translucency_ps(int face);
+
+// Mode of the kernel body and face readers, 1 by default; callers that read single faces or
+// bodies of a feature clear it for the call and put back what they found.
+extern int ps_recovery_switch;

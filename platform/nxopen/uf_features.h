@@ -325,8 +325,10 @@ int UF_MODL_ask_feature_boolean(tag_t feature, int* boolean);
 // boolean's or signed primitive's body, a mirrored body), "Tool Body" (a patch's tool),
 // " target sheet body" (a thickened sheet), "Planar Placement Face" (a placement face or
 // datum plane), " Face  from TRIM" (a through face), "Placement Face" (a groove's face),
-// " Trim Face  f" (a trim's tool), "Mirror Plane f", "blend_def edge" (blend edges),
-// " edge_refs" (chamfer edges), " Face  f" (other faces), "profile String Object " (section
+// " Trim Face  f" (a trim's tool), "Mirror Plane f", "blend_def edge" (blend edges; a taper's
+// " Edge  from TAPER"),
+// " edge_refs" (chamfer edges), " pierced_face  f" (a hollow's removed faces), " Face  f"
+// (other faces, and face containers), "profile String Object " (section
 // curves), "guide String Object " (a sweep's guide). 990008 for a negative count.
 int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** parents,
                                        char*** parent_names, int* n_parents);
@@ -476,6 +478,8 @@ int UF_MODL_ask_hollow_data(tag_t feature, double* tolerance, char** thickness, 
                             tag_t** offset_faces, char*** offset_thickness);
 // A scale: type 0 (uniform), no point, direction or csys object (the centre is the WCS
 // origin the feature kept), factors[0] its scale ("name=formula"), factors[1] and [2] null.
+// Answers: two values, the type and the scale point's tag (as NX keeps for a scale about a
+// point or of another type).
 int UF_MODL_ask_scale(tag_t feature, int* type, tag_t* point, tag_t* direction, tag_t* csys,
                       char* factors[3]);
 // An edge blend as made: its flags, option bytes, value and default radius, and per edge

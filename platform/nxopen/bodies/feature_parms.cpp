@@ -351,6 +351,11 @@ int UF_MODL_ask_scale(tag_t feature, int* type, tag_t* point, tag_t* direction, 
   parms r;
   if (int s = open(c, feature, {NXK_FEATURE_UNIFORM_SCALE}, 1, &r)) return c.done(s);
   factors[0] = r.dup(0);
+  std::vector<double> v;
+  if (nxk_take_answer("UF_MODL_ask_scale", &v)) {
+    *type = static_cast<int>(v[0]);
+    *point = static_cast<tag_t>(v[1]);
+  }
   return c.done(0);
 }
 

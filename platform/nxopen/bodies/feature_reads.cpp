@@ -229,7 +229,11 @@ std::string role_of(const nxk_object& f, const nxk_object& o, int k, int n_input
     return k == 0 ? "Planar Placement Face" : " Face  from TRIM";
   if (kind >= NXK_FEATURE_RECT_GROOVE && kind <= NXK_FEATURE_U_GROOVE && face)
     return "Placement Face";
+  if (edge && kind == NXK_FEATURE_FACE_TAPER) return " Edge  from TAPER";
   if (edge) return kind == NXK_FEATURE_CHAMFER ? " edge_refs" : "blend_def edge";
+  if (face && kind == NXK_FEATURE_HOLLOW) return " pierced_face  f";
+  // A face container stands for its faces.
+  if (o.type == UF_smart_container_type && o.subtype == 1) return " Face  f";
   if (face) return " Face  f";
   if (curve) {
     const bool sweep = kind == NXK_FEATURE_SWEEP || kind == NXK_FEATURE_SWEEP_ALONG_GUIDE;
