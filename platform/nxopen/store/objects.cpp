@@ -159,12 +159,21 @@ int UF_OBJ_ask_name(tag_t object, char name[NXK_TEXT_BUFSIZE]) {
   return c.done(0);
 }
 
+namespace {
+// Displayable objects, and feature sets: NX shows and blanks a set as one.
+bool displayable(const nxk_object& o) {
+  return row_of(o.type)->displayable ||
+         (o.type == UF_feature_type && o.geom.kind == "FEATURE" && !o.geom.ints.empty() &&
+          o.geom.ints[0] == NXK_FEATURE_SET);
+}
+}  // namespace
+
 int UF_OBJ_ask_display_properties(tag_t object, nx_obj_disp_props* props) {
   *props = nx_obj_disp_props();
   nxk_call c("UF_OBJ_ask_display_properties", object);
   nxk_object* o = nullptr;
   if (int s = object_call(c, object, &o, nullptr)) return c.done(s);
-  if (!row_of(o->type)->displayable) return c.done(NXK_ERR_WRONG_TYPE);
+  if (!displayable(*o)) return c.done(NXK_ERR_WRONG_TYPE);
   *props = nx_obj_disp_props{o->layer, o->color, o->blank, o->width, o->font, 0};
   std::vector<double> v;
   if (nxk_take_answer("UF_OBJ_ask_display_properties", &v)) props->layer = static_cast<int>(v[0]);
@@ -333,7 +342,7 @@ int UF_OBJ_is_displayable(tag_t object, int* displayable) {
   nxk_call c("UF_OBJ_is_displayable", object);
   nxk_object* o = nullptr;
   if (int s = object_call(c, object, &o, nullptr)) return c.done(s);
-  *displayable = row_of(o->type)->displayable;
+  *displayable = ::displayable(*o) ? 1 : 0;
   return c.done(0);
 }
 

@@ -78,7 +78,10 @@ TEST_F(ug_feature_set_info, top_level_sets_become_groups_and_nested_ones_their_m
   const tag_t inner = set_of({block_feature(0)});
   const tag_t outer = set_of({block_feature(5), inner});
   const tag_t unnamed = set_of({block_feature(10)});
+  const tag_t hidden = set_of({block_feature(15)});
+  const tag_t shown = set_of({block_feature(20)});
   ASSERT_EQ(UF_OBJ_set_name(outer, "OUTER"), 0);
+  ASSERT_EQ(UF_OBJ_set_blank_status(hidden, 1), 0);
   ASSERT_EQ(get_feature_set_info(&block, part), 0);
   // One group per top-level set; the nested set's group is made by the set reader, as a
   // member of the outer one.
@@ -86,15 +89,17 @@ TEST_F(ug_feature_set_info, top_level_sets_become_groups_and_nested_ones_their_m
   for (const made& m : groups_from(1))
     if (m.usage == 'n') top.push_back(m);
   EXPECT_EQ(top, (std::vector<made>{{static_cast<int>(outer), 'y', 'n', "OUTER"},
-                                    {static_cast<int>(unnamed), 'y', 'n', ""}}));
+                                    {static_cast<int>(unnamed), 'y', 'n', ""},
+                                    {static_cast<int>(hidden), 'n', 'n', ""},
+                                    {static_cast<int>(shown), 'y', 'n', ""}}));
+  EXPECT_TRUE(logged("INFO : Tag " + std::to_string(hidden) + " has name '', isBlanked = 1"));
   int outer_slot = -1, inner_slot = -1;
   for (int i = 1; i < block.count; ++i) {
     if (block.slots[i].id == static_cast<int>(outer)) outer_slot = i;
     if (block.slots[i].id == static_cast<int>(inner)) inner_slot = i;
   }
   ASSERT_GT(inner_slot, 0);
-  // A set has no display properties in the stand-in: no colour is made up for it.
-  EXPECT_EQ(has_attr_code(&block, outer_slot, 1002), 0);
+  EXPECT_EQ(has_attr_code(&block, outer_slot, 1002), -2);  // its colour
   EXPECT_EQ(block.slots[inner_slot].header->subordinate, 'g');
   EXPECT_EQ(members(outer_slot).back(), inner_slot);
   EXPECT_TRUE(logged("INFO : FSET tag " + std::to_string(outer) + " is TOP LEVEL group tag"));
