@@ -9,7 +9,7 @@
 
 #include "dbio/src/UG/RD_UG/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/ug_views_later.h"
+#include "dbio/src/UG/RD_UG/ug_3d_view_tests.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_files.h"

@@ -1,6 +1,7 @@
 #include "dbio/src/UG/RD_UG/ug_part_attrs.h"
 
-#include "dbio/src/UG/RD_UG/ug_part_attrs_pending.h"
+#include "dbio/src/UG/RD_UG/ug_3d_view_tests.h"
+#include "dbio/src/UG/RD_UG/ug_user_attrs.h"
 #include "dbio/src/UG/ug_report.h"
 #include "gco/attributes.h"
 #include "gco/typed_attributes.h"

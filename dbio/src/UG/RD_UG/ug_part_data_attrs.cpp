@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_part_attrs_pending.h"
+#include "dbio/src/UG/RD_UG/ug_3d_view_tests.h"
+#include "dbio/src/UG/RD_UG/ug_user_attrs.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"

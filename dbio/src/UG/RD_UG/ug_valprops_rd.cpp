@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/ug_mprops_attrs.h"
-#include "dbio/src/UG/RD_UG/ug_part_attrs_pending.h"
+#include "dbio/src/UG/RD_UG/ug_3d_view_tests.h"
+#include "dbio/src/UG/RD_UG/ug_user_attrs.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/ug_mass_props.h"
 #include "dbio/src/UG/ug_report.h"

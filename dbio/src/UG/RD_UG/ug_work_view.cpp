@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/ug_views_later.h"
+#include "dbio/src/UG/RD_UG/ug_3d_view_tests.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

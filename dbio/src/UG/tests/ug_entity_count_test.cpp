@@ -270,11 +270,16 @@ TEST_F(ug_entity_count, layer_mask_from_the_layer_states) {
   EXPECT_TRUE(logged(" 256(" + s1 + ")\n"));
   EXPECT_TRUE(logged("INFO : Setting laymask for part (tag = " + std::to_string(part) + ")\n"));
   EXPECT_FALSE(logged("get_visible_layers_in_3d_views"));
-  // With 3D views read the views' layers are asked (not built yet: none marked).
+  // With 3D views read, an inactive layer a view shows by a mask of its own is marked 2.
+  int flags[256] = {};
+  flags[9] = 1;
+  ASSERT_EQ(UF_LAYER_set_status(12, UF_LAYER_INACTIVE_LAYER), 0);
+  ASSERT_EQ(uc6447("Top", 2, flags), 0);
   nx_read_options.read_views = 1;
   EXPECT_EQ(set_part_layer_mask(), 0);
-  EXPECT_TRUE(logged("get_visible_layers_in_3d_views - not available in this build"));
-  EXPECT_EQ(layer_mask[10], 0);
+  EXPECT_TRUE(logged("INFO : Cycling 3D views for layer status\n"));
+  EXPECT_EQ(layer_mask[10], 2);
+  EXPECT_EQ(layer_mask[12], 0);
   // The status of the last layer asked.
   ASSERT_EQ(nxk_fault("UF_LAYER_ask_status", 256, 990008, 0), 0);
   EXPECT_EQ(set_part_layer_mask(), 990008);

@@ -168,11 +168,9 @@ TEST_F(ug_work_view, section_view_tests_only_for_named_non_standard_model_views)
   EXPECT_EQ(count_section_views(path("v.prt").c_str(), &count), 0);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(logged("INFO : Cycling 3D views\n"));
-  // Each named model view is tested; not built yet, none is a section view.
-  EXPECT_TRUE(logged("is_a_section_view - not available in this build"));
-  // The eight standard views and "SECTION A"; not the unnamed view nor the sheet view.
-  EXPECT_EQ(occurrences(log(), "is_a_std_view - not available in this build"), 9u);
-  EXPECT_EQ(occurrences(log(), "is_a_section_view - not available in this build"), 9u);
+  // "SECTION A" is the one non-standard named model view, and it is no section view; the
+  // test takes its view change back.
+  EXPECT_EQ(undo_marks(), 0);
   // A part that is not loaded, and in-session without a display part.
   EXPECT_EQ(count_section_views(path("other.prt").c_str(), &count), 0);
   EXPECT_TRUE(logged("ERROR: NULL part tag from UF_PART_ask_part_tag for part '" + path("other.prt") + "'\n"));
