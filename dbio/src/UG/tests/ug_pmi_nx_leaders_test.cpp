@@ -2,7 +2,7 @@
 // probes that ask NX Open classes, on stand-in annotations made in the test (and the weld of
 // the PMI fixture part).
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
