@@ -257,4 +257,35 @@ TEST_F(ug_pmi_nx_leaders, ProbesReportNxExceptionsOnStandardOutput) {
   EXPECT_FALSE(logged("Exception"));
 }
 
+TEST_F(ug_pmi_nx_leaders, OrdinateOriginIsNoStackedOrigin) {
+  // An ordinate dimension's associative origin is of type 1: not stacked, outputs untouched.
+  auto line = [](double x0, double y0, double x1, double y1) {
+    nx_curve_line l;
+    l.start_point[0] = x0, l.start_point[1] = y0, l.end_point[0] = x1, l.end_point[1] = y1;
+    tag_t t = 0;
+    EXPECT_EQ(UF_CURVE_create_line(&l, &t), 0);
+    return t;
+  };
+  auto end_of = [](tag_t object) {
+    nx_drf_object o;
+    UF_DRF_init_object_structure(&o);
+    o.object_tag = object, o.object_assoc_type = UF_DRF_end_point, o.object_assoc_modifier = 2;
+    return o;
+  };
+  const nx_drf_object a2 = end_of(line(0, 0, 3, 0)), b2 = end_of(line(3, 0, 3, 4));
+  tag_t origin = 0, margin = 0, ord = 0;
+  ASSERT_EQ(UF_DRF_create_ordorigin(&a2, 3, 1, 2, "O1", &origin), 0);
+  const double mp[3] = {0, 0, 0}, dir[3] = {1, 0, 0}, o[3] = {1, 6, 0};
+  ASSERT_EQ(UF_DRF_create_ordmargin(1, origin, &a2, mp, dir, 2, &margin), 0);
+  ASSERT_EQ(UF_DRF_create_orddimension(margin, 1, &b2, 0, 1, nullptr, 1, o, &ord), 0);
+  tag_t offset = 77;
+  int position = 5;
+  double box[8] = {};
+  EXPECT_EQ(check_pmi_aligned_origin(ord, &offset, &position, box), -1);
+  EXPECT_TRUE(called("Annotation::GetAssociativeOrigin"));
+  EXPECT_FALSE(logged("INFO : offset Tag"));
+  EXPECT_EQ(offset, 77);
+  EXPECT_EQ(position, 5);
+}
+
 }  // namespace
