@@ -282,6 +282,20 @@ struct AssociativeOriginData {
   int OriginType = 0;
   NXOpen::Annotations::Annotation* Annotation = nullptr;
   NXOpen::View* View = nullptr;
+  // A PMI origin stacked on another annotation (type 8): that annotation and the alignment
+  // (1 below). The stand-in's ordinate origins give none (null, 0).
+  NXOpen::Annotations::Annotation* OffsetAnnotation = nullptr;
+  int AlignmentPosition = 0;
+};
+
+// One associativity of an annotation: the point it is attached at (part units).
+class Associativity {
+ public:
+  explicit Associativity(const Point3d& pick) : pick_(pick) {}
+  Point3d PickPoint() const { return pick_; }
+
+ private:
+  Point3d pick_;
 };
 
 class Annotation : public DisplayableObject {
@@ -300,6 +314,10 @@ class Annotation : public DisplayableObject {
   // The modelling views that show it, in rising pid order (any drafting object or
   // dimension; cpp/annotation_views.cpp).
   std::vector<NXOpen::View*> GetViews();
+  // Its associativities as the associativity records give them (types.md), numbered from
+  // 1 (session-owned); GetAssociativity throws 990008 outside 1 to the count.
+  int NumberOfAssociativities();
+  Associativity* GetAssociativity(int index);
 };
 
 // A PMI region (151/0, fixture files).

@@ -516,6 +516,8 @@ AssociativeOriginData Annotation::GetAssociativeOrigin(Point3d* origin) {
   d.OriginType = ao.origin_type;
   d.Annotation = dynamic_cast<Annotation*>(nxk_wrapper_of(ao.origin));
   d.View = ao.view ? dynamic_cast<NXOpen::View*>(nxk_wrapper_of(ao.view)) : nullptr;
+  d.OffsetAnnotation = ao.offset_annotation ? dynamic_cast<Annotation*>(nxk_wrapper_of(ao.offset_annotation)) : nullptr;
+  d.AlignmentPosition = ao.alignment;
   if (origin) *origin = Point3d(ao.point[0], ao.point[1], ao.point[2]);
   m.ok();
   return d;

@@ -1,12 +1,14 @@
 // NX Open C++: a part's PMI objects with their display instances, and its PMI regions.
 
 #include <memory>
+#include <vector>
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/cpp/wrappers.h"
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/nxopen_pmi.h"
 #include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_session.h"
 
 namespace NXOpen {
 
@@ -170,6 +172,44 @@ AssociatedObject* Annotation::GetAssociatedObject() {
   nxk_region_data r = region_of(m, Tag());
   m.ok();
   return session_owned(std::make_shared<AssociatedObject>(std::move(r.associated)));
+}
+
+}  // namespace Annotations
+}  // namespace NXOpen
+
+// ---- associativities ----
+
+namespace NXOpen {
+namespace Annotations {
+
+namespace {
+// The points of the annotation's associativity records.
+std::vector<Point3d> pick_points(nxk_member& m, tag_t tag) {
+  int n = 0;
+  nx_drf_assoc* data = nullptr;
+  if (int s = UF_DRF_ask_associativity_data(tag, &n, &data)) m.fail(s);
+  std::vector<Point3d> out;
+  for (int i = 0; i < n; ++i) out.emplace_back(data[i].point[0], data[i].point[1], data[i].point[2]);
+  UF_free(data);
+  return out;
+}
+}  // namespace
+
+int Annotation::NumberOfAssociativities() {
+  nxk_member m("Annotation::NumberOfAssociativities", Tag());
+  const int n = static_cast<int>(pick_points(m, Tag()).size());
+  m.c.num(n);
+  m.ok();
+  return n;
+}
+
+Associativity* Annotation::GetAssociativity(int index) {
+  nxk_member m("Annotation::GetAssociativity", Tag());
+  m.c.num(index);
+  const std::vector<Point3d> points = pick_points(m, Tag());
+  if (index < 1 || index > static_cast<int>(points.size())) m.fail(NXK_ERR_INVALID_ARG);
+  m.ok();
+  return session_owned(std::make_shared<Associativity>(points[static_cast<size_t>(index - 1)]));
 }
 
 }  // namespace Annotations

@@ -153,4 +153,33 @@ TEST_F(pmi_lists, regions_read_back_through_their_builder) {
   EXPECT_EQ(nxk_session_report().find("RegionBuilder"), std::string::npos);
 }
 
+// Associativities are the associativity records' points, numbered from 1: a weld's at its
+// leader point, a smart PMI's at its attach point; none for a region.
+TEST_F(pmi_lists, associativities_give_the_records_points) {
+  for (tag_t t : {objects[2], objects[4]}) {
+    int n = 0;
+    nx_drf_assoc* data = nullptr;
+    ASSERT_EQ(UF_DRF_ask_associativity_data(t, &n, &data), 0);
+    ASSERT_EQ(n, 1);
+    auto* a = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(t));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->NumberOfAssociativities(), 1);
+    const NXOpen::Point3d pick = a->GetAssociativity(1)->PickPoint();
+    EXPECT_EQ(pick.X, data[0].point[0]);
+    EXPECT_EQ(pick.Y, data[0].point[1]);
+    EXPECT_EQ(pick.Z, data[0].point[2]);
+    UF_free(data);
+    for (int index : {0, 2}) {
+      try {
+        a->GetAssociativity(index);
+        ADD_FAILURE() << index;
+      } catch (const NXException& e) {
+        EXPECT_EQ(e.ErrorCode(), NXK_ERR_INVALID_ARG) << index;
+      }
+    }
+  }
+  auto* region = dynamic_cast<Region*>(NXOpen::NXObjectManager::Get(objects[12]));
+  EXPECT_EQ(region->NumberOfAssociativities(), 0);
+}
+
 }  // namespace

@@ -15,11 +15,10 @@
 #include "gco/record_utils.h"
 #include "gco/vector_algebra.h"
 #include "geometry/transforms/transform_solids.h"
+#include "platform/nxopen/nxopen_annotations.h"
 #include "platform/nxopen/nxopen_pmi.h"
 #include "platform/nxopen/nxopen_views.h"
-#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_objects.h"
-#include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
 
 namespace {
@@ -286,24 +285,24 @@ int stroke_offset_annotation_box(tag_t offset, int type, int subtype, double box
 int check_pmi_aligned_origin(tag_t tag, tag_t* offset, int* position, double box[8]) {
   int result = -1;
   try {
-    int has = 0;
-    UF_DRF_has_associative_origin(tag, &has);
-    if (!has) return -1;
-    nx_drf_assoc_origin origin;
-    if (UF_DRF_ask_associative_origin(tag, &origin) != 0) return -1;
-    if (origin.offset_annotation) progress_debug("INFO : offset Tag = %d\n", static_cast<int>(origin.offset_annotation));
-    if (origin.origin_type != 8 || origin.alignment != 1) return -1;
+    auto* ann = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(tag));
+    if (!ann) return -1;
+    if (!ann->HasAssociativeOrigin()) return -1;
+    NXOpen::Point3d at;
+    const NXOpen::Annotations::AssociativeOriginData origin = ann->GetAssociativeOrigin(&at);
+    const tag_t stacked = origin.OffsetAnnotation ? origin.OffsetAnnotation->Tag() : 0;
+    if (stacked) progress_debug("INFO : offset Tag = %d\n", static_cast<int>(stacked));
+    if (origin.OriginType != 8 || origin.AlignmentPosition != 1) return -1;
     int type = 0, subtype = 0;
-    if (report_uf_error("UF_OBJ_ask_type_and_subtype",
-                        UF_OBJ_ask_type_and_subtype(origin.offset_annotation, &type, &subtype)) != 0)
+    if (report_uf_error("UF_OBJ_ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(stacked, &type, &subtype)) != 0)
       return -1;
     if (type != UF_drafting_entity_type && type != UF_dimension_type) return -1;
     double found[8];
-    if (stroke_offset_annotation_box(origin.offset_annotation, type, subtype, found,
-                                     RD_drafting_aid2_stroke_UG, RD_dimension2_stroke_UG) == 0) {
+    if (stroke_offset_annotation_box(stacked, type, subtype, found, RD_drafting_aid2_stroke_UG,
+                                     RD_dimension2_stroke_UG) == 0) {
       for (int i = 0; i < 8; ++i) box[i] = found[i];
-      *offset = origin.offset_annotation;
-      *position = origin.alignment;
+      *offset = stacked;
+      *position = origin.AlignmentPosition;
       result = 0;
     }
   } catch (const NXOpen::NXException& e) {
@@ -315,22 +314,29 @@ int check_pmi_aligned_origin(tag_t tag, tag_t* offset, int* position, double box
 }
 
 int check_dim_reference_type(tag_t tag, int* flag) {
-  int type = 0, subtype = 0;
-  if (UF_OBJ_ask_type_and_subtype(tag, &type, &subtype) != 0 || type != UF_dimension_type) return 0;
-  int reference = 0;
-  if (report_uf_error("UF_DRF_ask_dim_reference_type", UF_DRF_ask_dim_reference_type(tag, &reference)) == 0)
-    *flag = reference ? 1 : 0;
+  try {
+    if (auto* dim = dynamic_cast<NXOpen::Annotations::Dimension*>(NXOpen::NXObjectManager::Get(tag))) {
+      // Tolerance type 13 reads as a reference value too.
+      const bool reference = dim->ReferenceDimensionFlag() || dim->ToleranceType() == 13;
+      *flag = reference ? 1 : 0;
+    }
+  } catch (const NXOpen::NXException& e) {
+    pmi_report_nx_exception("ERROR : Exception thown in 'check_dim_reference_type' for tag ", tag, e);
+  } catch (...) {
+    pmi_report_unknown_exception("ERROR : Unknown Exception thown for PMI Tag ", tag);
+  }
   return 0;
 }
 
 int is_weld_symbol(tag_t tag) {
-  int type = 0, subtype = 0;
-  if (UF_OBJ_ask_type_and_subtype(tag, &type, &subtype) != 0 || type != UF_drafting_entity_type || subtype != 2)
-    return 0;
-  nx_drf_weld_symbol* weld = nullptr;
-  const int st = UF_DRF_ask_weld_symbol(tag, &weld);
-  UF_free(weld);
-  return st == 0 ? 1 : 0;
+  try {
+    return dynamic_cast<NXOpen::Annotations::PmiLineWeld*>(NXOpen::NXObjectManager::Get(tag)) ? 1 : 0;
+  } catch (const NXOpen::NXException& e) {
+    pmi_report_nx_exception("ERROR : Exception thrown in 'is_weld_symbol' for draft aid tag ", tag, e);
+  } catch (...) {
+    pmi_report_unknown_exception("ERROR : Unknown Exception thrown for draft aid Tag in 'is_weld_symbol'", tag);
+  }
+  return 0;
 }
 
 int is_orientable_draft_aid(tag_t tag) {

@@ -52,11 +52,12 @@ using pmi_stroke_fn = int (*)(tag_t, int, gco_slot*, int*);
 int stroke_offset_annotation_box(tag_t offset, int type, int subtype, double box[8],
                                  pmi_stroke_fn aid_stroke, pmi_stroke_fn dim_stroke);
 
-// [out] flag: 1 for a reference dimension, 0 for another dimension, untouched for an object
-// that is not a dimension. Always 0.
+// [out] flag: 1 for a reference dimension (or one of tolerance type 13), 0 for another
+// dimension, untouched for an object that is not a dimension (or after an NX exception).
+// Always 0.
 int check_dim_reference_type(tag_t tag, int* flag);
 
-// 1 when the drafting object is a weld symbol (a label NX gives weld data for), else 0.
+// 1 when the drafting object is a PMI line weld, else 0 (also after an NX exception).
 int is_weld_symbol(tag_t tag);
 
 // 1 when NX gives the drafting object's type and its sub-type is 1, 2, 3, 4 or 10, else 0.
