@@ -94,7 +94,7 @@ int get_text_line0_box_size(tag_t tag, double* width, double* height) {
 }
 
 int add_pen_data_to_dim2(gco::dimension2* d, const pen_data* pen, const int cfw[3]) {
-  if (!d || !pen) return 0;
+  if (!d || !pen || !cfw) return 0;
   const int colour = get_ug_colour_rgb(cfw[0]);
   const int font = cfw[1], density = cfw[2];
   pen_point prev{}, cur{};
