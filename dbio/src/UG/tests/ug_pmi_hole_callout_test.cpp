@@ -141,4 +141,21 @@ TEST_F(pmi_hole_callout, a_feature_that_is_no_package_and_an_nx_exception) {
   EXPECT_EQ(count, 7);
 }
 
+TEST_F(pmi_hole_callout, the_last_hole_feature_among_the_objects) {
+  const tag_t a = hole(0, 0, "g=7"), b = hole(1, 0, "d=4");
+  tag_t set = 0, point = 0;
+  ASSERT_EQ(nxk_make_feature_set(part, &a, 1, &set), 0);
+  ASSERT_EQ(nxk_make_object(part, UF_point_type, 0, &point), 0);
+  struct objects_case {
+    std::vector<tag_t> objects;
+    tag_t hole;
+  } cases[] = {
+      {{a, set, b, point}, b}, {{b, a, set}, a}, {{set, point}, 0}, {{}, 0},
+  };
+  for (const objects_case& c : cases) EXPECT_EQ(find_callout_hole_feature(c.objects), c.hole);
+  EXPECT_TRUE(logged("INFO : Obj 1, Tag " + std::to_string(set) + ", Type 205 "));
+  EXPECT_TRUE(logged("INFO : Feature Type 'HOLE_PACKAGE', name '"));
+  EXPECT_NE(nxk_session_report().find("memory unfreed 0 blocks"), std::string::npos) << nxk_session_report();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "framework/run_log.h"
 #include "framework/string_utils.h"
 #include "platform/nxopen/nxopen_features.h"
+#include "platform/nxopen/uf.h"
 
 namespace {
 
@@ -144,6 +145,28 @@ void assemble(Settings* settings, tag_t hole, std::vector<std::string>* out) {
 }
 
 }  // namespace
+
+tag_t find_callout_hole_feature(const std::vector<tag_t>& objects) {
+  tag_t hole = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const tag_t t = objects[i];
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(t, &type, &subtype);
+    progress_debug("INFO : Obj %d, Tag %d, Type %d %d\n", static_cast<int>(i), static_cast<int>(t), type, subtype);
+    if (type != UF_feature_type) continue;
+    char* ftype = nullptr;
+    char* fname = nullptr;
+    UF_MODL_ask_feat_type(t, &ftype);
+    UF_MODL_ask_feat_name(t, &fname);
+    if (ftype && fname) {
+      progress_debug("INFO : Feature Type '%s', name '%s'\n", ftype, fname);
+      if (util_str_find(fname, "HOLE") >= 0 || util_str_find(ftype, "HOLE") >= 0) hole = t;
+    }
+    if (ftype) UF_free(ftype);
+    if (fname) UF_free(fname);
+  }
+  return hole;
+}
 
 int add_formula_values_to_array(const char* equation, double value, std::vector<std::string>* formulas,
                                 std::vector<double>* values) {

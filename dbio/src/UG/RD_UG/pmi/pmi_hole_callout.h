@@ -20,6 +20,10 @@
 int get_hole_callout_text(NXOpen::Annotations::HoleCalloutSettingsBuilder* settings, std::vector<std::string>* lines,
                           int* count, tag_t hole);
 
+// The hole feature among a hole dimension's associated objects: the last feature (type 205)
+// whose name, or else whose type, contains "HOLE"; 0 when none. Each object is logged.
+tag_t find_callout_hole_feature(const std::vector<tag_t>& objects);
+
 // Adds the right-hand side of `equation` ("name=formula") with `value` to the formula table
 // when it is a formula, not a plain number (digits and '.') or empty. 0.
 int add_formula_values_to_array(const char* equation, double value, std::vector<std::string>* formulas,
