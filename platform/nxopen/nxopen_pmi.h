@@ -169,9 +169,13 @@ class DimensionStyleBuilder {
  public:
   int ToleranceValuePrecision() const { return precision_; }
   void SetToleranceValuePrecision(int precision) { precision_ = precision; }
+  // The upper tolerance in millimetres (a hole callout parameter's; 0 none).
+  double UpperToleranceMetric() const { return upper_metric_; }
+  void SetUpperToleranceMetric(double tolerance) { upper_metric_ = tolerance; }
 
  private:
   int precision_ = 0;
+  double upper_metric_ = 0.0;
 };
 class StyleBuilder {
  public:

@@ -2,10 +2,12 @@
 #include "dbio/src/UG/notes/text_width.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "dbio/src/UG/notes/dim2_notes.h"
@@ -35,13 +37,24 @@ static_assert(kMeasuredCount == 128);
 pen_data* pen_of(void* data) { return static_cast<pen_data*>(data); }
 bool diags() { return ug_diagnostics_on() != 0; }
 
-void add_point(pen_data* p, const double position[3], int pen) {
+// A full array set grows to twice its count; when it cannot (its size would not fit, or no
+// memory) the point is dropped, so the counts never pass what the arrays hold.
+void add_point(pen_data* p, const double position[3], int pen, const char* realloc_line) {
   if (p->line_count >= p->line_capacity) {
-    if (diags()) progress_debug("re-alloc pen_data->line.loc\n");
-    p->line_capacity = std::max(1, p->line_capacity * 2);
-    p->line_loc.resize(p->line_capacity);
-    p->line_pen.resize(p->line_capacity);
+    if (diags()) progress_debug("%s", realloc_line);
+    const long long grown = std::max(1LL, 2LL * p->line_count);
+    if (grown > INT_MAX / 2) return;
+    try {
+      p->line_loc.resize(static_cast<size_t>(grown));
+      p->line_pen.resize(static_cast<size_t>(grown));
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    p->line_capacity = static_cast<int>(grown);
   }
+  if (p->line_count < 0 || static_cast<size_t>(p->line_count) >= p->line_loc.size() ||
+      static_cast<size_t>(p->line_count) >= p->line_pen.size())
+    return;
   p->line_loc[p->line_count] = {position[0], position[1], position[2]};
   p->line_pen[p->line_count] = pen;
   ++p->line_count;
@@ -83,12 +96,17 @@ int render_set_to_position_cb(double position[3], int* flag, void* data) {
     progress_debug("Set to position\n");
     progress_debug("%f %f %f\n", position[0], position[1], position[2]);
   }
-  add_point(pen_of(data), position, 0);
+  add_point(pen_of(data), position, 0, "re-alloc pen_data->line->loc\n");
   if (flag) *flag = 0;
   return 0;
 }
 int render_draw_to_position_cb(double position[3], int* flag, void* data) {
-  add_point(pen_of(data), position, 1);
+  // Drawn positions are many: traced only with the dimension-read diagnostics.
+  if (nx_read_options.rddim_diags == 271197) {
+    progress_debug("Draw to position\n");
+    progress_debug("%f %f %f\n", position[0], position[1], position[2]);
+  }
+  add_point(pen_of(data), position, 1, "re-alloc pen_data->line.loc\n");
   if (flag) *flag = 0;
   return 0;
 }
@@ -104,12 +122,22 @@ int render_draw_arc_cb(double centre[3], double radius, double start_param, doub
   }
   if (p->arc_count >= p->arc_capacity) {
     if (diags()) progress_debug("re-alloc pen_data->arc.centre\n");
-    p->arc_capacity = std::max(1, p->arc_capacity * 2);
-    p->arc_centre.resize(p->arc_capacity);
-    p->arc_radius.resize(p->arc_capacity);
-    p->arc_start.resize(p->arc_capacity);
-    p->arc_end.resize(p->arc_capacity);
+    const long long grown = std::max(1LL, 2LL * p->arc_count);
+    if (grown > INT_MAX / 2) return 0;
+    try {
+      p->arc_centre.resize(static_cast<size_t>(grown));
+      p->arc_radius.resize(static_cast<size_t>(grown));
+      p->arc_start.resize(static_cast<size_t>(grown));
+      p->arc_end.resize(static_cast<size_t>(grown));
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    p->arc_capacity = static_cast<int>(grown);
   }
+  const size_t at = static_cast<size_t>(p->arc_count);
+  if (p->arc_count < 0 || at >= p->arc_centre.size() || at >= p->arc_radius.size() ||
+      at >= p->arc_start.size() || at >= p->arc_end.size())
+    return 0;
   p->arc_centre[p->arc_count] = {centre[0], centre[1], centre[2]};
   p->arc_radius[p->arc_count] = radius;
   p->arc_start[p->arc_count] = start_param;
