@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/ug_detail_members.h"
-#include "dbio/src/UG/RD_UG/ug_entity_completion_pending.h"
+#include "dbio/src/UG/RD_UG/pmi/ug_array_attrs.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
