@@ -237,3 +237,16 @@ TEST_F(ug_pmi_tree_names_part, a_table_section_is_a_tabular_note) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixture's region is arbitrary (type 4); its builder is made and destroyed.
+TEST_F(ug_pmi_tree_names_part, a_region_is_named_by_its_builders_type) {
+  auto* part = NXOpen::Session::GetSession()->Parts()->Display();
+  ASSERT_NE(part, nullptr);
+  auto* region = dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(objects[12]));
+  EXPECT_EQ(pmi_tree_name(region, objects[12], 2, part), "Arbitrary Region (2)");
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+}
+
+}  // namespace
