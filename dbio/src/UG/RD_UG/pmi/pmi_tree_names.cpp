@@ -88,6 +88,7 @@ std::string target_label(tag_t t) {
 }
 
 std::string region_name(A::Region* region, NXOpen::Part* part, int q) {
+  if (!part) return format("Region (%d)", q);
   A::RegionBuilder* b = part->PmiManager()->PmiRegions()->CreateRegionBuilder(region);
   const int type = b->Type();
   b->Destroy();
@@ -200,9 +201,12 @@ std::string pmi_tree_name(NXOpen::NXObject* o, tag_t t, int q, NXOpen::Part* par
     name = format("Weld (%d)", q);
   } else if (auto* target = dynamic_cast<A::DatumTarget*>(o)) {
     progress_debug("This tag (%d) is a DatumTarget (%d)\n", ti, q);
-    A::PmiDatumTargetBuilder* b = part->Annotations()->CreatePmiDatumTargetBuilder(target);
-    const int index = b->Index();
-    b->Destroy();
+    int index = 0;
+    if (part) {
+      A::PmiDatumTargetBuilder* b = part->Annotations()->CreatePmiDatumTargetBuilder(target);
+      index = b->Index();
+      b->Destroy();
+    }
     const std::string label = target_label(t);
     if (label.empty()) {
       name = format("Datum Target (%d)", q);

@@ -19,7 +19,8 @@ int get_pmi_instance_names(gco_block* block, int count, const tag_t* skip, int n
 int tag_in_sorted_list(tag_t tag, const tag_t* list, int count);
 
 // The tree name of display instance `instance` (tag t) of a PMI with sequence number seq, by
-// the first kind it is of. NX exceptions pass to the caller.
+// the first kind it is of; part is the display part, whose builders give a datum target's
+// index and a region's type (null: index 0, "Region (%d)"). NX exceptions pass to the caller.
 std::string pmi_tree_name(NXOpen::NXObject* instance, tag_t t, int seq, NXOpen::Part* part);
 
 // The name with blank_pmi_numbers: what lies before the first "(" and after the first ")"
