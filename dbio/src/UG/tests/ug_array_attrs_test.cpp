@@ -133,7 +133,7 @@ TEST_F(ug_array_attrs, a_failed_next_is_reported_and_its_element_not_appended) {
   end();
   ASSERT_EQ(last(0).count, 2);
   EXPECT_EQ(last(0).values[1].i, 1);
-  EXPECT_TRUE(logged("UF_ATTR_get_next_user_attribute"));
+  EXPECT_TRUE(logged("ERROR : UF_ATTR_get_next_user_attribute - "));
 }
 
 TEST_F(ug_array_attrs, a_long_title_is_cut_to_the_name_field) {
