@@ -26,7 +26,7 @@ struct ug_listing_quiet : ug_fixture {
     const std::string file = path("fd1.txt");
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
-    const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
     dup2(out, STDOUT_FILENO);
     close(out);
     body();
@@ -69,6 +69,24 @@ TEST_F(ug_listing_quiet, a_batch_listing_reads_its_value_and_leaves_standard_out
     });
     EXPECT_EQ(value, "Modeling") << in_session;
     EXPECT_EQ(got, "after") << in_session;
+  }
+}
+
+// NX's own output during the listing: the stand-in's call log sent to standard output.
+TEST_F(ug_listing_quiet, what_nx_prints_while_listing_reaches_standard_output_only_in_session) {
+  start();
+  tag_t part = 0;
+  ASSERT_EQ(UF_PART_new(path("l.prt").c_str(), UF_PART_metric, &part), 0);
+  env("UGII_TMP_DIR", dir().c_str());
+  tag_t v = 0;
+  ASSERT_EQ(UF_VIEW_ask_work_view(&v), 0);
+  env("NXK_CALL_LOG", "/dev/stdout");
+  for (int in_session : {0, 1}) {
+    ug_read_state.in_session = in_session;
+    std::string value;
+    const std::string got = fd1_of([&] { EXPECT_EQ(ask_object_detail_ug(v, "View Type", &value), 1); });
+    EXPECT_NE(got.find("ListingWindow::SelectDevice"), std::string::npos) << got;
+    EXPECT_EQ(got.find("Information::DisplayObjectsDetails") != std::string::npos, in_session == 1) << got;
   }
 }
 
