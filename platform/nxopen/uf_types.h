@@ -335,6 +335,7 @@ struct nx_attr_info {
   int integer = 0;
   double real = 0.0;
   char* string = nullptr;  // string, time and reference values
+  int no_value = 0;        // 1: the element holds no value (a null attribute)
 };
 
 // An iterator over an object's user attributes (session-owned; freed by

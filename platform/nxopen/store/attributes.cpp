@@ -104,6 +104,7 @@ void fill_info(const nxk_attr& a, size_t i, nx_attr_info* info) {
   info->locked = a.locked;
   info->integer = v.integer;
   info->real = v.real;
+  info->no_value = v.kind == UF_ATTR_null ? 1 : 0;
   if (v.kind == UF_ATTR_string || v.kind == UF_ATTR_time || v.kind == UF_ATTR_reference)
     info->string = nxk_strdup(v.text);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/ug_detail_members.h"
-#include "dbio/src/UG/RD_UG/ug_entity_completion_pending.h"
+#include "dbio/src/UG/RD_UG/pmi/ug_array_attrs.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -36,9 +36,11 @@ void read_values(gco_block* block, int gco_id, tag_t object, nx_attr_iterator* i
   for (int i = 0; i < n && found; ++i) {
     bool in_hand = false;
     if (info.title && info.is_array) {
-      add_ug_array_attribute(block, gco_id, &info, it, object);
-      in_hand = true;
-      found = info.title != nullptr;
+      // A type it does not take leaves that element in hand: passed over like a single one.
+      if (add_ug_array_attribute(block, gco_id, &info, it, object) == 0) {
+        in_hand = true;
+        found = info.title != nullptr;
+      }
     } else if (info.title) {
       add_ug_attribute_value(block, gco_id, info);
     }

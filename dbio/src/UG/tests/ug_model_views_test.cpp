@@ -692,7 +692,7 @@ TEST_F(model_views_test, a_listing_gives_the_value_of_the_first_line_with_the_ke
   const std::vector<row> rows = {
       {"Name: V\nCamera   MyCam\n", 1, "MyCam"},
       {"Camera: First\nCamera: Second\n", 1, "First"},
-      {"Type: 60\n", 0, ""},
+      {"Type: 60\n", 0, "stale"},  // not found: untouched
       {"xxCamera\n", 1, ""},            // the key ends the line: nothing read past it
       {"Camera: Last", 1, "Last"},      // no line end: nothing lost
       {"Camera " + long_tail + "\nCamera B\n", 1, std::string(395 - 7, 'x')},

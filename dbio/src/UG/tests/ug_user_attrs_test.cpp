@@ -183,10 +183,10 @@ TEST_F(ug_user_attrs, the_attribute_after_an_array_is_read) {
   ASSERT_EQ(UF_ATTR_set_string_user_attribute(l, "AFTER", UF_ATTR_NOT_ARRAY, "a", 0), 0);
   int added = -1;
   ASSERT_EQ(add_ug_user_attributes(&block, 0, l, &added), 0);
-  // The array reader is not in this build: the array is passed over, nothing else.
-  EXPECT_EQ(names(0), (std::vector<std::string>{"BEFORE", "AFTER"}));
-  EXPECT_EQ(added, 2);
-  EXPECT_TRUE(logged("add_ug_array_attribute - not available in this build"));
+  EXPECT_EQ(names(0), (std::vector<std::string>{"BEFORE", "ARR", "AFTER"}));
+  EXPECT_EQ(attr(0, 1).count, 3);
+  EXPECT_EQ(attr(0, 1).values[2].i, 12);
+  EXPECT_EQ(added, 3);
   EXPECT_TRUE(released());
 }
 

@@ -2,10 +2,15 @@
 
 #include "dbio/src/UG/views/ug_listing.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
+#include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/uf.h"
 
@@ -24,6 +29,23 @@ void listing_to_window() {
 
 }  // namespace
 
+stdout_silence::stdout_silence() {
+  std::cout.flush();
+  std::fflush(stdout);
+  saved_ = dup(STDOUT_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  if (saved_ >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
+  if (null >= 0) close(null);
+}
+
+stdout_silence::~stdout_silence() {
+  std::cout.flush();
+  std::fflush(stdout);
+  if (saved_ < 0) return;
+  dup2(saved_, STDOUT_FILENO);
+  close(saved_);
+}
+
 int get_nx_temp_file_name(char path[NXK_PART_NAME_BUFSIZE], int file_type) {
   path[0] = '\0';
   char* folder = nullptr;
@@ -35,7 +57,6 @@ int get_nx_temp_file_name(char path[NXK_PART_NAME_BUFSIZE], int file_type) {
 }
 
 int ask_object_detail_ug(tag_t tag, const char* key, std::string* value) {
-  value->clear();
   char path[NXK_PART_NAME_BUFSIZE] = {0};
   if (get_nx_temp_file_name(path, kListingFileType) != 0 || !path[0]) return 0;
   int found = 0;
@@ -44,7 +65,12 @@ int ask_object_detail_ug(tag_t tag, const char* key, std::string* value) {
     NXOpen::ListingWindow* listing = session->ListingWindow();
     listing->SelectDevice(NXOpen::ListingWindow::DeviceTypeFile, path);
     auto* object = dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(tag));
-    session->Information()->DisplayObjectsDetails({object});
+    {
+      // A batch run keeps NX's console chatter out of its own output.
+      std::optional<stdout_silence> quiet;
+      if (!ug_read_state.in_session) quiet.emplace();
+      session->Information()->DisplayObjectsDetails({object});
+    }
     listing->SelectDevice(NXOpen::ListingWindow::DeviceTypeWindow, "");
     found = read_listing_value(path, key, value);
   } catch (const NXOpen::NXException& e) {
@@ -60,7 +86,6 @@ int ask_object_detail_ug(tag_t tag, const char* key, std::string* value) {
 }
 
 int read_listing_value(const char* path, const char* key, std::string* value) {
-  value->clear();
   if (!path || !key || !key[0]) return 0;
   std::FILE* f = std::fopen(path, "r");
   if (!f) return 0;
