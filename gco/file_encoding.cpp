@@ -57,9 +57,13 @@ int open_text_file_for_write(const char* path, FILE** out) {
 }
 
 int open_gco_writer(const char* path, int form, gco_writer* w) {
+  return open_gco_writer_as(path, path, form, w);
+}
+
+int open_gco_writer_as(const char* path, const char* shown, int form, gco_writer* w) {
   *w = gco_writer{};
   w->form = form == GCO_FORM_TEXT ? GCO_FORM_TEXT : GCO_FORM_BINARY;
-  const char* name = path ? path : "";
+  const char* name = shown ? shown : "";
   w->file_name.assign(name, strnlen(name, GCO_FILE_NAME_MAX));
   const char* magic;
   if (w->form == GCO_FORM_TEXT) {

@@ -3,8 +3,12 @@
 
 #include "gco/dispatch.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -104,7 +108,16 @@ int write_gco_file(const char* path, int form, gco_slot* slots, int count) {
   int status = 0;
   int reached = 0;
   int omitted = 0;
-  const bool opened = open_gco_writer(path, form, &w) == 0;
+  // An earlier file of the name is replaced only by a whole write: the new one is written
+  // beside it and renamed over it at the end. Without one the file is written in place.
+  const std::string target = path ? path : "";
+  std::string beside;
+  {
+    std::error_code ec;
+    if (!target.empty() && std::filesystem::is_regular_file(target, ec))
+      beside = target + "." + std::to_string(static_cast<long>(getpid())) + ".writing";
+  }
+  const bool opened = open_gco_writer_as(beside.empty() ? path : beside.c_str(), path, form, &w) == 0;
   w.debug_level = debug_level;
   if (!opened || !slots || count <= 0) {
     status = -1;
@@ -124,6 +137,20 @@ int write_gco_file(const char* path, int form, gco_slot* slots, int count) {
     }
     if (gco_write_settings.facet_output) put_facet_surface_section(&w, slots, count, &status);
     if (close_gco_writer(&w) != 0 && status == 0) status = -1;
+  }
+  if (!beside.empty()) {
+    std::error_code ec;
+    if (status == 0) {
+      std::filesystem::rename(beside, target, ec);
+      if (ec) {
+        progress_error("Error - failure to replace file %s\n", path);
+        status = -1;
+      }
+    }
+    if (status != 0) {
+      std::filesystem::remove(beside, ec);
+      progress_warn("WARNING : GCO file %s not replaced - earlier file left unchanged\n", path);
+    }
   }
   if (status != 0) run_status.write_status = 1;
   report_gco_write_outcome(path, status != 0, reached, omitted);
