@@ -368,8 +368,10 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     release_mapping_tables_ug();
     resolve_solid_record_ids(block);
     report_write_outcome(output, ws.pass_written_count, failure, close, ws.write_error_count);
-    // Earlier part files are replaced only by a run whose completion code says success.
-    if (end_part_files_ug(close == 0 && run_status.write_status == 0) != 0) run_status.write_status = 1;
+    // Earlier part files are replaced only by a run whose statuses say success (an
+    // incomplete read counts as a failure: its part lacks what was not read).
+    const bool succeeded = close == 0 && run_status.write_status == 0 && run_status.read_status == 0;
+    if (end_part_files_ug(succeeded) != 0) run_status.write_status = 1;
     print_time_stamp();
     if (progress_log.audit_file) {
       std::fclose(progress_log.audit_file);

@@ -125,4 +125,22 @@ TEST(DreskOutputReplace, AFailedRunKeepsTheEarlierPartAndASuccessfulOneReplacesI
   EXPECT_EQ(strays(tmp), std::vector<std::string>{});
 }
 
+// A file cut after its first note: the note read whole is written, but a part that lacks
+// what was not read does not replace the earlier one.
+TEST(DreskOutputReplace, AnIncompleteReadKeepsTheEarlierPart) {
+  scratch_dir tmp;
+  write_notes_file(tmp.file("two.gco"), 2);
+  const std::string whole = read_file(tmp.file("two.gco"));
+  testsupport::write_file(tmp.file("cut.gco"), whole.substr(0, whole.size() - 20));
+  ASSERT_EQ(run_dresk(tmp, tmp.file("two.gco")).run.exit_code, 0);
+  const std::string earlier = read_file(tmp.file("out.prt"));
+
+  run_result cut = run_dresk(tmp, tmp.file("cut.gco"));
+  EXPECT_TRUE(any_line_contains(cut.log, "INFO : Processing Gco id 0 ")) << read_file(tmp.file("qvcprogressa5.log"));
+  EXPECT_TRUE(any_line_contains(cut.log, "WARNING : NX part file out.prt not replaced - earlier file left unchanged"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm5")), std::vector<std::string>{"1,out.prt"});
+  EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
+  EXPECT_EQ(strays(tmp), std::vector<std::string>{});
+}
+
 }  // namespace
