@@ -57,12 +57,20 @@ int open_text_file_for_write(const char* path, FILE** out) {
 }
 
 int open_gco_writer(const char* path, int form, gco_writer* w) {
+  return open_gco_writer_on(nullptr, path, form, w);
+}
+
+int open_gco_writer_on(FILE* file, const char* path, int form, gco_writer* w) {
   *w = gco_writer{};
   w->form = form == GCO_FORM_TEXT ? GCO_FORM_TEXT : GCO_FORM_BINARY;
   const char* name = path ? path : "";
   w->file_name.assign(name, strnlen(name, GCO_FILE_NAME_MAX));
   const char* magic;
-  if (w->form == GCO_FORM_TEXT) {
+  if (file) {
+    w->file = file;
+    w->capacity = w->form == GCO_FORM_TEXT ? GCO_TEXT_CAPACITY : GCO_BINARY_CAPACITY;
+    magic = w->form == GCO_FORM_TEXT ? "QVC GCO " : "qvc gco ";
+  } else if (w->form == GCO_FORM_TEXT) {
     if (open_text_file_for_write(path, &w->file) != 0) {
       // These two lines carry no message class; an XML log still gets them as an element.
       if (progress_log.file && !progress_log.xml) {

@@ -35,6 +35,9 @@ struct gco_writer {
 // ("QVC GCO " text, "qvc gco " binary). [out] w is reset and filled. 0, or -1 after the
 // open or header message in the run log (w->file null when the open failed).
 int open_gco_writer(const char* path, int form, gco_writer* w);
+// The same on a stream already open for writing (file non-null; the writer takes it, and
+// `path` is the name it reports), else as open_gco_writer.
+int open_gco_writer_on(FILE* file, const char* path, int form, gco_writer* w);
 // Creates a text file anew for writing; an existing file is truncated. [out] *out the
 // stream. 0, or -1 (*out null).
 int open_text_file_for_write(const char* path, FILE** out);

@@ -4,8 +4,11 @@
 #include "gco/dispatch.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "framework/file_utils.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -104,11 +107,20 @@ int write_gco_file(const char* path, int form, gco_slot* slots, int count) {
   int status = 0;
   int reached = 0;
   int omitted = 0;
-  const bool opened = open_gco_writer(path, form, &w) == 0;
+  // An earlier file of the name is replaced only by a whole write: the new one is written
+  // beside it and renamed over it at the end. Without one the file is written in place.
+  replacement_file beside;
+  {
+    std::error_code ec;
+    if (path && std::filesystem::is_regular_file(path, ec) && open_replacement_file(path, &beside) != 0)
+      beside = replacement_file{};  // not to be had: in place, as without an earlier file
+  }
+  const bool replacing = beside.file != nullptr;
+  const bool opened = open_gco_writer_on(beside.file, path, form, &w) == 0;
   w.debug_level = debug_level;
   if (!opened || !slots || count <= 0) {
     status = -1;
-    if (w.file) {
+    if (w.file && !replacing) {
       // Nothing of a file that cannot be begun is kept, not even its magic.
       w.length = 0;
       close_gco_writer(&w);
@@ -123,7 +135,19 @@ int write_gco_file(const char* path, int form, gco_slot* slots, int count) {
       put_slot(&w, slots, i, &status, &omitted);
     }
     if (gco_write_settings.facet_output) put_facet_surface_section(&w, slots, count, &status);
-    if (close_gco_writer(&w) != 0 && status == 0) status = -1;
+    if (!replacing && close_gco_writer(&w) != 0 && status == 0) status = -1;
+    if (replacing && flush_gco_writer(&w) != 0 && status == 0) status = -1;
+  }
+  if (replacing) {
+    w.file = nullptr;  // the replacement's own stream, closed by its commit or drop
+    if (status == 0 && commit_replacement_file(&beside) != 0) {
+      progress_error("Error in close of gco file\n");
+      status = -1;
+    }
+    if (status != 0) {
+      drop_replacement_file(&beside);
+      progress_warn("WARNING : GCO file %s not replaced - earlier file left unchanged\n", path);
+    }
   }
   if (status != 0) run_status.write_status = 1;
   report_gco_write_outcome(path, status != 0, reached, omitted);

@@ -20,7 +20,9 @@ void reset_gco_write_settings();
 // Writes the first count slots to path (form 1 text, anything else binary), then the
 // facetted-surface section when gco_write_settings.facet_output is on, and reports the
 // outcome. Returns 0, or -1 with run_status.write_status set to 1. A file that could not
-// be begun (no slots, count 0 or less, a failed header) is left empty.
+// be begun (no slots, count 0 or less, a failed header) is left empty. An earlier regular
+// file of the name is replaced only by a write that succeeds (the new file is written
+// beside it); a failed write leaves it as it was, with a warning.
 // The block keeps what the write changed: a slot without a header gets a type-0 header,
 // and an entity whose type has no file layout gets type 0 (written as an empty slot and
 // reported as an omission). The run's unit factor follows the forced-units code.

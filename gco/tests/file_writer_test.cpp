@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -434,6 +435,38 @@ TEST_F(Writer, BadAttributesFailTheWriteInsteadOfReadingPastThem) {
   EXPECT_NE(log.text().find("Error - attribute 1 of entity 0 holds 1 values, the file needs 2"),
             std::string::npos);
   EXPECT_NE(log.text().find("negative bit count -9"), std::string::npos);
+}
+
+// A failing write onto an earlier file leaves its bytes and says so; a good one replaces it.
+// Neither leaves the file it wrote beside the name.
+TEST_F(Writer, OnlyAWholeWriteReplacesAnEarlierFile) {
+  int result = 0;
+  test_block good;
+  good.add(1, -1, create_entity_header(601, GCO_POINT), create_point(100, 1, 2, 3));
+  const std::string earlier = write(good, GCO_FORM_BINARY, &result);
+  ASSERT_EQ(result, 0);
+  ASSERT_FALSE(earlier.empty());
+
+  test_block bad;
+  gco_slot& s = bad.add(1, -1, create_entity_header(601, GCO_POINT), create_point(100, 4, 5, 6));
+  s.attrs = make_list({make_attr('k', 1, "M", 'i', {cell_i(8)})});
+  EXPECT_EQ(write(bad, GCO_FORM_BINARY, &result), earlier);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_NE(log.text().find("WARNING : GCO file " + dir.file("part.vwr") +
+                            " not replaced - earlier file left unchanged\n"),
+            std::string::npos) << log.text();
+
+  run_status.write_status = 0;
+  test_block other;
+  other.add(1, -1, create_entity_header(601, GCO_POINT), create_point(100, 7, 8, 9));
+  const std::string replaced = write(other, GCO_FORM_BINARY, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(replaced, earlier);
+  EXPECT_EQ(replaced.size(), earlier.size());
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
 }
 
 TEST_F(Writer, MissingRecordIsReportedNotRead) {

@@ -237,13 +237,6 @@ void trace_tags(mm_run& r, const std::vector<tag_t>& tags, size_t n) {
   r.trace(line);
 }
 
-bool file_exists(const std::string& file) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
-
 void export_options_of(int option, nx_export_options* o) {
   o->new_part = 0;
   switch (option) {
@@ -302,13 +295,7 @@ struct mm_master {
 int make_drawing_part(mm_run& r, const mm_master& m, const std::string& part_name, tag_t* dpart,
                       bool* seed_sheet) {
   const std::string file = part_name + ".prt";
-  if (file_exists(file)) {
-    progress_warn("WARNING : Deleting Existing NX part file %s \n", file.c_str());
-    if (std::remove(file.c_str()) != 0) {
-      progress_error("ERROR : Error in Deleting Existing NX part file %s \n", file.c_str());
-      run_status.write_status = 1;
-    }
-  }
+  // Opening the target sets an earlier file of the name aside until the run ends.
   r.last = open_target_part_ug(part_name.c_str(), UG_DRAWING_PART, m.units, false, dpart);
   if (r.last != 0) {
     progress_error("ERROR : creation of new part (%s)\n", part_name.c_str());

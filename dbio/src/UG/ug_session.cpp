@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/ug_output_files.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/file_utils.h"
@@ -306,12 +307,12 @@ int open_target_part_ug(const char* name, int part_kind, int units, bool assembl
     return -1;
   }
 
-  if (accessible(file_name)) {
+  if (accessible(file_name))
     progress_warn("WARNING : Deleting Existing NX part file %s \n", file_name.c_str());
-    if (std::remove(file_name.c_str()) != 0) {
-      progress_error("ERROR : Error in Deleting Existing NX part file %s \n", file_name.c_str());
-      run_status.write_status = 1;
-    }
+  // An earlier file is only set aside: a run that fails gets it back.
+  if (free_target_part_name_ug(file_name) != 0) {
+    progress_error("ERROR : Error in Deleting Existing NX part file %s \n", file_name.c_str());
+    run_status.write_status = 1;
   }
 
   int done = 0;

@@ -23,8 +23,8 @@ constexpr int UG_DRAWING_PART = 2;
 
 // Creates the target part `name` (".prt" appended when missing) from the seed the run
 // names (seed_assy when assembly_seed, else seed_part; master and drawing parts their
-// QV_ seed variables) or as a new part, deletes an existing file of that name first,
-// saves, closes and re-opens it, sets the display fit mode 1 to 2 and lowers the distance
+// QV_ seed variables) or as a new part, frees the name first (an earlier file is set aside
+// until the run ends, ug_output_files.h), saves, closes and re-opens it, sets the display fit mode 1 to 2 and lowers the distance
 // tolerance to 1.001e-05 mm / 3.94e-07 inch. units: 1 metric, 2 English, else the unit
 // factor decides (neither mm nor inch: -1 before any NX call). [out] part: the open part.
 // 0, or -1 after its messages (the part may stay open). The tolerance found is kept in

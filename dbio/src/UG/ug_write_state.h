@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+// A part file the run made: its target name and, when a file of that name was there
+// before the run, the name beside it that file is kept under until the run ends.
+struct ug_made_part_file {
+  std::string target;
+  std::string kept;
+};
+
 struct ug_write_state_rec {
   // Pass counters. write_error_count is compared with run_options.max_nerr by every pass;
   // pass_written_count counts the NX objects created (process_entity adds one each).
@@ -46,6 +53,8 @@ struct ug_write_state_rec {
   std::vector<std::string> search_paths;
   // The font width table mode ended the run at a dimension2: 1 table made, 2 failed.
   int font_table_run = 0;
+  // The part files this run made (ug_output_files.h), in the order they were opened.
+  std::vector<ug_made_part_file> made_part_files;
 };
 extern ug_write_state_rec ug_write_state;
 

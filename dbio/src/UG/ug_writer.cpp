@@ -23,6 +23,7 @@
 #include "dbio/src/UG/ug_mapping_files.h"
 #include "dbio/src/UG/ug_master_model.h"
 #include "dbio/src/UG/ug_mass_props.h"
+#include "dbio/src/UG/ug_output_files.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_session.h"
 #include "dbio/src/UG/ug_sketches.h"
@@ -283,6 +284,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   ws.dummy_view_created = 0;
   ws.font_table_run = 0;
   clear_sub_part_list();
+  ws.made_part_files.clear();
   ws.block_source = block ? block->aux : 0;
   reset_text_font_map();  // each write reads its own mapping file once
   if (!block || !block->slots || block->count <= 0) {
@@ -366,6 +368,10 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     release_mapping_tables_ug();
     resolve_solid_record_ids(block);
     report_write_outcome(output, ws.pass_written_count, failure, close, ws.write_error_count);
+    // Earlier part files are replaced only by a run whose statuses say success (an
+    // incomplete read counts as a failure: its part lacks what was not read).
+    const bool succeeded = close == 0 && run_status.write_status == 0 && run_status.read_status == 0;
+    if (end_part_files_ug(succeeded) != 0) run_status.write_status = 1;
     print_time_stamp();
     if (progress_log.audit_file) {
       std::fclose(progress_log.audit_file);
@@ -388,6 +394,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     const int close = UF_PART_close_all();
     run_status.write_status = ws.font_table_run == 1 ? 0 : 1;
     progress_info("INFO : Font width table mode - run ended, no NX part saved\n");
+    if (end_part_files_ug(false) != 0) run_status.write_status = 1;
     release_mapping_tables_ug();
     print_time_stamp();
     if (progress_log.audit_file) {
