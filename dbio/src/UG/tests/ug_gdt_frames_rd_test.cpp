@@ -1,0 +1,124 @@
+// GD&T frame rows read from NX: tolerance type codes, row values and datum relations in the
+// frame's dimension2, and graphics moved from one dimension2 onto another.
+
+#include <vector>
+
+#include "dbio/src/UG/RD_UG/pmi/gdt_frames_rd.h"
+#include "framework/run_log.h"
+#include "gco/entity_header.h"
+#include "support/ug_fixture.h"
+
+namespace {
+
+struct ug_gdt_frames_rd : ug_fixture {
+  gco_block block;
+  void SetUp() override {
+    ug_fixture::SetUp();
+    ASSERT_EQ(grow_gco_block(&block, 8), 0);
+    // Slot ids differ from indices; slot 2 is the frame, slot 3 a datum feature.
+    for (int i = 0; i < 4; ++i) {
+      gco_slot& s = block.slots[i];
+      s.id = 7000 + i;
+      s.header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+      gco::dimension2* d = create_dimension2(0);
+      d->dim_type = i == 2 ? 10 : 11;
+      s.record = d;
+    }
+    block.count = 4;
+  }
+  void TearDown() override {
+    free_gco_block(&block);
+    ug_fixture::TearDown();
+  }
+  gco::dimension2* dim(int i) { return static_cast<gco::dimension2*>(block.slots[i].record); }
+  std::vector<relation_entry> rels(int i) {
+    std::vector<relation_entry> r;
+    const relations* rs = block.slots[i].rels;
+    for (int k = 0; rs && k < rs->count; ++k) r.push_back(rs->entries[k]);
+    return r;
+  }
+};
+
+TEST(gdt_tolerance_type, CharacteristicTable) {
+  const int expected[14] = {5012, 5006, 5003, 5005, 5010, 5011, 5001, 5008, 5007, 5009, 5004, 5013, 5002, 5014};
+  for (int c = 0; c < 14; ++c) EXPECT_EQ(gdt_characteristic_to_tolerance_type(c), expected[c]) << c;
+  EXPECT_EQ(gdt_characteristic_to_tolerance_type(-1), -1);
+  EXPECT_EQ(gdt_characteristic_to_tolerance_type(14), -1);
+}
+
+TEST_F(ug_gdt_frames_rd, ThreeRowsStoreValuesAndCompositeRelationsTwice) {
+  const int refs1[3] = {0, 1, 3};
+  const int refs2[3] = {0, -1, 3};  // primary and tertiary only
+  const int none[3] = {-1, -1, -1};
+  EXPECT_EQ(add_fcf_frame_row_to_dim2(&block, 2, 1, 0.05, refs1), 0);
+  EXPECT_EQ(add_fcf_frame_row_to_dim2(&block, 2, 2, 0.02, refs2), 0);
+  EXPECT_EQ(add_fcf_frame_row_to_dim2(&block, 2, 3, 0.01, none), 0);
+  ASSERT_EQ(dim(2)->nvals, 3);
+  EXPECT_EQ(dim(2)->value[0], 0.05);
+  EXPECT_EQ(dim(2)->value[1], 0.02);
+  EXPECT_EQ(dim(2)->value[2], 0.01);
+  const std::vector<relation_entry> r = rels(2);
+  ASSERT_EQ(r.size(), 7u);
+  const struct {
+    char flag;
+    int code, id;
+  } want[] = {{'k', 1023, 0}, {'k', 1023, 1}, {'k', 1023, 3}, {'u', 1024, 1},
+              {'k', 1023, 0}, {'k', 1023, 3}, {'u', 1024, 1}};
+  for (size_t k = 0; k < r.size(); ++k) {
+    EXPECT_EQ(r[k].flag, want[k].flag) << k;
+    EXPECT_EQ(r[k].code, want[k].code) << k;
+    EXPECT_EQ(r[k].id, want[k].id) << k;
+  }
+}
+
+TEST_F(ug_gdt_frames_rd, TolerancesFollowTheValueArray) {
+  // A frame made with one value and its tolerances: a second row keeps every array at nvals.
+  gco::dimension2* d = dim(2);
+  d->nvals = 1;
+  d->value = new double[1]{0.3};
+  d->lower_tol_value = new double[1]{-0.1};
+  d->upper_tol_value = new double[1]{0.1};
+  const int none[3] = {-1, -1, -1};
+  EXPECT_EQ(add_fcf_frame_row_to_dim2(&block, 2, 2, 0.2, none), 0);
+  ASSERT_EQ(d->nvals, 2);
+  EXPECT_EQ(d->value[0], 0.3);
+  EXPECT_EQ(d->value[1], 0.2);
+  EXPECT_EQ(d->lower_tol_value[0], -0.1);
+  EXPECT_EQ(d->lower_tol_value[1], 0.0);
+  EXPECT_EQ(d->upper_tol_value[1], 0.0);
+}
+
+TEST_F(ug_gdt_frames_rd, NotAFrameIsRefused) {
+  const int refs[3] = {0, -1, -1};
+  EXPECT_EQ(add_fcf_frame_row_to_dim2(&block, 3, 1, 0.05, refs), -1);
+  EXPECT_TRUE(logged("Error - GCO id 3 is not a Feature Control Frame\n"));
+  EXPECT_EQ(dim(3)->nvals, 0);
+  EXPECT_TRUE(rels(3).empty());
+  EXPECT_EQ(add_fcf_frame_row_to_dim2(&block, 9, 1, 0.05, refs), -1);
+  EXPECT_TRUE(logged("Error - GCO id 9 is not a Feature Control Frame\n"));
+  EXPECT_EQ(add_fcf_frame_row_to_dim2(&block, 2, 0, 0.05, refs), -1);
+  EXPECT_EQ(dim(2)->nvals, 0);
+}
+
+TEST_F(ug_gdt_frames_rd, GraphicsMoveBehindTheReceivingOnes) {
+  auto graphic = [](int type) {
+    gco::graphics* g = new gco::graphics();
+    g->type = type;
+    return g;
+  };
+  gco::dimension2* to = dim(0);
+  gco::dimension2* from = dim(1);
+  to->ngraphics = 1;
+  to->graphics = new gco::graphics*[1]{graphic(1)};
+  from->ngraphics = 2;
+  from->graphics = new gco::graphics*[2]{graphic(2), graphic(3)};
+  append_dim2_graphics(to, from);
+  ASSERT_EQ(to->ngraphics, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(to->graphics[i]->type, i + 1);
+  EXPECT_EQ(from->ngraphics, 0);
+  EXPECT_EQ(from->graphics, nullptr);
+  append_dim2_graphics(to, from);  // nothing to give
+  EXPECT_EQ(to->ngraphics, 3);
+}
+
+}  // namespace
