@@ -1,0 +1,18 @@
+#pragma once
+// Pieces of an unstroked GD&T display instance: the line groups of a GD&T symbol and the
+// frame lines and arcs of the instance, into its dimension2.
+
+#include "gco/records/dimension2.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_types.h"
+
+// Appends one leader line (type 2, z dropped, colour 0 for the caller to set) per segment
+// of the group; its associated objects make d associative and become datum entries (point,
+// end 1), each tag once.
+void add_gdt_symbol_lines_to_dim2(gco::dimension2* d, const nx_drf_line_group* group);
+
+// Appends the NX line (or arc) as a frame graphic (type -1) in the plane of d's first text
+// when that text has an orientation, its values converted from the part's units to the
+// run's. 0, or -1 when NX cannot give the curve (error written, the run's error flag set).
+int add_fcf_line_to_dim2(tag_t line, gco::dimension2* d);
+int add_fcf_arc_to_dim2(tag_t arc, gco::dimension2* d);
