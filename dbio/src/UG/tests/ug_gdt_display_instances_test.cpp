@@ -6,7 +6,9 @@
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "platform/nxopen/uf_fonts.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_parts.h"
 #include "support/ug_fixture.h"
 
@@ -134,6 +136,39 @@ TEST_F(ug_gdt_display_instances, CurveNxCannotGiveSetsTheErrorFlag) {
   EXPECT_EQ(add_fcf_arc_to_dim2(line(0, 0, 1, 1), d), -1);
   EXPECT_TRUE(log().find("asking fcf arc data - ") != std::string::npos);
   EXPECT_EQ(d->ngraphics, 0);
+}
+
+TEST_F(ug_gdt_display_instances, FontNamesForSubTexts) {
+  tag_t part = UF_PART_ask_display_part();
+  tag_t table = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_font_table_type, &table), 0);
+  int kanji = 0, longer = 0;
+  nxk_answer("UF_UGFONT_add_font", {1});
+  ASSERT_EQ(UF_UGFONT_add_font(table, &kanji, "kanji"), 0);
+  nxk_answer("UF_UGFONT_add_font", {1});
+  ASSERT_EQ(UF_UGFONT_add_font(table, &longer, "abcdefghijklmnopqrst"), 0);
+  const struct {
+    int index;
+    const char* name;
+  } cases[] = {{1, "blockfont"}, {kanji, "KANJ"}, {longer, "abcdefghijklmno"}, {99, "0"}};
+  for (const auto& c : cases) {
+    char name[16] = "x";
+    gdt_font_name(table, c.index, name);
+    EXPECT_STREQ(name, c.name) << c.index;
+  }
+}
+
+TEST(gdt_text_entries, SortedByXFirstSmallestTakesEachPlace) {
+  nx_drf_draft_aid_text_info e[3];
+  const double xs[3] = {5, 5, 3};  // A, B, C
+  for (int i = 0; i < 3; ++i) {
+    e[i].origin[0] = xs[i];
+    e[i].text_font = i;
+  }
+  sort_gdt_text_entries(3, e);
+  EXPECT_EQ(e[0].text_font, 2);
+  EXPECT_EQ(e[1].text_font, 1);
+  EXPECT_EQ(e[2].text_font, 0);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <utility>
 
 #include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
@@ -10,6 +12,7 @@
 #include "dbio/src/UG/RD_UG/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "framework/run_log.h"
+#include "platform/nxopen/uf_fonts.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_session.h"
 
@@ -138,4 +141,25 @@ int add_fcf_arc_to_dim2(tag_t arc, gco::dimension2* d) {
   dr_ug_dim2_add_arc(d, -1, x, y, a.radius, start, end, get_ug_colour_rgb(disp.colour), disp.font, 1,
                      static_cast<double>(disp.width));
   return 0;
+}
+
+void gdt_font_name(tag_t font_table, int index, char name[16]) {
+  char* nx = nullptr;
+  if (UF_UGFONT_ask_font_name(font_table, index, &nx) != 0 || !nx || !nx[0]) {
+    std::snprintf(name, 16, "%s", "0");
+  } else if (std::strcmp(nx, "kanji") == 0) {
+    std::snprintf(name, 16, "%s", "KANJ");
+  } else {
+    std::snprintf(name, 16, "%.15s", nx);
+  }
+  UF_free(nx);
+}
+
+void sort_gdt_text_entries(int n, nx_drf_draft_aid_text_info* entries) {
+  for (int q = 0; entries && q + 1 < n; ++q) {
+    int best = q;
+    for (int i = q + 1; i < n; ++i)
+      if (entries[i].origin[0] < entries[best].origin[0]) best = i;
+    if (best != q) std::swap(entries[q], entries[best]);
+  }
 }

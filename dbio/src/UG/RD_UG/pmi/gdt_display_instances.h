@@ -16,3 +16,11 @@ void add_gdt_symbol_lines_to_dim2(gco::dimension2* d, const nx_drf_line_group* g
 // run's. 0, or -1 when NX cannot give the curve (error written, the run's error flag set).
 int add_fcf_line_to_dim2(tag_t line, gco::dimension2* d);
 int add_fcf_arc_to_dim2(tag_t arc, gco::dimension2* d);
+
+// [out] name: the font at `index` of font_table for a GD&T sub-text: at most 15
+// characters, "KANJ" for "kanji", "0" when NX gives none.
+void gdt_font_name(tag_t font_table, int index, char name[16]);
+
+// Sorts the text entries by the x of their origin, smallest first (selection: each
+// position takes the first smallest of the rest).
+void sort_gdt_text_entries(int n, nx_drf_draft_aid_text_info* entries);
