@@ -6,6 +6,11 @@
 #include "dbio/src/UG/RD_UG/pmi/gdt_frames_rd.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_parts.h"
 #include "support/ug_fixture.h"
 
 namespace {
@@ -119,6 +124,46 @@ TEST_F(ug_gdt_frames_rd, GraphicsMoveBehindTheReceivingOnes) {
   EXPECT_EQ(from->graphics, nullptr);
   append_dim2_graphics(to, from);  // nothing to give
   EXPECT_EQ(to->ngraphics, 3);
+}
+
+TEST_F(ug_gdt_frames_rd, FrameTextsReadIntoItsDimension2) {
+  progress_log.debug = 1;
+  start();
+  tag_t part = 0;
+  ASSERT_EQ(UF_PART_new(path("f.prt").c_str(), UF_PART_metric, &part), 0);
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  tag_t feat = 0, body = 0, face = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &feat), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(feat, &body), 0);
+  nx_list_p list = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &list), 0);
+  ASSERT_EQ(UF_MODL_ask_list_item(list, 0, &face), 0);
+  ASSERT_EQ(UF_MODL_delete_list(&list), 0);
+  nx_gdt_feature f;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_FEATURE, &f), 0);
+  f.num_faces = 1, f.faces = &face;
+  nx_gdt_row row;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_ROW, &row), 0);
+  row.tolerance.value = 0.05;
+  nx_gdt_fcf fcf;
+  ASSERT_EQ(UF_GDT_init(UF_GDT_FCF, &fcf), 0);
+  fcf.characteristic = 5006, fcf.num_rows = 1, fcf.rows = &row;
+  tag_t feature = 0, frame = 0;
+  ASSERT_EQ(UF_GDT_create_fcf(&f, &fcf, &feature, &frame), 0);
+  char r[] = "FCF";
+  char* rows[] = {r};
+  const double o[3] = {2, 3, 0};
+  tag_t note = 0, inst = 0;
+  ASSERT_EQ(UF_DRF_create_note(1, rows, o, 0, &note), 0);
+  ASSERT_EQ(UF_GDT_create_instance(5, feature, 0, note, o, o, &inst), 0);
+  gco::dimension2* d = dim(2);
+  util_gdt_fcf_display_instance(frame, d);
+  EXPECT_TRUE(logged("returns 0 curves, 1 texts\n")) << log();
+  ASSERT_EQ(d->ntext, 1);  // the note's text read whole
+  ASSERT_GE(d->text[0]->nstxt, 1);
+  EXPECT_EQ(d->text[0]->stxt[0]->string->nchars, 3);
+  EXPECT_TRUE(logged("INFO : Text box upper left pt ("));
 }
 
 }  // namespace

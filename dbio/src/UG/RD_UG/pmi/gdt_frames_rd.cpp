@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <new>
 
+#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/pmi/gdt_render_instance.h"
+#include "dbio/src/UG/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
 
 namespace {
 
@@ -104,4 +110,48 @@ void append_dim2_graphics(gco::dimension2* to, gco::dimension2* from) {
   to->ngraphics = n;
   from->graphics = nullptr;
   from->ngraphics = 0;
+}
+
+void util_gdt_fcf_display_instance(tag_t fcf, gco::dimension2* d) {
+  int ncurves = 0, ntexts = 0;
+  tag_t* curves = nullptr;
+  tag_t* texts = nullptr;
+  report_uf_error("UF_GDT_ask_tags", UF_GDT_ask_tags(fcf, &ncurves, &curves, &ntexts, &texts));
+  progress_debug("UF_GDT_ask_tags (util_gdt_fcf_display_instance) for tag %d returns %d curves, %d texts\n",
+                 static_cast<int>(fcf), ncurves, ntexts);
+  if (ntexts > 1) {
+    for (int i = 0; i < ntexts; ++i) {
+      double org[3];
+      if (get_3d_drafting_object_origin(texts[i], org) != 0) break;
+      progress_debug("INFO : text %d tag %d has org (%f, %f %f)\n", i, static_cast<int>(texts[i]), org[0], org[1],
+                     org[2]);
+    }
+  }
+  for (int i = 0; d && i < ntexts; ++i) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(texts[i], &type, &subtype);
+    progress_debug("INFO : text %d tag %d is type, subtype (%d, %d)\n", i, static_cast<int>(texts[i]), type, subtype);
+    int mpi[NXK_DRF_MPI] = {};
+    double mpr[NXK_DRF_MPR] = {};
+    char rad[NXK_TEXT_BUFSIZE] = {}, dia[NXK_TEXT_BUFSIZE] = {};
+    UF_DRF_ask_object_preferences(texts[i], mpi, mpr, rad, dia);
+    const int mask[4] = {1, 1, 1, 1};
+    double value = 0.0;
+    dr_ug_dim2_ann_data(texts[i], 2, d, mask, mpi, mpr, &value);
+    double upper_left[3] = {0, 0, 0}, length = 0.0, height = 0.0;
+    report_uf_error("UF_DRF_ask_annotation_text_box",
+                    UF_DRF_ask_annotation_text_box(texts[i], upper_left, &length, &height));
+    progress_debug("INFO : Text box upper left pt (%f %f %f), len=%f,ht=%f\n", upper_left[0], upper_left[1],
+                   upper_left[2], length, height);
+    int nassoc = 0;
+    nx_drf_assoc* assoc = nullptr;
+    if (UF_DRF_ask_associativity_data(fcf, &nassoc, &assoc) == 0) {
+      progress_debug("INFO : number of associative items %d\n", nassoc);
+      for (int k = 0; assoc && k < nassoc; ++k)
+        progress_debug("INFO : associative items %d\n", static_cast<int>(assoc[k].object1));
+    }
+    UF_free(assoc);
+  }
+  UF_free(curves);
+  UF_free(texts);
 }

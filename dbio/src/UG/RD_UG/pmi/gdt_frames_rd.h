@@ -5,6 +5,7 @@
 
 #include "gco/block.h"
 #include "gco/records/dimension2.h"
+#include "platform/nxopen/uf_types.h"
 
 // The GD&T tolerance type code (5001-5014) of NX frame characteristic 0-13; -1 for any
 // other characteristic.
@@ -20,3 +21,7 @@ int add_fcf_frame_row_to_dim2(gco_block* block, int gco_id, int row, double valu
 // Moves the graphics of `from` behind those of `to`; `from` ends with none. When the list
 // cannot grow both stay as they were.
 void append_dim2_graphics(gco::dimension2* to, gco::dimension2* from);
+
+// Reads the texts of feature control frame `fcf` (lines, arcs, texts and arrows of each) into
+// its dimension2 d, in NX order; its curves are not read here.
+void util_gdt_fcf_display_instance(tag_t fcf, gco::dimension2* d);
