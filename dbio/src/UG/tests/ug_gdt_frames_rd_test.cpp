@@ -1,9 +1,12 @@
 // GD&T frame rows read from NX: tolerance type codes, row values and datum relations in the
 // frame's dimension2, and graphics moved from one dimension2 onto another.
 
+#include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/pmi/gdt_display_instances.h"
 #include "dbio/src/UG/RD_UG/pmi/gdt_frames_rd.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "platform/nxopen/uf_drafting.h"
@@ -126,11 +129,15 @@ TEST_F(ug_gdt_frames_rd, GraphicsMoveBehindTheReceivingOnes) {
   EXPECT_EQ(to->ngraphics, 3);
 }
 
-TEST_F(ug_gdt_frames_rd, FrameTextsReadIntoItsDimension2) {
+// A frame on a block face shown by a display instance on a note of `text`.
+struct gdt_frame_fixture {
+  tag_t feature = 0, frame = 0, note = 0, inst = 0;
+};
+void make_frame(ug_fixture& fx, const char* text, gdt_frame_fixture* out) {
   progress_log.debug = 1;
-  start();
+  fx.start();
   tag_t part = 0;
-  ASSERT_EQ(UF_PART_new(path("f.prt").c_str(), UF_PART_metric, &part), 0);
+  ASSERT_EQ(UF_PART_new(fx.path("f.prt").c_str(), UF_PART_metric, &part), 0);
   const double corner[3] = {0, 0, 0};
   char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
   tag_t feat = 0, body = 0, face = 0;
@@ -149,14 +156,23 @@ TEST_F(ug_gdt_frames_rd, FrameTextsReadIntoItsDimension2) {
   nx_gdt_fcf fcf;
   ASSERT_EQ(UF_GDT_init(UF_GDT_FCF, &fcf), 0);
   fcf.characteristic = 5006, fcf.num_rows = 1, fcf.rows = &row;
-  tag_t feature = 0, frame = 0;
+  tag_t& feature = out->feature;
+  tag_t& frame = out->frame;
   ASSERT_EQ(UF_GDT_create_fcf(&f, &fcf, &feature, &frame), 0);
-  char r[] = "FCF";
+  std::string row_text = text;
+  char* r = row_text.data();
   char* rows[] = {r};
   const double o[3] = {2, 3, 0};
-  tag_t note = 0, inst = 0;
+  tag_t& note = out->note;
+  tag_t& inst = out->inst;
   ASSERT_EQ(UF_DRF_create_note(1, rows, o, 0, &note), 0);
   ASSERT_EQ(UF_GDT_create_instance(5, feature, 0, note, o, o, &inst), 0);
+}
+
+TEST_F(ug_gdt_frames_rd, FrameTextsReadIntoItsDimension2) {
+  gdt_frame_fixture g;
+  make_frame(*this, "FCF", &g);
+  const tag_t frame = g.frame;
   gco::dimension2* d = dim(2);
   util_gdt_fcf_display_instance(frame, d);
   EXPECT_TRUE(logged("returns 0 curves, 1 texts\n")) << log();
@@ -164,6 +180,35 @@ TEST_F(ug_gdt_frames_rd, FrameTextsReadIntoItsDimension2) {
   ASSERT_GE(d->text[0]->nstxt, 1);
   EXPECT_EQ(d->text[0]->stxt[0]->string->nchars, 3);
   EXPECT_TRUE(logged("INFO : Text box upper left pt ("));
+}
+
+TEST_F(ug_gdt_frames_rd, UnstrokedInstanceLeftInThePendingSlot) {
+  gdt_frame_fixture g;
+  make_frame(*this, "AB<C2>CD", &g);
+  tag_t second = 0;
+  const double o[3] = {2, 3, 0};
+  ASSERT_EQ(UF_GDT_create_instance(5, g.feature, 0, g.note, o, o, &second), 0);
+  nx_read_options.read_pmi = 2;
+  int count = 4;
+  util_gdt_tol_feat_instances(g.feature, &block, &count, 0);
+  nx_read_options.read_pmi = 0;
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(block.count, 4);
+  gco::dimension2* d = static_cast<gco::dimension2*>(block.slots[4].record);
+  ASSERT_NE(d, nullptr);
+  block.count = 5;  // freed with the block
+  EXPECT_EQ(d->sub_type, 1);
+  ASSERT_EQ(d->ntext, 1);
+  const gco::Gco_char_block2* t = d->text[0];
+  ASSERT_EQ(t->nstxt, 2);
+  EXPECT_EQ(t->stxt[0]->string->nchars, 2);
+  EXPECT_EQ(t->stxt[1]->string->nchars, 2);
+  EXPECT_DOUBLE_EQ(t->stxt[1]->params.height, 2 * t->stxt[0]->params.height);
+  EXPECT_GT(t->stxt[0]->params.height, 0.0);
+  EXPECT_STRNE(t->stxt[0]->params.font_name, "");
+  EXPECT_EQ(t->params.justification, 'l');
+  EXPECT_TRUE(logged("Multiple Display Instances found for GDT Tag Id " + std::to_string(g.feature) + "\n"));
+  EXPECT_TRUE(logged("Ignoring subsequent display instance\n"));
 }
 
 }  // namespace
