@@ -60,6 +60,17 @@ display display_of(tag_t t) {
   return d;
 }
 
+// Selection by x, smallest first: each position takes the first smallest of the rest.
+template <class T, class X>
+void sort_by_origin_x(int n, T* items, X x_of) {
+  for (int q = 0; q + 1 < n; ++q) {
+    int best = q;
+    for (int i = q + 1; i < n; ++i)
+      if (x_of(items[i]) < x_of(items[best])) best = i;
+    if (best != q) std::swap(items[q], items[best]);
+  }
+}
+
 double plane_coord(const double o[3][3], const double p[3], int axis) {
   return o[0][axis] * p[0] + o[1][axis] * p[1] + o[2][axis] * p[2];
 }
@@ -169,12 +180,7 @@ void gdt_font_name(tag_t font_table, int index, char name[16]) {
 }
 
 void sort_gdt_text_entries(int n, nx_drf_draft_aid_text_info* entries) {
-  for (int q = 0; entries && q + 1 < n; ++q) {
-    int best = q;
-    for (int i = q + 1; i < n; ++i)
-      if (entries[i].origin[0] < entries[best].origin[0]) best = i;
-    if (best != q) std::swap(entries[q], entries[best]);
-  }
+  if (entries) sort_by_origin_x(n, entries, [](const nx_drf_draft_aid_text_info& e) { return e.origin[0]; });
 }
 
 namespace {
@@ -271,12 +277,8 @@ void util_gdt_display_instance(tag_t instance, gco::dimension2* d) {
       for (int r = 0; info[e].text && r < info[e].num_lines; ++r)
         entries.push_back({info[e], info[e].text[r] ? info[e].text[r] : ""});
     double first_z = entries.empty() ? 0.0 : entries[0].look.origin[2];
-    for (size_t q = 0; q + 1 < entries.size(); ++q) {
-      size_t best = q;
-      for (size_t i = q + 1; i < entries.size(); ++i)
-        if (entries[i].look.origin[0] < entries[best].look.origin[0]) best = i;
-      if (best != q) std::swap(entries[q], entries[best]);
-    }
+    sort_by_origin_x(static_cast<int>(entries.size()), entries.data(),
+                     [](const text_entry& e) { return e.look.origin[0]; });
     const int lines_arcs[4] = {1, 1, 0, 0};
     const int arrows[4] = {0, 0, 0, 1};
     double value = 0.0;
