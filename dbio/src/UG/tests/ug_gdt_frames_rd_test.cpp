@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/pmi/gdt_display_instances.h"
+#include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/pmi/gdt_frames_rd.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -209,6 +210,35 @@ TEST_F(ug_gdt_frames_rd, UnstrokedInstanceLeftInThePendingSlot) {
   EXPECT_EQ(t->params.justification, 'l');
   EXPECT_TRUE(logged("Multiple Display Instances found for GDT Tag Id " + std::to_string(g.feature) + "\n"));
   EXPECT_TRUE(logged("Ignoring subsequent display instance\n"));
+}
+
+TEST_F(ug_gdt_frames_rd, SymbolLinesColouredByTheirPreferences) {
+  gdt_frame_fixture g;
+  make_frame(*this, "X", &g);
+  char r[] = "S";
+  char* rows[] = {r};
+  const double o[3] = {5, 5, 0}, leader[3] = {9, 1, 0};
+  nx_drf_object obj;
+  obj.assoc_dwg_pos[0] = 9, obj.assoc_dwg_pos[1] = 1;
+  tag_t symbol = 0, inst = 0;
+  ASSERT_EQ(UF_DRF_create_gdt_symbol(1, rows, o, 1, 2, &obj, leader, 0, &symbol), 0);
+  int mpi[NXK_DRF_MPI] = {};
+  double mpr[NXK_DRF_MPR] = {};
+  char rad[NXK_TEXT_BUFSIZE] = {}, dia[NXK_TEXT_BUFSIZE] = {};
+  ASSERT_EQ(UF_DRF_ask_object_preferences(symbol, mpi, mpr, rad, dia), 0);
+  mpi[47] = 3, mpi[50] = 5;
+  ASSERT_EQ(UF_DRF_set_object_preferences(symbol, mpi, mpr, rad, dia), 0);
+  ASSERT_EQ(UF_GDT_create_instance(5, g.feature, 0, symbol, o, o, &inst), 0);
+  gco::dimension2* d = dim(0);
+  util_gdt_display_instance(inst, d);
+  // The symbol's lines come last: its frame of four and its leader, after the annotation's own.
+  ASSERT_GE(d->ngraphics, 5);
+  std::vector<const gco::graphics*> leaders(d->graphics + d->ngraphics - 5, d->graphics + d->ngraphics);
+  for (const gco::graphics* l : leaders) EXPECT_EQ(l->type, 2);
+  EXPECT_EQ(leaders[0]->colour, get_ug_colour_rgb(3));
+  for (size_t i = 1; i < leaders.size(); ++i) EXPECT_EQ(leaders[i]->colour, get_ug_colour_rgb(5)) << i;
+  EXPECT_NE(get_ug_colour_rgb(3), get_ug_colour_rgb(5));
+  ASSERT_EQ(d->ntext, 1);
 }
 
 }  // namespace
