@@ -169,3 +169,35 @@ int gco_char_to_ug_text(int code, char* out) {
   }
   return ug_substitute(out);  // 149, 255 and above
 }
+
+namespace {
+
+struct unicode_hex_row {
+  int code;
+  const char* hex;
+};
+
+// The NX text symbols as ISO 10303-21 code points.
+const unicode_hex_row kUnicodeHexRows[] = {
+    {130, "00B0"}, {131, "2300"}, {132, "00B1"}, {133, "2335"}, {135, "2104"}, {137, "2334"},
+    {139, "21A7"}, {140, "03A9"}, {143, "2332"}, {144, "2333"}, {145, "2194"}, {150, "25A1"},
+    {151, "23E4"}, {152, "23E5"}, {153, "25CB"}, {154, "232D"}, {155, "2312"}, {156, "2313"},
+    {157, "2220"}, {158, "23CA"}, {159, "2AFD"}, {160, "2316"}, {161, "25CE"}, {162, "232F"},
+    {163, "2197"}, {164, "2330"}, {166, "2A09"}, {167, "24C2"}, {168, "24C8"}, {169, "24C1"},
+    {170, "24C5"}, {174, "24C9"}, {175, "24BB"}, {176, "24BA"}, {200, "2223"},
+};
+
+}  // namespace
+
+int gco_char_to_unicode_hex(int code, char hex[5]) {
+  hex[0] = '\0';
+  const int c = code < 0 ? code + 256 : code;
+  if (c < 130 || c > 200) return 0;
+  for (const unicode_hex_row& row : kUnicodeHexRows) {
+    if (row.code == c) {
+      std::memcpy(hex, row.hex, 5);
+      return 1;
+    }
+  }
+  return 0;
+}

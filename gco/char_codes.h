@@ -30,3 +30,9 @@ extern char ug_substitute_char;
 // (read_options.kwq). Returns 0 for a code with an NX form, -1 when the substitute
 // character or a look-alike letter was written. Codes are taken as they are (no modulo).
 int gco_char_to_ug_text(int code, char* out);
+
+// [out] hex: the four upper-case hexadecimal digits of the unicode code point of the GCO
+// special character (130-200, or the same byte read as a signed char, -126..-56) and a
+// terminator (5 bytes). 1 mapped, 0 not (146, 165, 173 and every code not in the table;
+// hex is then an empty string).
+int gco_char_to_unicode_hex(int code, char hex[5]);

@@ -559,6 +559,17 @@ int UF_GDT_ask_tolerance_types(tag_t feature, int* n, int** types) {
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_object* f = nullptr;
   nxk_part* p = nullptr;
+  // A datum target answers its kind: 0 point, 1 line, 7 circular, 8 rectangular, 10
+  // cylindrical area.
+  if (!nxk_drf_object_of(feature, &f, &p) && f->drf->kind == NXK_GDT_TARGET && !f->drf->ints.empty()) {
+    if (!n || !types) return c.done(NXK_ERR_INVALID_ARG);
+    const int kind = f->drf->ints[0];
+    const int type = kind == UF_GDT_TARGET_POINT ? 0 : kind == UF_GDT_TARGET_LINE ? 1
+                   : kind == UF_GDT_TARGET_DIA   ? 7 : kind == UF_GDT_TARGET_RECT ? 8 : 10;
+    *n = 1;
+    *types = copy_list(std::vector<int>{type});
+    return c.done(0);
+  }
   if (int s = feature_of(feature, &f, &p)) return c.done(s);
   if (!n || !types) return c.done(NXK_ERR_INVALID_ARG);
   // Size kinds 1, 2, 3, 5 as the tolerance types 5021, 5022, 5020, 5023.
@@ -569,6 +580,15 @@ int UF_GDT_ask_tolerance_types(tag_t feature, int* n, int** types) {
     if (!o.alive || !o.drf || o.drf->refs.empty() || o.drf->refs[0] != f->pid) continue;
     if (o.drf->kind == NXK_GDT_FCF) out.push_back(o.drf->ints[0]);
     if (o.drf->kind == NXK_GDT_SIZE) out.push_back(k_size_type[o.drf->ints[0]]);
+  }
+  // A datum identifier last: 3 a datum, 4 a multiple datum.
+  const std::vector<int>& fi = f->drf->ints;
+  if (fi.size() > 3) {
+    const size_t mods = static_cast<size_t>(fi[3]);
+    if (fi.size() > 4 + mods) {
+      const size_t at = 5 + mods + static_cast<size_t>(fi[4 + mods]);
+      if (at < fi.size() && (fi[at] == 1 || fi[at] == 2)) out.push_back(fi[at] == 1 ? 3 : 4);
+    }
   }
   *n = static_cast<int>(out.size());
   *types = copy_list(out);
