@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/csol/feature_refs.h"
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
+#include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "dbio/src/UG/RD_UG/csol/form_feature_readers.h"
+#include "gco/face_id_range.h"
 #include "gco/records/plane.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
@@ -303,6 +308,114 @@ TEST_F(form_readers, a_chamfer_takes_its_edges_and_the_texts_its_type_names) {
   EXPECT_EQ(chamfer(plain), -99);
   EXPECT_EQ(next, at);
   EXPECT_FALSE(suppression_changed());
+}
+
+// Chamfer `child` made by a mirror set (plane x = 40) from chamfer `source`, whose
+// primitive is given the faces named (the stand-in's chamfers have no faces of their own).
+struct mirrored_chamfer : form_readers {
+  tag_t source = 0, child = 0;
+  void SetUp() override {
+    form_readers::SetUp();
+    clear_mirror_sets();
+    nx_list_p edges = nullptr;
+    UF_MODL_ask_body_edges(body, &edges);
+    tag_t e0 = 0, e1 = 0;
+    UF_MODL_ask_list_item(edges, 0, &e0);
+    UF_MODL_ask_list_item(edges, 3, &e1);
+    UF_MODL_delete_list(&edges);
+    nx_list_p a = list_of({e0}), b = list_of({e1});
+    ASSERT_EQ(UF_MODL_create_chamfer(1, "ma=1", "mb=1", "0", a, &source), 0);
+    ASSERT_EQ(UF_MODL_create_chamfer(1, "mc=1", "md=1", "0", b, &child), 0);
+    UF_MODL_delete_list(&a);
+    UF_MODL_delete_list(&b);
+    const double pt[3] = {40, 0, 0}, nx[3] = {1, 0, 0};
+    tag_t dfeat = 0, set = 0;
+    ASSERT_EQ(UF_MODL_create_fixed_dplane(pt, nx, &dfeat), 0);
+    int no = 0;
+    tag_t* objs = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_object(dfeat, &no, &objs), 0);
+    const tag_t plane = objs[0];
+    UF_free(objs);
+    ASSERT_EQ(nxk_make_mirror_set(part, plane, &source, 1, &child, 1, &set), 0);
+    ASSERT_EQ(add_mirror_set(set), 0);
+  }
+  void TearDown() override {
+    clear_mirror_sets();
+    form_readers::TearDown();
+  }
+  // The source read as feat[0], its faces then replaced by `faces`.
+  void read_source(const std::vector<int>& faces) {
+    feat[0].ug_tag = source;
+    ASSERT_EQ(get_chamfer_info(source, 4, 0, feat.data(), 3, slots(), &next, block.capacity), 0);
+    auto* c = static_cast<gco::pchmf*>(static_cast<gco::psol*>(slots()[feat[0].gco_id].record)->prim);
+    free_feature_info(&c->feature);
+    const double z[3] = {0, 0, 0};
+    const std::vector<int32_t> f(faces.begin(), faces.end());
+    c->feature = create_feature_info(2600, 0, 0, nullptr, 0, nullptr, nullptr, z, z, z, 0, nullptr,
+                                     static_cast<int>(f.size()), f.data());
+  }
+  int read_face(tag_t f) {
+    int id = -1;
+    EXPECT_EQ(read_feature_face(&f, slots(), &next, block.capacity, &id, -1), 0);
+    return id;
+  }
+};
+
+TEST_F(mirrored_chamfer, a_chamfer_without_faces_takes_its_sources_face_mirrored) {
+  const int top = read_face(face(0, 0, 1));
+  read_source({top});
+  const int b = next;
+  int low = top, high = top;
+  {
+    gco_block view = block;
+    view.count = next;
+    ASSERT_EQ(face_id_range(&view, top, &low, &high), 0);
+  }
+  entry(child);
+  ASSERT_EQ(chamfer(child), 0);
+  const auto& c = prim_at<gco::pchmf>(next - 1, 25);
+  ASSERT_EQ(c.feature->n_base_faces, 1);
+  const int copy = c.feature->base_face_ids[0];
+  // The copies start after the chamfer's own edge: the face copied last, shift d.
+  const int d = copy - high;
+  EXPECT_GT(copy - (high - low), b);
+  ASSERT_EQ(header_type(copy), GCO_FACE);
+  EXPECT_EQ(slots()[copy].id, 0);
+  const auto* src = static_cast<const gco::face*>(slots()[top].record);
+  const auto* dst = static_cast<const gco::face*>(slots()[copy].record);
+  EXPECT_EQ(dst->surfid, src->surfid + d);
+  const int uses = face_edge_use_count(src);
+  ASSERT_GT(uses, 0);
+  for (int u = 0; u < uses; ++u) EXPECT_EQ(dst->edgeptr[u], src->edgeptr[u] + d);
+  const auto* se = static_cast<const gco::edge*>(slots()[src->edgeptr[0]].record);
+  const auto* de = static_cast<const gco::edge*>(slots()[dst->edgeptr[0]].record);
+  ASSERT_EQ(header_type(dst->edgeptr[0]), GCO_EDGE);
+  EXPECT_EQ(de->curvid, se->curvid + d);
+  EXPECT_EQ(de->vertid[0], se->vertid[0] + d);
+  // The copied surface is the source's mirrored in x = 40.
+  const auto* sp = static_cast<const gco::plane*>(slots()[src->surfid].record);
+  const auto* dp = static_cast<const gco::plane*>(slots()[dst->surfid].record);
+  ASSERT_EQ(header_type(dst->surfid), GCO_PLANE);
+  EXPECT_NEAR(dp->org[0], 80 - sp->org[0], 1e-9);
+  EXPECT_NEAR(dp->org[2], sp->org[2], 1e-9);
+  EXPECT_FALSE(suppression_changed());
+}
+
+TEST_F(mirrored_chamfer, no_single_readable_source_face_leaves_the_chamfer_without_faces) {
+  const int top = read_face(face(0, 0, 1)), side = read_face(face(1, 0, 0));
+  // Two faces; a "face" whose range cannot be taken (a surface slot).
+  const std::vector<std::vector<int>> cases = {{top, side}, {static_cast<const gco::face*>(slots()[top].record)->surfid}};
+  for (const auto& faces : cases) {
+    read_source(faces);
+    const int before = next;
+    entry(child);
+    ASSERT_EQ(chamfer(child), 0);
+    const auto& c = prim_at<gco::pchmf>(next - 1, 25);
+    EXPECT_EQ(c.feature->n_base_faces, 0);
+    EXPECT_EQ(c.feature->n_edges, 1);
+    // Nothing copied: only the chamfer's edge read and its primitive.
+    for (int i = before; i < next - 1; ++i) EXPECT_NE(header_type(i), GCO_FACE) << i;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/csol/boolean_history.h"
 #include "dbio/src/UG/RD_UG/csol/feature_reader_frame.h"
 #include "dbio/src/UG/RD_UG/csol/feature_refs.h"
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
@@ -14,7 +15,14 @@
 #include "dbio/src/UG/RD_UG/features/parent_strings.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/run_log.h"
+#include "gco/dispatch.h"
+#include "gco/entity_header.h"
+#include "gco/face_id_range.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
+#include "geometry/blocks/block_transform.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
@@ -99,6 +107,82 @@ void search_parent_faces(int layer, int index, feat_struc* feat, int count, int 
   restore_after_read(feat, index, &sup);
   if (feature_trace_on() && !out->ids.empty() && out->errors == 0)
     for (int id : out->ids) progress_debug("<FEAT> -   SURface type (parent_face_id) = %d\n", id);
+}
+
+// A chamfer made by a mirror set whose own faces could not be read: the single face of the
+// chamfer it mirrors, with the entities it uses, copied and mirrored; the copied face's ids
+// moved onto the copies. Its gco id, or -1 when there is nothing to copy.
+int mirror_chamfer_face(tag_t tag, const feat_struc* feat, int count, gco_slot* slots, int* next_gco_id,
+                        int capacity) {
+  tag_t parent = 0;
+  const tag_t set = find_mirror_set_of(tag, &parent);
+  if (!set || !parent) return -1;
+  double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  int parent_slot = -1;
+  get_mirror_set_transform(set, parent, m, &parent_slot, slots, *next_gco_id);
+  if (parent_slot < 0 || !feat) return -1;
+  const int at = get_feat_index_by_tag(parent, feat, count);
+  if (at < 0) return -1;
+  const int src = feat[at].gco_id;
+  if (src < 0 || src >= *next_gco_id || !slots[src].header || slots[src].header->type != GCO_PSOL) return -1;
+  const auto* p = static_cast<const gco::psol*>(slots[src].record);
+  if (!p || p->kind != 25 || !p->prim) return -1;
+  const gco::feature_info* info = static_cast<const gco::pchmf*>(p->prim)->feature;
+  if (!info || info->n_base_faces != 1 || !info->base_face_ids) return -1;
+  const int f = info->base_face_ids[0];
+  gco_block block;
+  block.slots = slots;
+  block.count = *next_gco_id;
+  block.capacity = capacity;
+  block.fixed = 1;
+  int low = f, high = f;
+  if (face_id_range(&block, f, &low, &high) != 0) return -1;
+  if (feature_trace_on()) progress_debug("<FEAT> - Chamfer parent face %d - gco range (%d - %d)\n", f, low, high);
+  gco_transform t;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) t.m[r][c] = m[3 * r + c];
+    t.t[r] = m[9 + r];
+  }
+  const int b = *next_gco_id;
+  if (capacity - b < high - low + 1) return -1;
+  int last = -1;
+  for (int id = low; id <= high; ++id) {
+    if (copy_gco_data(slots, id, slots, *next_gco_id) != 0) {
+      progress_debug("<FEAT> - Error copying ent (gco id %d) for mirrored chamfer\n", id);
+      continue;
+    }
+    slots[*next_gco_id].id = 0;
+    block.count = *next_gco_id + 1;
+    transform_entity_scaled(&block, *next_gco_id, t);
+    last = (*next_gco_id)++;
+  }
+  if (last < 0 || !slots[last].header || slots[last].header->type != GCO_FACE || !slots[last].record) return -1;
+  const int d = b - low;
+  auto* face = static_cast<gco::face*>(slots[last].record);
+  face->surfid += d;
+  std::vector<int> moved;
+  const int uses = face_edge_use_count(face);
+  for (int u = 0; u < uses; ++u) {
+    int& e = face->edgeptr[u];
+    if (e < 0) {
+      e = -(-e + d);
+      continue;
+    }
+    if (e == 0) continue;
+    e += d;
+    // An edge used twice (a seam) is moved once.
+    bool done = false;
+    for (int m2 : moved) done = done || m2 == e;
+    if (done || e >= *next_gco_id || !slots[e].header || slots[e].header->type != GCO_EDGE || !slots[e].record) continue;
+    moved.push_back(e);
+    auto* edge = static_cast<gco::edge*>(slots[e].record);
+    edge->curvid += d;
+    for (int k = 0; k < 2; ++k) {
+      if (edge->faceid[k] >= 0) edge->faceid[k] += d;
+      if (edge->vertid[k] >= 0) edge->vertid[k] += d;
+    }
+  }
+  return last;
 }
 
 }  // namespace
@@ -349,7 +433,7 @@ int get_slot_info(tag_t tag, int layer, int index, feat_struc* feat, int count, 
   return 0;
 }
 
-int get_chamfer_info(tag_t tag, int layer, int index, feat_struc* feat, int, gco_slot* slots, int* next_gco_id,
+int get_chamfer_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots, int* next_gco_id,
                      int capacity) {
   int subtype = 0;
   dim off1, off2, angle;
@@ -422,6 +506,10 @@ int get_chamfer_info(tag_t tag, int layer, int index, feat_struc* feat, int, gco
     }
     if (list) UF_MODL_delete_list(&list);
     if (feature_trace_on()) progress_debug("\n");
+    if (faces.empty()) {
+      const int copied = mirror_chamfer_face(tag, feat, count, slots, next_gco_id, capacity);
+      if (copied >= 0) faces.push_back(copied);
+    }
   }
   if ((edges.empty() && !single_feature_mode) || no_room(*next_gco_id, capacity)) {
     progress_debug("\n");
