@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,82 @@ TEST_F(blend_readers, failures_refuse_or_hand_the_feature_on) {
   ASSERT_EQ(nxk_fault_tag("UF_PS_ask_ps_tag_of_object", edges[1], 990002), 0);
   EXPECT_EQ(var_blend(f), -2);
   EXPECT_EQ(const_blend(f), -2);
+  EXPECT_FALSE(suppression_changed());
+}
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> w;
+  for (size_t at = 0; at <= line.size();) {
+    const size_t end = std::min(line.find(' ', at), line.size());
+    w.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  return w;
+}
+
+// An edge blend on edges 0 and 2, saved; in the file its second edge then becomes a
+// wireframe container of that edge (the stand-in's blend data follows its inputs), and the
+// part is opened again.
+struct container_blend : blend_readers {
+  tag_t blend = 0;
+  void make() {
+    blend = edge_blend("cr=1.5", {{0, -1, "", "", {}}, {2, -1, "", "", {}}});
+    ASSERT_EQ(UF_PART_save(), 0);
+    for (tag_t t : {edges[0], edges[2], blend}) UF_OBJ_ask_status(t);
+    const auto pids = args_of("UF_OBJ_ask_status");
+    const size_t n = pids.size();
+    const std::string e0 = pids[n - 3].substr(1), e2 = pids[n - 2].substr(1), bp = pids[n - 1].substr(1);
+    std::ifstream in(path("p.prt"));
+    std::string out, line, fresh;
+    while (std::getline(in, line)) {
+      std::vector<std::string> w = split(line);
+      if (w[0] == "PART") {
+        fresh = w[4];
+        w[4] = std::to_string(std::stoi(w[4]) + 1);
+      }
+      if (w[0] == "G" && w[1] == bp) {
+        const size_t refs = 4 + static_cast<size_t>(std::stoi(w[3]));
+        for (size_t i = refs + 1; i <= refs + static_cast<size_t>(std::stoi(w[refs])); ++i)
+          if (w[i] == e2) w[i] = fresh;
+      }
+      if (w[0] == "PSK" && !fresh.empty()) {
+        out += "O " + fresh + " 113 2 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\n";
+        out += "G " + fresh + " R4SCWIRE 2 1 0 1 " + e2 + " 0\n";
+        fresh.clear();
+      }
+      for (size_t i = 0; i < w.size(); ++i) out += (i ? " " : "") + w[i];
+      out += "\n";
+    }
+    in.close();
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    std::ofstream(path("p.prt"), std::ios::binary | std::ios::trunc) << out;
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &part, &st), 0);
+    UF_PART_free_load_status(&st);
+    blend = 0;
+    for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &t) == 0 && t;) {
+      char* type = nullptr;
+      UF_MODL_ask_feat_type(t, &type);
+      if (std::string(type) == "BLEND") blend = t;
+      if (std::string(type) == "BLOCK") UF_MODL_ask_feat_body(t, &body);
+      UF_free(type);
+    }
+    ASSERT_NE(blend, 0);
+    feat[1].ug_tag = blend;
+  }
+};
+
+// The stand-in makes smart containers only from part files.
+TEST_F(container_blend, a_constant_blend_on_a_container_takes_the_blend_datas_edges) {
+  make();
+  ASSERT_EQ(const_blend(blend), 0) << log();
+  const auto& c = prim_at<gco::pfill>(next - 1, 23);
+  EXPECT_EQ(c.radius, 1.5);
+  // The reference edge, then the blend data's readable edge (the same edge, found again)
+  // appended after it; the container itself reads as no edge.
+  ASSERT_EQ(c.feature->n_edges, 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(header_type(c.feature->edge_ids[i]), GCO_EDGE);
+  EXPECT_EQ(c.feature->edge_ids[0], c.feature->edge_ids[1]);
   EXPECT_FALSE(suppression_changed());
 }
 
