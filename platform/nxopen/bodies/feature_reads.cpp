@@ -234,6 +234,10 @@ std::string role_of(const nxk_object& f, const nxk_object& o, int k, int n_input
   if (face && kind == NXK_FEATURE_HOLLOW) return " pierced_face  f";
   // A face container stands for its faces.
   if (o.type == UF_smart_container_type && o.subtype == 1) return " Face  f";
+  // A wireframe container on a blend stands for its edges.
+  if (o.type == UF_smart_container_type && o.subtype == NXK_SC_WIREFRAME_SUBTYPE &&
+      (kind == NXK_FEATURE_BLEND || kind == NXK_FEATURE_EDGE_BLEND))
+    return "blend_def edge";
   if (face) return " Face  f";
   if (curve) {
     const bool sweep = kind == NXK_FEATURE_SWEEP || kind == NXK_FEATURE_SWEEP_ALONG_GUIDE;
