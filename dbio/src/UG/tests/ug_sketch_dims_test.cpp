@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,7 +210,7 @@ TEST_F(ug_sketch_dims, constraint_types_vertices_and_help_data) {
     int nx_type, gco_type;
   };
   const nx_sket_con_geom two[2] = {{line, 2, 0, 1, {1, 2, 3}, 0}, {arc, 3, 0, 2, {0, 0, 0}, 0.25}};
-  for (const row& r : {row{4, 4}, row{16, 16}, row{30, 17}, row{31, 18}}) {
+  for (const row& r : {row{4, 4}, row{16, 16}, row{30, 17}, row{31, 18}, row{33, 20}, row{34, 0}}) {
     SCOPED_TRACE(r.nx_type);
     const tag_t con = constraint(r.nx_type, 2, two);
     ASSERT_EQ(RD_sketch_constraint_UG(sketch, con, geom_tags, geom_ids, &block), 0);
@@ -368,6 +370,95 @@ TEST_F(ug_sketch_dims, the_sketch_loop_stores_records_after_the_objects_read) {
   EXPECT_EQ(block.slots[4].header->type, GCO_CONSTRAINT);
   EXPECT_EQ(static_cast<const gco::constraint*>(block.slots[4].record)->con_geoms[0]->geom_id, 3);
   EXPECT_EQ(block.slots[3].header->type, GCO_CONIC);
+}
+
+// Values NX may store that the stand-in does not make: the saved part's constraint lines
+// edited (ints by position, keyed by the stored type), then the part opened again.
+struct ug_sketch_stored : ug_sketch_dims {
+  void reopen(const std::vector<std::pair<int, std::vector<std::pair<int, int>>>>& edits) {
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    std::ifstream in(path("d.prt"));
+    std::string text, line_text;
+    while (std::getline(in, line_text)) {
+      std::istringstream words(line_text);
+      std::vector<std::string> w;
+      for (std::string x; words >> x;) w.push_back(x);
+      if (w.size() <= 4 || w[0] != "G" || w[2] != "SKCON") {
+        text += line_text + "\n";
+        continue;
+      }
+      for (const auto& e : edits)
+          if (std::stoi(w[4]) == e.first)
+            for (const auto& [at, value] : e.second) w[static_cast<size_t>(4 + at)] = std::to_string(value);
+      std::string joined;
+      for (const std::string& x : w) joined += (joined.empty() ? "" : " ") + x;
+      text += joined + "\n";
+    }
+    in.close();
+    std::ofstream(path("d.prt"), std::ios::trunc) << text;
+    std::vector<nxk_prt_record> records;
+    std::string fault;
+    ASSERT_EQ(nxk_read_part_file(path("d.prt").c_str(), &records, &fault), 0) << fault;
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(path("d.prt").c_str(), &part, &st), 0);
+    sketch = 0;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_sketch_type, &sketch), 0);
+    int n = 0;
+    tag_t* geoms = nullptr;
+    ASSERT_EQ(UF_SKET_ask_geoms_of_sketch(sketch, &n, &geoms), 0);
+    geom_tags.assign(geoms, geoms + n);
+    UF_free(geoms);
+  }
+};
+
+TEST_F(ug_sketch_stored, unsupported_types_associations_vertices_and_help) {
+  const nx_sket_dim_object objs[2] = {{line, 1, 0}, {line2, 1, 1}};
+  dimension(19, 2, objs);
+  const nx_sket_con_geom two[2] = {{line, 1, 0, 0, {0, 0, 0}, 0}, {arc, 2, 0, 1, {4, 5, 6}, 0}};
+  constraint(4, 2, two);
+  // Dimension: modifier 5, association 4. Constraint: vertex type 7, then a defining point
+  // of index 2 with help kind 3. (The stand-in's files hold no unknown constraint type.)
+  reopen({{19, {{3, 5}, {4, 4}}}, {4, {{2, 7}, {5, 4}, {6, 2}, {7, 3}}}});
+  ASSERT_EQ(geom_tags.size(), 4u);
+  int n = 0;
+  tag_t* dims = nullptr;
+  ASSERT_EQ(UF_SKET_ask_dimensions_of_sketch(sketch, &n, &dims), 0);
+  ASSERT_EQ(n, 1);
+  const tag_t dim = dims[0];
+  UF_free(dims);
+  const gco::dimension2* d = read_dim(dim);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->ndatum, 2);
+  EXPECT_EQ(d->datum[0]->he_id, 40);
+  EXPECT_EQ(d->datum[0]->type, 2);
+  EXPECT_EQ(d->datum[0]->dim_point, 1);
+  EXPECT_TRUE(logged("WARNING : Associativity modifier 5 - cannot process"));
+  EXPECT_TRUE(logged("INFO : - Setting to End 1"));
+  EXPECT_EQ(d->datum[1]->type, 0);
+  EXPECT_EQ(d->datum[1]->dim_point, 0);
+  EXPECT_TRUE(logged("WARNING : Associativity type 4 - cannot process"));
+  drop_pending();
+
+  tag_t* cons = nullptr;
+  ASSERT_EQ(UF_SKET_ask_geo_cons_of_sketch(sketch, &n, &cons), 0);
+  ASSERT_EQ(n, 1);
+  const tag_t con = cons[0];
+  UF_free(cons);
+  ASSERT_EQ(RD_sketch_constraint_UG(sketch, con, geom_tags, geom_ids, &block), 0);
+  const auto* c = static_cast<const gco::constraint*>(block.slots[block.count].record);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->type, 4);
+  const std::string at = std::to_string(con);
+  EXPECT_EQ(c->con_geoms[0]->vertex_type, 0);
+  EXPECT_TRUE(logged("ERROR : Vertex type invalid for constraint " + at));
+  EXPECT_EQ(c->con_geoms[1]->vertex_type, 4);
+  EXPECT_EQ(c->con_geoms[1]->vertex_index, 2);
+  EXPECT_EQ(c->con_geoms[1]->use_help, 0);
+  EXPECT_EQ(c->con_geoms[1]->help_point[0], 0.0);
+  EXPECT_TRUE(logged("ERROR : Use help invalid for constraint " + at));
+  EXPECT_EQ(c->con_geoms[1]->geom_id, 42);
+  drop_pending();
 }
 
 }  // namespace
