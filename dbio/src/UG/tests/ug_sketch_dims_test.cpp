@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/csol/feature_refs.h"
 #include "dbio/src/UG/RD_UG/csol/sketch_dimensions.h"
 #include "dbio/src/UG/RD_UG/csol/ug_sketch_read.h"
 #include "dbio/src/UG/RD_UG/sketch_dim_text.h"
@@ -370,6 +371,42 @@ TEST_F(ug_sketch_dims, the_sketch_loop_stores_records_after_the_objects_read) {
   EXPECT_EQ(block.slots[4].header->type, GCO_CONSTRAINT);
   EXPECT_EQ(static_cast<const gco::constraint*>(block.slots[4].record)->con_geoms[0]->geom_id, 3);
   EXPECT_EQ(block.slots[3].header->type, GCO_CONIC);
+}
+
+TEST_F(ug_sketch_dims, edges_and_faces_attached_are_read_once) {
+  set_feature_ps_scale();
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  tag_t f = 0, body = 0, edge = 0, face = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+  nx_list_p faces = nullptr, edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
+  ASSERT_EQ(UF_MODL_ask_list_item(edges, 0, &edge), 0);
+  ASSERT_EQ(UF_MODL_ask_body_faces(body, &faces), 0);
+  ASSERT_EQ(UF_MODL_ask_list_item(faces, 0, &face), 0);
+  UF_MODL_delete_list(&edges);
+  UF_MODL_delete_list(&faces);
+  const int e = get_sketch_assoc_gco_id(&block, sketch, edge, geom_tags, geom_ids);
+  ASSERT_GE(e, 0);
+  EXPECT_EQ(block.slots[e].header->type, GCO_EDGE);
+  EXPECT_EQ(block.slots[e].header->subordinate, 'g');
+  EXPECT_EQ(block.slots[e].id, static_cast<int>(edge));
+  EXPECT_TRUE(logged("edge NX id " + std::to_string(edge)));
+  const int after_edge = block.count;
+  EXPECT_EQ(get_sketch_assoc_gco_id(&block, sketch, edge, geom_tags, geom_ids), e);
+  EXPECT_EQ(block.count, after_edge);
+  const int fc = get_sketch_assoc_gco_id(&block, sketch, face, geom_tags, geom_ids);
+  ASSERT_GE(fc, after_edge);
+  EXPECT_EQ(block.slots[fc].header->type, GCO_FACE);
+  EXPECT_TRUE(logged("face NX id " + std::to_string(face)));
+  // Found again by the face reader, by attachment or by a feature.
+  const int after_face = block.count;
+  EXPECT_EQ(get_sketch_assoc_gco_id(&block, sketch, face, geom_tags, geom_ids), fc);
+  int again = -1;
+  ASSERT_EQ(read_feature_face(&face, block.slots, &block.count, block.capacity, &again, 0), 0);
+  EXPECT_EQ(again, fc);
+  EXPECT_EQ(block.count, after_face);
 }
 
 // Values NX may store that the stand-in does not make: the saved part's constraint lines

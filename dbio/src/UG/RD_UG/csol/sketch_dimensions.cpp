@@ -230,7 +230,8 @@ int get_sketch_assoc_gco_id(gco_block* block, tag_t, tag_t object,
   free_entity_header(&s.header);
   s.header = create_entity_header(600, gco_type, 0, 'm', 'y', 'y', 'g');
   free_relations(&s.rels);
-  s.id = tag_id;
+  // A face keeps its kernel id: that is how later face reads find it again.
+  if (gco_type != GCO_FACE) s.id = tag_id;
   int ntype = 0, nsub = 0, layer = 0, shown = 0, colour = 0, font = 0, width = 0;
   ask_ug_object_display_info(object, &ntype, &nsub, &layer, &shown, &colour, &font, &width);
   log_processed_ug_entity(object, layer, word, gco_id, colour);

@@ -20,6 +20,6 @@ int RD_sketch_constraint_UG(tag_t sketch, tag_t constraint, const std::vector<ta
                             const std::vector<int>& geom_ids, gco_block* block);
 // The GCO id of `object`: its sketch geometry id, else the first slot below the count with
 // its tag and GCO type, else a new entity read at the count (curves, points, edges, faces;
-// header last flag 'g'). -1 for bodies, other types and failed reads or queries.
+// header last flag 'g'; a new face keeps its kernel id). -1 for bodies, other types and failed reads or queries.
 int get_sketch_assoc_gco_id(gco_block* block, tag_t sketch, tag_t object,
                             const std::vector<tag_t>& geom_tags, const std::vector<int>& geom_ids);
