@@ -343,6 +343,15 @@ TEST_F(ug_sketch_dims, text_takes_size_spacing_font_and_placement_of_the_prefere
     EXPECT_EQ(t.params().font_id, kanji);
     EXPECT_EQ(t.params().text_density, 1);
   }
+  // A name longer than the field keeps its first 15 characters.
+  ASSERT_EQ(nxk_answer("UF_UGFONT_add_font", {1}), 0);
+  ASSERT_EQ(UF_UGFONT_add_font(table, &mpi[79], "averyveryverylongfont"), 0);
+  ASSERT_EQ(UF_DRF_set_object_preferences(dim, mpi, mpr, rad, dia), 0);
+  {
+    dim_text t;
+    set_sketch_dim_text(t.d, dim);
+    EXPECT_STREQ(t.params().font_name, "averyveryverylo");
+  }
   // A font position the table does not have: the name stays as it was.
   mpi[79] = 99;
   ASSERT_EQ(UF_DRF_set_object_preferences(dim, mpi, mpr, rad, dia), 0);
