@@ -211,7 +211,8 @@ TEST_F(ug_sketch_dims, constraint_types_vertices_and_help_data) {
     int nx_type, gco_type;
   };
   const nx_sket_con_geom two[2] = {{line, 2, 0, 1, {1, 2, 3}, 0}, {arc, 3, 0, 2, {0, 0, 0}, 0.25}};
-  for (const row& r : {row{4, 4}, row{16, 16}, row{30, 17}, row{31, 18}, row{33, 20}, row{34, 0}}) {
+  const row cases[] = {{4, 4}, {16, 16}, {30, 17}, {31, 18}, {33, 20}, {34, 0}};
+  for (const row& r : cases) {
     SCOPED_TRACE(r.nx_type);
     const tag_t con = constraint(r.nx_type, 2, two);
     ASSERT_EQ(RD_sketch_constraint_UG(sketch, con, geom_tags, geom_ids, &block), 0);
