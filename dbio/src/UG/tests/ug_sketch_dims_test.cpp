@@ -68,7 +68,7 @@ struct ug_sketch_dims : ug_fixture {
     geom_ids = {40, 41, 42, 43};
     ASSERT_EQ(grow_gco_block(&block, 8), 0);
   }
-  void TearDown() override {
+  void ug_sketch_dims_base_teardown() {
     free_gco_block(&block);
     reset_ug_read_state();
     ug_fixture::TearDown();
@@ -100,7 +100,21 @@ struct ug_sketch_dims : ug_fixture {
     return static_cast<const gco::dimension2*>(block.slots[block.count].record);
   }
   // Frees the record at the count so the next read starts clean.
-  void drop_pending() { delete_gco_entity(block.slots, block.count); block.slots[block.count] = gco_slot{}; }
+  void drop_pending() {
+    gco_slot& s = block.slots[block.count];
+    if (s.record && *static_cast<const int32_t*>(s.record) == GCO_DIMENSION2) {
+      auto* d = static_cast<gco::dimension2*>(s.record);
+      free_dimension2(&d);
+    } else if (s.record) {
+      auto* c = static_cast<gco::constraint*>(s.record);
+      free_constraint(&c);
+    }
+    s = gco_slot{};
+  }
+  void TearDown() override {
+    if (block.count < block.capacity) drop_pending();
+    ug_sketch_dims_base_teardown();
+  }
 };
 
 TEST_F(ug_sketch_dims, dimension_types_give_kind_datums_value_and_text) {
