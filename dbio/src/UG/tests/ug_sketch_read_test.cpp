@@ -188,6 +188,7 @@ TEST_F(ug_sketch_read, failed_dimensions_keep_minus_one_and_expressions_are_foun
   ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
   std::vector<int> dim_ids;
   std::vector<tag_t> expr_tags;
+  ASSERT_EQ(nxk_fault("UF_SKET_read_dimension", 1, 990002, 0), 0);
   EXPECT_NE(RD_sketch_dimensions_UG(&block, sketch, {}, {}, &dim_ids, &expr_tags), 0);
   EXPECT_EQ(dim_ids, (std::vector<int>{-1}));
   EXPECT_EQ(block.count, 0);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dbio/src/UG/RD_UG/csol/ug_sketch_read_pending.h"
+#include "dbio/src/UG/RD_UG/csol/sketch_dimensions.h"
 #include "dbio/src/UG/RD_UG/ug_curve_readers.h"
 #include "dbio/src/UG/RD_UG/ug_curve_records_pending.h"
 #include "dbio/src/UG/RD_UG/ug_object_list.h"
