@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/drafting/dim2_datum_line.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
 #include "framework/options.h"
@@ -13,6 +14,8 @@
 #include "gco/entity_header.h"
 #include "gco/records/pcurve.h"
 #include "geometry/curves/bspline_eval.h"
+#include "platform/nxopen/nxopen.h"
+#include "platform/nxopen/standin.h"
 #include "support/ug_dim2_read_fixture.h"
 
 namespace {
@@ -306,6 +309,33 @@ TEST_F(ug_pmi_leader_graphics, ExtentsFromRenderTextLines) {
   ASSERT_EQ(calc_dim_extents_from_graphics(&block, kDim), 0);
   EXPECT_EQ(box(), (std::vector<double>{1, -1, 4, -1, 1, 5, 4, 5}));
   EXPECT_TRUE(logged("xmin (1) xmax (1) = (1.000000 4.000000), ymin (2) ymax (2) = (-1.000000 5.000000)"));
+}
+
+// A datum feature symbol of the stand-in lays out its one leader line: too few lines for an
+// extension line. A note is no datum; in both cases the builder is gone afterwards.
+TEST_F(ug_pmi_leader_graphics, DatumFeatureLineNeedsThreeLines) {
+  give_text(0.0);
+  ASSERT_EQ(UF_PART_new(path("dl.prt").c_str(), UF_PART_metric, &part), 0);
+  nx_curve_line l;
+  l.start_point[0] = 0, l.start_point[1] = 0, l.end_point[0] = 3, l.end_point[1] = 4;
+  tag_t edge = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &edge), 0);
+  nx_drf_object o;
+  ASSERT_EQ(UF_DRF_init_object_structure(&o), 0);
+  o.object_tag = edge, o.object_assoc_type = UF_DRF_end_point, o.object_assoc_modifier = 2;
+  char row[] = "A";
+  char* rows[] = {row};
+  const double at[3] = {1, 6, 0}, leader_at[3] = {3, 4, 0};
+  tag_t datum = 0;
+  ASSERT_EQ(UF_DRF_create_gdt_symbol(1, rows, at, 0, 1, &o, leader_at, 1, &datum), 0);
+  auto* ds = dynamic_cast<NXOpen::Annotations::Datum*>(NXOpen::NXObjectManager::Get(datum));
+  ASSERT_NE(ds, nullptr);
+  NXOpen::Part* display = NXOpen::Session::GetSession()->Parts()->Display();
+  ASSERT_LT(display->Annotations()->CreateComponentData(ds)->GetLineComponents().size(), 3u);
+  EXPECT_EQ(add_datum_feature_line(datum, kDim, block.slots), 0);
+  EXPECT_EQ(add_datum_feature_line(edge, kDim, block.slots), 0);
+  EXPECT_EQ(d->ngraphics, 0);
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
 }  // namespace
