@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_pmi_leader_data.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -13,6 +14,7 @@
 #include "gco/entity_header.h"
 #include "gco/record_utils.h"
 #include "platform/nxopen/nxopen.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "support/ug_dim2_read_fixture.h"
 
 namespace {
@@ -173,6 +175,66 @@ TEST_F(ug_pmi_leader_data, ThroughNxOpenLeader) {
   EXPECT_EQ(d->term_symbols[0]->length, 1.5);  // no preferences for this slot: from the text
   EXPECT_TRUE(logged("DEBG : End get_pmi_leader_data [0]\n"));
   EXPECT_EQ(get_pmi_leader_data(nullptr, &block, kDim, &slot_index), 0);
+}
+
+// A datum target's symbol circle is its box: the side follows the circle's leftmost point,
+// the stub grows by a quarter of the ID symbol size.
+TEST_F(ug_pmi_leader_data, DatumTargetSideFromItsCircle) {
+  struct row {
+    double ax;
+    int side;
+    double ex;
+  };
+  for (const row& r : {row{46, 0, 56}, row{40, 1, 44}}) {
+    fresh();
+    give_box();  // the circle wins over the attribute
+    d->dim_type = 12;
+    dr_ug_dim2_add_arc(d, 12, 50, 50, 5.0, 0, 2 * M_PI, 1, 1, 1, -1.0);
+    dr_ug_dim2_add_arc(d, 12, 50, 50, 2.0, 0, 2 * M_PI, 1, 1, 1, -1.0);  // not above the text height
+    pmi_leader_fields f;
+    f.arrow[0] = r.ax, f.arrow[1] = 50;
+    f.stub_side = r.side;
+    f.arrowhead = 8;
+    ASSERT_EQ(pmi_datum_target_leader_data_from_fields(f, &block, kDim, &slot_index, false, 4.0), 0);
+    ASSERT_EQ(d->ngraphics, 4) << r.ax;
+    EXPECT_DOUBLE_EQ(line(2).end.x, r.ex) << r.ax;
+    EXPECT_DOUBLE_EQ(line(2).end.y, 50.0);
+    EXPECT_EQ(d->nsymbols, 0);
+  }
+  EXPECT_TRUE(logged("INFO : StubSide is LEFT but arrow pt to the right of origin - switch to RIGHT\n"));
+  EXPECT_TRUE(logged("INFO : StubSide is RIGHT but arrow pt to the left of origin - switch to LEFT\n"));
+  EXPECT_TRUE(logged("INFO : Stub size (adj) = 1.000000 \n"));
+}
+
+TEST_F(ug_pmi_leader_data, DatumTargetDrawXIsACrossOfTheDraftAidTextSize) {
+  ASSERT_EQ(UF_PART_new(path("t.prt").c_str(), UF_PART_metric, &part), 0);
+  char row[] = "A1";
+  char* rows[] = {row};
+  const double at[3] = {10, 20, 0};
+  tag_t note = 0;
+  ASSERT_EQ(UF_DRF_create_note(1, rows, at, 0, &note), 0);
+  int mpi[NXK_DRF_MPI] = {};
+  double mpr[NXK_DRF_MPR] = {};
+  char rad[NXK_TEXT_BUFSIZE] = {}, dia[NXK_TEXT_BUFSIZE] = {};
+  ASSERT_EQ(UF_DRF_ask_object_preferences(note, mpi, mpr, rad, dia), 0);
+  ASSERT_GT(mpr[44], 0.0);
+  ASSERT_NE(mpr[44], 1.5);
+  pmi_leader_fields f;
+  f.arrow[0] = 30;
+  f.arrowhead = 8;
+  f.terminator_type = 4;  // no datum leader here
+  block.slots[kDim].id = static_cast<int>(note);
+  ASSERT_EQ(pmi_datum_target_leader_data_from_fields(f, &block, kDim, &slot_index, true, 0.0), 0);
+  ASSERT_EQ(d->nsymbols, 1);
+  EXPECT_EQ(d->term_symbols[0]->type, 2);
+  EXPECT_EQ(d->term_symbols[0]->sub_type, 0);
+  EXPECT_EQ(d->term_symbols[0]->length, mpr[44]);
+  EXPECT_TRUE(logged("INFO : Arrow Type = 8 (X-Arrow)\n"));
+  EXPECT_TRUE(logged("INFO : Leader Type = 4 (?)\n"));
+  // Without preferences the cross is sized from the text.
+  block.slots[kDim].id = kDim;
+  ASSERT_EQ(pmi_datum_target_leader_data_from_fields(f, &block, kDim, &slot_index, true, 0.0), 0);
+  EXPECT_EQ(d->term_symbols[1]->length, 1.5);
 }
 
 }  // namespace

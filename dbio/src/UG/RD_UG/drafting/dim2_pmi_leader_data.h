@@ -1,5 +1,5 @@
 #pragma once
-// One NX Open leader of a PMI annotation (not a datum target) read into the leader graphics
+// One NX Open leader of a PMI annotation read into the leader graphics
 // of its dimension2: the stub origin on the extents box, the stub side, the leader kind and
 // the terminator symbol, then the leader builder and the datum feature line.
 
@@ -24,3 +24,11 @@ int pmi_leader_data_from_fields(const pmi_leader_fields& f, gco_block* block, in
 // The same for an NX Open leader; an NX Open exception is reported and ends the read
 // (graphics added before it stay). Always 0.
 int get_pmi_leader_data(NXOpen::Annotations::LeaderData* leader, gco_block* block, int gco_id, int* slot_index);
+// A datum target's leader: the box from its symbol circle (a balloon's too) before the
+// extents attribute, the side always from the box's left edge (kept without a box), no
+// datum leaders, the stub a quarter of the ID symbol size longer unless without stub, and
+// with draw_x a missing arrowhead drawn as a cross of the draft-aid text size. Always 0.
+int pmi_datum_target_leader_data_from_fields(const pmi_leader_fields& f, gco_block* block, int gco_id,
+                                             int* slot_index, bool draw_x, double id_symbol_size);
+int get_pmi_datum_target_leader_data(NXOpen::Annotations::LeaderData* leader, gco_block* block, int gco_id,
+                                     int* slot_index, bool draw_x, double id_symbol_size);
