@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_pmi_builder_data.h"
 #include "framework/run_log.h"
 #include "gco/block.h"
@@ -134,6 +135,30 @@ TEST_F(ug_pmi_builder_data, DeadAnnotationIsReportedOnStandardOutput) {
             0u)
       << out;
   EXPECT_EQ(d->ngraphics, 0);
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+}
+
+// A datum feature symbol reads its leaders again over leader lines already in the record
+// when its first line component is a real line.
+TEST_F(ug_pmi_builder_data, DatumReadsLeadersAgainOverADistinctLine) {
+  nx_curve_line l;
+  l.start_point[0] = 0, l.start_point[1] = 0, l.end_point[0] = 3, l.end_point[1] = 4;
+  tag_t edge = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &edge), 0);
+  nx_drf_object o;
+  UF_DRF_init_object_structure(&o);
+  o.object_tag = edge, o.object_assoc_type = UF_DRF_end_point, o.object_assoc_modifier = 2;
+  char row[] = "A";
+  char* rows[] = {row};
+  const double at[3] = {1, 6, 0}, leader_at[3] = {3, 4, 0};
+  tag_t datum = 0;
+  ASSERT_EQ(UF_DRF_create_gdt_symbol(1, rows, at, 0, 1, &o, leader_at, 1, &datum), 0);
+  dr_ug_dim2_add_line(d, 2, 50, 50, 60, 60, 1, 1, 1, -1.0);
+  ASSERT_EQ(get_pmi_datum_data(datum, kDim, &block, &slot_index), 0);
+  EXPECT_FALSE(logged("INFO : leader info already created\n"));
+  EXPECT_GT(d->ngraphics, 1);
+  EXPECT_NEAR(d->graphics[1]->dim_graphics.dim_line.start.x, 3.0, 1e-9);
+  EXPECT_NEAR(d->graphics[1]->dim_graphics.dim_line.start.y, 4.0, 1e-9);
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
