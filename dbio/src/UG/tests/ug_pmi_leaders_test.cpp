@@ -338,13 +338,11 @@ TEST_F(ug_pmi_leaders, WeldLetteringThenEveryLeader) {
   EXPECT_EQ(d->text[0]->stxt[1]->params.colour, 255 * 256);
   EXPECT_TRUE(logged("INFO : Arrow Type = 0 (ClosedArrow)\n"));
   EXPECT_TRUE(logged("INFO : Arrow Type = 2 (OpenArrow)\n"));
-  // The leader builder of this build is a placeholder: it says so for each leader.
-  const std::string text = log();
-  size_t n = 0;
-  for (size_t at = text.find("add_pmi_leader_graphics not available"); at != std::string::npos;
-       at = text.find("add_pmi_leader_graphics not available", at + 1))
-    ++n;
-  EXPECT_EQ(n, 2u);
+  // Each leader draws its line with its terminator.
+  int lines = 0;
+  for (int i = 0; i < d->ngraphics; ++i)
+    if (d->graphics[i]->type == 2 && d->graphics[i]->sub_type == 0 && d->graphics[i]->nsymbols == 1) ++lines;
+  EXPECT_EQ(lines, 2);
 }
 
 }  // namespace

@@ -17,12 +17,14 @@ int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_i
 // x and y in plane coordinates and z; kind 0 plain, 1 all around, 3 flag, 4 plain without
 // stub, 5 datum; stub side 0 left, 1 right; symbol type 0 none; arrow size 0 or less: from
 // the text height) to record `d` of slot gco_id. 0, or -1 when the record has no text or its
-// first text no sub-text (pmi_leaders_pending.cpp).
+// first text no sub-text. An arrow point more than 0.1 off the plane, with pmi_pcurves on,
+// makes the leader and its arrowhead pcurve entities in the block's free slots after
+// *slot_index (advanced past them), only when all fit the block's room (drafting/).
 int add_pmi_leader_graphics(gco::dimension2* d, const double arrow[3], const double stub_origin[3],
                             int njogs, const double* jogs, int kind, double stub_size,
                             int stub_side, int symbol_type, int symbol_sub_type,
                             double arrow_size, gco_block* block, int gco_id, int* slot_index);
 // Stores the box of the render-text lines of slot gco_id's dimension2 as its
 // dimension-extents attribute: the status of storing it, or -1 when the record has no text
-// or no graphics (pmi_leaders_pending.cpp).
+// or no graphics (drafting/dim2_pmi_leader_graphics.cpp).
 int calc_dim_extents_from_graphics(gco_block* block, int gco_id);
