@@ -70,11 +70,6 @@ struct ug_pmi_nx_leaders : ug_dim2_read {
     }
     append_dim2_text(d, t);
   }
-  static size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  }
 };
 
 // The PMI fixture part: pid 3 a weld symbol, the third object cycled.
@@ -104,6 +99,7 @@ TEST_F(ug_pmi_nx_leaders, WeldLetteringFromItsBuilderThenItsLeader) {
   give_text({mpr[44] - 2.0});
   d->dim_type = 15;
   int index = 4;
+  const int before = d->ngraphics;
   ASSERT_EQ(get_weld_data(weld, d, nullptr, &index), 0);
   const int packed = pack_ug_rgb(rgb);
   EXPECT_EQ(d->text[0]->stxt[0]->params.height, mpr[44]);
@@ -111,9 +107,9 @@ TEST_F(ug_pmi_nx_leaders, WeldLetteringFromItsBuilderThenItsLeader) {
   EXPECT_EQ(d->text[1]->stxt[0]->params.width, mpr[44]);
   for (int i = 0; i < 2; ++i)
     for (int k = 0; k < d->text[i]->nstxt; ++k) EXPECT_EQ(d->text[i]->stxt[k]->params.colour, packed);
-  // Its one leader reaches the leader builder (a placeholder in this build).
+  // Its one leader reaches the leader builder: leader graphics added.
   EXPECT_TRUE(logged(arrow));
-  EXPECT_EQ(occurrences(log(), "add_pmi_leader_graphics not available"), 1u);
+  EXPECT_GT(d->ngraphics, before);
   EXPECT_EQ(index, 4);
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
@@ -140,6 +136,7 @@ TEST_F(ug_pmi_nx_leaders, LeaderFieldsReadFromLeaderData) {
                             NXOpen::SelectObject(NXOpen::Point3d(7, 8, 9))};
   const double origin[3] = {0, 0, 0};
   int count = 0;
+  const int before = d->ngraphics;
   ASSERT_EQ(get_pmi_leader_data2(&leader, d, n, origin, nullptr, 0, &count), 0);
   EXPECT_TRUE(logged("INFO : in get_pmi_leader_data2()\n"));
   EXPECT_TRUE(logged("INFO : Arrow location 4.000000 5.000000 6.000000\n"));
@@ -149,7 +146,8 @@ TEST_F(ug_pmi_nx_leaders, LeaderFieldsReadFromLeaderData) {
   EXPECT_TRUE(logged("INFO : Arrow Type = 13 (FilledDot)\n"));
   EXPECT_TRUE(logged("INFO : jog pt (1.000000 2.000000 3.000000)\n"));
   EXPECT_TRUE(logged("INFO : jog pt (7.000000 8.000000 9.000000)\n"));
-  EXPECT_EQ(occurrences(log(), "add_pmi_leader_graphics not available"), 1u);
+  const int built = d->ngraphics;
+  EXPECT_GT(built, before);
 
   // No leader data, and a fault reading the arrow: one line each, nothing built.
   testing::internal::CaptureStdout();
@@ -159,7 +157,7 @@ TEST_F(ug_pmi_nx_leaders, LeaderFieldsReadFromLeaderData) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "ERROR : Unknown Exception thown for PMI Leader2 " + std::to_string(n) + "\n" +
                      nx_line("ERROR : Exception thown in 'get_pmi_leader_data2' for tag ", n, NXK_ERR_NOT_ALIVE));
-  EXPECT_EQ(occurrences(log(), "add_pmi_leader_graphics not available"), 1u);
+  EXPECT_EQ(d->ngraphics, built);
 }
 
 TEST_F(ug_pmi_nx_leaders, AllAroundLeaderOnlyForFeatureControlFrames) {

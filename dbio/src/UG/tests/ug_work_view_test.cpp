@@ -37,11 +37,6 @@ struct ug_work_view : ug_fixture {
     EXPECT_EQ(uc6448(name), 0);
     return name;
   }
-  static size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  }
   static int undo_marks() {
     const std::string r = nxk_session_report();
     const size_t at = r.find("undo marks ");
