@@ -2,9 +2,7 @@
 
 #include <new>
 
-namespace {
-
-int append(gco::dimension2* d, gco::graphics* g) {
+int dr_ug_dim2_append_graphic(gco::dimension2* d, gco::graphics* g) {
   const int n = d->ngraphics > 0 && d->graphics ? d->ngraphics : 0;
   auto** list = new (std::nothrow) gco::graphics*[n + 1];
   if (!list) {
@@ -18,6 +16,8 @@ int append(gco::dimension2* d, gco::graphics* g) {
   d->ngraphics = n + 1;
   return n;
 }
+
+namespace {
 
 gco::graphics* make(int type, int sub_type, int colour, int font, int density, double width) {
   auto* g = new (std::nothrow) gco::graphics;
@@ -40,7 +40,7 @@ int dr_ug_dim2_add_line(gco::dimension2* d, int type, double x0, double y0, doub
   gco::graphics* g = make(type, 0, colour, font, density, width);
   if (!g) return -1;
   g->dim_graphics.dim_line = {{x0, y0}, {x1, y1}};
-  return append(d, g);
+  return dr_ug_dim2_append_graphic(d, g);
 }
 
 int dr_ug_dim2_add_arc(gco::dimension2* d, int type, double cx, double cy, double radius,
@@ -50,5 +50,5 @@ int dr_ug_dim2_add_arc(gco::dimension2* d, int type, double cx, double cy, doubl
   gco::graphics* g = make(type, 1, colour, font, density, width);
   if (!g) return -1;
   g->dim_graphics.dim_arc = {{cx, cy}, radius, start, end};
-  return append(d, g);
+  return dr_ug_dim2_append_graphic(d, g);
 }

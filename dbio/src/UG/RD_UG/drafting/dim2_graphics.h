@@ -3,6 +3,8 @@
 
 #include "gco/records/dimension2.h"
 
+// Appends graphic g (taken over) to d's list: its index, or -1 (g freed) when memory runs out.
+int dr_ug_dim2_append_graphic(gco::dimension2* d, gco::graphics* g);
 // Appends a new line graphic (sub_type 0) from (x0, y0) to (x1, y1) of role `type`,
 // visible, with the given display and line width. Its index, or -1 (nothing added) for a
 // null record or no memory.

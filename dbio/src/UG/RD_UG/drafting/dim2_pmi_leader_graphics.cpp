@@ -41,22 +41,6 @@ int add_line(gco::dimension2* d, int type, double x0, double y0, double x1, doub
   return dr_ug_dim2_add_line(d, type, x0, y0, x1, y1, s.colour, 1, 1, -1.0);
 }
 
-// Appends graphic g (taken over) to d's list: its index or -1 (g freed).
-int append_graphic(gco::dimension2* d, gco::graphics* g) {
-  const int n = d->ngraphics > 0 && d->graphics ? d->ngraphics : 0;
-  auto** list = new (std::nothrow) gco::graphics*[n + 1];
-  if (!list) {
-    delete g;
-    return -1;
-  }
-  for (int i = 0; i < n; ++i) list[i] = d->graphics[i];
-  list[n] = g;
-  delete[] d->graphics;
-  d->graphics = list;
-  d->ngraphics = n + 1;
-  return n;
-}
-
 int add_pcurve_graphic(gco::dimension2* d, int type, int gco_id, const style& s) {
   auto* g = new (std::nothrow) gco::graphics;
   if (!g) return -1;
@@ -68,7 +52,7 @@ int add_pcurve_graphic(gco::dimension2* d, int type, int gco_id, const style& s)
   g->line_font = 1;
   g->line_density = 1;
   g->line_width = -1.0;
-  return append_graphic(d, g);
+  return dr_ug_dim2_append_graphic(d, g);
 }
 
 // Hangs a new terminator symbol at the start of leader line `line` of d.

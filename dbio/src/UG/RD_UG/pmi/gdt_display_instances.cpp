@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/pmi/gdt_frames_rd.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_terminators.h"
 #include "dbio/src/UG/RD_UG/pmi/gdt_render_instance.h"
@@ -215,17 +216,7 @@ void util_gdt_display_instance(tag_t instance, gco::dimension2* d) {
   int ncurves = 0, ntexts = 0;
   tag_t* curves = nullptr;
   tag_t* texts = nullptr;
-  report_uf_error("UF_GDT_ask_tags", UF_GDT_ask_tags(instance, &ncurves, &curves, &ntexts, &texts));
-  progress_debug("UF_GDT_ask_tags (util_gdt_display_instance) for tag %d returns %d curves, %d texts\n",
-                 static_cast<int>(instance), ncurves, ntexts);
-  if (ntexts > 1) {
-    for (int i = 0; i < ntexts; ++i) {
-      double org[3];
-      if (get_3d_drafting_object_origin(texts[i], org) != 0) break;
-      progress_debug("INFO : text %d tag %d has org (%f, %f %f)\n", i, static_cast<int>(texts[i]), org[0], org[1],
-                     org[2]);
-    }
-  }
+  ask_gdt_instance_tags(instance, "util_gdt_display_instance", &ncurves, &curves, &ntexts, &texts);
   tag_t font_table = NULL_TAG;
   UF_OBJ_cycle_objs_in_part(UF_PART_ask_display_part(), UF_font_table_type, &font_table);
   std::vector<tag_t> kept;

@@ -112,21 +112,28 @@ void append_dim2_graphics(gco::dimension2* to, gco::dimension2* from) {
   from->ngraphics = 0;
 }
 
+void ask_gdt_instance_tags(tag_t instance, const char* routine, int* ncurves, tag_t** curves, int* ntexts,
+                           tag_t** texts) {
+  *ncurves = *ntexts = 0;
+  *curves = *texts = nullptr;
+  report_uf_error("UF_GDT_ask_tags", UF_GDT_ask_tags(instance, ncurves, curves, ntexts, texts));
+  progress_debug("UF_GDT_ask_tags (%s) for tag %d returns %d curves, %d texts\n", routine,
+                 static_cast<int>(instance), *ncurves, *ntexts);
+  if (*ntexts > 1) {
+    for (int i = 0; i < *ntexts; ++i) {
+      double org[3];
+      if (get_3d_drafting_object_origin((*texts)[i], org) != 0) break;
+      progress_debug("INFO : text %d tag %d has org (%f, %f %f)\n", i, static_cast<int>((*texts)[i]), org[0],
+                     org[1], org[2]);
+    }
+  }
+}
+
 void util_gdt_fcf_display_instance(tag_t fcf, gco::dimension2* d) {
   int ncurves = 0, ntexts = 0;
   tag_t* curves = nullptr;
   tag_t* texts = nullptr;
-  report_uf_error("UF_GDT_ask_tags", UF_GDT_ask_tags(fcf, &ncurves, &curves, &ntexts, &texts));
-  progress_debug("UF_GDT_ask_tags (util_gdt_fcf_display_instance) for tag %d returns %d curves, %d texts\n",
-                 static_cast<int>(fcf), ncurves, ntexts);
-  if (ntexts > 1) {
-    for (int i = 0; i < ntexts; ++i) {
-      double org[3];
-      if (get_3d_drafting_object_origin(texts[i], org) != 0) break;
-      progress_debug("INFO : text %d tag %d has org (%f, %f %f)\n", i, static_cast<int>(texts[i]), org[0], org[1],
-                     org[2]);
-    }
-  }
+  ask_gdt_instance_tags(fcf, "util_gdt_fcf_display_instance", &ncurves, &curves, &ntexts, &texts);
   for (int i = 0; d && i < ntexts; ++i) {
     int type = 0, subtype = 0;
     UF_OBJ_ask_type_and_subtype(texts[i], &type, &subtype);

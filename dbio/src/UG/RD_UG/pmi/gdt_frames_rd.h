@@ -25,3 +25,7 @@ void append_dim2_graphics(gco::dimension2* to, gco::dimension2* from);
 // Reads the texts of feature control frame `fcf` (lines, arcs, texts and arrows of each) into
 // its dimension2 d, in NX order; its curves are not read here.
 void util_gdt_fcf_display_instance(tag_t fcf, gco::dimension2* d);
+// [out] a GD&T display instance's curves and texts (UF_free both), with the debug account of
+// the query (named by `routine`) and of the texts' origins.
+void ask_gdt_instance_tags(tag_t instance, const char* routine, int* ncurves, tag_t** curves, int* ntexts,
+                           tag_t** texts);
