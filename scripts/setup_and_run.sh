@@ -3,8 +3,8 @@
 # part goes to a GCO file, with fennick's entity report and its run log printed; then the
 # way back: lumbra writes that GCO file as a REZUR part, with its run log. Then orvell
 # on the same part as a second example: its NX write leg writes the part's curves and
-# surfaces into a part of our NX stand-in; the view and GD&T steps are not built, so the run
-# ends in "Incomplete Siemens NX(2506) file created".
+# surfaces into a part of our NX stand-in; the run ends in "Siemens NX(2506) file
+# successfully created".
 # Arguments are passed on to fennick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,8 +50,7 @@ else
 fi
 echo
 echo "Second example: orvell, REZUR part to NX part (a part of our NX stand-in). Its curves and"
-echo "surfaces are written; the view and GD&T steps are not built, so the run ends in"
-echo "\"Incomplete Siemens NX(2506) file created\"."
+echo "surfaces are written; the run ends in \"Siemens NX(2506) file successfully created\"."
 set +e
 build/bin/orvell testdata/sample/bracket "$out/bracket.prt" >/dev/null
 ocode=$?
