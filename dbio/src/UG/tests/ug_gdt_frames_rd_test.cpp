@@ -36,6 +36,13 @@ struct ug_gdt_frames_rd : ug_fixture {
     block.count = 4;
   }
   void TearDown() override {
+    // A pending slot has no header yet, so the block would not free its record.
+    for (int i = 0; i < block.capacity; ++i)
+      if (!block.slots[i].header && block.slots[i].record) {
+        auto* pending = static_cast<gco::dimension2*>(block.slots[i].record);
+        free_dimension2(&pending);
+        block.slots[i].record = nullptr;
+      }
     free_gco_block(&block);
     ug_fixture::TearDown();
   }

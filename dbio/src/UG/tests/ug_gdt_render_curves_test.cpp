@@ -40,6 +40,12 @@ struct ug_gdt_render_curves : ug_fixture {
   }
   void TearDown() override {
     block.count = block.count > 3 ? block.count : 3;
+    // The pending slot has no header yet, so the block would not free its record.
+    if (!block.slots[2].header) {
+      auto* pending = static_cast<gco::dimension2*>(block.slots[2].record);
+      free_dimension2(&pending);
+      block.slots[2].record = nullptr;
+    }
     free_gco_block(&block);
     ug_fixture::TearDown();
   }
