@@ -184,10 +184,10 @@ TEST_F(drawing_fixture, member_views_names_mapping_and_updates) {
   EXPECT_EQ(b[1], -25.0);
   EXPECT_EQ(b[2], 150.0);
   EXPECT_EQ(b[3], 125.0);
-  const double rect[4] = {1, 2, 30, 40};
-  ASSERT_EQ(UF_DRAW_define_view_manual_rect(top2, rect), 0);
+  const double bounds[4] = {1, 2, 30, 40};
+  ASSERT_EQ(UF_DRAW_define_view_manual_rect(top2, bounds), 0);
   ASSERT_EQ(uc6485("Top@4", b), 0);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(b[i], rect[i]);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(b[i], bounds[i]);
   EXPECT_EQ(uc6485("Front", b), NXK_ERR_WRONG_TYPE);
   double angle = -1;
   ASSERT_EQ(UF_DRAW_set_view_angle(top2, 30.0), 0);
