@@ -75,6 +75,14 @@ int UF_DRAW_is_sxview(tag_t view, int* is_section);
 // "" (all).
 int UF_DRF_update_views(const char* drawing_name, int option, const char* views);
 
+// [out] the reference point on the sheet of member view `view` of drawing `drawing` (1 when
+// either is none, 990002 for a view not on that drawing).
+int uc6483(const char* drawing, const char* view, double ref_point[2]);
+// [out] a member view's borders on its sheet: left, bottom, right, top (its boundary, else
+// the 200 x 150 window about its reference point; 990002 for a view on no sheet).
+int uc6485(const char* view, double borders[4]);
+// [out] a member view's angle on its sheet, degrees (990002 for a view on no sheet).
+int UF_DRAW_ask_view_angle(tag_t view, double* degrees);
 // Opens the drawing of that name (1 when there is none).
 int uc6494(const char* drawing);
 // [out] the number of member views of the drawing of that name (1 when there is none).

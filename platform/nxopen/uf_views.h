@@ -22,6 +22,8 @@ constexpr int UF_VIEW_LW_SECTION_SUBTYPE = 2;
 // UF_VIEW_cycle_objects kinds (ours).
 constexpr int UF_VIEW_VISIBLE_OBJECTS = 1;    // shown in the view
 constexpr int UF_VIEW_DEPENDENT_OBJECTS = 2;  // view-dependent in the view
+constexpr int UF_VIEW_ERASED_OBJECTS = 3;     // erased in the view
+constexpr int UF_VIEW_MODIFIED_OBJECTS = 4;   // with view-dependent edits in the view
 
 // Statuses of the legacy view routines (ours but where a caller names one).
 constexpr int NXK_VIEW_NO_VIEW = 1;          // no view (or layout) of that name
@@ -140,8 +142,9 @@ int uc6434(const char* view, int type, tag_t object, const double matrix[6]);
 int uc6436(const char* view, int status[2], double distance[2]);
 // Sets them; 31 when both are 2 and the front distance is not above the back one.
 int uc6437(const char* view, const int status[2], const double distance[2]);
-// [out] a view's drawing scale and reference point (a modelling view: its scale, (0, 0)).
-int uc6442(const char* view, double* scale, double ref_point[2]);
+// [out] a view's drawing scale and the model point that lies at its reference point on the
+// sheet, its centre (a modelling view: its scale and centre).
+int uc6442(const char* view, double* scale, double model_point[3]);
 // Sets the view's scale (> 0).
 int uc6443(const char* view, double scale);
 // [out] six display settings: 1-6, then four of 1-2 (the fifth silhouettes), then 1-3.

@@ -462,6 +462,57 @@ int uc6498(const char* drawing, int* count) {
   return c.done(0);
 }
 
+int uc6483(const char* drawing, const char* view, double ref_point[2]) {
+  ref_point[0] = ref_point[1] = 0;
+  nxk_call c("uc6483");
+  c.arg(drawing ? drawing : "").arg(view ? view : "");
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nxk_work_part();
+  if (!p) return c.done(NXK_ERR_NO_PART);
+  nxk_object* d = drawing_named(p, drawing ? drawing : "");
+  if (!d) return c.done(NXK_VIEW_NO_VIEW);
+  nxk_part* vp = nullptr;
+  nxk_object* vo = nullptr;
+  nxk_view* v = nullptr;
+  if (view == nullptr || *view == 0) return c.done(NXK_VIEW_NO_VIEW);
+  if (int s = nxk_legacy_view(view, &vp, &vo, &v)) return c.done(s);
+  if (!on_sheet(*v) || v->drawing != d->pid) return c.done(NXK_ERR_WRONG_TYPE);
+  ref_point[0] = v->ref[0], ref_point[1] = v->ref[1];
+  return c.done(0);
+}
+
+int uc6485(const char* view, double borders[4]) {
+  std::fill(borders, borders + 4, 0.0);
+  nxk_call c("uc6485");
+  c.arg(view ? view : "");
+  if (int s = nxk_begin(c)) return c.done(s);
+  nxk_part* p = nullptr;
+  nxk_object* vo = nullptr;
+  nxk_view* v = nullptr;
+  if (int s = nxk_legacy_view(view, &p, &vo, &v)) return c.done(s);
+  if (!on_sheet(*v)) return c.done(NXK_ERR_WRONG_TYPE);
+  if (v->has_rect) {
+    std::copy(v->rect, v->rect + 4, borders);
+  } else {
+    // The default window of a view, 200 x 150 at scale 1, lands on the sheet at its size.
+    borders[0] = v->ref[0] - 100, borders[1] = v->ref[1] - 75;
+    borders[2] = v->ref[0] + 100, borders[3] = v->ref[1] + 75;
+  }
+  return c.done(0);
+}
+
+int UF_DRAW_ask_view_angle(tag_t view, double* degrees) {
+  *degrees = 0;
+  nxk_call c("UF_DRAW_ask_view_angle", view);
+  nxk_part* p = nullptr;
+  nxk_object* o = nullptr;
+  nxk_view* v = nullptr;
+  if (int s = view_call(c, view, &p, &o, &v)) return c.done(s);
+  if (!on_sheet(*v)) return c.done(NXK_ERR_WRONG_TYPE);
+  *degrees = v->angle;
+  return c.done(0);
+}
+
 int nxk_view_model_to_sheet(tag_t view, const double model[3], double sheet[2]) {
   sheet[0] = sheet[1] = 0;
   nxk_part* p = nullptr;

@@ -408,7 +408,7 @@ int UF_VIEW_ask_visible_objects(tag_t view, int* count, tag_t** objects) {
 
 namespace {
 int cycle_in_view(nxk_part* p, int view_pid, int kind, tag_t* object) {
-  if (kind != UF_VIEW_VISIBLE_OBJECTS && kind != UF_VIEW_DEPENDENT_OBJECTS) return NXK_ERR_INVALID_ARG;
+  if (kind < UF_VIEW_VISIBLE_OBJECTS || kind > UF_VIEW_MODIFIED_OBJECTS) return NXK_ERR_INVALID_ARG;
   int after = 0;
   if (*object) {
     nxk_ref ref;
@@ -418,9 +418,21 @@ int cycle_in_view(nxk_part* p, int view_pid, int kind, tag_t* object) {
   std::vector<nxk_object*> list;
   if (kind == UF_VIEW_VISIBLE_OBJECTS) {
     list = nxk_visible_in_view(p, view_pid);
-  } else {
+  } else if (kind == UF_VIEW_DEPENDENT_OBJECTS) {
     for (auto& kv : nxk_views(p).dependent)
       if (kv.second == view_pid && p->objects.at(kv.first)->alive) list.push_back(p->objects.at(kv.first).get());
+  } else {
+    // Erased: a whole-object edit of font 0 in the view; modified: any other edit in it.
+    std::set<int> pids;
+    for (const nxk_view_edit& e : nxk_views(p).edits) {
+      if (e.view != view_pid) continue;
+      const bool erase = e.font == 0 && whole_range(e.p0, e.p1);
+      if (erase == (kind == UF_VIEW_ERASED_OBJECTS)) pids.insert(e.object);
+    }
+    for (int pid : pids) {
+      auto it = p->objects.find(pid);
+      if (it != p->objects.end() && it->second->alive) list.push_back(it->second.get());
+    }
   }
   *object = 0;
   for (nxk_object* o : list)
@@ -814,9 +826,9 @@ int uc6437(const char* view, const int status[2], const double distance[2]) {
   return c.done(0);
 }
 
-int uc6442(const char* view, double* scale, double ref_point[2]) {
+int uc6442(const char* view, double* scale, double model_point[3]) {
   *scale = 0;
-  ref_point[0] = ref_point[1] = 0;
+  std::fill(model_point, model_point + 3, 0.0);
   nxk_call c("uc6442");
   c.arg(view ? view : "");
   nxk_part* p = nullptr;
@@ -824,7 +836,7 @@ int uc6442(const char* view, double* scale, double ref_point[2]) {
   nxk_view* v = nullptr;
   if (int s = legacy_open(c, view, &p, &vo, &v)) return c.done(s);
   *scale = v->scale;
-  ref_point[0] = v->ref[0], ref_point[1] = v->ref[1];
+  std::copy(v->centre, v->centre + 3, model_point);
   return c.done(0);
 }
 

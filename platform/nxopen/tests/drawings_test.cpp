@@ -167,10 +167,34 @@ TEST_F(drawing_fixture, member_views_names_mapping_and_updates) {
   ASSERT_EQ(nxk_view_model_to_sheet(top2, q, s), 0);
   EXPECT_DOUBLE_EQ(s[0], 54.0);
   EXPECT_DOUBLE_EQ(s[1], 98.0);
-  double scale = 0, ref[2];
-  ASSERT_EQ(uc6442("Top@4", &scale, ref), 0);
+  double scale = 0, ref[2], at_ref[3];
+  ASSERT_EQ(uc6442("Top@4", &scale, at_ref), 0);
   EXPECT_EQ(scale, 4.0);
+  EXPECT_EQ(at_ref[0], 10.0);
+  EXPECT_EQ(at_ref[2], 10.0);
+  ASSERT_EQ(uc6483("D2", "Top@4", ref), 0);
   EXPECT_EQ(ref[0], 50.0);
+  EXPECT_EQ(uc6483("D1", "Top@4", ref), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(uc6483("D2", "Top", ref), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(uc6483("none", "Top@4", ref), NXK_VIEW_NO_VIEW);
+  // Borders: the default window about the reference point, then the boundary set.
+  double b[4];
+  ASSERT_EQ(uc6485("Top@4", b), 0);
+  EXPECT_EQ(b[0], -50.0);
+  EXPECT_EQ(b[1], -25.0);
+  EXPECT_EQ(b[2], 150.0);
+  EXPECT_EQ(b[3], 125.0);
+  const double bounds[4] = {1, 2, 30, 40};
+  ASSERT_EQ(UF_DRAW_define_view_manual_rect(top2, bounds), 0);
+  ASSERT_EQ(uc6485("Top@4", b), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(b[i], bounds[i]);
+  EXPECT_EQ(uc6485("Front", b), NXK_ERR_WRONG_TYPE);
+  double angle = -1;
+  ASSERT_EQ(UF_DRAW_set_view_angle(top2, 30.0), 0);
+  ASSERT_EQ(UF_DRAW_ask_view_angle(top2, &angle), 0);
+  EXPECT_EQ(angle, 30.0);
+  EXPECT_EQ(UF_DRAW_ask_view_angle(view("Front"), &angle), NXK_ERR_WRONG_TYPE);
+  ASSERT_EQ(UF_DRAW_set_view_angle(top2, 0.0), 0);
   // Placed views are out of date until the drawing's views are updated.
   int out = 0;
   ASSERT_EQ(UF_DRAW_is_object_out_of_date(d1, &out), 0);
@@ -233,7 +257,8 @@ TEST_F(drawing_fixture, member_views_names_mapping_and_updates) {
   const double moved[2] = {210, 65};
   ASSERT_EQ(uc6484("SX@5", moved), 0);
   EXPECT_EQ(uc6484("Front@1", moved), NXK_ERR_WRONG_TYPE);
-  ASSERT_EQ(uc6442("SX@5", &scale, ref), 0);
+  ASSERT_EQ(uc6442("SX@5", &scale, at_ref), 0);
+  ASSERT_EQ(uc6483("D1", "SX@5", ref), 0);
   EXPECT_EQ(ref[0], 210.0);
   EXPECT_EQ(scale, 1.5);
   ASSERT_EQ(UF_DRAW_ask_num_views(d1, &n), 0);

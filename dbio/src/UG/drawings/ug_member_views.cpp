@@ -248,7 +248,7 @@ int add_member_view_ug(gco_block* block, int slot_count, int view_id) {
   const std::string model_name = ug_current_view_name();
   const char* mn = model_name.c_str();
   double old_scale = 1.0;
-  double old_ref[2] = {0, 0};
+  double old_ref[3] = {0, 0, 0};
   st = uc6442(mn, &old_scale, old_ref);
   if (st != 0) {
     progress_error("Error %d in getting view %d (%s) drawing parameters\n", st, view_id, mn);

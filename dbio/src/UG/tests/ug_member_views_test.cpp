@@ -285,7 +285,9 @@ TEST_F(member_views_test, section_view_centre_in_drawing_units) {
     EXPECT_EQ(ug_current_view_name(), name);
     double centre[3], scale = 0, ref[2];
     ASSERT_EQ(uc6430(name, centre, &scale), 0);
-    ASSERT_EQ(uc6442(name, &scale, ref), 0);
+    char drawing_name[NXK_TEXT_BUFSIZE] = "";
+    ASSERT_EQ(UF_OBJ_ask_name(static_cast<tag_t>(block.b.slots[1].second_id), drawing_name), 0);
+    ASSERT_EQ(uc6483(drawing_name, name, ref), 0);
     ASSERT_GT(std::hypot(centre[0], centre[1]), 1.0);
     // model_to_draw times the centre (the row vector times the transpose), at scale 2.
     const double cx = centre[1] * r.factor, cy = -centre[0] * r.factor;
