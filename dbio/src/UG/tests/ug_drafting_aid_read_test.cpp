@@ -3,6 +3,8 @@
 // feature control frame a note names, the leader re-typing and rendered assorted parts.
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,7 @@ TEST_F(ug_drafting_aid_read, DatumSymbolWithCharacteristicIsGdt) {
 // ask nothing and say so once per label.
 TEST_F(ug_drafting_aid_read, LabelReferencesByRelease) {
   nx_read_options.pmi_assoc = 0;  // no associations over the label's own
+  ug_read_state.trace = 1;
   const tag_t edge = line(0, 0, 0, 5);
   nx_drf_object o;
   UF_DRF_init_object_structure(&o);
@@ -207,6 +210,8 @@ TEST_F(ug_drafting_aid_read, LabelReferencesByRelease) {
   }
   EXPECT_TRUE(called("UF_DRF_ask_label_info"));
   EXPECT_FALSE(logged(kOld));
+  EXPECT_TRUE(logged("INFO : datum id " + std::to_string(edge) + " is type, subtype (3 0)\n"));
+  EXPECT_TRUE(logged("INFO : After   dr_ug_dim2_associativity for draft aid tag " + std::to_string(label)));
   nxk_clear_calls();
   pmi_release_flag = 0;
   const gco::dimension2* got = read(label, UF_draft_label_subtype);
@@ -216,6 +221,8 @@ TEST_F(ug_drafting_aid_read, LabelReferencesByRelease) {
   EXPECT_FALSE(called("UF_DRF_ask_label_info"));
   EXPECT_EQ(count_of(kOld), 1u);
   EXPECT_TRUE(called("AnnotationManager::CreatePmiNoteBuilder"));
+  EXPECT_EQ(count_of("DEBG : Begin RD_drafting_aid2_UG\n"), 3u);
+  EXPECT_EQ(count_of("DEBG : End RD_drafting_aid2_UG [0]\n"), 3u);
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
@@ -258,14 +265,22 @@ TEST_F(ug_drafting_aid_read, NoteTakesTheFrameItNames) {
     EXPECT_EQ(composite, r.later.empty());
     const int frame_lines = tf.nlines;
     const std::string frame_text = run_text(tf.stxt[0]);
+    double orient_f[3][3];
+    std::memcpy(orient_f, tf.orient, sizeof orient_f);
     std::vector<std::string> note_rows = {"<!FCF=" + std::to_string(frame) + ">"};
     for (const std::string& l : r.later) note_rows.push_back(l);
     const tag_t n = note(note_rows, 40, 50);
+    // The note lies in a plane turned a quarter about Z; the frame in the XY plane.
+    const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    tag_t mtx = 0;
+    ASSERT_EQ(UF_CSYS_create_matrix(turned, &mtx), 0);
+    ASSERT_EQ(UF_CSYS_edit_matrix_of_object(n, mtx), 0);
     gco::dimension2* alone = create_dimension2(0);
     const int texts[4] = {0, 0, 1, 0};
     dr_ug_dim2_ann_data(n, 2, alone, texts, nullptr, nullptr, nullptr);
     ASSERT_EQ(alone->ntext, 1);
     const gco::Gco_char_block2& tn = *alone->text[0];
+    EXPECT_NE(tn.orient[0][0], orient_f[0][0]);
     const int extra = frame_lines > tn.nlines ? frame_lines - tn.nlines : 0;
     EXPECT_EQ(extra > 0, r.later.empty());  // the second case has the extra line
     const double gap = h * s - h;
@@ -332,6 +347,40 @@ TEST_F(ug_drafting_aid_read, FrameNamingItsNoteIsOneError) {
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(run_text(got->text[0]->stxt[0]), "<!FCF=" + std::to_string(self) + ">SELF");
   EXPECT_EQ(count_of("is being read; the note keeps its text"), 2u);
+}
+
+// The tag a run names: "<!FCF=" and a positive number within its first 20 characters (low
+// bytes of the codes; the bytes of a UTF-8 run), a run over 10 characters long.
+TEST(drafting_aid_frame_reference, ParsedFromTheRunStart) {
+  struct row {
+    const char* text;
+    bool utf8;
+    int high;  // added to every code
+    tag_t want;
+  };
+  const row rows[] = {{"<!FCF=1000000042>", false, 0, 1000000042},
+                      {"<!FCF=77>abc", true, 0, 77},
+                      {"<!FCF=5>xyz", false, 0x100, 5},
+                      {"<!FCF=5>xy", false, 0, 0},  // ten characters
+                      {"<!FCF=12345678901234567890>", false, 0, 0},
+                      {"<!FCF=-5>xyzw", false, 0, 0},
+                      {"<!FCF=>abcdef", false, 0, 0},
+                      {"<!fcf=5>abcdef", false, 0, 0},
+                      {"x<!FCF=5>abcdef", false, 0, 0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    gco::stxt* s = create_dim2_text(0);
+    if (r.utf8) {
+      ASSERT_EQ(set_stxt_utf8(s, r.text), 0);
+    } else {
+      std::vector<int32_t> codes;
+      for (const char* c = r.text; *c; ++c) codes.push_back(*c + r.high);
+      ASSERT_EQ(set_stxt_codes(s, static_cast<int>(codes.size()), codes.data()), 0);
+    }
+    EXPECT_EQ(fcf_reference_of(s), r.want);
+    free_dim2_stxt(&s);
+  }
+  EXPECT_EQ(fcf_reference_of(nullptr), 0);
 }
 
 gco::graphics* line_graphic(int type, double x0, double y0, double x1, double y1) {
@@ -428,6 +477,37 @@ TEST(drafting_aid_retyping, FramedTextTriangle) {
     EXPECT_EQ(d->graphics[2]->type, 1);
     free_dimension2(&d);
   }
+}
+
+// The fixture part's user-defined symbol (25/10) is a roughness with its strokes; its 3D
+// centreline (25/19) a cylinder centre line along its line part.
+TEST_F(ug_drafting_aid_read, FixtureSymbolAndCentreline) {
+  std::filesystem::copy_file(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt", path("p.prt"));
+  tag_t fixture = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &fixture, &st), 0);
+  tag_t symbol = 0, centreline = 0;
+  for (tag_t t = 0; !UF_OBJ_cycle_all(fixture, &t) && t;) {
+    int type = 0, subtype = 0;
+    ASSERT_EQ(UF_OBJ_ask_type_and_subtype(t, &type, &subtype), 0);
+    if (type != UF_drafting_entity_type) continue;
+    if (subtype == UF_draft_ud_symbol_subtype) symbol = t;
+    if (subtype == UF_draft_centerline_3d_subtype) centreline = t;
+  }
+  ASSERT_NE(symbol, 0);
+  ASSERT_NE(centreline, 0);
+  const gco::dimension2* got = read(symbol, UF_draft_ud_symbol_subtype);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->dim_type, 14);
+  int strokes = 0;
+  for (int i = 0; i < got->ngraphics; ++i) strokes += got->graphics[i]->type == -1;
+  EXPECT_GT(strokes, 0);
+  got = read(centreline, UF_draft_centerline_3d_subtype);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->dim_type, 18);
+  EXPECT_EQ(got->sub_type, 4);
+  EXPECT_GE(got->ngraphics, 1);
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
 // The builder dispatch: subtypes without a builder say so; a datum symbol of another kind
