@@ -38,6 +38,7 @@ struct ug_drafting_aid_read : ug_dim2_read {
     block.count = kSlot;
   }
   void TearDown() override {
+    delete_gco_entity(block.slots, kSlot);  // a slot-array read leaves the count as it was
     free_gco_block(&block);
     pmi_release_flag = saved_release;
     ug_dim2_read::TearDown();
