@@ -3,6 +3,7 @@
 // (ids 500 + the gco id) so that gco ids differ from slot ids and from feature indices.
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
+#include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
 #include "gco/records/csol.h"
@@ -22,9 +24,12 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_parts.h"
+#include "platform/nxopen/uf_smart.h"
 #include "support/ug_fixture.h"
 
 namespace {
+
+const double kOrigin[3] = {0, 0, 0}, kUp[3] = {0, 0, 1};
 
 using lines = std::vector<std::vector<int>>;
 
@@ -96,10 +101,11 @@ struct csg_builder : ug_fixture {
     return out;
   }
   // Runs the builder on the body with the part's features as its feature list.
-  build_result build(tag_t body, int ref_body = -1) {
+  build_result build(tag_t body, int ref_body = -1, std::vector<tag_t> list = {}) {
+    if (list.empty()) list = part_features();
     nx_list_p feats = nullptr;
     UF_MODL_create_list(&feats);
-    for (tag_t f : part_features()) UF_MODL_put_list_item(feats, f);
+    for (tag_t f : list) UF_MODL_put_list_item(feats, f);
     int n = 0;
     UF_MODL_ask_list_count(feats, &n);
     entry.body_tag = static_cast<int>(body);
@@ -113,6 +119,23 @@ struct csg_builder : ug_fixture {
     return r;
   }
   Feature_process_list entry;
+
+  struct blended {
+    tag_t cyl = 0, blend = 0, chamfer = 0, body = 0;
+  };
+  blended make_blended_cylinder() {
+    blended b;
+    b.cyl = cylinder(UF_NULLSIGN, kOrigin, "30", "20", kUp);
+    b.body = body_of(b.cyl);
+    nx_list_p top = circle_edges(b.body, 30);
+    EXPECT_EQ(UF_MODL_create_blend("2", top, 0, 0, 0, 0.01, &b.blend), 0);
+    UF_MODL_delete_list(&top);
+    nx_list_p bottom = circle_edges(b.body, 0);
+    EXPECT_EQ(UF_MODL_create_chamfer(1, "1.5", "1.5", "45", bottom, &b.chamfer), 0);
+    UF_MODL_delete_list(&bottom);
+    nxk_clear_calls();
+    return b;
+  }
 
   // The gco id of the primitive made for feature f (slot id its tag), -1 when none.
   int prim_of(tag_t f, const build_result& r) const {
@@ -159,6 +182,15 @@ TEST_F(csg_builder, one_cylinder_makes_the_single_line) {
   EXPECT_EQ(psol_kind(kFirst + 1), 3);
   EXPECT_EQ(block.slots[kFirst + 1].id, static_cast<int>(cyl));
   EXPECT_EQ(tag_of(kFirst + 1), "CYLINDER(1)");
+  int32_t system = 0, rgb = -1;
+  ASSERT_EQ(get_colour_attr(&block, r.csg, &system, &rgb), 0);
+  EXPECT_EQ(system, 100);
+  EXPECT_EQ(rgb, get_ug_colour_rgb(1));
+
+  // Built in a reference body's context, the csol carries that body's tag.
+  const build_result again = build(body, 4242);
+  ASSERT_EQ(again.status, 0);
+  EXPECT_EQ(block.slots[again.csg].id, 4242);
 }
 
 TEST_F(csg_builder, primitives_booleaned_at_creation_and_edge_features_make_their_lines) {
@@ -223,6 +255,88 @@ TEST_F(csg_builder, a_boolean_without_its_tool_gives_the_body_up) {
   EXPECT_EQ(r.next, kFirst);
   EXPECT_TRUE(logged("<FEAT> - ERROR 1 processing history\n")) << log();
   for (tag_t f : part_features()) EXPECT_EQ(suppressed(f), 0) << f;
+}
+
+
+
+TEST_F(csg_builder, a_refused_roll_back_suppresses_feature_by_feature) {
+  blended b = make_blended_cylinder();
+  ASSERT_EQ(nxk_fault("UF_MODL_suppress_feature", 1, 990008, 0), 0);
+  const build_result r = build(b.body);
+  ASSERT_EQ(r.status, 0) << log();
+  EXPECT_TRUE(logged("<FEAT> - Individual suppressing feature tag " + std::to_string(b.chamfer) + " (CHAMFER(3))OK\n"))
+      << log();
+  EXPECT_TRUE(logged("<FEAT> - Individual suppressing feature tag " + std::to_string(b.blend) + " (BLEND(2))OK\n"));
+  // The refused list, then one call per feature from the last down to the second.
+  const std::vector<std::string> calls = args_of("UF_MODL_suppress_feature");
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(history(r.csg), (lines{{11, prim_of(b.cyl, r), prim_of(b.blend, r)}, {13, -1, prim_of(b.chamfer, r)}}));
+  for (tag_t f : part_features()) EXPECT_EQ(suppressed(f), 0) << f;
+}
+
+TEST_F(csg_builder, a_reader_giving_the_body_up_leaves_the_next_id_and_every_feature_active) {
+  blended b = make_blended_cylinder();
+  // The blend's parameters refused: it has a child, so the body can not be rebuilt.
+  ASSERT_EQ(nxk_fault("UF_MODL_ask_blend_parms", 1, 990008, 0), 0);
+  const build_result r = build(b.body);
+  EXPECT_EQ(r.status, -99);
+  EXPECT_TRUE(logged("Error calling UF_MODL_ask_blend_parms")) << log();
+  EXPECT_EQ(r.next, kFirst);
+  EXPECT_TRUE(called("UF_MODL_unsuppress_feature"));
+  for (tag_t f : part_features()) EXPECT_EQ(suppressed(f), 0) << f;
+}
+
+TEST_F(csg_builder, a_linked_body_is_read_in_its_final_state) {
+  const tag_t source = body_of(cylinder(UF_NULLSIGN, kO, "30", "20", kZ));
+  tag_t linked = 0;
+  ASSERT_EQ(UF_WAVE_create_linked_body(source, 0, source, 0, &linked), 0);
+  const tag_t body = body_of(linked);
+  nx_list_p top = circle_edges(body, 30);
+  tag_t blend = 0;
+  ASSERT_EQ(UF_MODL_create_blend("2", top, 0, 0, 0, 0.01, &blend), 0);
+  UF_MODL_delete_list(&top);
+  nxk_clear_calls();
+  // The linked body's reader is not in this build: the body goes to Parasolid, never rolled
+  // back on the way.
+  const build_result r = build(body, -1, {linked, blend});
+  EXPECT_EQ(r.status, -99);
+  EXPECT_FALSE(called("UF_MODL_suppress_feature"));
+  EXPECT_TRUE(logged("get_promotion_info (feature " + std::to_string(linked) + ") not available in this build")) << log();
+}
+
+TEST_F(csg_builder, the_suppression_guard_restores_states_when_an_exception_leaves) {
+  blended b = make_blended_cylinder();
+  std::vector<feat_struc> feat(3);
+  const tag_t tags[3] = {b.cyl, b.blend, b.chamfer};
+  for (int i = 0; i < 3; ++i) feat[static_cast<size_t>(i)].ug_tag = tags[i];
+  try {
+    csg_suppression_guard guard(feat.data(), 3);
+    nx_list_p l = nullptr;
+    UF_MODL_create_list(&l);
+    UF_MODL_put_list_item(l, b.blend);
+    ASSERT_EQ(UF_MODL_suppress_feature(l), 0);
+    UF_MODL_delete_list(&l);
+    ASSERT_EQ(suppressed(b.chamfer), 1);  // with its descendant
+    throw std::runtime_error("reader failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(suppressed(b.blend), 0);
+  EXPECT_EQ(suppressed(b.chamfer), 0);
+}
+
+TEST_F(csg_builder, a_failed_state_query_after_reading_is_reported) {
+  blended b = make_blended_cylinder();
+  std::vector<feat_struc> feat(3);
+  const tag_t tags[3] = {b.cyl, b.blend, b.chamfer};
+  for (int i = 0; i < 3; ++i) feat[static_cast<size_t>(i)].ug_tag = tags[i];
+  feat[1].suppressed = feat[2].suppressed = 1;
+  int n = -1;
+  EXPECT_EQ(recheck_suppressed_features(feat.data(), 3, &n), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(feat[1].suppressed, 0);
+  feat[1].suppressed = feat[2].suppressed = 1;
+  ASSERT_EQ(nxk_fault_tag("UF_MODL_ask_suppress_feature", b.chamfer, 990008), 0);
+  EXPECT_NE(recheck_suppressed_features(feat.data(), 3, &n), 0);
 }
 
 }  // namespace
