@@ -3,11 +3,14 @@
 // (ids 500 + the gco id) so that gco ids differ from slot ids and from feature indices.
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/csol/csg_builder.h"
+#include "dbio/src/UG/RD_UG/csol/csg_dispatch.h"
+#include "dbio/src/UG/RD_UG/csol/csg_references.h"
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
@@ -119,6 +122,34 @@ struct csg_builder : ug_fixture {
     return r;
   }
   Feature_process_list entry;
+
+  // The records of the features as the builder makes them, then read by the dispatch (the
+  // model as it stands). codes and lhis as the dispatch leaves them.
+  std::vector<feat_struc> feat;
+  std::vector<int> codes;
+  int lhis = 0;
+  int count_records(const std::vector<tag_t>& list) {
+    nx_list_p l = nullptr;
+    UF_MODL_create_list(&l);
+    for (tag_t f : list) UF_MODL_put_list_item(l, f);
+    feat.assign(list.size(), feat_struc{});
+    codes.assign(list.size(), 0);
+    int prim_ops = 0;
+    lhis = count_history_lines(static_cast<int>(list.size()), feat.data(), l, &prim_ops);
+    UF_MODL_delete_list(&l);
+    return prim_ops;
+  }
+  int dispatch(const std::vector<tag_t>& list, int prim_ops = 0) {
+    nx_list_p l = nullptr;
+    UF_MODL_create_list(&l);
+    for (tag_t f : list) UF_MODL_put_list_item(l, f);
+    int state = 0, n_primbool = 0;
+    const int r = read_feature_primitives(body_of(list[0]), l, static_cast<int>(list.size()), feat.data(), 1, 3,
+                                          &lhis, &state, &entry, prim_ops, &n_primbool, codes.data(), block.slots,
+                                          block.capacity, &block.count);
+    UF_MODL_delete_list(&l);
+    return r;
+  }
 
   struct blended {
     tag_t cyl = 0, blend = 0, chamfer = 0, body = 0;
@@ -337,6 +368,151 @@ TEST_F(csg_builder, a_failed_state_query_after_reading_is_reported) {
   feat[1].suppressed = feat[2].suppressed = 1;
   ASSERT_EQ(nxk_fault_tag("UF_MODL_ask_suppress_feature", b.chamfer, 990008), 0);
   EXPECT_NE(recheck_suppressed_features(feat.data(), 3, &n), 0);
+}
+
+
+TEST_F(csg_builder, the_dispatch_books_each_reader_result) {
+  blended b = make_blended_cylinder();
+  const std::vector<tag_t> list = {b.cyl, b.blend, b.chamfer};
+  count_records(list);
+  ASSERT_EQ(lhis, 2);
+  // A primitive type without a reader fails; being a primitive it takes no line from the count.
+  copy_feat_text(feat[0].ftype, FEAT_TYPE_BUFSIZE, "TORUS");
+  ASSERT_EQ(dispatch(list), 0) << log();
+  EXPECT_EQ(feat[0].ftype_id, FEAT_SUPPRESSED);
+  EXPECT_EQ(entry.num_failed, 1);
+  EXPECT_EQ(lhis, 2);
+  EXPECT_EQ(codes, (std::vector<int>{0, 11, 13}));
+  EXPECT_EQ(psol_kind(feat[1].gco_id), 23);
+  EXPECT_EQ(psol_kind(feat[2].gco_id), 25);
+  EXPECT_EQ(tag_of(feat[1].gco_id), "BLEND(2)");
+  EXPECT_FALSE(called("UF_MODL_ask_edge_blend"));  // no variable-radius reading unless asked for
+}
+
+TEST_F(csg_builder, variable_radius_blends_are_tried_first_when_asked_for) {
+  blended b = make_blended_cylinder();
+  env("QV_UG_VAR_BLEND", "1");
+  const std::vector<tag_t> list = {b.cyl, b.blend};
+  count_records(list);
+  ASSERT_EQ(dispatch(list), 0) << log();
+  // This blend is no edge blend: the constant-radius reader takes over.
+  ASSERT_GE(call_index("UF_MODL_ask_edge_blend"), 0);
+  EXPECT_GT(call_index("UF_MODL_ask_blend_parms"), call_index("UF_MODL_ask_edge_blend"));
+  EXPECT_EQ(psol_kind(feat[1].gco_id), 23);
+}
+
+TEST_F(csg_builder, a_feature_that_makes_nothing_leaves_the_last_name_alone) {
+  blended b = make_blended_cylinder();
+  const std::vector<tag_t> list = {b.cyl, b.blend};
+  count_records(list);
+  copy_feat_text(feat[1].ftype, FEAT_TYPE_BUFSIZE, "META");  // the boolean is made from the record
+  const int before = block.count;
+  ASSERT_EQ(dispatch(list), 0) << log();
+  EXPECT_EQ(block.count, before + 1);
+  EXPECT_EQ(tag_of(before), "CYLINDER(1)");
+}
+
+TEST_F(csg_builder, single_features_outside_a_history) {
+  const tag_t cyl = cylinder(UF_NULLSIGN, kOrigin, "30", "20", kUp);
+  const int at = block.count;
+  int state = 0;
+  ASSERT_EQ(read_face_feature_primitive(cyl, 3, block.slots, block.capacity, &block.count, 1, &state), 0);
+  ASSERT_EQ(block.count, at + 1);
+  EXPECT_EQ(psol_kind(at), 3);
+  EXPECT_EQ(tag_of(at), "CYLINDER(1)");
+
+  // A boolean makes no primitive here, and the entity before it gets no name of it.
+  const double side[3] = {12, 0, 0};
+  ASSERT_EQ(UF_MODL_unite_bodies(body_of(cyl), body_of(cylinder(UF_NULLSIGN, side, "30", "10", kUp))), 0);
+  const tag_t unite = part_features().back();
+  ASSERT_EQ(read_face_feature_primitive(unite, 3, block.slots, block.capacity, &block.count, 1, &state), 0);
+  EXPECT_EQ(block.count, at + 1);
+  EXPECT_EQ(tag_of(at), "CYLINDER(1)");
+  EXPECT_EQ(tag_of(kFirst - 1), "");
+
+  // An instance is read through its master: meeting one here is fatal.
+  nx_list_p masters = nullptr;
+  UF_MODL_create_list(&masters);
+  UF_MODL_put_list_item(masters, cyl);
+  tag_t set = 0;
+  ASSERT_EQ(UF_MODL_create_circular_iset(0, kOrigin, kUp, "3", "120", masters, &set), 0) << log();
+  UF_MODL_delete_list(&masters);
+  tag_t instance = 0;
+  for (tag_t f : part_features()) {
+    char* type = nullptr;
+    UF_MODL_ask_feat_type(f, &type);
+    if (type && std::string(type) == "INSTANCE" && !instance) instance = f;
+    UF_free(type);
+  }
+  ASSERT_NE(instance, 0u);
+  EXPECT_EQ(read_face_feature_primitive(instance, 3, block.slots, block.capacity, &block.count, 1, &state), -99);
+  EXPECT_TRUE(logged("ERROR : Unexpected INSTANCE feature tag : " + std::to_string(instance) + "\n")) << log();
+}
+
+TEST_F(csg_builder, an_extrude_outside_a_history_is_unsupported) {
+  const std::string file = path("e.prt");
+  std::filesystem::copy_file(std::string(CAD_TESTDATA_DIR) + "/nx/extrude_section.prt", file);
+  nx_load_status st;
+  tag_t opened = 0;
+  ASSERT_EQ(UF_PART_open(file.c_str(), &opened, &st), 0);
+  UF_PART_free_load_status(&st);
+  tag_t extrude = 0;
+  for (tag_t f = 0; UF_OBJ_cycle_objs_in_part(opened, UF_feature_type, &f) == 0 && f;) {
+    char* type = nullptr;
+    UF_MODL_ask_feat_type(f, &type);
+    if (type && std::string(type) == "EXTRUDE") extrude = f;
+    UF_free(type);
+  }
+  ASSERT_NE(extrude, 0u);
+  const int at = block.count;
+  int state = 0;
+  EXPECT_EQ(read_face_feature_primitive(extrude, 3, block.slots, block.capacity, &block.count, 1, &state), 0);
+  EXPECT_EQ(block.count, at);
+  EXPECT_TRUE(logged("<FEAT> : Unsupported feature type : EXTRUDE\n")) << log();
+}
+
+TEST_F(csg_builder, references_give_the_root_its_body_and_operations_their_parent) {
+  blended b = make_blended_cylinder();
+  const std::vector<tag_t> list = {b.cyl, b.blend};
+  for (int ref : {4242, -1}) {
+    SCOPED_TRACE(ref);
+    count_records(list);
+    ASSERT_EQ(dispatch(list), 0);
+    ASSERT_EQ(process_feature_references(b.body, ref, feat.data(), 2, 0), 0) << log();
+    EXPECT_EQ(feat[0].work_id, ref > 0 ? ref : static_cast<int>(b.body));
+    // The blend names no target body: its parent feature is its target.
+    EXPECT_EQ(feat[1].target_ref, -static_cast<int>(b.cyl));
+  }
+  // No primitive at all: no root target.
+  count_records(list);
+  feat[0].ftype_id = FEAT_SUPPRESSED;
+  EXPECT_EQ(process_feature_references(b.body, -1, feat.data(), 2, 0), 1);
+  EXPECT_TRUE(logged("<FEAT> - Error from get_target_id\n"));
+}
+
+TEST_F(csg_builder, a_primbool_on_a_subtracted_target_turns_its_boolean_over) {
+  struct test_case {
+    int own, target;  // ug_boolean of the primbool and of its target primitive
+    int own_after, code;
+  };
+  const test_case cases[] = {
+      {UF_SUBTRACT, UF_SUBTRACT, UF_UNITE, 1},
+      {UF_UNITE, UF_SUBTRACT, UF_SUBTRACT, 3},
+      {UF_SUBTRACT, UF_UNITE, UF_SUBTRACT, 9},  // a united target changes nothing
+  };
+  for (const test_case& c : cases) {
+    std::vector<feat_struc> f(3);
+    f[0].ftype_id = f[1].ftype_id = FEAT_PRIM;
+    f[0].work_id = f[1].work_id = 9001;  // two records of the target body: turned over once
+    f[0].ug_boolean = f[1].ug_boolean = c.target;
+    f[2].ftype_id = FEAT_PRIMBOOL;
+    f[2].target_ref = 9001;
+    f[2].ug_boolean = c.own;
+    std::vector<int> code = {0, 0, 9};
+    EXPECT_EQ(adjust_primbool_booleans(f.data(), 3, 1, code.data()), 0);
+    EXPECT_EQ(f[2].ug_boolean, c.own_after);
+    EXPECT_EQ(code[2], c.code);
+  }
 }
 
 }  // namespace
