@@ -421,14 +421,18 @@ TEST_F(csg_builder, single_features_outside_a_history) {
   EXPECT_EQ(psol_kind(at), 3);
   EXPECT_EQ(tag_of(at), "CYLINDER(1)");
 
-  // A boolean makes no primitive here, and the entity before it gets no name of it.
+  // A boolean makes no primitive here, and the entity before it (a face read for the body,
+  // without a name) gets no name of it.
   const double side[3] = {12, 0, 0};
   ASSERT_EQ(UF_MODL_unite_bodies(body_of(cyl), body_of(cylinder(UF_NULLSIGN, side, "30", "10", kUp))), 0);
   const tag_t unite = part_features().back();
+  const int face = block.count++;
+  block.slots[face].id = 500 + face;
+  block.slots[face].header = create_entity_header(600, GCO_FACE, 3, 'm', 'y', 'y', 'g');
   ASSERT_EQ(read_face_feature_primitive(unite, 3, block.slots, block.capacity, &block.count, 1, &state), 0);
-  EXPECT_EQ(block.count, at + 1);
+  EXPECT_EQ(block.count, face + 1);
+  EXPECT_EQ(tag_of(face), "");
   EXPECT_EQ(tag_of(at), "CYLINDER(1)");
-  EXPECT_EQ(tag_of(kFirst - 1), "");
 
   // An instance is read through its master: meeting one here is fatal.
   nx_list_p masters = nullptr;
