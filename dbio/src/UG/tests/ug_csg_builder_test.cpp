@@ -12,6 +12,7 @@
 #include "dbio/src/UG/RD_UG/csol/csg_dispatch.h"
 #include "dbio/src/UG/RD_UG/csol/csg_references.h"
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/csol/feature_suppression.h"
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
@@ -137,6 +138,7 @@ struct csg_builder : ug_fixture {
     int prim_ops = 0;
     lhis = count_history_lines(static_cast<int>(list.size()), feat.data(), l, &prim_ops);
     UF_MODL_delete_list(&l);
+    unsuppress_read_time_features(feat.data(), static_cast<int>(feat.size()), &entry);  // the NX booleans
     return prim_ops;
   }
   int dispatch(const std::vector<tag_t>& list, int prim_ops = 0) {
@@ -313,6 +315,9 @@ TEST_F(csg_builder, a_reader_giving_the_body_up_leaves_the_next_id_and_every_fea
   EXPECT_EQ(r.status, -99);
   EXPECT_TRUE(logged("Error calling UF_MODL_ask_blend_parms")) << log();
   EXPECT_EQ(r.next, kFirst);
+  // The csol and the cylinder's primitive were made past it, and released again.
+  EXPECT_EQ(block.slots[kFirst].header, nullptr);
+  EXPECT_EQ(block.slots[kFirst + 1].record, nullptr);
   EXPECT_TRUE(called("UF_MODL_unsuppress_feature"));
   for (tag_t f : part_features()) EXPECT_EQ(suppressed(f), 0) << f;
 }
@@ -387,6 +392,18 @@ TEST_F(csg_builder, the_dispatch_books_each_reader_result) {
   EXPECT_EQ(psol_kind(feat[2].gco_id), 25);
   EXPECT_EQ(tag_of(feat[1].gco_id), "BLEND(2)");
   EXPECT_FALSE(called("UF_MODL_ask_edge_blend"));  // no variable-radius reading unless asked for
+}
+
+TEST_F(csg_builder, a_primitive_united_at_creation_becomes_a_primbool) {
+  const tag_t a = cylinder(UF_NULLSIGN, kOrigin, "30", "20", kUp);
+  const double side[3] = {12, 0, 0};
+  const tag_t b = cylinder(UF_POSITIVE, side, "30", "10", kUp);
+  const std::vector<tag_t> list = {a, b};
+  ASSERT_EQ(count_records(list), 1);  // two primitives, no boolean feature
+  ASSERT_EQ(dispatch(list, 1), 0) << log();
+  EXPECT_EQ(feat[0].ftype_id, FEAT_PRIM);
+  EXPECT_EQ(feat[1].ftype_id, FEAT_PRIMBOOL);
+  EXPECT_EQ(codes[1], 1);
 }
 
 TEST_F(csg_builder, variable_radius_blends_are_tried_first_when_asked_for) {

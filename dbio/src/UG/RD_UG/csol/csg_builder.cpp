@@ -14,6 +14,7 @@
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/run_log.h"
+#include "gco/block.h"
 #include "gco/entity_header.h"
 #include "gco/records/csol.h"
 #include "gco/typed_attributes.h"
@@ -398,7 +399,7 @@ int process_features_into_csg(tag_t body, int ref_body, gco_slot* slots, int cap
                               int layer, int colour_index, int n_feat, nx_list_p features,
                               Feature_process_list* head, int* state, int* csg_id) {
   if (n_feat < 1 || !slots || !next_gco_id) {
-    progress_debug("<FEAT> - malloc error - aborting\n");
+    progress_debug("<FEAT> - no features to rebuild - aborting\n");
     return -99;
   }
   std::vector<feat_struc> records(static_cast<size_t>(n_feat));
@@ -417,6 +418,12 @@ int process_features_into_csg(tag_t body, int ref_body, gco_slot* slots, int cap
     progress_error("<FEAT> - ERROR - CSG rebuild of body %d stopped\n", static_cast<int>(body));
     result = -99;
   }
-  if (result == 0) *next_gco_id = next;
-  return result == 0 ? 0 : -99;
+  if (result == 0) {
+    *next_gco_id = next;
+    return 0;
+  }
+  // Nothing past the next free id is the block's: what this build made there is released,
+  // so the entities read next for the body take clean slots.
+  for (int i = *next_gco_id; i < next && i < capacity; ++i) delete_gco_entity(slots, i);
+  return -99;
 }

@@ -12,7 +12,7 @@
 // then the primitives. Features are suppressed and brought back one by one while they are
 // read; every suppression state is put back on every exit. 0: *csg_id the csol, *next_gco_id
 // past everything made. -99: the body must be read another way (through Parasolid);
-// *next_gco_id as on entry. head: the part reader's body list; state goes on to the readers.
+// *next_gco_id as on entry, the slots the build filled past it released. head: the part reader's body list; state goes on to the readers.
 int process_features_into_csg(tag_t body, int ref_body, gco_slot* slots, int capacity, int* next_gco_id,
                               int layer, int colour_index, int n_feat, nx_list_p features,
                               Feature_process_list* head, int* state, int* csg_id);
