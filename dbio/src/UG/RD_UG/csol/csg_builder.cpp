@@ -186,8 +186,7 @@ int build_csol(tag_t body, int ref_body, gco_slot* slots, int capacity, int* nex
                               prim_ops, &processed, codes.data(), slots, capacity, next) == -99)
     return -99;
 
-  int recount_ops = prim_ops;
-  const int recount = recount_history_lines(n_feat, feat, &recount_ops);
+  const int recount = recount_history_lines(n_feat, feat, &prim_ops);
   if (recount != lhis) {
     if (debug) progress_debug("<FEAT> - lhis change from %d to %d\n", lhis, recount);
     lhis = recount;
