@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/csol/csg_builder.h"
 #include "dbio/src/UG/RD_UG/csol/csg_history.h"
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
 #include "support/ug_fixture.h"
@@ -217,6 +218,50 @@ TEST_F(nx_history_table, a_primbool_joins_its_target) {
   lhis = 1;
   ASSERT_EQ(run(feat, &lhis, {0, 1}, 0), 0);
   EXPECT_EQ(lhis, 0);
+}
+
+TEST_F(nx_history_table, counts_after_reading_decide_whether_the_history_is_built) {
+  struct test_case {
+    const char* what;
+    std::vector<int> classes;
+    int lhis;
+    int check;  // check_feature_counts
+    int recount, prim_ops;
+  };
+  const test_case cases[] = {
+      {"primitive and operation", {FEAT_PRIM, FEAT_OPER}, 1, 0, 1, 0},
+      {"line count off", {FEAT_PRIM, FEAT_OPER}, 2, 2, 1, 0},
+      {"boolean without its second primitive", {FEAT_PRIM, FEAT_BOOL}, 1, 1, 0, -1},
+      {"primbool", {FEAT_PRIM, FEAT_PRIMBOOL, FEAT_OPER}, 2, 0, 2, 1},
+      {"failed and unprocessed features count for nothing",
+       {FEAT_PRIM, FEAT_SUPPRESSED, FEAT_NOPROCESS, FEAT_UNSUPPORTED, FEAT_OPER}, 1, 0, 1, 0},
+  };
+  for (const test_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<feat_struc> feat(c.classes.size());
+    for (size_t i = 0; i < feat.size(); ++i) feat[i].ftype_id = c.classes[i];
+    EXPECT_EQ(check_feature_counts(feat.data(), static_cast<int>(feat.size()), c.lhis), c.check);
+    int prim_ops = 99;
+    EXPECT_EQ(recount_history_lines(static_cast<int>(feat.size()), feat.data(), &prim_ops), c.recount);
+    EXPECT_EQ(prim_ops, c.prim_ops);
+  }
+}
+
+TEST_F(nx_history_table, a_primbool_feeding_a_boolean_is_a_primitive_again) {
+  std::vector<feat_struc> feat = records({{"CYLINDER", FEAT_PRIM, 701, 11, 9001},
+                                          {"CYLINDER", FEAT_PRIMBOOL, 702, 12},
+                                          {"CYLINDER", FEAT_PRIMBOOL, 703, 13},
+                                          {"META", FEAT_BOOL, 704, 14}});
+  feat[1].child_tags = {704};
+  feat[1].num_childs = 1;
+  int processed = 0;
+  EXPECT_EQ(resolve_primbool_mismatch(feat.data(), 4, 1, &processed), 0);
+  EXPECT_EQ(feat[1].ftype_id, FEAT_PRIM);
+  EXPECT_EQ(feat[2].ftype_id, FEAT_PRIMBOOL);
+  EXPECT_EQ(processed, 1);
+  feat[2].ftype_id = FEAT_PRIMBOOL;
+  EXPECT_EQ(resolve_primbool_mismatch(feat.data(), 4, 2, &processed), 1);
+  EXPECT_TRUE(logged("<FEAT> - Unable to resolve primitive boolean mis-match\n"));
 }
 
 }  // namespace
