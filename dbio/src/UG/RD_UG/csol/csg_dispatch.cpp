@@ -341,7 +341,17 @@ int read_face_feature_primitive(tag_t tag, int layer, gco_slot* slots, int capac
   UF_free(name_text);
 
   int code = 0;
-  int result = shared_reader(c, type, name.c_str(), 0, &code, true);
+  // No records here: the readers must not reach for one, whatever the caller has set.
+  struct single_mode {
+    int saved = single_feature_mode;
+    single_mode() { single_feature_mode = 1; }
+    ~single_mode() { single_feature_mode = saved; }
+  };
+  int result = 0;
+  {
+    single_mode on;
+    result = shared_reader(c, type, name.c_str(), 0, &code, true);
+  }
   if (result == kNoReader) {
     if (type == "INSTANCE") {
       progress_error("ERROR : Unexpected INSTANCE feature tag : %d\n", static_cast<int>(tag));

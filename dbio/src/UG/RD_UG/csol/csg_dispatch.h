@@ -18,8 +18,8 @@ int read_feature_primitives(tag_t body, nx_list_p features, int count, feat_stru
                             int layer, int* lhis, int* state, Feature_process_list* entry, int prim_ops,
                             int* n_primbool, int* codes, gco_slot* slots, int capacity, int* next_gco_id);
 
-// Feature `tag` alone (the caller sets single_feature_mode around the call): the same
-// readers without records. INSTANCE: "ERROR : Unexpected INSTANCE feature tag : %d\n" and
+// Feature `tag` alone (single_feature_mode is on for the readers during the call): the
+// same readers without records. INSTANCE: "ERROR : Unexpected INSTANCE feature tag : %d\n" and
 // -99; types that make no primitive here: 0; types without a reader: "<FEAT> : Unsupported
 // feature type : %s\n" on the read-leg printer, 0. A primitive made gets the feature name as
 // TAG. 0 or -99.
