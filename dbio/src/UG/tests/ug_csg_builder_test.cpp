@@ -360,6 +360,41 @@ TEST_F(csg_builder, the_suppression_guard_restores_states_when_an_exception_leav
   EXPECT_EQ(suppressed(b.chamfer), 0);
 }
 
+// A blend that NX leaves suppressed after it was read (its restore refused) is asked again
+// once reading is over; when that last query fails the history is not trusted.
+TEST_F(csg_builder, a_failed_last_state_query_gives_the_body_up) {
+  const int kRestore = 2;  // the first unsuppress brings the blend back, the second restores it
+  blended b = make_blended_cylinder();
+  const std::vector<tag_t> list = {b.cyl, b.blend};
+  ASSERT_EQ(nxk_fault("UF_MODL_unsuppress_feature", kRestore, 990008, 0), 0);
+  build_result r = build(b.body, -1, list);
+  ASSERT_EQ(r.status, 0) << log();
+  ASSERT_TRUE(logged("<FEAT> - ERROR - no of suppressed features = 1\n")) << log();
+  // The re-check is the first state query after the refused restore.
+  const std::vector<std::string> calls = routines();
+  int unsuppress = 0, queries = 0, recheck = 0;
+  for (const std::string& c : calls) {
+    if (c == "UF_MODL_unsuppress_feature") ++unsuppress;
+    if (c != "UF_MODL_ask_suppress_feature") continue;
+    ++queries;
+    if (unsuppress >= kRestore) {
+      recheck = queries;
+      break;
+    }
+  }
+  ASSERT_GT(recheck, 0);
+
+  TearDown();
+  SetUp();
+  b = make_blended_cylinder();
+  ASSERT_EQ(nxk_fault("UF_MODL_unsuppress_feature", kRestore, 990008, 0), 0);
+  ASSERT_EQ(nxk_fault("UF_MODL_ask_suppress_feature", recheck, 990008, 0), 0);
+  r = build(b.body, -1, {b.cyl, b.blend});
+  EXPECT_EQ(r.status, -99);
+  EXPECT_EQ(r.next, kFirst);
+  EXPECT_TRUE(logged("<FEAT> - ERROR - suppression state of a feature can not be had\n")) << log();
+}
+
 TEST_F(csg_builder, a_failed_state_query_after_reading_is_reported) {
   blended b = make_blended_cylinder();
   std::vector<feat_struc> feat(3);
