@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/drafting/drafting_aid_read.h"
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/run_log.h"
@@ -14,12 +15,10 @@
 #include "geometry/curves/curve_length.h"
 #include "platform/nxopen/uf_attributes.h"
 
-rd_drafting_aid2_fn rd_drafting_aid2_seam = rd_drafting_aid2_placeholder;
-
-int rd_drafting_aid2_placeholder(tag_t, int, gco_block*) {
-  progress_error("RD_drafting_aid2_UG not available in this build\n");
-  return -1;
-}
+rd_drafting_aid2_fn rd_drafting_aid2_seam = [](tag_t object, int subtype, gco_block* block) {
+  int at = 0;
+  return RD_drafting_aid2_UG(object, subtype, block, &at);
+};
 
 namespace {
 

@@ -9,10 +9,8 @@
 // The NX reader's read-back of a drafting aid into slot 0 of block (subtype 7: assorted
 // parts). 0 or non-zero.
 using rd_drafting_aid2_fn = int (*)(tag_t object, int subtype, gco_block* block);
-// What validate_pmi_graphics_ug calls; tests replace it. Until the reader has it, the
-// placeholder reports "not available in this build" and fails.
+// What validate_pmi_graphics_ug calls (the reader's RD_drafting_aid2_UG); tests replace it.
 extern rd_drafting_aid2_fn rd_drafting_aid2_seam;
-int rd_drafting_aid2_placeholder(tag_t object, int subtype, gco_block* block);
 
 // Reads tag back, measures its graphics and writes the "PMI Validation Properties" block:
 // the lengths as information when they differ by at most a thousandth of the source

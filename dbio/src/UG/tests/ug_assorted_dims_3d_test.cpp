@@ -631,10 +631,10 @@ TEST_F(assorted_3d, validation_compares_lengths_to_a_thousandth) {
   }
 }
 
-TEST_F(assorted_3d, placeholder_read_back_gives_both_error_lines) {
+TEST_F(assorted_3d, unreadable_object_gives_both_error_lines) {
   const double cog[3] = {0, 0, 0};
   EXPECT_NE(validate_pmi_graphics_ug(1000000005, 10.0, cog), 0);
-  EXPECT_TRUE(logged("not available in this build"));
+  EXPECT_TRUE(logged("ERROR : RD_drafting_aid2_UG - tag 1000000005 is not a drafting aid"));
   EXPECT_TRUE(logged("ERROR: reading created PMI ent (1000000005)"));
   EXPECT_TRUE(logged("     : Unable to compare PMI graphics"));
   EXPECT_FALSE(logged("PMI Validation Properties"));

@@ -1,0 +1,57 @@
+// Placeholders until the readers of these feature types are built. They abandon the body's
+// history (-99) so that it is read through Parasolid, never rebuilt without the feature.
+
+#include "dbio/src/UG/RD_UG/csol/csg_dispatch_pending.h"
+
+#include "framework/run_log.h"
+
+namespace {
+
+int not_available(const char* reader, tag_t tag) {
+  progress_error("ERROR : %s (feature %d) not available in this build\n", reader, static_cast<int>(tag));
+  return -99;
+}
+
+}  // namespace
+
+int get_face_blend_info(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int) {
+  return not_available("get_face_blend_info", tag);
+}
+int get_sew_info(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int) {
+  return not_available("get_sew_info", tag);
+}
+int get_flange_info(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int) {
+  return not_available("get_flange_info", tag);
+}
+int get_thru_curve_info(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int) {
+  return not_available("get_thru_curve_info", tag);
+}
+int get_subdivide_face_info(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int) {
+  return not_available("get_subdivide_face_info", tag);
+}
+int get_extract_body_info(tag_t, tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int) {
+  return not_available("get_extract_body_info", tag);
+}
+int get_promotion_info(tag_t, tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int) {
+  return not_available("get_promotion_info", tag);
+}
+int process_trim_sheet_feature(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int, int*) {
+  return not_available("process_trim_sheet_feature", tag);
+}
+int process_patch_feature(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int, int*) {
+  return not_available("process_patch_feature", tag);
+}
+int process_brep_feature(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int) {
+  return not_available("process_brep_feature", tag);
+}
+int process_skin_feature(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int) {
+  return not_available("process_skin_feature", tag);
+}
+int process_swp104_feature(tag_t tag, int, int, feat_struc*, int, const double*, const double*, const double*,
+                           gco_slot*, int*, int, int*) {
+  return not_available("process_swp104_feature", tag);
+}
+int process_extrude_feature(tag_t tag, int, int, feat_struc*, int, const double*, const double*, const double*,
+                            gco_slot*, int*, int, int*) {
+  return not_available("process_extrude_feature", tag);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Feature parameter readers the feature dispatch calls that this build does not have yet:
+// each reports "not available in this build" and answers -99 (nothing made), so the body is
+// read through Parasolid rather than rebuilt without the feature. The
+// arguments follow the reader protocol of feature_readers.h; state and colour_index go on
+// to RD_ps_solid_UG.
+
+#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "gco/block.h"
+
+int get_face_blend_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
+                        int* next_gco_id, int capacity);
+int get_sew_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots, int* next_gco_id,
+                 int capacity, int* state, int colour_index);
+int get_flange_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
+                    int* next_gco_id, int capacity, int* state, int colour_index);
+int get_thru_curve_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
+                        int* next_gco_id, int capacity, int* state, int colour_index);
+int get_subdivide_face_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
+                            int* next_gco_id, int capacity);
+// body: the body whose history is being read.
+int get_extract_body_info(tag_t body, tag_t tag, int layer, int index, feat_struc* feat, int count,
+                          gco_slot* slots, int* next_gco_id, int capacity);
+int get_promotion_info(tag_t body, tag_t tag, int layer, int index, feat_struc* feat, int count,
+                       gco_slot* slots, int* next_gco_id, int capacity);
+// *op_code: the CSG operation (the caller presets 4 split, 18 sew).
+int process_trim_sheet_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
+                               int* next_gco_id, int capacity, int* state, int colour_index, int* op_code);
+int process_patch_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
+                          int* next_gco_id, int capacity, int* state, int colour_index, int* op_code);
+int process_brep_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
+                         int* next_gco_id, int capacity, int* state, int colour_index);
+int process_skin_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
+                         int* next_gco_id, int capacity, int* state, int colour_index);
+// *n_booleaned: features found booleaned at creation.
+int process_swp104_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, const double dir_x[3],
+                           const double dir_y[3], const double location[3], gco_slot* slots, int* next_gco_id,
+                           int capacity, int* n_booleaned);
+int process_extrude_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, const double dir_x[3],
+                            const double dir_y[3], const double location[3], gco_slot* slots, int* next_gco_id,
+                            int capacity, int* n_booleaned);
