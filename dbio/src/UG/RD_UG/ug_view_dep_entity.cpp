@@ -1,6 +1,7 @@
 // One view-dependent object of a drawing view, sheet or pattern part into the block.
 #include <string>
 
+#include "dbio/src/UG/RD_UG/drafting/drafting_aid_read.h"
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/ug_curve_readers.h"
 #include "dbio/src/UG/RD_UG/ug_drawing_read_pending.h"
@@ -88,7 +89,11 @@ int RD_view_dependent_entity_UG(tag_t tag, int* count, gco_block* block, tag_t v
     case 9: st = RD_spline_UG(tag, &s); break;
     case 10: RD_drafting_pattern_UG(tag, view_name, view, drawing, units_code); return 0;
     case 13: st = RD_kanji_note_UG(tag, colour != 0 ? get_ug_colour_rgb(colour) : 0, &s); break;
-    case 25: st = RD_drafting_aid2_UG(tag, subtype, block->slots, at); break;
+    case 25: {
+      int slot = at;
+      st = RD_drafting_aid2_UG(tag, subtype, block, &slot);
+      break;
+    }
     case 26: {
       int slot = at;
       st = RD_dimension2_UG(tag, block->slots, &slot);

@@ -262,6 +262,28 @@ TEST_F(drawing_read, view_dependent_entities_take_colour_and_line_style) {
   EXPECT_EQ(log().find("not processed", lines_logged), std::string::npos);
 }
 
+TEST_F(drawing_read, a_note_in_a_view_is_read_as_a_drafting_aid) {
+  const tag_t d = drawing("D1", UF_DRAW_METRIC_SIZE, 4);
+  const tag_t top = place(d, "Top");
+  char row[] = "NOTE A";
+  char* rows[1] = {row};
+  const double at[3] = {5, 6, 0};
+  tag_t note = 0;
+  ASSERT_EQ(UF_DRF_create_note(1, rows, at, 0, &note), 0);
+  ASSERT_EQ(uc6402("Top@1", note), 0);
+  std::vector<tag_t> segments;
+  int count = 0;
+  ASSERT_EQ(RD_view_dependent_entity_UG(note, &count, &block, top, "Top@1", d, 2, &segments), 0) << log();
+  ASSERT_EQ(count, 1);
+  const gco_slot& s = block.slots[0];
+  EXPECT_EQ(s.id, static_cast<int>(note));
+  EXPECT_EQ(s.header->type, GCO_DIMENSION2);
+  EXPECT_EQ(s.header->realm, 'v');
+  EXPECT_EQ(s.header->realm_id, static_cast<int>(top));
+  ASSERT_NE(s.record, nullptr);
+  EXPECT_TRUE(logged("drafting aid2")) << log();
+}
+
 TEST_F(drawing_read, a_pattern_is_listed_not_stored) {
   const tag_t d = drawing("D1", UF_DRAW_METRIC_SIZE, 4);
   const tag_t top = place(d, "Top");
