@@ -50,7 +50,7 @@ int UF_OBJ_is_type_transferable(int type, int* transferable);
 int UF_PART_export_with_options(const char* new_part_name, int n_objects, const tag_t* objects,
                                 const nx_export_options* options);
 
-constexpr int UF_pattern_type = 312;  // ours: a pattern part placed in a part
+constexpr int UF_pattern_type = 10;  // a pattern part placed in a part
 
 // Retrieves pattern part file `file` into the work part as a pattern ([out] its tag) named
 // `pattern_name` ("" or null: the file's name without folder and extension). params: the

@@ -88,6 +88,7 @@ int UF_GROUP_ungroup_all(tag_t group);
 int UF_DRAW_ask_display_state(int* state);
 int UF_DRAW_set_display_state(int state);
 int UF_DRAW_ask_drawings(int* count, tag_t** drawings);
+// Takes an answer: size state, size code, height and width in place of the drawing's.
 int UF_DRAW_ask_drawing_info(tag_t drawing, nx_drawing_info* info);
 
 // Lists of tags (session-owned; nxk_session_report counts the ones not deleted).

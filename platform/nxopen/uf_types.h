@@ -548,7 +548,7 @@ inline constexpr nx_type_name nx_object_type_names[] = {
     {"arrangement_type", 303},
     {"scalar_type", 310},
     {"xform_type", 311},
-    {"pattern_type", 312},
+    {"pattern_type", 10},
     {"smart_direction_type", 330},
     {"product_definition_type", 340},
     {"tabular_note_row_type", 341},

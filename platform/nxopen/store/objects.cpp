@@ -793,6 +793,13 @@ int UF_DRAW_ask_drawing_info(tag_t drawing, nx_drawing_info* info) {
   if (int s = object_call(c, drawing, &o, nullptr)) return c.done(s);
   if (o->type != UF_drawing_type) return c.done(NXK_ERR_WRONG_TYPE);
   *info = o->drawing;
+  std::vector<double> v;
+  if (nxk_take_answer("UF_DRAW_ask_drawing_info", &v)) {
+    info->size_state = static_cast<int>(v[0]);
+    info->size_code = static_cast<int>(v[1]);
+    info->height = v[2];
+    info->width = v[3];
+  }
   return c.done(0);
 }
 
