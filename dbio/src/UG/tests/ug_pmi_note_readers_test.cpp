@@ -220,6 +220,18 @@ TEST_F(ug_pmi_note_readers, BalloonSizeAndFrame) {
   EXPECT_DOUBLE_EQ(d->text[0]->stxt[0]->params.height, 3.0);
 }
 
+// A single text without a sub-text gives no frame: there is nothing to take its colour from.
+TEST_F(ug_pmi_note_readers, BalloonWithoutSubTextHasNoFrame) {
+  smart_pmi_spec spec;
+  spec.pd_type = 12, spec.attr_type = 12;
+  open(spec);
+  gco::Gco_char_block2* t = create_dim2_char_block(0);
+  t->orient[0][0] = t->orient[1][1] = t->orient[2][2] = 1;
+  append_dim2_text(d, t);
+  ASSERT_EQ(read(attribute(12, "Balloon")), 0);
+  EXPECT_EQ(d->text[0]->frame, nullptr);
+}
+
 // The box's width sizes the frame when the slot has the extents.
 TEST_F(ug_pmi_note_readers, BalloonFrameFromTheBox) {
   smart_pmi_spec spec;
@@ -402,6 +414,19 @@ TEST_F(ug_pmi_note_readers, CoordinateNoteLines) {
   EXPECT_EQ(t->stxt[3]->string->gco_chars[0], 'L');
   EXPECT_EQ(t->stxt[3]->string->gco_chars[2], -80);
   EXPECT_EQ(t->stxt[3]->nline, 4);
+}
+
+// A first text without sub-texts: the lines come from a default sub-text.
+TEST_F(ug_pmi_note_readers, CoordinateNoteLinesWithoutATemplate) {
+  open(coordinate_spec(2, 1));
+  gco::Gco_char_block2* t = create_dim2_char_block(0);
+  t->orient[0][0] = t->orient[1][1] = t->orient[2][2] = 1;
+  append_dim2_text(d, t);
+  ASSERT_EQ(read(attribute(14, "Coordinate Note")), 0);
+  ASSERT_EQ(d->text[0]->nstxt, 2);
+  EXPECT_EQ(chars(d->text[0]->stxt[0]), "X=12.50");
+  EXPECT_EQ(d->text[0]->stxt[1]->nline, 2);
+  EXPECT_EQ(d->text[0]->stxt[1]->params.height, 0.0);
 }
 
 // Nothing shown: the sub-texts stay, the lettering still comes.

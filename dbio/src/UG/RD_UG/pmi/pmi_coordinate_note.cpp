@@ -163,13 +163,8 @@ int get_pmi_coordinate_note_data(tag_t tag, int gco_id, gco_block* block, int* s
         t->stxt = nullptr, t->nstxt = 0, t->nlines = 0;
         if (templ) set_stxt_codes(templ, 0, nullptr);
       } else if (d->ntext > 0 && d->text && d->text[0]) {
-        // A text without sub-texts: the lines take the note's lettering.
+        // A text without sub-texts has no template: the lines start from a default sub-text.
         templ = create_dim2_text(0);
-        if (templ) {
-          templ->params.height = templ->params.width = size;
-          templ->params.colour = colour;
-          templ->params.line_spacing = templ->params.inter_char_spacing = 1.0;
-        }
       }
       add_text_lines_to_dim2(d, templ, lines, c);
       free_dim2_stxt(&templ);

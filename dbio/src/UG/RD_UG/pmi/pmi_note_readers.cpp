@@ -142,17 +142,20 @@ int read_note(tag_t tag, int gco_id, gco_block* block, int* slot_index, const re
       b->Destroy();
       // The leader reads may have grown the block: the record is looked up again.
       d = record_of(block, gco_id);
-      if (d && k == kind::balloon && d->ntext == 1 && d->text && d->text[0] && !d->text[0]->frame) {
-        const gco::stxt* s = d->text[0]->nstxt > 0 && d->text[0]->stxt ? d->text[0]->stxt[0] : nullptr;
+      const gco::stxt* s = d && d->ntext == 1 && d->text && d->text[0] && d->text[0]->nstxt > 0 && d->text[0]->stxt
+                               ? d->text[0]->stxt[0]
+                               : nullptr;
+      // Without a first sub-text there is no colour (nor size) for a frame: none is made.
+      if (s && k == kind::balloon && !d->text[0]->frame) {
         double box[8];
         gco_slot* slot = gco_slot_at(block, gco_id);
         double width = 0.0;
         if (slot && get_dim_extents_attr(slot->attrs, box) == 1) width = std::fabs(box[0] - box[2]);
-        else if (s) width = s->params.height * (s->string ? s->string->nchars : 0) * s->params.inter_char_spacing;
+        else width = s->params.height * (s->string ? s->string->nchars : 0) * s->params.inter_char_spacing;
         auto* f = new (std::nothrow) gco::dim2_frame();
         if (f) {
           f->type = 7, f->length = 1.15 * width, f->height = 1.15 * width, f->end_size = -1.0;
-          f->colour = f->int_colour = s ? s->params.colour : colour;
+          f->colour = f->int_colour = s->params.colour;
           f->line_font = 1, f->line_density = 1, f->line_width = 0.0, f->ngraphics = 0, f->graphics = nullptr;
           d->text[0]->frame = f;
         }
