@@ -64,8 +64,12 @@ constexpr double kFloat = 1e-5;
 TEST_F(ug_pmi_symbol_graphics, ClosedVeeAndTopBarFromTheDefaultBox) {
   d->dim_type = 14, d->sub_type = 12;
   text(10, 20, 2, 1, 1);
+  progress_log.debug = 1;
   ASSERT_EQ(get_surface_finish_graphics(&block, kSlot), 0);
   ASSERT_EQ(d->ngraphics, 4);
+  EXPECT_TRUE(logged("INFO : Surface Finish Symbol Points (offset 1.400000 5.600000) :-"));
+  EXPECT_TRUE(logged("INFO : Surface Finish Symbol (Top Bar) Points (offset"));
+  EXPECT_TRUE(logged("    Annotation Name = SFinish3"));
   const double vee[4][2] = {{10.7, 22.8}, {9.3, 22.8}, {10, 20}, {11.4, 25.6}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(g(i).dim_graphics.dim_line.start.x, vee[i][0], kFloat) << i;

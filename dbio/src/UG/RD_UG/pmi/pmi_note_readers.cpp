@@ -92,10 +92,14 @@ void finish_values(gco::dimension2* d, B* b) {
     if (!d->appearance) d->appearance = new (std::nothrow) gco::dim2_appearance();
     if (d->appearance && !d->appearance->first_value) d->appearance->first_value = new (std::nothrow) gco::dim2_value_block();
     if (!v || !lo || !up || !d->appearance || !d->appearance->first_value) {
-      delete[] v, delete[] lo, delete[] up;
+      delete[] v;
+      delete[] lo;
+      delete[] up;
       return;
     }
-    delete[] d->value, delete[] d->lower_tol_value, delete[] d->upper_tol_value;
+    delete[] d->value;
+    delete[] d->lower_tol_value;
+    delete[] d->upper_tol_value;
     v[0] = std::strtod(e.c_str(), nullptr), up[0] = upper, lo[0] = lower;
     d->value = v, d->lower_tol_value = lo, d->upper_tol_value = up, d->nvals = 1;
     gco::dim2_value_block* f = d->appearance->first_value;

@@ -1,7 +1,6 @@
 #include "dbio/src/UG/RD_UG/pmi/pmi_symbol_graphics.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -96,7 +95,8 @@ struct shape_point {
   float x, y;
 };
 
-// One shape: its points scaled by (w, h) after the shift, placed at O.
+// One shape (named in its title line: "", " (Circle-lower)" ...): its points scaled by
+// (w, h) after the shift, placed at O.
 void draw_shape(gco::dimension2* d, const char* title, const std::vector<shape_point>& pts, float cx, float cy,
                 double w, double h, const double o[3]) {
   std::vector<double> xyz;
@@ -106,7 +106,7 @@ void draw_shape(gco::dimension2* d, const char* title, const std::vector<shape_p
     last_y = static_cast<float>((static_cast<double>(p.y) + cy) * h);
     xyz.insert(xyz.end(), {o[0] + last_x, o[1] + last_y, 0.0});
   }
-  progress_debug(title, last_x, last_y);
+  progress_debug("INFO : Surface Finish Symbol%s Points (offset %f %f) :-\n", title, last_x, last_y);
   for (size_t i = 0; i < xyz.size(); i += 3) progress_debug("      (%f %f %f)\n", xyz[i], xyz[i + 1], xyz[i + 2]);
   append_dim2_lines(d, xyz.data(), static_cast<int>(pts.size()));
 }
@@ -205,9 +205,7 @@ void place_surface_finish_texts(gco::dimension2* d) {
     }
     const double x = static_cast<float>(dx), y = static_cast<float>(fy[j] * H);
     s->origin.x = o[0] + x, s->origin.y = o[1] + y, s->origin_in_use = 1;
-    char message[64];
-    std::snprintf(message, sizeof message, "INFO : creating text %d '%%s' at (%%f %%f %%f)\n", j);
-    progress_debug(message, text.c_str(), s->origin.x, s->origin.y, o[2]);
+    progress_debug("INFO : creating text %d '%s' at (%f %f %f)\n", j, text.c_str(), s->origin.x, s->origin.y, o[2]);
   }
 }
 
@@ -239,18 +237,18 @@ int get_surface_finish_graphics(gco_block* block, int gco_id) {
   const bool lower = index == 2 || index == 5 || index == 8 || index == 11;
   const bool upper = index == 3 || index == 4 || index == 5 || index == 9 || index == 10 || index == 11;
   const bool bar = index <= 5;
-  const char* v_title = "INFO : Surface Finish Symbol Points (offset %f %f) :-\n";
+  const char* v_title = "";
   if (closed) draw_shape(d, v_title, {{0.7f, 1.4f}, {-0.7f, 1.4f}, {0.0f, 0.0f}, {1.4f, 2.8f}}, 0, 0, w, h, o);
   else draw_shape(d, v_title, {{-0.7f, 1.4f}, {0.0f, 0.0f}, {1.4f, 2.8f}}, 0, 0, w, h, o);
   if (lower)
-    draw_shape(d, "INFO : Surface Finish Symbol (Circle-lower) Points (offset %f %f) :-\n", circle(0.44f), 0.0f,
+    draw_shape(d, " (Circle-lower)", circle(0.44f), 0.0f,
                0.965f, w, h, o);
   if (upper)
-    draw_shape(d, "INFO : Surface Finish Symbol (Circle-upper) Points (offset %f %f) :-\n", circle(0.3f), 1.4f,
+    draw_shape(d, " (Circle-upper)", circle(0.3f), 1.4f,
                2.8f, w, h, o);
   if (bar) {
     const float l = static_cast<float>((b[2] - b[0]) / (1.414 * w * 2.0));
-    draw_shape(d, "INFO : Surface Finish Symbol (Top Bar) Points (offset %f %f) :-\n", {{1.4f, 2.8f}, {l, 2.8f}}, 0,
+    draw_shape(d, " (Top Bar)", {{1.4f, 2.8f}, {l, 2.8f}}, 0,
                0, w, h, o);
   }
   place_surface_finish_texts(d);
