@@ -298,6 +298,36 @@ TEST_F(ug_pmi_note_readers, SurfaceFinishTolerances) {
   }
 }
 
+// The whole road of a surface finish: the symbol string gives the sub_type, the ANSI layout
+// the texts (position 0 empty), the reader the size; the symbol is drawn at that size and
+// the value placed to the V's left.
+TEST_F(ug_pmi_note_readers, SurfaceFinishTextsThenSymbol) {
+  smart_pmi_spec spec;
+  spec.pd_type = 9, spec.attr_type = 9, spec.leaders = 0;
+  open(spec);
+  int standard = -1;
+  d->dim_type = 14, d->sub_type = parse_surface_finish_symbol("SF:ansi_surfin_mrr", &standard);
+  ASSERT_EQ(standard, 2);
+  std::string value = "3.2", title = "Ra";
+  char* strings[1] = {value.data()};
+  nx_pd_text group;
+  group.title = title.data(), group.num_strings = 1, group.strings = strings;
+  nx_pd_attribute a = attribute(9, "Surface Finish");
+  a.num_value_datas = 1, a.value_datas = &group;
+  ASSERT_EQ(add_ansi_surface_finish_text_to_dim2(d, &a), 0);
+  ASSERT_EQ(read(a), 0);
+  ASSERT_EQ(d->ngraphics, 4);  // closed V and top bar
+  const double S = size;
+  EXPECT_NEAR(d->graphics[0]->dim_graphics.dim_line.start.x, 0.7 * S, 1e-5);
+  EXPECT_NEAR(d->graphics[0]->dim_graphics.dim_line.start.y, 1.4 * S, 1e-5);
+  EXPECT_NEAR(d->graphics[3]->dim_graphics.dim_line.end.x, 6 * S / (1.414 * 2), 1e-5);
+  const gco::stxt* v = d->text[0]->stxt[1];
+  EXPECT_EQ(chars(v), "3.2");
+  const double W = 1.414 * S;
+  EXPECT_NEAR(v->origin.x, -0.5 * W - 3 * W / 1.414 + W, 1e-5);
+  EXPECT_NEAR(v->origin.y, 1.5 * W, 1e-5);
+}
+
 // A run that strokes PMI: the surface finish is left undrawn, the locator designator drawn.
 TEST_F(ug_pmi_note_readers, StrokingRunDrawsLocatorsOnly) {
   write_options.stroke_pmi = 1;
