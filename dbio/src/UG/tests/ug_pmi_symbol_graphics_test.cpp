@@ -191,6 +191,14 @@ TEST_F(ug_pmi_symbol_graphics, TextsPlacedAroundTheSymbol) {
   const double W = 1.414;
   EXPECT_NEAR(d->text[0]->stxt[1]->origin.x, -0.5 * W - 6 * W / 1.414 + W, kFloat);
   EXPECT_NEAR(d->text[0]->stxt[1]->origin.y, 1.5 * 1.414 * 2, kFloat);
+  // A 300-character text is measured whole.
+  free_dimension2(&d);
+  d = create_dimension2(0);
+  block.slots[kSlot].record = d;
+  d->dim_type = 14, d->sub_type = 31;
+  text(0, 0, 2, 1, 1, {std::string(300, 'r')});
+  ASSERT_EQ(get_surface_finish_graphics(&block, kSlot), 0);
+  EXPECT_NEAR(d->text[0]->stxt[0]->origin.x, -0.5 * W - 300 * W / 1.414 + W, 1e-3);
 }
 
 // Height 3 without graphics: a circle of radius 3 whose left-most point is P, the middle of
