@@ -537,8 +537,15 @@ class SurfaceFinishBuilder : public PmiAttributeBuilder {
   void Set(int finish, int tolerance_type, double upper, double lower, const NXString& e) {
     finish_ = finish, tolerance_type_ = tolerance_type, upper_ = upper, lower_ = lower, e_ = e;
   }
+  // The drafting standard (integer value "Standard") and the symbol's angle in degrees
+  // (number value "Angle").
+  int Standard() const { return standard_; }
+  double Angle() const { return angle_; }
+  void SetPlacement(int standard, double angle) { standard_ = standard, angle_ = angle; }
 
  private:
+  int standard_ = 0;
+  double angle_ = 0.0;
   int finish_ = 0, tolerance_type_ = 0;
   double upper_ = 0.0, lower_ = 0.0;
   NXString e_;
@@ -552,9 +559,55 @@ class LocatorDesignatorBuilder : public PmiAttributeBuilder {
  protected:
   const char* ClassName() const override { return "LocatorDesignatorBuilder"; }
 };
+// A coordinate note's settings, by value title: "DecimalPlace" and the toggles "ToggleX",
+// "ToggleY", "ToggleZ", "ToggleI", "ToggleJ", "ToggleK", "ToggleLabel", "ToggleLevel"
+// (integers, 0 off), the texts "StringPrefixX" ... and "StringSuffixX" ... (strings); 0 or
+// empty when absent. The tracking point is the note's attachment when that is a point
+// object (else a point of no object, at the origin).
 class CoordinateNoteBuilder : public PmiAttributeBuilder {
  public:
   using PmiAttributeBuilder::PmiAttributeBuilder;
+  enum Component { X = 0, Y, Z, I, J, K, Label, Level };
+  int DecimalPlace() const { return decimals_; }
+  void SetDecimalPlace(int decimals) { decimals_ = decimals; }
+  bool ToggleX() const { return toggle_[X]; }
+  bool ToggleY() const { return toggle_[Y]; }
+  bool ToggleZ() const { return toggle_[Z]; }
+  bool ToggleI() const { return toggle_[I]; }
+  bool ToggleJ() const { return toggle_[J]; }
+  bool ToggleK() const { return toggle_[K]; }
+  bool ToggleLabel() const { return toggle_[Label]; }
+  bool ToggleLevel() const { return toggle_[Level]; }
+  NXString StringPrefixX() const { return prefix_[X]; }
+  NXString StringPrefixY() const { return prefix_[Y]; }
+  NXString StringPrefixZ() const { return prefix_[Z]; }
+  NXString StringPrefixI() const { return prefix_[I]; }
+  NXString StringPrefixJ() const { return prefix_[J]; }
+  NXString StringPrefixK() const { return prefix_[K]; }
+  NXString StringPrefixLabel() const { return prefix_[Label]; }
+  NXString StringPrefixLevel() const { return prefix_[Level]; }
+  NXString StringSuffixX() const { return suffix_[X]; }
+  NXString StringSuffixY() const { return suffix_[Y]; }
+  NXString StringSuffixZ() const { return suffix_[Z]; }
+  NXString StringSuffixI() const { return suffix_[I]; }
+  NXString StringSuffixJ() const { return suffix_[J]; }
+  NXString StringSuffixK() const { return suffix_[K]; }
+  NXString StringSuffixLabel() const { return suffix_[Label]; }
+  NXString StringSuffixLevel() const { return suffix_[Level]; }
+  // The point whose coordinates the note shows (session-owned).
+  Point* TrackingPoint() const { return tracking_; }
+  void SetComponent(int c, bool on, const NXString& prefix, const NXString& suffix) {
+    if (c < X || c > Level) return;
+    toggle_[c] = on, prefix_[c] = prefix, suffix_[c] = suffix;
+  }
+  void SetTrackingPoint(Point* p) { tracking_ = p; }
+
+ private:
+  int decimals_ = 0;
+  bool toggle_[8] = {};
+  NXString prefix_[8], suffix_[8];
+  Point* tracking_ = nullptr;
+
  protected:
   const char* ClassName() const override { return "CoordinateNoteBuilder"; }
 };

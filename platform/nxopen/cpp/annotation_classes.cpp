@@ -475,13 +475,48 @@ SurfaceFinishBuilder* PmiAttributeCollection::CreateSurfaceFinishBuilder(Surface
     else if (v.title == "E") e = v.string;
   }
   b->Set(finish, type, upper, lower, e);
+  int standard = 0;
+  double angle = 0.0;
+  for (const nxk_pd_value& v : h.all) {
+    if (v.title == "Standard") standard = v.integer;
+    else if (v.title == "Angle") angle = v.number;
+  }
+  b->SetPlacement(standard, angle);
   return b;
 }
 LocatorDesignatorBuilder* PmiAttributeCollection::CreateLocatorDesignatorBuilder(LocatorDesignator* object) {
   return attribute_builder<LocatorDesignatorBuilder>("PmiAttributeCollection::CreateLocatorDesignatorBuilder", part_, object, 13);
 }
 CoordinateNoteBuilder* PmiAttributeCollection::CreateCoordinateNoteBuilder(CoordinateNote* object) {
-  return attribute_builder<CoordinateNoteBuilder>("PmiAttributeCollection::CreateCoordinateNoteBuilder", part_, object, 14);
+  auto* b = attribute_builder<CoordinateNoteBuilder>("PmiAttributeCollection::CreateCoordinateNoteBuilder", part_, object, 14);
+  // The settings by their titles; the tracking point is a point attachment.
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  nxk_pd_head h;
+  tag_t attachment = 0;
+  if (!nxk_object_of(object->Tag(), &o, &p)) {
+    const auto it = p->objects.find(o->drf->refs[0]);
+    if (it != p->objects.end()) nxk_pd_first_attribute(*it->second->drf, &h);
+    if (o->drf->refs.size() > 2) {
+      const auto at = p->objects.find(o->drf->refs[2]);
+      if (at != p->objects.end() && at->second->alive && at->second->type == 2) attachment = at->second->tag;
+    }
+  }
+  static const char* names[8] = {"X", "Y", "Z", "I", "J", "K", "Label", "Level"};
+  for (int c = 0; c < 8; ++c) {
+    bool on = false;
+    std::string prefix, suffix;
+    for (const nxk_pd_value& v : h.all) {
+      if (v.title == std::string("Toggle") + names[c]) on = v.integer != 0;
+      else if (v.title == std::string("StringPrefix") + names[c]) prefix = v.string;
+      else if (v.title == std::string("StringSuffix") + names[c]) suffix = v.string;
+    }
+    b->SetComponent(c, on, prefix, suffix);
+  }
+  for (const nxk_pd_value& v : h.all)
+    if (v.title == "DecimalPlace") b->SetDecimalPlace(v.integer);
+  b->SetTrackingPoint(session_owned(std::make_shared<NXOpen::Point>(attachment)));
+  return b;
 }
 
 }  // namespace Annotations

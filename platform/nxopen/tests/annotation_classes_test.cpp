@@ -724,4 +724,40 @@ TEST_F(smart_classes, surface_finish_values_by_title) {
   b->Destroy();
 }
 
+// A coordinate note's builder reads its settings by title (absent ones off or empty); its
+// tracking point is the point it is attached to. A surface finish's standard and angle too.
+TEST_F(smart_classes, coordinate_note_and_surface_finish_settings_by_title) {
+  const std::string original = text;
+  auto edit = [&](const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  edit("3\"qty\"", "12\"DecimalPlace\"");
+  edit("1\"w\" 0\"\"", "13\"StringPrefixX\" 2\"X=\"");
+  auto* note = dynamic_cast<CoordinateNote*>(smart(14, 0, "Coordinate Note"));
+  ASSERT_NE(note, nullptr);
+  CoordinateNoteBuilder* b = p->PmiManager()->PmiAttributes()->CreateCoordinateNoteBuilder(note);
+  EXPECT_EQ(b->DecimalPlace(), 42);
+  EXPECT_EQ(b->StringPrefixX().Text(), "X=");
+  EXPECT_FALSE(b->ToggleX());
+  EXPECT_EQ(b->StringSuffixX().Text(), "");
+  ASSERT_NE(b->TrackingPoint(), nullptr);
+  const Point3d at = b->TrackingPoint()->Coordinates();
+  EXPECT_EQ(at.X, 4);
+  EXPECT_EQ(at.Y, 5);
+  EXPECT_EQ(at.Z, 0);
+  b->Destroy();
+
+  text = original;
+  edit("3\"qty\"", "8\"Standard\"");
+  edit("1\"w\"", "5\"Angle\"");
+  auto* finish = dynamic_cast<SurfaceFinish*>(smart(9, 0));
+  ASSERT_NE(finish, nullptr);
+  SurfaceFinishBuilder* f = p->PmiManager()->PmiAttributes()->CreateSurfaceFinishBuilder(finish);
+  EXPECT_EQ(f->Standard(), 42);
+  EXPECT_EQ(f->Angle(), 2.5);
+  f->Destroy();
+}
+
 }  // namespace
