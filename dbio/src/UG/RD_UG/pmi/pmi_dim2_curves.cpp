@@ -227,7 +227,7 @@ int add_nx_curve_to_block(tag_t curve, gco_block* block, int* count) {
     const std::string name = get_ug_colour_name(props.color);
     if (!name.empty()) set_material_name_attr(block, at, name.c_str(), 0);
   }
-  ++*count;
+  *count = at + 1;  // may be the block's own count
   return 0;
 }
 
