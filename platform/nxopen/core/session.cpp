@@ -575,6 +575,7 @@ const answer_row k_answers[] = {
     {"UF_MODL_prom_map_object_down", 1, 0},   // the object it maps to, as a tag
     {"UF_MODL_ask_mass_props_3d", 6, 0},      // area, volume, mass, centre (answer units)
     {"UF_MODL_ask_scale", 2, 0},              // the type and the scale point's tag
+    {"SmashCustomSymbolBuilder::Commit", 0, 1}, // tags given after the lines (0 a null entry)
 };
 }  // namespace
 
