@@ -1,6 +1,5 @@
 #include "dbio/src/UG/RD_UG/pmi/pmi_custom_symbols.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/views/ug_listing.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -209,32 +210,6 @@ int read_custom(tag_t tag, gco::dimension2* d, gco_block* block, int* running_in
   return 0;
 }
 
-// Standard output to /dev/null while it lives (outside an NX session), back by descriptor.
-class quiet_stdout {
- public:
-  quiet_stdout() {
-    if (ug_read_state.in_session) return;
-    std::cout.flush();
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~quiet_stdout() {
-    if (saved_ < 0) return;
-    std::cout.flush();
-    std::fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-  }
-  quiet_stdout(const quiet_stdout&) = delete;
-  quiet_stdout& operator=(const quiet_stdout&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
 // A file of its own in the temporary folder, removed with the object.
 class listing_file {
  public:
@@ -338,7 +313,8 @@ int get_centerline_data(tag_t tag, gco::dimension2* d, gco_block* block, int* ru
         {
           listing_to_window back{s->ListingWindow()};
           s->ListingWindow()->SelectDevice(NXOpen::ListingWindow::DeviceTypeFile, file.path());
-          const quiet_stdout quiet;
+          std::optional<stdout_silence> quiet;
+          if (!ug_read_state.in_session) quiet.emplace();
           s->Information()->DisplayObjectsDetails({line});
         }
         if (!get_listing_point(file.path().c_str(), "Start", start)) {
