@@ -271,6 +271,13 @@ TEST_F(ug_pmi_custom_symbols, an_exception_mid_smash_is_undone) {
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
+TEST_F(ug_pmi_custom_symbols, a_failed_undo_is_logged) {
+  open();
+  ASSERT_EQ(nxk_fault("Session::UndoLastNVisibleMarks", 1, 990008, 0), 0);
+  EXPECT_EQ(get_custom_data(objects[1], d), 0);
+  EXPECT_TRUE(logged("ERROR: get_custom_data - undo to mark "));
+}
+
 TEST_F(ug_pmi_custom_symbols, listing_points) {
   const struct {
     const char* text;

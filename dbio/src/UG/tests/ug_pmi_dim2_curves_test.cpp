@@ -280,6 +280,47 @@ TEST_F(ug_pmi_dim2_curves, sketches_give_their_segments_only) {
   EXPECT_NEAR(g.end.y, 5, 1e-12);
 }
 
+// A sketch's line and circle as pcurve entities after the running index, each named by a
+// leader pcurve graphic; the first new slot skips the annotation's own.
+TEST_F(ug_pmi_dim2_curves, sketch_entities_as_pcurves) {
+  const double m9[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double a[3] = {1, 1, 0}, b[3] = {4, 5, 0}, c[3] = {0, 0, 0};
+  const tag_t segment = line(a, b), circle = arc(m9, c, 2, 0, 2 * kPi);
+  tag_t none = 0, s = 0;
+  ASSERT_EQ(UF_SKET_initialize_sketch("SKP", &none), 0);
+  const double plane[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0};
+  const tag_t objs[2] = {0, 0};
+  const int refs[2] = {0, 0};
+  ASSERT_EQ(UF_SKET_create_sketch("SKP", 2, plane, objs, refs, 0, &s), 0);
+  const tag_t geoms[2] = {segment, circle};
+  ASSERT_EQ(UF_SKET_add_objects(s, 2, geoms), 0);
+  ASSERT_EQ(UF_SKET_terminate_sketch(), 0);
+  int index = 2;  // the annotation's slot, in use
+  EXPECT_EQ(add_sketch_pcurves_to_dim2(s, d, &block, &index), 0);
+  EXPECT_EQ(index, 4);
+  ASSERT_EQ(block.count, 5);
+  ASSERT_EQ(d->ngraphics, 2);
+  for (int i = 0; i < 2; ++i) {
+    const int id = 3 + i;
+    EXPECT_EQ(d->graphics[i]->type, 2);
+    EXPECT_EQ(d->graphics[i]->sub_type, 3);
+    EXPECT_EQ(d->graphics[i]->dim_graphics.dim_pcurve, id);
+    ASSERT_EQ(block.slots[id].header->type, GCO_PCURVE) << id;
+    EXPECT_EQ(block.slots[id].header->subordinate, 'g');
+  }
+  // Sampled: the line's ends, and the circle's points at radius 2.
+  const double params[3] = {0, 0.3, 1};
+  double p[9];
+  ASSERT_EQ(eval_gco_curve(&block, 3, 3, params, 1, p), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(p[k], a[k], 1e-9);
+    EXPECT_NEAR(p[6 + k], b[k], 1e-9);
+  }
+  ASSERT_EQ(eval_gco_curve(&block, 4, 3, params, 1, p), 0);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(std::hypot(p[3 * i], p[3 * i + 1]), 2, 1e-9) << i;
+}
+
 TEST_F(ug_pmi_dim2_curves, a_curve_read_into_the_block_keeps_its_display) {
   NEED_CURVE_READER();
   const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};

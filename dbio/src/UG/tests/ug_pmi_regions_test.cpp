@@ -356,4 +356,12 @@ TEST_F(ug_pmi_regions, an_exception_mid_read_undoes_the_mark) {
   EXPECT_TRUE(no_marks_left());
 }
 
+// An undo that fails is an error of the read, not a silent success.
+TEST_F(ug_pmi_regions, a_failed_undo_is_logged) {
+  const tag_t region = cylindrical();
+  ASSERT_EQ(nxk_fault("Session::UndoToMarkWithStatus", 1, 990008, 0), 0);
+  get_pmi_region_data(region, &block);
+  EXPECT_TRUE(logged("ERROR: get_pmi_region_data - undo to mark "));
+}
+
 }  // namespace
