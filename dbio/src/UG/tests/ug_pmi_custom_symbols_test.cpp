@@ -19,6 +19,8 @@
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "geometry/curves/curve_eval.h"
+#include "platform/nxopen/nxopen.h"
+#include "platform/nxopen/nxopen_pmi_kinds.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
 
@@ -346,6 +348,21 @@ TEST_F(ug_pmi_custom_symbols, a_failed_listing_leaves_no_file) {
   EXPECT_EQ(d->ngraphics, 0);
   EXPECT_TRUE(temp_files().empty());
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+}
+
+// The views of a cutting plane symbol are numbered from 0 in NX's order.
+TEST_F(ug_pmi_custom_symbols, cutting_plane_symbol_views_in_the_log) {
+  open();
+  const tag_t label = objects[8];  // a drafting object the views show
+  NXOpen::Annotations::CuttingPlaneSymbol symbol(label);
+  const std::vector<NXOpen::View*> views = symbol.GetViews();
+  ASSERT_GE(views.size(), 2u);
+  log_cutting_plane_symbol(&symbol);
+  EXPECT_TRUE(logged("INFO : No of views for CuttingPlane Symbol = " + std::to_string(views.size()) + "\n"));
+  for (size_t i = 0; i < views.size(); ++i)
+    EXPECT_TRUE(logged("INFO : View " + std::to_string(i) + ", Tag " + std::to_string(views[i]->Tag()) + ", Name '" +
+                       views[i]->Name().Text() + "'\n"))
+        << i;
 }
 
 TEST_F(ug_pmi_custom_symbols, other_objects_are_passed_over) {

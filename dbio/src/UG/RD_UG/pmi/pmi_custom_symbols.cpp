@@ -352,23 +352,28 @@ int get_centerline_data(tag_t tag, gco::dimension2* d, gco_block* block, int* ru
   return 0;
 }
 
+void log_cutting_plane_symbol(NXOpen::Annotations::CuttingPlaneSymbol* symbol) {
+  if (!symbol) return;
+  const tag_t tag = symbol->Tag();
+  int status = 0;
+  char name[NXK_TEXT_BUFSIZE] = "";
+  tag_t view = NULL_TAG;
+  int type = 0, subtype = 0;
+  if (uc6409(tag, &status, name) == 0 && status == 1 && UF_VIEW_ask_tag_of_view_name(name, &view) == 0 &&
+      UF_VIEW_ask_type(view, &type, &subtype) == 0)
+    progress_debug("INFO : View Type, Subtype = %d %d\n", type, subtype);
+  const std::vector<NXOpen::View*> views = symbol->GetViews();
+  progress_debug("INFO : No of views for CuttingPlane Symbol = %d\n", static_cast<int>(views.size()));
+  for (size_t i = 0; i < views.size(); ++i)
+    progress_debug("INFO : View %d, Tag %d, Name '%s'\n", static_cast<int>(i),
+                   static_cast<int>(views[i] ? views[i]->Tag() : NULL_TAG),
+                   views[i] ? views[i]->Name().GetText() : "");
+}
+
 int get_cutting_plane_symbol(tag_t tag, gco::dimension2*, gco_block*, int*) {
   try {
-    auto* symbol = dynamic_cast<NXOpen::Annotations::CuttingPlaneSymbol*>(NXOpen::NXObjectManager::Get(tag));
-    if (!symbol) return 0;
-    int status = 0;
-    char name[NXK_TEXT_BUFSIZE] = "";
-    tag_t view = NULL_TAG;
-    int type = 0, subtype = 0;
-    if (uc6409(tag, &status, name) == 0 && UF_VIEW_ask_tag_of_view_name(name, &view) == 0 &&
-        UF_VIEW_ask_type(view, &type, &subtype) == 0)
-      progress_debug("INFO : View Type, Subtype = %d %d\n", type, subtype);
-    const std::vector<NXOpen::View*> views = symbol->GetViews();
-    progress_debug("INFO : No of views for CuttingPlane Symbol = %d\n", static_cast<int>(views.size()));
-    for (size_t i = 0; i < views.size(); ++i)
-      progress_debug("INFO : View %d, Tag %d, Name '%s'\n", static_cast<int>(i),
-                     static_cast<int>(views[i] ? views[i]->Tag() : NULL_TAG),
-                     views[i] ? views[i]->Name().GetText() : "");
+    log_cutting_plane_symbol(
+        dynamic_cast<NXOpen::Annotations::CuttingPlaneSymbol*>(NXOpen::NXObjectManager::Get(tag)));
   } catch (const NXOpen::NXException& e) {
     std::cout << "ERROR : Exception thrown in 'get_cutting_plane_symbol' for tag " << tag << " Message : "
               << e.Message() << " Code : " << e.ErrorCode() << "\n";

@@ -38,3 +38,9 @@ int get_listing_point(const char* path, const char* keyword, double point[3]);
 // Writes what NX tells of cutting plane symbol `tag` (its view and view type, annotation
 // plane and views) to the run log's debug class; changes nothing. 0.
 int get_cutting_plane_symbol(tag_t tag, gco::dimension2* d, gco_block* block, int* running_index);
+namespace NXOpen::Annotations {
+class CuttingPlaneSymbol;
+}
+// The lines of get_cutting_plane_symbol for the symbol's wrapper (null: none). NX exceptions
+// reach the caller.
+void log_cutting_plane_symbol(NXOpen::Annotations::CuttingPlaneSymbol* symbol);
