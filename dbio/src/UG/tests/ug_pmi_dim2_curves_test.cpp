@@ -321,6 +321,20 @@ TEST_F(ug_pmi_dim2_curves, sketch_entities_as_pcurves) {
     EXPECT_NEAR(std::hypot(p[3 * i], p[3 * i + 1]), 2, 1e-9) << i;
 }
 
+// A slot in use is never overwritten: the curve is refused and the entity there stays.
+TEST_F(ug_pmi_dim2_curves, a_slot_in_use_is_not_overwritten) {
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
+  const tag_t t = line(a, b);
+  int index = 1;  // slot 2 holds an entity
+  EXPECT_EQ(add_curve_pcurves_data_to_dim2(t, d, &block, &index), -2);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(block.count, 3);
+  EXPECT_EQ(block.slots[2].id, 702);
+  EXPECT_EQ(block.slots[2].header->type, GCO_POINT);
+  EXPECT_EQ(d->ngraphics, 0);
+  EXPECT_TRUE(logged("ERROR: no free slot 2 for curve "));
+}
+
 TEST_F(ug_pmi_dim2_curves, a_curve_read_into_the_block_keeps_its_display) {
   NEED_CURVE_READER();
   const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
