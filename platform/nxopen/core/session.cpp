@@ -576,6 +576,7 @@ const answer_row k_answers[] = {
     {"UF_MODL_ask_mass_props_3d", 6, 0},      // area, volume, mass, centre (answer units)
     {"UF_MODL_ask_scale", 2, 0},              // the type and the scale point's tag
     {"UF_DRAW_ask_drawing_info", 4, 0},       // size state, size code, height, width
+    {"SmashCustomSymbolBuilder::Commit", 0, 1}, // tags given after the lines (0 a null entry)
 };
 }  // namespace
 

@@ -109,6 +109,10 @@ int SmashCustomSymbolBuilder::Build(std::vector<tag_t>* made) {
     }
     at += 2 + 3 * static_cast<size_t>(points);
   }
+  // NX smashes notes, drafting aids and sketches of a symbol too: an answer gives them.
+  std::vector<double> more;
+  if (nxk_take_answer("SmashCustomSymbolBuilder::Commit", &more))
+    for (double t : more) made->push_back(static_cast<tag_t>(t));
   return 0;
 }
 

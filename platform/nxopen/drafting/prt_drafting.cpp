@@ -266,7 +266,7 @@ bool kind_valid(const nxk_part& p, const nxk_object& o, std::string* why) {
       if (d.ints[0] != 0 && d.ints[0] != 1) return bad("a tabular note row's header flag is not 0 or 1");
       break;
     case NXK_PMI_REGION: {
-      if (d.ints[0] < 0 || d.ints[0] > 4 || d.ints[1] < 0 || d.ints[2] < 0 ||
+      if (d.ints[0] < 0 || d.ints[0] > 9 || d.ints[1] < 0 || d.ints[2] < 0 ||
           static_cast<long>(d.ints[1]) + d.ints[2] > static_cast<long>(d.refs.size()))
         return bad("a PMI region whose counts do not fit");
       // Its boundary and hatch curves are curves.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dbio/src/UG/RD_UG/pmi/pmi_regions.h"
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/ug_entity_completion_pending.h"
 #include "dbio/src/UG/RD_UG/ug_object_list.h"

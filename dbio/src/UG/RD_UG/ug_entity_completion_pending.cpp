@@ -5,11 +5,6 @@
 
 #include "framework/run_log.h"
 
-int get_pmi_region_data(tag_t, gco_block*) {
-  progress_error("get_pmi_region_data - not available in this build\n");
-  return -1;
-}
-
 int put_dim2_text_extents(tag_t, gco_block*, int) {
   progress_error("put_dim2_text_extents - not available in this build\n");
   return -1;

@@ -295,7 +295,8 @@ TEST_F(ug_completion, pmi_regions_of_subtype_0_only) {
                      "contact Corvane\n"));
   EXPECT_FALSE(logged("get_pmi_region_data"));
   EXPECT_EQ(RD_pmi_region_UG(123, 0, &block), 0);
-  EXPECT_TRUE(logged("get_pmi_region_data - not available in this build"));
+  // A tag that names no region is reported by the region reader and adds nothing.
+  EXPECT_TRUE(logged("Exception thrown in 'get_pmi_region_data' for tag 123 Message : "));
   EXPECT_EQ(block.count, 2);
 }
 
