@@ -221,6 +221,15 @@ TEST_F(draft_aid_stroke, a_note_naming_a_frame_takes_the_frame_moved_onto_it) {
     EXPECT_NEAR(b.end.y - a.end.y, 20 - 60, 1e-9);
   }
   EXPECT_GE(d->ngraphics, frame_graphics);
+  // The slot keeps the note's box: the frame's call had stored its own, at the frame.
+  double ul[3], len = 0, ht = 0, box[8];
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(named, ul, &len, &ht), 0);
+  ASSERT_EQ(get_dim_extents_attr(slots[kSlot].attrs, box), 1);
+  const double want[8] = {ul[0], ul[1] - ht, ul[0] + len, ul[1] - ht, ul[0], ul[1], ul[0] + len, ul[1]};
+  for (int k = 0; k < 8; ++k) EXPECT_NEAR(box[k], want[k], 1e-9) << k;
+  double frame_box[8];
+  ASSERT_EQ(get_dim_extents_attr(slots[1].attrs, frame_box), 1);
+  EXPECT_GT(std::fabs(frame_box[0] - box[0]), 1.0);
 
   // Thirteen digits make the line too long to name a frame: it is stroked as its glyphs.
   const std::string text = "<!FCF=" + padded(frame, 13);

@@ -143,7 +143,13 @@ int stroke_named_frame(aid_stroke& s, tag_t frame) {
                    static_cast<int>(frame), static_cast<int>(s.tag));
     return 0;
   }
-  if (RD_drafting_aid2_stroke_UG(frame, subtype, s.slots, s.slot_index) != 0) return 0;
+  const int stroked = RD_drafting_aid2_stroke_UG(frame, subtype, s.slots, s.slot_index);
+  // The frame's call stored its own box on the slot (or emptied it): the note's box holds.
+  if (s.extents_valid && !nx_read_options.orient_pmi_in_view) {
+    gco_block view = fixed_block_view(s.slots, *s.slot_index + 1, *s.slot_index + 1);
+    set_dim_extents_attr(&view, *s.slot_index, s.dim_extents);
+  }
+  if (stroked != 0) return 0;
   gco_slot& slot = aid_slot(s);
   auto* d = static_cast<gco::dimension2*>(slot.record);
   if (!d || d->rec_type != GCO_DIMENSION2) return 0;
@@ -176,7 +182,9 @@ int read_aid_texts(aid_stroke& s, int* result) {
   progress_debug("INFO : Draft Aid tag %d, subtype %d\n", static_cast<int>(s.tag), s.nx_subtype);
   const bool label_leaders = pmi_release_flag != 0;
   if (s.nx_type == UF_drafting_entity_type && s.nx_subtype == UF_draft_gdt_symbol_subtype) {
-    if (report_uf_error("UF_DRF_ask_gdt_symbol_info", UF_DRF_ask_gdt_symbol_info(s.tag, &s.gdt)) == 0 && s.gdt) {
+    if (report_uf_error("UF_DRF_ask_gdt_symbol_info", UF_DRF_ask_gdt_symbol_info(s.tag, &s.gdt)) != 0 && s.gdt)
+      UF_DRF_free_gdtsymbol(&s.gdt);
+    if (s.gdt) {
       s.ntexts = s.gdt->num_text > 0 && s.gdt->text ? s.gdt->num_text : 0;
       s.texts = s.ntexts ? s.gdt->text : nullptr;
       if (label_leaders) take_leaders(s, s.gdt->num_leaders, s.gdt->leaders);
@@ -207,7 +215,9 @@ int read_aid_texts(aid_stroke& s, int* result) {
         return 1;
       }
     }
-  } else if (s.nx_type == UF_drafting_entity_type) {
+  }
+  if (s.nx_type == UF_drafting_entity_type && s.nx_subtype != UF_draft_note_subtype &&
+      s.nx_subtype != UF_draft_label_subtype && s.ntexts == 0 && !s.gdt) {
     const int st = ask_texts(s.tag, &s.ntexts, &s.texts);
     if (st != 0) {
       progress_error("Error - unsupported gtag text type %d, %d\n", s.nx_type, s.nx_subtype);
