@@ -63,8 +63,8 @@ struct draft_aid_stroke : ug_fixture {
     EXPECT_EQ(UF_DRF_create_note(1, rows, o, 0, &n), 0);
     return n;
   }
-  tag_t gdt(const std::string& text, double x, double y) {
-    const double at[3] = {x + 30, y - 25, 0};
+  tag_t gdt(const std::string& text, double x, double y, double dx = 30, double dy = -25) {
+    const double at[3] = {x + dx, y + dy, 0};
     tag_t point = 0;
     EXPECT_EQ(UF_CURVE_create_point(at, &point), 0);
     nx_drf_object o;
@@ -319,6 +319,37 @@ TEST_F(draft_aid_stroke, a_datum_feature_symbol_with_a_frame_code_becomes_a_fram
   EXPECT_EQ(rec()->picture_number, 1005);
   ASSERT_EQ(stroke(gdt("A", 5, 30), 4, 1), 0);
   EXPECT_EQ(rec(1)->dim_type, 11);
+}
+
+TEST_F(draft_aid_stroke, with_check_leaders_a_datum_leader_through_its_frame_shrinks) {
+  nx_read_options.check_leaders = 1;
+  // The leader runs up from the origin through the frame to the point (5, 30) above it.
+  ASSERT_EQ(stroke(gdt("A", 5, 5, 0, 25), 4), 0);
+  const gco::dimension2* d = rec();
+  ASSERT_EQ(d->dim_type, 11);
+  EXPECT_TRUE(logged("INFO : Overlapping leader with datum frame - deleted"));
+  // It is left as a point at its end; the basic leader made for a record without leader
+  // lines reaches the point from the frame's side instead, crossing nothing vertically.
+  int points = 0, reaching = 0;
+  for (const gco::graphics* g : of_type(d, 2, 0)) {
+    const gco::graphics_line& l = g->dim_graphics.dim_line;
+    if (l.start.x == l.end.x && l.start.y == l.end.y) {
+      ++points;
+      EXPECT_DOUBLE_EQ(l.end.x, 5);
+      EXPECT_DOUBLE_EQ(l.end.y, 30);
+      continue;
+    }
+    EXPECT_GT(std::fabs(l.start.x - l.end.x), 0.001);
+    reaching += (l.start.x == 5 && l.start.y == 30) || (l.end.x == 5 && l.end.y == 30);
+  }
+  EXPECT_EQ(points, 1);
+  EXPECT_EQ(reaching, 1);
+  // Without the option the leader stays whole and is the only one.
+  nx_read_options.check_leaders = 0;
+  ASSERT_EQ(stroke(gdt("A", 5, 50, 0, 25), 4, 1), 0);
+  const auto kept = of_type(rec(1), 2, 0);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NEAR(std::fabs(kept[0]->dim_graphics.dim_line.end.y - kept[0]->dim_graphics.dim_line.start.y), 25, 1e-9);
 }
 
 TEST_F(draft_aid_stroke, a_textless_centreline_is_rendered_and_pictured_as_such) {
