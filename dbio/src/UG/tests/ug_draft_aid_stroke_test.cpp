@@ -437,10 +437,10 @@ TEST_F(draft_aid_stroke, two_text_blocks_make_one_unicode_text) {
   ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(dim, &n, &info), 0);
   ASSERT_EQ(n, 2);
   std::vector<std::string> texts;
+  std::vector<char*> keys(static_cast<size_t>(n), nullptr);
   for (int i = 0; i < n; ++i) {
     char* out = nullptr;
-    char* key = nullptr;
-    ASSERT_EQ(convert_nx_text_codes(info[i].text, info[i].num_lines, &key, i, n, &out), 0);
+    ASSERT_EQ(convert_nx_text_codes(info[i].text, info[i].num_lines, keys.data(), i, n, &out), 0);
     texts.emplace_back(out);
     delete[] out;
   }
