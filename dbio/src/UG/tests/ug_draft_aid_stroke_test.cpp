@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,32 @@ TEST_F(draft_aid_stroke, a_label_reads_its_leaders_and_gives_its_records_back) {
   pmi_release_flag = -1;
   EXPECT_FALSE(called("UF_DRF_ask_label_info"));
   EXPECT_TRUE(logged("INFO : NX9 label leader info retrieval unsupported for this version of NX9 (9.0.1 or later is reqd)"));
+}
+
+TEST_F(draft_aid_stroke, a_weld_label_is_a_weld_completed_by_its_reader) {
+  // The PMI fixture part: its third object is a weld symbol (a label).
+  std::filesystem::copy_file(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt", path("w.prt"));
+  tag_t fixture = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("w.prt").c_str(), &fixture, &st), 0);
+  std::vector<tag_t> objects;
+  for (tag_t t = 0; !UF_OBJ_cycle_all(fixture, &t) && t;) objects.push_back(t);
+  ASSERT_GE(objects.size(), 3u);
+  const tag_t weld = objects[2];
+  ASSERT_EQ(UF_PART_set_display_part(fixture), 0);
+  const long before = unfreed();
+  ASSERT_EQ(stroke(weld, 2), 0);
+  EXPECT_EQ(unfreed(), before);
+  const gco::dimension2* d = rec();
+  EXPECT_EQ(d->dim_type, 15);
+  EXPECT_EQ(d->sub_type, -1);
+  EXPECT_EQ(d->picture_number, 1502);
+  EXPECT_TRUE(called("UF_DRF_ask_weld_symbol"));
+  EXPECT_TRUE(logged("INFO : Arrow location"));  // its leader went through the weld reader
+  // A weld takes no basic leader.
+  EXPECT_FALSE(logged("INFO : Creating basic leader"));
+  EXPECT_FALSE(logged("INFO : num leaders ="));
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
 TEST_F(draft_aid_stroke, classes_by_subtype) {
