@@ -157,7 +157,7 @@ struct handed_on {
   }
 };
 
-TEST_F(draft_aid_stroke, a_hash_note_in_a_kanji_font_is_read_unstroked_in_text_mode_1) {
+TEST_F(draft_aid_stroke, hash_notes_are_read_unstroked_kanji_ones_in_text_mode_1) {
   tag_t table = 0;
   ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_font_table_type, &table), 0);
   ASSERT_EQ(nxk_answer("UF_UGFONT_add_font", {1}), 0);
@@ -185,11 +185,20 @@ TEST_F(draft_aid_stroke, a_hash_note_in_a_kanji_font_is_read_unstroked_in_text_m
   EXPECT_EQ(handed_on::slot, &slots[kSlot]);
   EXPECT_FALSE(called("UF_DRF_render_text"));
   EXPECT_TRUE(logged("INFO : Font id " + std::to_string(position) + " 'kanji_mincho'"));
-  // The mode stays; a "#" note in another font is stroked.
+  EXPECT_EQ(nxk_text_mode(), 1);  // and it stays so
+  // A "#" note in another font is handed on too, without touching the mode; without the
+  // "#" a note is stroked.
+  ASSERT_EQ(UF_TEXT_set_text_mode(UF_TEXT_LOCALE), 0);
+  nxk_clear_calls();
   handed_on::tag = 0;
-  EXPECT_EQ(stroke(plain, 1, 1), 0);
+  EXPECT_EQ(stroke(plain, 1, 1), 7);
+  EXPECT_EQ(handed_on::tag, plain);
+  EXPECT_EQ(handed_on::mode, 0);
+  EXPECT_FALSE(called("UF_TEXT_set_text_mode"));
+  EXPECT_FALSE(called("UF_DRF_render_text"));
+  handed_on::tag = 0;
+  EXPECT_EQ(stroke(note("1 HOLE"), 1, 2), 0);
   EXPECT_EQ(handed_on::tag, 0u);
-  EXPECT_EQ(nxk_text_mode(), 1);
   EXPECT_TRUE(called("UF_DRF_render_text"));
 }
 

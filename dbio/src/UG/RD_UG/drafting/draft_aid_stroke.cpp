@@ -202,18 +202,18 @@ int read_aid_texts(aid_stroke& s, int* result) {
              (s.nx_subtype == UF_draft_note_subtype || s.nx_subtype == UF_draft_label_subtype)) {
     ask_texts(s.tag, &s.ntexts, &s.texts);
     const char* line = first_line(s);
+    // A "#" note is read from its own data, in text mode 1 when its font is an Asian one.
     if (line && line[0] == '#') {
-      const std::string font = first_text_font(s);
-      if (asian_font(font)) {
+      if (asian_font(first_text_font(s))) {
         UF_DRF_free_text(s.ntexts, &s.texts);
         s.ntexts = 0;
         UF_TEXT_set_text_mode(UF_TEXT_UTF8);  // stays for the rest of the run
         ask_texts(s.tag, &s.ntexts, &s.texts);
-        release_aid_records(s);
-        gco_block one = fixed_block_view(s.slots + *s.slot_index, 1, 1);
-        *result = rd_drafting_aid2_seam(s.tag, s.subtype, &one);
-        return 1;
       }
+      release_aid_records(s);
+      gco_block one = fixed_block_view(s.slots + *s.slot_index, 1, 1);
+      *result = rd_drafting_aid2_seam(s.tag, s.subtype, &one);
+      return 1;
     }
   }
   if (s.nx_type == UF_drafting_entity_type && s.nx_subtype != UF_draft_note_subtype &&
