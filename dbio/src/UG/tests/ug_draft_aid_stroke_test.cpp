@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/drafting/draft_aid_stroke.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_text_codes.h"
@@ -445,6 +446,36 @@ TEST_F(draft_aid_stroke, leaders_across_a_datum_frame_shrink_to_their_end) {
     EXPECT_EQ(point, segs[i].shrinks) << i;
   }
   EXPECT_TRUE(logged("INFO : Overlapping leader with datum frame - deleted"));
+  free_dimension2(&d);
+}
+
+TEST_F(draft_aid_stroke, sub_frame_graphics_move_with_their_arcs_and_turn_colour_255) {
+  gco::dimension2* d = create_dimension2(0);
+  gco::Gco_char_block2* t = create_dim2_char_block(0);
+  // A text turned a quarter about z: orient rows (0 1 0), (-1 0 0), (0 0 1).
+  t->orient[0][1] = 1, t->orient[1][0] = -1, t->orient[2][2] = 1;
+  append_dim2_text(d, t);
+  const double origin[3] = {3, 4, 5};
+  double turned[3];
+  sub_frame_point(d, origin, turned);
+  // out[i] = sum_j orient[j][i] origin[j]: (-4, 3, 5).
+  EXPECT_DOUBLE_EQ(turned[0], -4);
+  EXPECT_DOUBLE_EQ(turned[1], 3);
+  EXPECT_DOUBLE_EQ(turned[2], 5);
+  dr_ug_dim2_add_line(d, 12, 1, 2, 3, 4, 7, 1, 1, -1.0);
+  dr_ug_dim2_add_arc(d, 12, 5, 6, 2, 0.5, 1.5, 7, 1, 1, -1.0);
+  move_sub_frame_graphics(d, -1.5, 2.5);
+  const gco::graphics_line& l = d->graphics[0]->dim_graphics.dim_line;
+  EXPECT_DOUBLE_EQ(l.start.x, -0.5);
+  EXPECT_DOUBLE_EQ(l.start.y, 4.5);
+  EXPECT_DOUBLE_EQ(l.end.x, 1.5);
+  EXPECT_DOUBLE_EQ(l.end.y, 6.5);
+  const gco::graphics_arc& a = d->graphics[1]->dim_graphics.dim_arc;
+  EXPECT_DOUBLE_EQ(a.origin.x, 3.5);
+  EXPECT_DOUBLE_EQ(a.origin.y, 8.5);
+  EXPECT_DOUBLE_EQ(a.radius, 2);
+  EXPECT_DOUBLE_EQ(a.start_angle, 0.5);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(d->graphics[i]->colour, 255);
   free_dimension2(&d);
 }
 
