@@ -147,6 +147,19 @@ TEST_F(draft_aid_stroke, a_note_is_stroked_and_the_first_with_text_becomes_the_d
   EXPECT_EQ(count_of("UF_DRF_ask_draft_aid_text_info"), count_of("UF_DRF_free_text"));
 }
 
+TEST_F(draft_aid_stroke, the_text_box_gives_the_extents_and_without_one_there_are_none) {
+  const tag_t boxed = note("AB"), unboxed = note("CD", 40, 20);
+  ASSERT_EQ(stroke(boxed, 1), 0);
+  double ul[3], len = 0, ht = 0, box[8];
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(boxed, ul, &len, &ht), 0);
+  ASSERT_EQ(get_dim_extents_attr(slots[kSlot].attrs, box), 1);
+  const double want[8] = {ul[0], ul[1] - ht, ul[0] + len, ul[1] - ht, ul[0], ul[1], ul[0] + len, ul[1]};
+  for (int k = 0; k < 8; ++k) EXPECT_NEAR(box[k], want[k], 1e-9) << k;
+  ASSERT_EQ(nxk_fault("UF_DRF_ask_annotation_text_box", 1, 990008, 1), 0);
+  ASSERT_EQ(stroke(unboxed, 1, 1), 0);
+  EXPECT_EQ(get_dim_extents_attr(slots[1].attrs, box), 0);
+}
+
 struct handed_on {
   static inline tag_t tag = 0;
   static inline int subtype = 0, mode = -1;
