@@ -160,6 +160,48 @@ int get_pmi_polyline_unicode_attr(gco_block* block, int gco_id, std::string& tex
   return get_text_attribute(block, gco_id, ATTR_CODE_PMI_POLYLINE_UNICODE, text) == 0 ? 0 : -1;
 }
 
+namespace {
+
+// Index of the first 't' PMI_POLYLINE_UNICODE attribute of the slot with a text, -1 when none.
+int unicode_attr_index(gco_block* block, int gco_id) {
+  const attributes* l = slot_attributes(block, gco_id);
+  if (!l || !l->items) return -1;
+  for (int i = 0; i < l->count; ++i) {
+    const attribute& a = l->items[i];
+    if (a.code == ATTR_CODE_PMI_POLYLINE_UNICODE && a.kind == 't' && a.count >= 1 && a.values) return i;
+  }
+  return -1;
+}
+
+int add_unicode_attr(gco_block* block, int gco_id, const char* text) {
+  if (!gco_slot_at(block, gco_id)) return -1;
+  return add_text_attribute_u(block, gco_id, ATTR_CODE_PMI_POLYLINE_UNICODE, "PMI_POLYLINE_UNICODE", text) == 0
+             ? 0
+             : -1;
+}
+
+}  // namespace
+
+int set_pmi_unicode_attr(gco_block* block, int gco_id, const char* text) {
+  if (!text) return -1;
+  const int at = unicode_attr_index(block, gco_id);
+  if (at < 0) return add_unicode_attr(block, gco_id, text);
+  const attribute& a = slot_attributes(block, gco_id)->items[at];
+  const char* old = a.values[0].t ? a.values[0].t : "";
+  progress_info("INFO : Replacing unicode attr str '%s' with '%s'\n", old, text);
+  return modify_text_attr_values(block, gco_id, at, 1, &text) == 0 ? 0 : -1;
+}
+
+int append_pmi_unicode_attr(gco_block* block, int gco_id, const char* text) {
+  if (!text || !*text) return -1;
+  const int at = unicode_attr_index(block, gco_id);
+  if (at < 0) return add_unicode_attr(block, gco_id, text);
+  const attribute& a = slot_attributes(block, gco_id)->items[at];
+  const std::string joined = std::string(a.values[0].t ? a.values[0].t : "") + text;
+  const char* value = joined.c_str();
+  return modify_text_attr_values(block, gco_id, at, 1, &value) == 0 ? 0 : -1;
+}
+
 int get_dim_extents_attr(const attributes* list, double values[8]) {
   if (!list || !list->items) return 0;
   for (int i = 0; i < list->count; ++i) {

@@ -15,6 +15,13 @@
 int get_pmi_polyline_len_cog(gco_block* block, int gco_id, double* length, double centre[3]);
 // [out] text: the text of PMI_POLYLINE_UNICODE. 0, or -1 when there is none.
 int get_pmi_polyline_unicode_attr(gco_block* block, int gco_id, std::string& text);
+// Makes PMI_POLYLINE_UNICODE hold exactly `text`, replacing the text of the first one
+// ("INFO : Replacing unicode attr str '%s' with '%s'") or adding one. 0, or -1 (nothing
+// changed) for a null text or a slot that cannot take it.
+int set_pmi_unicode_attr(gco_block* block, int gco_id, const char* text);
+// Appends `text` to the first PMI_POLYLINE_UNICODE text, adding the attribute when there is
+// none. 0, or -1 (nothing changed) for an empty or null text or a slot that cannot take it.
+int append_pmi_unicode_attr(gco_block* block, int gco_id, const char* text);
 // [out] values: the 8 doubles of the first 'd' attribute QV_ATTR_DIM_EXTENTS (444445).
 // 1, or 0 when there is none or it does not hold exactly 8 values (values untouched).
 int get_dim_extents_attr(const attributes* list, double values[8]);

@@ -496,4 +496,46 @@ TEST(Dimension2Attributes, ReadersCheckCodeKindAndCount) {
   EXPECT_EQ(mx[2], 5.0);
 }
 
+TEST(Dimension2Attributes, UnicodeTextIsSetAndAppended) {
+  gcotest::test_block tb;
+  fixtures::add_entity(&tb.b, GCO_POINT, 'n', nullptr);  // ids differ from the first slot
+  const int id = fixtures::add_entity(&tb.b, GCO_DIMENSION2, 'n', create_dimension2(0));
+  std::string text;
+  auto unicode_attrs = [&] {
+    int n = 0;
+    const attributes* l = slot_attributes(&tb.b, id);
+    for (int i = 0; l && i < l->count; ++i) n += l->items[i].code == ATTR_CODE_PMI_POLYLINE_UNICODE;
+    return n;
+  };
+  // Appending to none creates it; an empty text changes nothing.
+  EXPECT_EQ(append_pmi_unicode_attr(&tb.b, id, ""), -1);
+  EXPECT_EQ(unicode_attrs(), 0);
+  EXPECT_EQ(append_pmi_unicode_attr(&tb.b, id, "A\\w"), 0);
+  EXPECT_EQ(append_pmi_unicode_attr(&tb.b, id, "B"), 0);
+  EXPECT_EQ(append_pmi_unicode_attr(&tb.b, id, nullptr), -1);
+  ASSERT_EQ(get_pmi_polyline_unicode_attr(&tb.b, id, text), 0);
+  EXPECT_EQ(text, "A\\wB");
+  EXPECT_EQ(unicode_attrs(), 1);
+  // Setting replaces the text of the one there, with a line saying so.
+  {
+    record_test_log log;
+    EXPECT_EQ(set_pmi_unicode_attr(&tb.b, id, "TXT\\w"), 0);
+    EXPECT_NE(log.text().find("INFO : Replacing unicode attr str 'A\\wB' with 'TXT\\w'"), std::string::npos);
+  }
+  ASSERT_EQ(get_pmi_polyline_unicode_attr(&tb.b, id, text), 0);
+  EXPECT_EQ(text, "TXT\\w");
+  EXPECT_EQ(unicode_attrs(), 1);
+  // Setting on an entity without one adds it quietly; a slot outside the block takes nothing.
+  const int other = fixtures::add_entity(&tb.b, GCO_DIMENSION2, 'n', create_dimension2(0));
+  {
+    record_test_log log;
+    EXPECT_EQ(set_pmi_unicode_attr(&tb.b, other, "X"), 0);
+    EXPECT_EQ(log.text().find("Replacing"), std::string::npos);
+  }
+  ASSERT_EQ(get_pmi_polyline_unicode_attr(&tb.b, other, text), 0);
+  EXPECT_EQ(text, "X");
+  EXPECT_EQ(set_pmi_unicode_attr(&tb.b, tb.b.count, "X"), -1);
+  EXPECT_EQ(append_pmi_unicode_attr(&tb.b, -1, "X"), -1);
+}
+
 }  // namespace

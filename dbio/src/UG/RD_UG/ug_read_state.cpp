@@ -6,10 +6,15 @@
 
 ug_read_state_rec ug_read_state;
 
+tag_t default_text_tag = NULL_TAG;
+std::vector<int> cutting_plane_slots;
+
 void reset_ug_read_state() {
   ug_read_state = ug_read_state_rec{};
   clear_parameter_expressions();
   clear_mirror_sets();  // the table lives for one read
+  default_text_tag = NULL_TAG;
+  cutting_plane_slots.clear();
 }
 
 void dump_part_struc() {

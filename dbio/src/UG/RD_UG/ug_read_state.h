@@ -72,3 +72,9 @@ extern ug_read_state_rec ug_read_state;
 void reset_ug_read_state();
 // Prints the part structure list on the debug printer.
 void dump_part_struc();
+
+// Stroked drafting aids of the read: the tag the tabular-note and cutting-plane text strokers
+// render through (NULL_TAG until the first aid with text is stroked), and the slot indices
+// of the cutting-plane symbols stroked. Both emptied by reset_ug_read_state.
+extern tag_t default_text_tag;
+extern std::vector<int> cutting_plane_slots;

@@ -8,7 +8,7 @@
 
 // Strokes the drafting aid `tag` (NX sub-type `subtype`) into a dimension2 in the entity
 // record of slots[*slot_index], its box as the slot's dimension-extents attribute. 0, or a
-// negative code when nothing was made (pmi_view_orient_pending.cpp).
+// negative code when nothing was made (drafting/draft_aid_stroke.cpp).
 int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_index);
 // The same for the NX dimension `tag`: 0 when stored, else non-zero.
 int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_index);
