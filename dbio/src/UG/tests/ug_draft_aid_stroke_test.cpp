@@ -38,6 +38,7 @@ struct draft_aid_stroke : ug_fixture {
   gco_slot slots[kSlots];
   void SetUp() override {
     ug_fixture::SetUp();
+    saved_seam = rd_drafting_aid2_seam;
     progress_log.debug = 1;
     reset_ug_read_state();
     free_ug_colour_table();
@@ -53,10 +54,11 @@ struct draft_aid_stroke : ug_fixture {
     free_ug_colour_table();
     nx_read_options = nx_read_options_rec{};
     write_options = write_options_rec{};
-    rd_drafting_aid2_seam = rd_drafting_aid2_placeholder;
+    rd_drafting_aid2_seam = saved_seam;
     reset_ug_read_state();
     ug_fixture::TearDown();
   }
+  rd_drafting_aid2_fn saved_seam = nullptr;
   tag_t note(const std::string& text, double x = 10, double y = 20) {
     std::string row = text;
     char* rows[] = {row.data()};
@@ -394,12 +396,16 @@ TEST_F(draft_aid_stroke, with_check_leaders_a_datum_leader_through_its_frame_shr
   }
   EXPECT_EQ(points, 1);
   EXPECT_EQ(reaching, 1);
-  // Without the option the leader stays whole and is the only one.
+  // Without the option the rendered leader stays whole (the datum symbol's builder adds its
+  // own from the component points beside it).
   nx_read_options.check_leaders = 0;
   ASSERT_EQ(stroke(gdt("A", 5, 50, 0, 25), 4, 1), 0);
-  const auto kept = of_type(rec(1), 2, 0);
-  ASSERT_EQ(kept.size(), 1u);
-  EXPECT_NEAR(std::fabs(kept[0]->dim_graphics.dim_line.end.y - kept[0]->dim_graphics.dim_line.start.y), 25, 1e-9);
+  int whole = 0;
+  for (const gco::graphics* g : of_type(rec(1), 2, 0)) {
+    const gco::graphics_line& l = g->dim_graphics.dim_line;
+    whole += l.start.x == 5 && l.end.x == 5 && std::fabs(std::fabs(l.end.y - l.start.y) - 25) < 1e-9;
+  }
+  EXPECT_EQ(whole, 1);
 }
 
 TEST_F(draft_aid_stroke, a_textless_centreline_is_rendered_and_pictured_as_such) {
@@ -580,8 +586,9 @@ TEST_F(draft_aid_stroke, a_balloon_without_leader_lines_gets_a_basic_leader_to_i
 
 TEST_F(draft_aid_stroke, a_centreline_that_renders_nothing_goes_to_its_reader) {
   const tag_t aid = note(" ");
-  ASSERT_EQ(stroke(aid, 19), -2);  // the centreline reader of this build makes nothing
-  EXPECT_TRUE(logged("get_centerline_data not available in this build"));
+  // A note's listing names no centreline ends: the reader adds nothing, the slot stays empty.
+  ASSERT_EQ(stroke(aid, 19), -2);
+  EXPECT_FALSE(logged("not available in this build")) << log();
 }
 
 TEST_F(draft_aid_stroke, a_cutting_plane_symbol_is_kept_without_graphics_and_listed) {
@@ -595,7 +602,7 @@ TEST_F(draft_aid_stroke, a_cutting_plane_symbol_is_kept_without_graphics_and_lis
   ASSERT_GE(d->ntext, 1);
   EXPECT_DOUBLE_EQ(d->text[0]->origin[0], 15);
   EXPECT_DOUBLE_EQ(d->text[0]->origin[1], 25);
-  EXPECT_TRUE(logged("read_cutting_plane_symbol_data not available in this build"));
+  EXPECT_FALSE(logged("not available in this build")) << log();
   reset_ug_read_state();
   EXPECT_TRUE(cutting_plane_slots.empty());
   EXPECT_EQ(default_text_tag, NULL_TAG);

@@ -7,10 +7,11 @@
 #include "dbio/src/UG/RD_UG/drafting/dim2_assoc.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_symbols.h"
 #include "dbio/src/UG/RD_UG/drafting/draft_aid_stroke.h"
-#include "dbio/src/UG/RD_UG/drafting/draft_aid_stroke_pending.h"
+#include "dbio/src/UG/RD_UG/drafting/drafting_aid_read.h"
 #include "dbio/src/UG/RD_UG/drafting/draft_aid_stroke_state.h"
 #include "dbio/src/UG/RD_UG/drafting/text_strokes.h"
 #include "dbio/src/UG/RD_UG/pmi/dim2_leaders.h"
+#include "dbio/src/UG/RD_UG/pmi/pmi_custom_symbols.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_nx_leaders.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_text_codes.h"
@@ -171,12 +172,15 @@ int finish_stroked_aid(aid_stroke& s) {
     if (s.subtype == UF_draft_centerline_3d_subtype) {
       d->dim_type = 18;
       d->sub_type = 99;
-      get_centerline_data(s.tag, d, s.slots, s.slot_index);
+      gco_block view = slot_view(s);
+      get_centerline_data(s.tag, d, &view, s.slot_index);
     } else if (s.subtype == UF_draft_ud_symbol_subtype) {
-      get_pmi_custom_data(s.tag, d, s.slots, s.slot_index);
+      gco_block view = slot_view(s);
+      get_pmi_custom_data(s.tag, d, &view, s.slot_index);
       custom_done = d->ngraphics > 0 ? 1 : 0;
     } else if (s.subtype == 45) {
-      read_cutting_plane_symbol_data(s.tag, d, s.slots, s.slot_index);
+      gco_block view = slot_view(s);
+      get_cutting_plane_symbol(s.tag, d, &view, s.slot_index);
     }
     if (d->ngraphics == 0 && aid_debug())
       progress_debug("Warning 2 - No render info returned for tag %d\n", static_cast<int>(s.tag));
