@@ -95,12 +95,6 @@ struct pmi_dimensions : nx_fixture {
     }
     return out;
   }
-  void write(const std::string& file, const std::string& text) {
-    FILE* f = std::fopen(file.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-  }
 };
 
 TEST_F(pmi_dimensions, classes_builders_and_the_part_file) {
