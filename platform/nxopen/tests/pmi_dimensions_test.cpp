@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -283,6 +284,44 @@ TEST_F(pmi_dimensions, bad_fixtures_builders_and_records) {
     EXPECT_EQ(nxk_read_part_text(c.text, &recs, &fault), NXK_ERR_BAD_PART_FILE) << c.name;
     EXPECT_NE(fault.find(c.why), std::string::npos) << c.name << ": " << fault;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(pmi_dimensions, a_hand_written_record_reads_and_is_saved_as_it_stands) {
+  const std::string file = std::string(CAD_TESTDATA_DIR) + "/fuzz/nx_prt/pmi_hole_dimension.prt";
+  const std::string text = read(file);
+  ASSERT_FALSE(text.empty());
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  ASSERT_EQ(nxk_read_part_text(text, &recs, &fault), 0) << fault;
+  const nxk_prt_record* r7i = nullptr;
+  for (const nxk_prt_record& r : recs)
+    if (r.kind == "R7I") r7i = &r;
+  ASSERT_NE(r7i, nullptr);
+  // Method 9, the object 5, two feature types; the diameter's suffix as written.
+  ASSERT_GE(r7i->fields.size(), 12u);
+  EXPECT_EQ(r7i->fields[1], "9");
+  EXPECT_EQ(r7i->fields[3], "5");
+  EXPECT_EQ(r7i->fields[4], "2");
+  EXPECT_NE(std::find(r7i->fields.begin(), r7i->fields.end(), " H7 "), r7i->fields.end());
+  // Opened and saved: the record as it stands.
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  {
+    FILE* f = std::fopen(path("seed.prt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  nx_load_status st;
+  tag_t opened = 0;
+  ASSERT_EQ(UF_PART_open(path("seed.prt").c_str(), &opened, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const size_t at = text.find("\nR7I ");
+  const std::string line = text.substr(at, text.find('\n', at + 1) - at + 1);
+  EXPECT_NE(read(path("seed.prt")).find(line), std::string::npos) << line;
 }
 
 }  // namespace
