@@ -2,6 +2,7 @@
 // as, the dimension builders over it, and its part-file line.
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
