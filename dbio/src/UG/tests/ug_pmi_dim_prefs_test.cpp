@@ -249,6 +249,17 @@ TEST_F(dim_info_dump, counts_are_bounded_by_their_arrays) {
   EXPECT_TRUE(logged("0 Texts 0 Lines 0 Arcs 0 Arrows \n")) << log();
   for (const char* none : {"TEXT details", "LINE details", "Num_assoc_objs", "ARC details", "ARROW details"})
     EXPECT_EQ(log().find(none), std::string::npos) << none;
+  // A text and a line part whose rows and segments are missing: counted as none.
+  nx_drf_dim_text text;
+  text.num_lines = 3;
+  nx_drf_dim_line line;
+  line.num_segments = 2;
+  nx_drf_dim_info parts;
+  parts.num_texts = 1, parts.texts = &text;
+  parts.num_line_parts = 1, parts.line_parts = &line;
+  parts.num_assoc = 2;
+  dump_ug_dim_info(&parts);
+  EXPECT_TRUE(logged("Num_lines 0\nLINE details:-\nNum_segments 0\nNum_assoc_objs 0\n")) << log();
   dump_ug_dim_info(nullptr);
   // Without the dimension diagnostics nothing is written.
   progress_log.debug = 0;

@@ -169,7 +169,7 @@ void dump_ug_dim_info(const nx_drf_dim_info* info) {
     add(&l, "Gap %g ", t.gap);
     add(&l, "Line_spacing %g\n", t.line_spacing);
     put(&l);
-    add(&l, "Num_lines %d\n", t.num_lines);
+    add(&l, "Num_lines %d\n", t.lines ? t.num_lines : 0);
     put(&l);
     for (int k = 0; t.lines && k < t.num_lines; ++k) {
       const nx_drf_dim_text_line& r = t.lines[k];
@@ -179,7 +179,7 @@ void dump_ug_dim_info(const nx_drf_dim_info* info) {
   for (int i = 0; i < lines; ++i) {
     const nx_drf_dim_line& d = info->line_parts[i];
     if (i == 0) add(&l, "LINE details:-\n"), put(&l);
-    add(&l, "Num_segments %d\n", d.num_segments);
+    add(&l, "Num_segments %d\n", d.segments ? d.num_segments : 0);
     put(&l);
     for (int k = 0; d.segments && k < d.num_segments; ++k) {
       const double* s = d.segments + 4 * k;
@@ -187,7 +187,7 @@ void dump_ug_dim_info(const nx_drf_dim_info* info) {
     }
   }
   if (lines > 0) {
-    progress_debug("Num_assoc_objs %d\n", info->num_assoc);
+    progress_debug("Num_assoc_objs %d\n", info->assoc ? info->num_assoc : 0);
     for (int k = 0; info->assoc && k < info->num_assoc; ++k) {
       const nx_drf_dim_assoc& a = info->assoc[k];
       progress_debug("....Assoc Obj %d Tag %d View Tag %d Type %d Modifier %d\n", k, static_cast<int>(a.object),
