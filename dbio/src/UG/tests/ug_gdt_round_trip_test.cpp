@@ -137,22 +137,47 @@ TEST_F(gdt_round_trip, datums_targets_and_frames_come_back) {
     f->solid = 1;
     fb.put(3 + k, 30 + k, GCO_FACE, f).second_id = static_cast<int>(faces[static_cast<size_t>(k)]);
   }
-  gco::point* p = create_point(0);
-  p->x = 1, p->y = 2, p->z = 10;
-  fb.put(6, 60, GCO_POINT, p);
-  // A point target numbered 1 at the point.
-  gco::dimension2* t = create_dimension2(0);
-  t->dim_type = 12;
-  t->sub_type = 5207;
-  append_dim2_text(t, dimtext::block({dimtext::stxt("1")}));
-  t->ndatum = 1;
-  t->datum = new gco::dim_datum*[1]{new gco::dim_datum};
-  t->datum[0]->he_id = 6;
-  t->datum[0]->type = 2;
-  fb.put(12, 120, GCO_DIMENSION2, t);
-  // Datum A on face 3 with the target, B on face 4, the multiple datum A-B; the frame on
+  // Points at 6 and 15; targets of each kind at 12, 14, 16 and 17, numbered 1 to 4: a
+  // point, a line between the points, a circular area of diameter 3 (by 4) and a 5 by 6
+  // rectangle, the areas about the first point.
+  auto put_point = [&](int at, double x, double y, double z) {
+    gco::point* p = create_point(0);
+    p->x = x, p->y = y, p->z = z;
+    fb.put(at, 10 * at, GCO_POINT, p);
+  };
+  put_point(6, 1, 2, 10);
+  put_point(15, 5, 2, 10);
+  struct target_row {
+    int at, code;
+    const char* number;
+    std::vector<int> points;
+    std::vector<double> values;
+  } targets[] = {{12, 5207, "1", {6}, {}},
+                 {14, 5206, "2", {6, 15}, {}},
+                 {16, 5204, "3", {6}, {3, 4}},
+                 {17, 5205, "4", {6}, {5, 6}}};
+  for (const target_row& r : targets) {
+    gco::dimension2* t = create_dimension2(0);
+    t->dim_type = 12;
+    t->sub_type = r.code;
+    append_dim2_text(t, dimtext::block({dimtext::stxt(r.number)}));
+    if (!r.values.empty()) {
+      t->nvals = 2;
+      t->value = new double[2]{r.values[0], r.values[1]};
+    }
+    t->ndatum = static_cast<int>(r.points.size());
+    t->datum = new gco::dim_datum*[r.points.size()];
+    for (size_t k = 0; k < r.points.size(); ++k) {
+      t->datum[k] = new gco::dim_datum;
+      t->datum[k]->he_id = r.points[k];
+      t->datum[k]->type = 2;
+    }
+    // Attached to face 3: its solid's part takes the targets' smart points.
+    fb.put(r.at, 10 * r.at, GCO_DIMENSION2, t).rels = create_relations_1700({{1022, 'k', 3}});
+  }
+  // Datum A on face 3 with the targets, B on face 4, the multiple datum A-B; the frame on
   // face 5: flatness 0.1 to A and A-B, then 0.25 to B.
-  datum(7, 70, "A", {{1022, 'k', 3}, {1027, 'k', 12}});
+  datum(7, 70, "A", {{1022, 'k', 3}, {1027, 'k', 12}, {1027, 'k', 14}, {1027, 'k', 16}, {1027, 'k', 17}});
   datum(8, 80, "B", {{1022, 'k', 4}});
   const int32_t members[2] = {7, 8};
   fb.put(13, 130, GCO_GROUP, create_detail(2701, 2, members)).second_id = -1;
@@ -214,7 +239,8 @@ TEST_F(gdt_round_trip, datums_targets_and_frames_come_back) {
   }
   ASSERT_EQ(read.count, count);
 
-  // The datums: labels, faces, A's target "A1" at its point; each read once.
+  // The datums: labels, faces, A's targets A1 to A4 with their kinds, sizes and points; each
+  // read once.
   int a = -1, b = -1, ab = -1;
   for (int i = 2; i < count; ++i) {
     if (!read.slots[i].header || (read.slots[i].header->type != GCO_DIMENSION2 && read.slots[i].header->type != GCO_GROUP))
@@ -223,6 +249,7 @@ TEST_F(gdt_round_trip, datums_targets_and_frames_come_back) {
       EXPECT_EQ(ab, -1);
       ab = i;
     } else if (dim(i)->dim_type == 11) {
+      EXPECT_EQ(text_of(i) == "A" ? a : b, -1);
       (text_of(i) == "A" ? a : b) = i;
     }
   }
@@ -231,22 +258,38 @@ TEST_F(gdt_round_trip, datums_targets_and_frames_come_back) {
   ASSERT_GE(ab, 0);
   EXPECT_EQ(text_of(b), "B");
   const std::vector<relation_entry> ra = rels(a), rb = rels(b);
-  ASSERT_EQ(ra.size(), 2u);
+  ASSERT_EQ(ra.size(), 5u);
   EXPECT_EQ(ra[0].code, 1022);
   EXPECT_EQ(ra[0].id, static_cast<int>(again[0]));
-  EXPECT_EQ(ra[1].code, 1027);
   ASSERT_EQ(rb.size(), 1u);
   EXPECT_EQ(rb[0].id, static_cast<int>(again[1]));
-  const int target = ra[1].id;
-  ASSERT_GE(target, 2);
-  EXPECT_EQ(dim(target)->dim_type, 12);
-  EXPECT_EQ(dim(target)->sub_type, 5207);
-  EXPECT_EQ(text_of(target), "A1");
-  const auto* at = static_cast<const gco::point*>(read.slots[target + 1].record);
-  ASSERT_EQ(read.slots[target + 1].header->type, GCO_POINT);
-  EXPECT_EQ(at->x, 1);
-  EXPECT_EQ(at->y, 2);
-  EXPECT_EQ(at->z, 10);
+  const double points[2][3] = {{1, 2, 10}, {5, 2, 10}};
+  for (int k = 0; k < 4; ++k) {
+    const target_row& r = targets[k];
+    SCOPED_TRACE(r.code);
+    EXPECT_EQ(ra[static_cast<size_t>(k) + 1].code, 1027);
+    const int target = ra[static_cast<size_t>(k) + 1].id;
+    ASSERT_GE(target, 2);
+    ASSERT_LT(target + static_cast<int>(r.points.size()), count);
+    EXPECT_EQ(dim(target)->dim_type, 12);
+    EXPECT_EQ(dim(target)->sub_type, r.code);
+    EXPECT_EQ(text_of(target), std::string("A") + r.number);
+    if (r.values.empty()) {
+      EXPECT_EQ(dim(target)->nvals, 0);
+    } else {
+      ASSERT_EQ(dim(target)->nvals, 2);
+      EXPECT_EQ(dim(target)->value[0], r.values[0]);
+      EXPECT_EQ(dim(target)->value[1], r.values[1]);
+    }
+    for (size_t q = 0; q < r.points.size(); ++q) {
+      const gco_slot& ps = read.slots[target + 1 + static_cast<int>(q)];
+      ASSERT_EQ(ps.header->type, GCO_POINT);
+      const auto* at = static_cast<const gco::point*>(ps.record);
+      EXPECT_EQ(at->x, points[q][0]);
+      EXPECT_EQ(at->y, points[q][1]);
+      EXPECT_EQ(at->z, points[q][2]);
+    }
+  }
   // The multiple datum lists A and B.
   const auto* members_read = static_cast<const gco::detail*>(read.slots[ab].record);
   ASSERT_EQ(members_read->num_ents, 2);
