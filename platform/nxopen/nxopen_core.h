@@ -133,6 +133,7 @@ class ExpressionGroupCollection;
 class ScCollectorCollection;
 namespace Annotations {
 class AnnotationManager;
+class DimensionCollection;
 }
 class PmiManager;
 
@@ -163,6 +164,8 @@ class Part : public NXObject {
   ScCollectorCollection* ScCollectors();
   // The part's annotations (nxopen_pmi.h).
   NXOpen::Annotations::AnnotationManager* Annotations();
+  // The part's dimension builders (nxopen_pmi_dimensions.h; session-owned).
+  NXOpen::Annotations::DimensionCollection* Dimensions();
   // The part's PMI collections (nxopen_pmi.h).
   NXOpen::PmiManager* PmiManager();
 

@@ -86,6 +86,8 @@ class HoleCalloutSettingsBuilder {
   void AddFeature(Featuretype feature, std::vector<Parameter> parameters) {
     features_.push_back({feature, std::move(parameters)});
   }
+  // Fixtures: parameter n of a feature type as given (throws as the asks do).
+  const Parameter& NthParameter(Featuretype feature, int n) const { return at(feature, n); }
 
  private:
   struct entry {

@@ -28,11 +28,16 @@ class SelectDisplayableObject {
 class SelectObject {
  public:
   explicit SelectObject(const Point3d& point) : point_(point) {}
+  // A selected object (a PMI dimension builder's associated object).
+  explicit SelectObject(tag_t object) : object_(object) {}
   // [out] no object, no view, the point.
   void GetValue(TaggedObject** object, View** view, Point3d* point) const;
+  // The selected object's wrapper: null for none or a dead object.
+  TaggedObject* Value() const;
 
  private:
   Point3d point_;
+  tag_t object_ = 0;
 };
 class SelectObjectList {
  public:
@@ -177,6 +182,7 @@ class DimensionStyleBuilder {
   int precision_ = 0;
   double upper_metric_ = 0.0;
 };
+class HoleCalloutSettingsBuilder;
 class StyleBuilder {
  public:
   StyleBuilder(int color, double size, double id_symbol_size = 0.0)
@@ -184,8 +190,13 @@ class StyleBuilder {
   LetteringStyleBuilder* LetteringStyle() { return &lettering_; }
   SymbolStyleBuilder* SymbolStyle() { return &symbol_; }
   DimensionStyleBuilder* DimensionStyle() { return &dimension_; }
+  // The hole callout settings of a PMI dimension builder's style (nxopen_pmi_dimensions.h);
+  // throws 990008 for any other style.
+  HoleCalloutSettingsBuilder* HoleCalloutSettings();
+  void SetHoleCalloutSettings(HoleCalloutSettingsBuilder* settings) { callout_ = settings; }
 
  private:
+  HoleCalloutSettingsBuilder* callout_ = nullptr;
   LetteringStyleBuilder lettering_;
   SymbolStyleBuilder symbol_;
   DimensionStyleBuilder dimension_;

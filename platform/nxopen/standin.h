@@ -94,6 +94,19 @@ int nxk_make_section_cut(tag_t part, tag_t view, const tag_t* targets, int n, in
 // 990011/990012 for an expression; nothing is made on an error.
 int nxk_make_hole_package(tag_t part, int type, int depth_limit, const char* depth,
                           const char* thread_depth, const char* thread_size, tag_t* feature);
+namespace NXOpen {
+namespace Annotations {
+class HoleCalloutSettingsBuilder;
+}
+}  // namespace NXOpen
+// Makes a dimension a PMI dimension (types.md, "PMI dimensions"; saved as R7I): its
+// builder's measurement method (0-99; 9 hole callout), the objects it is associated with
+// besides its datums' (objects of its part), and a copy of its hole callout settings (null:
+// none). 0, 990001, 990010, 990002 for no dimension, 990008 for a method out of range,
+// another part's object or the dimension itself, a feature type twice, a type out of range,
+// a text over 132 bytes, more than 100 of anything, or a dimension whose C++ wrapper exists.
+int nxk_set_pmi_dimension(tag_t dimension, int method, const std::vector<tag_t>& objects,
+                          const NXOpen::Annotations::HoleCalloutSettingsBuilder* settings);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

@@ -154,6 +154,60 @@ struct nx_drf_draft_aid_text_info {
   double height = 0.0;     // all rows
 };
 
+// The parts of a dimension's layout (types.md, "Annotation layout") as UF_DRF_ask_dim_info
+// gives them, in part units and radians.
+// A row of a text: its bytes and text; its integer data (the stand-in keeps none: 0, null).
+struct nx_drf_dim_text_line {
+  int num_chars = 0;
+  char* text = nullptr;
+  int num_ints = 0;
+  int* ints = nullptr;
+};
+// A text part: the value text (form 1) or an appended text (form 2) with its look.
+struct nx_drf_dim_text {
+  int font = 1;
+  double size = 0.0;
+  double angle = 0.0;          // the text angle, degrees (MPR 4)
+  double origin[3] = {0, 0, 0};
+  double length = 0.0;         // the widest row
+  double height = 0.0;         // the rows and the spacing between them
+  double distance = 0.0;       // from the dimension's text origin to this text's
+  double aspect_ratio = 0.0;
+  double gap = 0.0;            // the gap factor
+  double line_spacing = 0.0;   // the line spacing factor
+  int num_lines = 0;
+  nx_drf_dim_text_line* lines = nullptr;
+};
+// A line part: its segments, 4 values each (x1, y1, x2, y2).
+struct nx_drf_dim_line {
+  int num_segments = 0;
+  double* segments = nullptr;
+};
+// An object the dimension is associated with: a datum's object, its view, association and
+// modifier.
+struct nx_drf_dim_assoc {
+  tag_t object = NULL_TAG;
+  tag_t view = NULL_TAG;
+  int type = 0;
+  int modifier = 0;
+};
+struct nx_drf_dim_arc {
+  double center[3] = {0, 0, 0};
+  double radius = 0.0;
+  double start_angle = 0.0;
+  double end_angle = 0.0;
+};
+// An arrow as UF_DRF_ask_arrow_data gives it: its width is its length along the body.
+struct nx_drf_dim_arrow {
+  int type = 0;
+  int fill = 0;
+  double origin[2] = {0, 0};
+  double angle = 0.0;
+  double included_angle = 0.0;
+  double height = 0.0;
+  double width = 0.0;
+};
+
 // What a dimension holds (UF_DRF_ask_dim_info); UF_DRF_free_dimension frees it.
 struct nx_drf_dim_info {
   double value = 0.0;      // measured: part units, degrees for angular dimensions
@@ -162,6 +216,18 @@ struct nx_drf_dim_info {
   int num_lines = 0;
   char** text = nullptr;   // the value text rows
   int inspection = 0;
+  // Its layout: texts, line parts, the associated objects (its datums, alive ones), arcs and
+  // arrows.
+  int num_texts = 0;
+  nx_drf_dim_text* texts = nullptr;
+  int num_line_parts = 0;
+  nx_drf_dim_line* line_parts = nullptr;
+  int num_assoc = 0;
+  nx_drf_dim_assoc* assoc = nullptr;
+  int num_arcs = 0;
+  nx_drf_dim_arc* arcs = nullptr;
+  int num_arrows = 0;
+  nx_drf_dim_arrow* arrows = nullptr;
 };
 
 // Render callbacks (UF_DRF_render_text), called with the caller's data; each returns 0.

@@ -192,6 +192,28 @@ struct nxk_r6_state {
   std::map<int, nxk_explosion> explosions;  // R6E, by explosion pid
 };
 
+// A PMI dimension's record (R7I, cpp/pmi_dimensions.cpp): its builder's measurement method,
+// the objects it is associated with besides its datums' (pids) and its hole callout settings
+// by feature type, each parameter's type, display flag, prefixes, value, suffixes and upper
+// tolerance.
+struct nxk_callout_param {
+  int type = 40;
+  int display = 1;
+  std::vector<std::string> prefixes;
+  std::string value;
+  std::vector<std::string> suffixes;
+  double upper_tolerance = 0.0;
+};
+struct nxk_callout_feature {
+  int type = 5;
+  std::vector<nxk_callout_param> params;
+};
+struct nxk_pmi_dim {
+  int method = 0;
+  std::vector<int> objects;
+  std::vector<nxk_callout_feature> features;
+};
+
 struct nxk_part {
   tag_t tag = 0;
   std::string file;
@@ -227,6 +249,7 @@ struct nxk_part {
   double drf_lettering_reals[10] = {};
   int drf_lettering_set = 0;
   nxk_r6_state r6;  // smart relations, drafting matrices (R6 records)
+  std::map<int, nxk_pmi_dim> pmi_dims;  // R7I: PMI dimensions by pid
 };
 
 struct nxk_fault_rec {

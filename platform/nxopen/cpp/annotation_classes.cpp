@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/cpp/pmi_dims_internal.h"
 #include "platform/nxopen/cpp/wrappers.h"
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/nxopen_annotations.h"
@@ -137,7 +138,10 @@ std::shared_ptr<TaggedObject> nxk_make_smart_pmi_wrapper(const nxk_part& p, cons
 
 std::shared_ptr<TaggedObject> nxk_make_drafting_wrapper(const nxk_object& o) {
   using namespace Annotations;
-  if (o.type == UF_dimension_type) return std::make_shared<Dimension>(o.tag);
+  if (o.type == UF_dimension_type) {
+    if (auto pmi = nxk_make_pmi_dimension_wrapper(o)) return pmi;
+    return std::make_shared<Dimension>(o.tag);
+  }
   const int kind = o.drf ? o.drf->kind : 0;
   nxk_object* alive = nullptr;
   nxk_part* p = nullptr;

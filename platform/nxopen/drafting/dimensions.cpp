@@ -673,6 +673,7 @@ int UF_DRF_ask_dim_info(tag_t dimension, int* subtype, double origin[3], nx_drf_
   d->num_lines = static_cast<int>(rows.size());
   d->text = copy_rows(rows);
   d->inspection = o->drf->prefs.mpi[99];
+  nxk_dim_info_layout(*p, *o, d);
   *info = d;
   return c.done(0);
 }
@@ -685,6 +686,7 @@ int UF_DRF_free_dimension(nx_drf_dim_info** info) {
     for (int i = 0; i < d->num_lines; ++i) UF_free(d->text[i]);
     UF_free(d->text);
     UF_free(d->datums);
+    nxk_free_dim_info_layout(d);
     UF_free(d);
   }
   *info = nullptr;

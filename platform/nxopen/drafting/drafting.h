@@ -98,6 +98,15 @@ struct nxk_ann_part {
 int nxk_drf_arrow_type(const nxk_drf& d);
 // The layout of a drafting object (types.md), in walk order.
 std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o);
+// Arc part `index` of layout `all` of object o: its start and end angles (radians, end above
+// start), as UF_DRF_ask_ann_arc_seg_angles gives them.
+void nxk_drf_arc_angles(const nxk_part& p, const nxk_object& o, const std::vector<nxk_ann_part>& all, int index,
+                        double* start, double* end);
+// An arrow part of an object, as UF_DRF_ask_arrow_data gives it.
+nx_drf_arrow_data nxk_drf_arrow_of(const nxk_drf& d, const nxk_ann_part& a);
+// The layout parts of dimension o in its dimension information (allocated), and their free.
+void nxk_dim_info_layout(const nxk_part& p, const nxk_object& o, nx_drf_dim_info* info);
+void nxk_free_dim_info_layout(nx_drf_dim_info* info);
 // A point of a curve or point object by association: false when it has none.
 bool nxk_drf_assoc_point(const nxk_part& p, const nxk_object& o, int assoc, int modifier,
                          double q[3]);

@@ -187,16 +187,21 @@ int UF_DRF_ask_arrow_data(const int ann_data[NXK_ANN_DATA], nx_drf_arrow_data* a
   if (int s = ann_part(ann_data, &o, &p, &all)) return c.done(s);
   const nxk_ann_part& a = all[static_cast<size_t>(ann_data[1])];
   if (!arrow || a.type != UF_DRF_ANN_ARROW_TYPE) return c.done(NXK_ERR_INVALID_ARG);
-  const nxk_drf& d = *o->drf;
-  arrow->type = a.form;
-  arrow->filled = d.prefs.mpi[39] == 1 ? 1 : 0;
-  arrow->origin[0] = a.origin[0], arrow->origin[1] = a.origin[1];
-  // The layout gives where the arrow points; its body runs the other way.
-  arrow->angle = std::remainder(a.radius_angle + k_pi, 2 * k_pi);
-  arrow->included_angle = d.prefs.mpr[27] * k_rad;
-  arrow->length = d.prefs.mpr[5];
-  arrow->height = 2 * arrow->length * std::tan(arrow->included_angle / 2);
+  *arrow = nxk_drf_arrow_of(*o->drf, a);
   return c.done(0);
+}
+
+nx_drf_arrow_data nxk_drf_arrow_of(const nxk_drf& d, const nxk_ann_part& a) {
+  nx_drf_arrow_data arrow;
+  arrow.type = a.form;
+  arrow.filled = d.prefs.mpi[39] == 1 ? 1 : 0;
+  arrow.origin[0] = a.origin[0], arrow.origin[1] = a.origin[1];
+  // The layout gives where the arrow points; its body runs the other way.
+  arrow.angle = std::remainder(a.radius_angle + k_pi, 2 * k_pi);
+  arrow.included_angle = d.prefs.mpr[27] * k_rad;
+  arrow.length = d.prefs.mpr[5];
+  arrow.height = 2 * arrow.length * std::tan(arrow.included_angle / 2);
+  return arrow;
 }
 
 int UF_DRF_ask_ann_arc_seg_angles(int segment, const int ann_data[NXK_ANN_DATA], double* start,
@@ -212,7 +217,14 @@ int UF_DRF_ask_ann_arc_seg_angles(int segment, const int ann_data[NXK_ANN_DATA],
   if (int s = ann_part(ann_data, &o, &p, &all)) return c.done(s);
   if (!start || !end || all[static_cast<size_t>(ann_data[1])].type != UF_DRF_ANN_ARC_TYPE || segment != 1)
     return c.done(NXK_ERR_INVALID_ARG);
-  const nxk_drf& d = *o->drf;
+  nxk_drf_arc_angles(*p, *o, all, ann_data[1], start, end);
+  return c.done(0);
+}
+
+void nxk_drf_arc_angles(const nxk_part& part, const nxk_object& object, const std::vector<nxk_ann_part>& all,
+                        int index, double* start, double* end) {
+  const nxk_part* p = &part;
+  const nxk_drf& d = *object.drf;
   const double* r = d.reals.data();
   double a0 = 0, a1 = 2 * k_pi;
   switch (d.kind) {
@@ -236,14 +248,13 @@ int UF_DRF_ask_ann_arc_seg_angles(int segment, const int ann_data[NXK_ANN_DATA],
     }
     case NXK_DRF_ASSORTPART_DIM:
     case NXK_DRF_ASSORTPART_AID: {
-      const size_t k = static_cast<size_t>(rank_in_type(all, ann_data[1])) * 5;
+      const size_t k = static_cast<size_t>(rank_in_type(all, index)) * 5;
       a0 = r[k + 3], a1 = r[k + 4];
       break;
     }
     default: break;
   }
   *start = a0, *end = a1;
-  return c.done(0);
 }
 
 int UF_DRF_ask_text_data(int line, const int ann_data[NXK_ANN_DATA], char** text, double* length,

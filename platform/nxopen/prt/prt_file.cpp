@@ -10,6 +10,7 @@
 
 #include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/cpp/pmi_dims_internal.h"
 #include "platform/nxopen/drafting/prt_drafting.h"
 #include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
@@ -253,6 +254,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
     out += nxk_font_table_line(o);
     out += nxk_write_drafting(p, o);
     out += nxk_write_r6(p, o);
+    out += nxk_write_r7i(p, o);
     write_attrs(&out, o.pid, o.attrs);
   }
   nxk_write_views(p, written, &out);
@@ -611,6 +613,10 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       std::string why;
       if (!nxk_read_r6(kind, line, r.at, &p, current, &rec.fields, &why)) return bad(why);
       r.at = line.size();
+    } else if (kind == "R7I" && st == st_objects) {
+      std::string why;
+      if (!nxk_read_r7i(line, r.at, &p, current, &rec.fields, &why)) return bad(why);
+      r.at = line.size();
     } else if (kind == "FONTS" && st == st_objects) {
       std::string why;
       if (!nxk_read_font_record(line, current, &current_has_payload, &rec.fields, &why)) return bad(why);
@@ -770,7 +776,8 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     }
   }
   {
-    const std::string why = nxk_finish_r6(p);
+    std::string why = nxk_finish_r6(p);
+    if (why.empty()) why = nxk_finish_r7i(p);
     if (!why.empty()) {
       line_no = 0;
       return bad(why);
@@ -895,6 +902,7 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
     out->wcs = p.wcs;
     nxk_take_drafting_state(&p, out);
     out->r6 = std::move(p.r6);
+    out->pmi_dims = std::move(p.pmi_dims);
     out->attrs = std::move(p.attrs);
     out->views = std::move(p.views);
     out->objects = std::move(p.objects);

@@ -180,4 +180,120 @@ TEST_F(pmi_dim_prefs, values_sort_descending_with_their_indices) {
   }
 }
 
+// NX's description of a dimension written to the run log.
+struct dim_info_dump : ug_fixture {
+  void SetUp() override {
+    ug_fixture::SetUp();
+    progress_log.debug = 1;
+  }
+};
+
+TEST_F(dim_info_dump, every_part_in_order) {
+  char row0[] = "<O>12.5", row1[] = "H7";
+  nx_drf_dim_text_line rows[2];
+  rows[0].num_chars = 7, rows[0].text = row0;
+  rows[1].num_chars = 2, rows[1].text = row1, rows[1].num_ints = 3;
+  nx_drf_dim_text text;
+  text.font = 2, text.size = 3.5, text.angle = 0, text.origin[0] = 10.25, text.origin[1] = -4, text.origin[2] = 1;
+  text.length = 14.7, text.height = 10.5, text.distance = 2, text.aspect_ratio = 0.6, text.gap = 0.5;
+  text.line_spacing = 1, text.num_lines = 2, text.lines = rows;
+  double segs[] = {0, 0, 0, 20, 30, 0, 30, 20};
+  nx_drf_dim_line lines[1];
+  lines[0].num_segments = 2, lines[0].segments = segs;
+  nx_drf_dim_assoc assoc[1];
+  assoc[0].object = 1000000007, assoc[0].view = 0, assoc[0].type = 1, assoc[0].modifier = 2;
+  nx_drf_dim_arc arcs[1];
+  arcs[0].center[1] = 1.5, arcs[0].radius = 8, arcs[0].end_angle = 0.5;
+  // Arrow 0 (type 0) and arrow 2 (type 7) are not listed: the header comes before arrow 1.
+  nx_drf_dim_arrow arrows[3];
+  arrows[1].type = 2, arrows[1].fill = 1, arrows[1].origin[0] = 30, arrows[1].origin[1] = 20;
+  arrows[1].angle = 3.14159, arrows[1].included_angle = 0.5, arrows[1].height = 1.6, arrows[1].width = 3;
+  arrows[2].type = 7;
+  nx_drf_dim_info info;
+  info.num_texts = 1, info.texts = &text;
+  info.num_line_parts = 1, info.line_parts = lines;
+  info.num_assoc = 1, info.assoc = assoc;
+  info.num_arcs = 1, info.arcs = arcs;
+  info.num_arrows = 3, info.arrows = arrows;
+  dump_ug_dim_info(&info);
+  const std::string expect =
+      "1 Texts 1 Lines 1 Arcs 3 Arrows \n"
+      "TEXT details:-\n"
+      "Font 2 Size 3.5 Angle 0 Origin X = 10.25, Y = -4 Z = 1 \n"
+      "Length 14.7 Height 10.5 Distance 2 Aspect_ratio 0.6 Gap 0.5 Line_spacing 1\n"
+      "Num_lines 2\n"
+      "....line 0 7 Chars ...<O>12.5 num_ints 0\n"
+      "....line 1 2 Chars ...H7 num_ints 3\n"
+      "LINE details:-\n"
+      "Num_segments 2\n"
+      "....line 0 X1 = 0 Y1 = 0 X2 = 0 Y2 = 20\n"
+      "....line 1 X1 = 30 Y1 = 0 X2 = 30 Y2 = 20\n"
+      "Num_assoc_objs 1\n"
+      "....Assoc Obj 0 Tag 1000000007 View Tag 0 Type 1 Modifier 2\n"
+      "ARC details:-\n"
+      "Arc_center X = 0, Y = 1.5 Z = 0 Radius 8 Start_angle 0 End_angle 0.5\n"
+      "ARROW details:-\n"
+      "Arrow_type 2 Arrow_fill 1 Arrow_origin X = 30, Y = 20 Arrow_angle 3.14159 Arrow_include_angle 0.5 "
+      "Arrow_height 1.6 Arrow_width 3 \n";
+  EXPECT_TRUE(logged(expect)) << log();
+  EXPECT_EQ(log().find("Arrow_type 7"), std::string::npos);
+}
+
+TEST_F(dim_info_dump, counts_are_bounded_by_their_arrays) {
+  // Counts without arrays list nothing; no line parts: no associated objects.
+  nx_drf_dim_assoc assoc[1];
+  nx_drf_dim_info info;
+  info.num_texts = 4, info.num_line_parts = 2, info.num_arcs = 3, info.num_arrows = 5;
+  info.num_assoc = 1, info.assoc = assoc;
+  dump_ug_dim_info(&info);
+  EXPECT_TRUE(logged("0 Texts 0 Lines 0 Arcs 0 Arrows \n")) << log();
+  for (const char* none : {"TEXT details", "LINE details", "Num_assoc_objs", "ARC details", "ARROW details"})
+    EXPECT_EQ(log().find(none), std::string::npos) << none;
+  // A text and a line part whose rows and segments are missing: counted as none.
+  nx_drf_dim_text text;
+  text.num_lines = 3;
+  nx_drf_dim_line line;
+  line.num_segments = 2;
+  nx_drf_dim_info parts;
+  parts.num_texts = 1, parts.texts = &text;
+  parts.num_line_parts = 1, parts.line_parts = &line;
+  parts.num_assoc = 2;
+  dump_ug_dim_info(&parts);
+  EXPECT_TRUE(logged("Num_lines 0\nLINE details:-\nNum_segments 0\nNum_assoc_objs 0\n")) << log();
+  dump_ug_dim_info(nullptr);
+  // Without the dimension diagnostics nothing is written.
+  progress_log.debug = 0;
+  const size_t before = log().size();
+  dump_ug_dim_info(&info);
+  EXPECT_EQ(log().size(), before);
+}
+
+TEST_F(dim_info_dump, a_dimension_as_nx_describes_it) {
+  start();
+  tag_t part = 0, a = 0, b = 0;
+  ASSERT_EQ(UF_PART_new(path("p.prt").c_str(), UF_PART_metric, &part), 0);
+  const double pa[3] = {0, 0, 0}, pb[3] = {30, 0, 0}, at[3] = {15, 20, 0};
+  ASSERT_EQ(UF_CURVE_create_point(pa, &a), 0);
+  ASSERT_EQ(UF_CURVE_create_point(pb, &b), 0);
+  nx_drf_object o1, o2;
+  o1.object_tag = a, o2.object_tag = b;
+  o1.object_assoc_type = o2.object_assoc_type = 1;
+  nx_drf_text text;
+  tag_t dim = 0;
+  ASSERT_EQ(UF_DRF_create_horizontal_dim(&o1, &o2, &text, at, &dim), 0);
+  int subtype = 0;
+  double origin[3];
+  nx_drf_dim_info* info = nullptr;
+  ASSERT_EQ(UF_DRF_ask_dim_info(dim, &subtype, origin, &info), 0);
+  dump_ug_dim_info(info);
+  const std::string row = info->text[0];
+  EXPECT_EQ(UF_DRF_free_dimension(&info), 0);
+  EXPECT_TRUE(logged("1 Texts ")) << log();
+  EXPECT_TRUE(logged("Origin X = 15, Y = 20 Z = 0 \n")) << log();
+  EXPECT_TRUE(logged("....line 0 " + std::to_string(row.size()) + " Chars ..." + row + " num_ints 0\n")) << log();
+  EXPECT_TRUE(logged("Num_assoc_objs 2\n....Assoc Obj 0 Tag " + std::to_string(a) + " View Tag 0 Type 1 Modifier 0\n"))
+      << log();
+  EXPECT_TRUE(logged("ARROW details:-\nArrow_type 1 ")) << log();
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "dbio/src/UG/RD_UG/pmi/pmi_dim_prefs.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "dbio/src/UG/ug_report.h"
@@ -121,4 +123,98 @@ int sort_values_descending(double* values, int* indices, int n) {
       }
   }
   return n;
+}
+
+namespace {
+
+// One piece of a dump line.
+void add(std::string* line, const char* fmt, ...) CAD_PRINTF(2, 3);
+void add(std::string* line, const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  *line += buf;
+}
+void put(std::string* line) {
+  progress_debug("%s", line->c_str());
+  line->clear();
+}
+
+}  // namespace
+
+void dump_ug_dim_info(const nx_drf_dim_info* info) {
+  if (!info) return;
+  // A count is only as good as the array behind it.
+  const int texts = info->texts ? info->num_texts : 0;
+  const int lines = info->line_parts ? info->num_line_parts : 0;
+  const int arcs = info->arcs ? info->num_arcs : 0;
+  const int arrows = info->arrows ? info->num_arrows : 0;
+  std::string l;
+  add(&l, "%d Texts %d Lines %d Arcs %d Arrows \n", texts, lines, arcs, arrows);
+  put(&l);
+  for (int i = 0; i < texts; ++i) {
+    const nx_drf_dim_text& t = info->texts[i];
+    if (i == 0) add(&l, "TEXT details:-\n"), put(&l);
+    add(&l, "Font %d ", t.font);
+    add(&l, "Size %g ", t.size);
+    add(&l, "Angle %g ", t.angle);
+    add(&l, "Origin X = %.6g, Y = %.6g Z = %.6g \n", t.origin[0], t.origin[1], t.origin[2]);
+    put(&l);
+    add(&l, "Length %g ", t.length);
+    add(&l, "Height %g ", t.height);
+    add(&l, "Distance %g ", t.distance);
+    add(&l, "Aspect_ratio %g ", t.aspect_ratio);
+    add(&l, "Gap %g ", t.gap);
+    add(&l, "Line_spacing %g\n", t.line_spacing);
+    put(&l);
+    add(&l, "Num_lines %d\n", t.lines ? t.num_lines : 0);
+    put(&l);
+    for (int k = 0; t.lines && k < t.num_lines; ++k) {
+      const nx_drf_dim_text_line& r = t.lines[k];
+      progress_debug("....line %d %d Chars ...%s num_ints %d\n", k, r.num_chars, r.text ? r.text : "", r.num_ints);
+    }
+  }
+  for (int i = 0; i < lines; ++i) {
+    const nx_drf_dim_line& d = info->line_parts[i];
+    if (i == 0) add(&l, "LINE details:-\n"), put(&l);
+    add(&l, "Num_segments %d\n", d.segments ? d.num_segments : 0);
+    put(&l);
+    for (int k = 0; d.segments && k < d.num_segments; ++k) {
+      const double* s = d.segments + 4 * k;
+      progress_debug("....line %d X1 = %g Y1 = %g X2 = %g Y2 = %g\n", k, s[0], s[1], s[2], s[3]);
+    }
+  }
+  if (lines > 0) {
+    progress_debug("Num_assoc_objs %d\n", info->assoc ? info->num_assoc : 0);
+    for (int k = 0; info->assoc && k < info->num_assoc; ++k) {
+      const nx_drf_dim_assoc& a = info->assoc[k];
+      progress_debug("....Assoc Obj %d Tag %d View Tag %d Type %d Modifier %d\n", k, static_cast<int>(a.object),
+                     static_cast<int>(a.view), a.type, a.modifier);
+    }
+  }
+  for (int i = 0; i < arcs; ++i) {
+    const nx_drf_dim_arc& a = info->arcs[i];
+    if (i == 0) add(&l, "ARC details:-\n"), put(&l);
+    add(&l, "Arc_center X = %.6g, Y = %.6g Z = %.6g ", a.center[0], a.center[1], a.center[2]);
+    add(&l, "Radius %g ", a.radius);
+    add(&l, "Start_angle %g ", a.start_angle);
+    add(&l, "End_angle %g\n", a.end_angle);
+    put(&l);
+  }
+  bool header = false;
+  for (int i = 0; i < arrows; ++i) {
+    const nx_drf_dim_arrow& a = info->arrows[i];
+    if (a.type < 1 || a.type > 6) continue;
+    if (!header) add(&l, "ARROW details:-\n"), put(&l), header = true;
+    add(&l, "Arrow_type %d ", a.type);
+    add(&l, "Arrow_fill %d ", a.fill);
+    add(&l, "Arrow_origin X = %.6g, Y = %.6g ", a.origin[0], a.origin[1]);
+    add(&l, "Arrow_angle %g ", a.angle);
+    add(&l, "Arrow_include_angle %g ", a.included_angle);
+    add(&l, "Arrow_height %g ", a.height);
+    add(&l, "Arrow_width %g \n", a.width);
+    put(&l);
+  }
 }

@@ -3,6 +3,7 @@
 // appearance of a dimension2; and the ordering of text lines by height.
 
 #include "gco/records/dimension2.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_types.h"
 
 // Fills `appearance` (which must exist; its value blocks are made when absent) from the
@@ -20,3 +21,8 @@ void set_dim2_value_format_ug(int which, gco::dim2_value_block* block);
 // Orders values[0..n-1] descending, indices moved with them; equal values keep their order.
 // n.
 int sort_values_descending(double* values, int* indices, int n);
+
+// Writes NX's description of a dimension to the run log (debug class): the counts, then its
+// texts (look, origin, rows), line parts (segments) with the associated objects, arcs, and the
+// arrows of types 1 to 6. Counts are bounded by the arrays given (a null array lists none).
+void dump_ug_dim_info(const nx_drf_dim_info* info);

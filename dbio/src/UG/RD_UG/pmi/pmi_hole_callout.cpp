@@ -8,6 +8,7 @@
 #include "framework/run_log.h"
 #include "framework/string_utils.h"
 #include "platform/nxopen/nxopen_features.h"
+#include "platform/nxopen/nxopen_pmi_dimensions.h"
 #include "platform/nxopen/uf.h"
 
 namespace {
@@ -202,4 +203,51 @@ int get_hole_callout_text(Settings* settings, std::vector<std::string>* lines, i
   }
   if (trace) progress_info("DEBG : End get_hole_callout_text\n");
   return 0;
+}
+
+namespace {
+
+// The builder that reads a PMI dimension of a hole: radial for hole, diameter and radius
+// dimensions, linear for cylindrical ones; null for any other annotation.
+NXOpen::Annotations::PmiDimensionBuilder* hole_dimension_builder(NXOpen::Part* part, NXOpen::TaggedObject* object) {
+  namespace A = NXOpen::Annotations;
+  if (dynamic_cast<A::PmiHoleDimension*>(object) || dynamic_cast<A::PmiDiameterDimension*>(object) ||
+      dynamic_cast<A::PmiRadiusDimension*>(object))
+    return part->Dimensions()->CreatePmiRadialDimensionBuilder(dynamic_cast<A::Dimension*>(object));
+  if (auto* c = dynamic_cast<A::PmiCylindricalDimension*>(object))
+    return part->Dimensions()->CreatePmiLinearDimensionBuilder(c);
+  return nullptr;
+}
+
+}  // namespace
+
+int get_pmi_hole_callout_data(tag_t dimension, gco::dimension2*, std::vector<std::string>* lines, int* count) {
+  int result = 0;
+  NXOpen::Annotations::PmiDimensionBuilder* builder = nullptr;
+  try {
+    NXOpen::Part* display = NXOpen::Session::GetSession()->Parts()->Display();
+    if (!display) throw NXOpen::NXException(NXK_ERR_NO_PART);
+    builder = hole_dimension_builder(display, NXOpen::NXObjectManager::Get(dimension));
+    if (builder) {
+      std::vector<tag_t> objects;
+      for (NXOpen::SelectObject* s : builder->AssociatedObjects()->Nxobjects()->GetSelectObjectArray())
+        if (NXOpen::TaggedObject* o = s ? s->Value() : nullptr) objects.push_back(o->Tag());
+      const tag_t hole = find_callout_hole_feature(objects);
+      if (builder->Measurement()->Method() == NXOpen::Annotations::DimensionMeasurementBuilder::MeasurementMethodHoleCallout)
+        result = get_hole_callout_text(builder->Style()->HoleCalloutSettings(), lines, count, hole);
+    }
+  } catch (const NXOpen::NXException& e) {
+    std::printf("ERROR : Exception thrown in 'get_pmi_hole_callout_data' for tag %d Message : %s Code : %d\n",
+                static_cast<int>(dimension), e.Message(), e.ErrorCode());
+    std::fflush(stdout);
+    e.AssertErrorCode(e.ErrorCode());
+    result = 0;
+  } catch (...) {
+    std::printf("ERROR : Unknown Exception thrown for Hole Callout PMI Tag %d", static_cast<int>(dimension));
+    std::fflush(stdout);
+    result = 0;
+  }
+  // The builder is ours to end, whatever happened after it was made.
+  if (builder) builder->Destroy();
+  return result;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/dimension2.h"
 #include "platform/nxopen/nxopen_hole_callout.h"
 #include "platform/nxopen/uf_types.h"
 
@@ -19,6 +20,15 @@
 // standard output) the outputs are left as they were.
 int get_hole_callout_text(NXOpen::Annotations::HoleCalloutSettingsBuilder* settings, std::vector<std::string>* lines,
                           int* count, tag_t hole);
+
+// [out] lines, count: the hole callout lines of PMI dimension `dimension` (`dim`, the
+// dimension2 being made, is not read). A PMI hole, diameter or radius dimension is read by a
+// radial dimension builder, a cylindrical one by a linear builder; when the builder measures
+// by hole callout (method 9) the lines are those of its style's callout settings for the
+// hole feature among its associated objects, and the outputs are set. Any other annotation
+// or method leaves them as they were. 0; after an NX exception (a line on standard output)
+// the outputs are left as they were.
+int get_pmi_hole_callout_data(tag_t dimension, gco::dimension2* dim, std::vector<std::string>* lines, int* count);
 
 // The hole feature among a hole dimension's associated objects: the last feature (type 205)
 // whose name, or else whose type, contains "HOLE"; 0 when none. Each object is logged.
