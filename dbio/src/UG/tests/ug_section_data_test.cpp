@@ -85,6 +85,9 @@ TEST_F(section_data, ARuleOfThreeCurvesGivesThreeOutputsAndAFullReport) {
             "\n End coordinates:  &curve_data[6] = " + ends[jj][1] + "\n";
   EXPECT_EQ(report(), want);
   EXPECT_EQ(leftovers(), kClean);
+  // The section's own subtype is not in the header: its type name alone.
+  report_object("section", section);
+  EXPECT_TRUE(logged("section = " + eid(section, "smart container (113/3)") + "\n"));
 }
 
 TEST_F(section_data, WithoutTheHeaderEveryObjectSaysSo) {
