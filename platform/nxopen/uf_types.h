@@ -601,6 +601,15 @@ constexpr int UF_SC_EDGE_DUMB_EDGES = 0, UF_SC_FACE_DUMB_FACES = 16, UF_SC_CURVE
 struct nx_sc_input {
   int n_objects = 0;
   tag_t* objects = nullptr;
+  // What rules of other types carry besides their objects (the stand-in's sections keep
+  // none: zeros): where a second list starts among the objects, tolerances, flags, and a
+  // face region or tangent rule's boundary rules (arrays owned by whoever made them).
+  int split_at = 0;
+  double tolerances[2] = {0, 0};
+  int flags[2] = {0, 0};
+  int n_boundary_rules = 0;
+  int* boundary_rule_types = nullptr;
+  nx_sc_input* boundary_rules = nullptr;
 };
 // An output object of a section rule (connections are not kept: 0 and zero points).
 struct nx_sc_output {
