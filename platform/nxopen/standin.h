@@ -94,6 +94,14 @@ int nxk_make_section_cut(tag_t part, tag_t view, const tag_t* targets, int n, in
 // 990011/990012 for an expression; nothing is made on an error.
 int nxk_make_hole_package(tag_t part, int type, int depth_limit, const char* depth,
                           const char* thread_depth, const char* thread_size, tag_t* feature);
+// A fixture feature of `kind` in `part` on `body` (a solid body of the part; 0: none), its
+// inputs objects of the part, as types.md holds them: 71 FACE_BLEND (the radius expression,
+// the first set's faces, the second set's; reals the first set's size), 72 SUBDIVIDE_FACE
+// (the face, the curves; projection type and vector), 420 FLANGE (its own faces, then the
+// attachment face; reals the own count), 421 THRU_CURVE (its curves; no reals). 0, 990001,
+// or 990008 for another kind, another part's object or inputs and settings that do not fit.
+int nxk_make_body_feature(tag_t part, int kind, tag_t body, const std::vector<tag_t>& inputs,
+                          const std::vector<double>& reals, tag_t* feature);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 
