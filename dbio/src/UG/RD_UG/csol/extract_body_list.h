@@ -25,3 +25,5 @@ extern std::vector<Feature_extract_body_list> feature_extract_bodies;
 void reset_feature_extract_bodies();
 // The entry whose extract tag is `feature`, null when none.
 Feature_extract_body_list* find_extract_body_entry(tag_t feature);
+// Debug dump: the entry (when given) under "EXTRACT_BODY info", then every entry of the list.
+void print_extract_body_list(const Feature_extract_body_list* entry);
