@@ -119,7 +119,6 @@ struct body_readers : feature_reader_fixture {
   }
   void TearDown() override {
     single_feature_mode = 0;
-    reset_feature_extract_bodies();
     reset_ug_read_state();
     reset_ug_solid_lists();
     feature_reader_fixture::TearDown();
@@ -273,9 +272,9 @@ struct copied_body : body_readers {
     ug_read_state.part_struc = {ug_part_struc{}, p};
     feat[1].tool_ref = 777;
     std::snprintf(feat[1].fname, sizeof feat[1].fname, "COPY(4)");
-    Feature_extract_body_list e;
+    ug_extract_body e;
     e.extract_tag = block_feature;
-    feature_extract_bodies.push_back(e);
+    ug_solid_lists.extract_bodies.push_back(e);
   }
   int extract() {
     return get_extract_body_info(body, block_feature, 4, 1, feat.data(), 3, slots(), &next, block.capacity);
@@ -299,8 +298,8 @@ TEST_F(copied_body, an_extract_needs_its_detail_while_a_promotion_takes_it_from_
   const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(d->transform[i], identity[i]) << i;
   EXPECT_EQ(slots()[at].id, static_cast<int>(body));
-  EXPECT_EQ(feature_extract_bodies[0].detail_id, 5);
-  EXPECT_EQ(feature_extract_bodies[0].ditto_id, at);
+  EXPECT_EQ(ug_solid_lists.extract_bodies[0].detail_id, 5);
+  EXPECT_EQ(ug_solid_lists.extract_bodies[0].ditto_id, at);
   EXPECT_EQ(feat[1].gco_id, at);
   // With its detail known, the extract is placed too: under the body's own tag, or under
   // the occurrence the solids table gives the body.
@@ -324,7 +323,7 @@ TEST_F(copied_body, a_copy_without_entry_or_detail_places_nothing) {
   EXPECT_EQ(promote(), -1);
   ug_read_state.part_struc[1].gco_detail_id = next + 3;
   EXPECT_EQ(promote(), -1);
-  feature_extract_bodies.clear();
+  ug_solid_lists.extract_bodies.clear();
   EXPECT_EQ(extract(), -1);
   EXPECT_NE(log().find("<FEAT> - Error - EXTRACT_BODY 'COPY(4)' not yet processed"), std::string::npos);
   EXPECT_EQ(next, at);

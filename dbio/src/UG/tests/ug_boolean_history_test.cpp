@@ -245,14 +245,14 @@ TEST_F(boolean_history, an_operation_on_an_extracted_body_targets_the_extract) {
                                           {"BLEND", 0, "BLEND(8)", 708, {650, 651}, {}},
                                           {"BLEND", 0, "BLEND(9)", 709, {652}, {}},
                                           {"BLEND", 0, "BLEND(10)", 710, {653}, {}}});
-  Feature_extract_body_list other, taken, later;
+  ug_extract_body other, taken, later;
   other.extract_tag = 799;
   other.feat_tags = {640};
   taken.extract_tag = 707;
   taken.feat_tags = {649, 651};
   later.extract_tag = 710;
   later.feat_tags = {652};
-  feature_extract_bodies = {other, taken, later};
+  ug_solid_lists.extract_bodies = {other, taken, later};
   EXPECT_EQ(locate_extract_body_target(feat.data(), 1), 1);
   EXPECT_EQ(feat[1].target_ref, -707);
   // The extract of its parent is not before it; a parent no extract holds.
@@ -260,7 +260,7 @@ TEST_F(boolean_history, an_operation_on_an_extracted_body_targets_the_extract) {
   EXPECT_EQ(locate_extract_body_target(feat.data(), 3), 0);
   EXPECT_EQ(feat[2].target_ref, -1);
   EXPECT_EQ(feat[3].target_ref, -1);
-  reset_feature_extract_bodies();
+  reset_ug_solid_lists();
 }
 
 TEST_F(boolean_history, lookups_over_the_feature_list) {

@@ -5,19 +5,16 @@
 #include "dbio/src/UG/RD_UG/csol/boolean_history.h"
 #include "framework/run_log.h"
 
-std::vector<Feature_extract_body_list> feature_extract_bodies;
-
-void reset_feature_extract_bodies() { feature_extract_bodies.clear(); }
-
-Feature_extract_body_list* find_extract_body_entry(tag_t feature) {
-  for (Feature_extract_body_list& e : feature_extract_bodies)
+ug_extract_body* find_extract_body_entry(tag_t feature) {
+  if (!feature) return nullptr;
+  for (ug_extract_body& e : ug_solid_lists.extract_bodies)
     if (e.extract_tag == feature) return &e;
   return nullptr;
 }
 
 namespace {
 
-void print_entry(const Feature_extract_body_list& e) {
+void print_entry(const ug_extract_body& e) {
   progress_debug("<FEAT> -  extract tag = %d\n", static_cast<int>(e.extract_tag));
   if (!e.extract_name.empty()) progress_debug("<FEAT> -  extract_name = %s\n", e.extract_name.c_str());
   progress_debug("<FEAT> -  detail id = %d\n", e.detail_id);
@@ -32,13 +29,13 @@ void print_entry(const Feature_extract_body_list& e) {
 
 }  // namespace
 
-void print_extract_body_list(const Feature_extract_body_list* entry) {
+void print_extract_body_list(const ug_extract_body* entry) {
   if (entry) {
     progress_debug("<FEAT> - EXTRACT_BODY info :\n");
     print_entry(*entry);
   }
   progress_debug("<FEAT> - Total EXTRACT_BODY info :\n");
-  for (const Feature_extract_body_list& e : feature_extract_bodies) print_entry(e);
+  for (const ug_extract_body& e : ug_solid_lists.extract_bodies) print_entry(e);
 }
 
 int locate_extract_body_target(feat_struc* feat, int current) {
@@ -47,7 +44,8 @@ int locate_extract_body_target(feat_struc* feat, int current) {
   const feat_struc& c = feat[current];
   tag_t extract = 0;
   for (size_t p = 0; p < c.parent_tags.size() && !extract; ++p)
-    for (const Feature_extract_body_list& e : feature_extract_bodies) {
+    for (const ug_extract_body& e : ug_solid_lists.extract_bodies) {
+      if (!e.extract_tag) continue;
       bool holds = false;
       for (tag_t t : e.feat_tags) holds = holds || t == c.parent_tags[p];
       if (holds) {

@@ -20,7 +20,7 @@ int place_copied_body(bool promotion, tag_t body, tag_t tag, int layer, int inde
                       gco_slot* slots, int* next_gco_id, int capacity) {
   const char* word = promotion ? "PROMOTION" : "EXTRACT_BODY";
   const char* name = feat ? feat[index].fname : "";
-  Feature_extract_body_list* entry = find_extract_body_entry(tag);
+  ug_extract_body* entry = find_extract_body_entry(tag);
   if (!entry) {
     progress_debug("<FEAT> - Error - %s '%s' not yet processed\n", word, name);
     return -1;
