@@ -181,6 +181,20 @@ TEST_F(body_readers, a_four_face_flange_is_a_five_face_body_with_its_attachment_
   EXPECT_FALSE(suppression_changed());
 }
 
+// A face NX will not describe is left out of the body rather than named by a bad id.
+TEST_F(body_readers, an_unreadable_flange_face_is_left_out_of_its_body) {
+  const tag_t lost = face(-1, 0, 0), attach = face(0, 0, 1);
+  const tag_t f = fixture(NXK_FEATURE_FLANGE, body, {face(1, 0, 0), lost, face(0, 1, 0), attach}, {3});
+  ASSERT_EQ(nxk_fault_tag("UF_OBJ_ask_type_and_subtype", lost, 990002), 0);
+  ASSERT_EQ(get_flange_info(f, 4, 1, feat.data(), 3, slots(), &next, block.capacity), 0) << log();
+  const auto* s = static_cast<const gco::bsolid*>(slots()[next - 2].record);
+  ASSERT_EQ(header_type(next - 2), GCO_BSOLID);
+  ASSERT_EQ(s->nfaces[0], 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(header_type(s->faceid[i]), GCO_FACE) << i;
+  EXPECT_EQ(s->faceid[2], slot_of(attach));
+  EXPECT_EQ(slot_of(lost), -1);
+}
+
 TEST_F(body_readers, a_flange_without_its_attachment_face_or_restore_says_so) {
   const tag_t no_attach = fixture(NXK_FEATURE_FLANGE, body, {face(1, 0, 0), line}, {1});
   const int at = next;
