@@ -48,7 +48,6 @@ struct feature_round_trip : ug_feature_test {
     clear_parameter_expressions();
     ug_feature_test::TearDown();
   }
-  int placed(int kind, void* r) { return psol(kind, r); }
   gco::feature_info* at(const vec3& loc) { return info({}, {}, {}, {}, loc, {0, 0, 1}, {1, 0, 0}); }
   // Saves, closes and opens the part; the features of the open part in order, as records.
   void reopen() {
