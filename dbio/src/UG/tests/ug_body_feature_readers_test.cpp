@@ -3,6 +3,7 @@
 // through-curve bodies, subdivided faces, sewn and copied bodies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/ditto.h"
+#include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/vertex.h"
 #include "gco/records/psol.h"
@@ -135,6 +137,22 @@ struct body_readers : feature_reader_fixture {
     UF_PS_ask_ps_tag_of_object(nx_face, &ps);
     return find_face_by_ps_tag(ps, slots(), next);
   }
+  // Every vertex of face slot `id`'s loops has coordinate `axis` equal to v.
+  bool face_on(int id, int axis, double v) {
+    if (header_type(id) != GCO_FACE) return false;
+    const auto* f = static_cast<const gco::face*>(slots()[id].record);
+    int n = 0;
+    for (int l = 0; l < f->ndom; ++l) n += f->nedges[l];
+    for (int k = 0; k < n; ++k) {
+      const int e = f->edgeptr[k];
+      if (e < 0 || e >= next || header_type(e) != GCO_EDGE) return false;
+      for (int x : static_cast<const gco::edge*>(slots()[e].record)->vertid)
+        if (x < 0 || x >= next || header_type(x) != GCO_VERTEX ||
+            std::fabs(static_cast<const gco::vertex*>(slots()[x].record)->org[axis] - v) > 1e-9)
+          return false;
+    }
+    return n >= 3;
+  }
   const gco::psol* psol_at(int i) {
     return header_type(i) == GCO_PSOL ? static_cast<const gco::psol*>(slots()[i].record) : nullptr;
   }
@@ -162,6 +180,12 @@ TEST_F(body_readers, a_four_face_flange_is_a_five_face_body_with_its_attachment_
   ASSERT_EQ(s->nfaces[0], 5);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(s->faceid[i], slot_of(own[static_cast<size_t>(i)])) << i;
   EXPECT_EQ(s->faceid[4], slot_of(attach));
+  // By their geometry: +X, -X, +Y, -Y of the 10 x 20 x 30 block, the top last.
+  EXPECT_TRUE(face_on(s->faceid[0], 0, 10));
+  EXPECT_TRUE(face_on(s->faceid[1], 0, 0));
+  EXPECT_TRUE(face_on(s->faceid[2], 1, 20));
+  EXPECT_TRUE(face_on(s->faceid[3], 1, 0));
+  EXPECT_TRUE(face_on(s->faceid[4], 2, 30));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(static_cast<const gco::face*>(slots()[s->faceid[i]].record)->solid, b);
   int vertices = 0;
   for (int i = first; i < b; ++i)
