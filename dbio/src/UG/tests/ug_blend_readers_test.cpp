@@ -431,12 +431,10 @@ TEST_F(face_blend, no_parameters_or_no_face_refuses_the_blend) {
   EXPECT_NE(log().find("ERROR : Unable to get any face details for face blend"), std::string::npos);
   EXPECT_EQ(next, at);
   EXPECT_EQ(feat[1].suppressed, 0);
-  // Outside the history no face is asked: a fillet without faces.
+  // Outside the history (no feature list) no face is asked: a fillet without faces.
   single_feature_mode = 1;
-  feat[1].gco_id = 0;
-  ASSERT_EQ(read(f), 0);
+  ASSERT_EQ(get_face_blend_info(f, 4, 0, nullptr, 0, slots(), &next, block.capacity), 0);
   EXPECT_EQ(prim_at<gco::pfill>(next - 1, 23).feature->n_faces, 0);
-  EXPECT_EQ(feat[1].gco_id, 0);
 }
 
 }  // namespace
