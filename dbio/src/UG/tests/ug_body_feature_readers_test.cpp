@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,59 @@ TEST_F(thicken_reader, offsets_without_expressions_keep_their_texts) {
   EXPECT_STREQ(p->offset1_exp, "ta=0");
   EXPECT_EQ(p->offset2, 2.5);
   EXPECT_STREQ(p->offset2_exp, "tb=2.5");
+}
+
+// A thicken holding one expression (its second taken out of the saved part): the first
+// offset names it, the second keeps NX's text and no second expression is asked.
+TEST_F(thicken_reader, one_expression_names_the_first_offset_only) {
+  const tag_t f = thicken("ta=0", "tb=2.5");
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_OBJ_ask_status(f);
+  const std::string pid = args_of("UF_OBJ_ask_status").back().substr(1);
+  std::ifstream in(path("p.prt"));
+  std::string out, line;
+  int edited = 0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    // "G <pid> FEATURE 2 36 1 4 <body> <e1> <e2> <sheet> ...": drop <e2>.
+    if (w.size() > 10 && w[0] == "G" && w[1] == pid && w[4] == "36" && w[6] == "4") {
+      w[6] = "3";
+      w.erase(w.begin() + 9);
+      ++edited;
+    }
+    for (size_t i = 0; i < w.size(); ++i) out += (i ? " " : "") + w[i];
+    out += "\n";
+  }
+  in.close();
+  ASSERT_EQ(edited, 1);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  std::ofstream(path("p.prt"), std::ios::binary | std::ios::trunc) << out;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &part, &st), 0) << log();
+  UF_PART_free_load_status(&st);
+  tag_t opened = 0;
+  for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &t) == 0 && t;) {
+    char* type = nullptr;
+    UF_MODL_ask_feat_type(t, &type);
+    if (std::string(type) == "THICKEN_SHEET") opened = t;
+    UF_free(type);
+  }
+  ASSERT_NE(opened, 0);
+  int n = 0;
+  tag_t* exps = nullptr;
+  ASSERT_EQ(UF_MODL_ask_exps_of_feature(opened, &n, &exps), 0);
+  UF_free(exps);
+  ASSERT_EQ(n, 1);
+  feat[1].ug_tag = opened;
+  ASSERT_EQ(read(opened), 0) << log();
+  const gco::pofst* p = prim_at(next - 1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->offset1_exp, "ta=0");
+  EXPECT_EQ(p->offset2, 0.0);
+  EXPECT_STREQ(p->offset2_exp, "0.0");
+  EXPECT_EQ(log().find("Failure to ask expression 1"), std::string::npos);
 }
 
 TEST_F(thicken_reader, without_references_or_parameters_nothing_is_made) {
