@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -349,8 +350,13 @@ TEST_F(body_readers, a_subdivided_face_reads_its_face_and_makes_nothing_else) {
 }
 
 TEST_F(body_readers, a_sewn_body_goes_to_the_feature_body_reader) {
-  EXPECT_EQ(get_sew_info(block_feature, 4, 1, feat.data(), 3, slots(), &next, block.capacity), 0);
-  EXPECT_NE(log().find("read_feature_body"), std::string::npos);
+  setenv("QVL_DEBUG", "1", 1);
+  const int result = get_sew_info(block_feature, 4, 1, feat.data(), 3, slots(), &next, block.capacity);
+  unsetenv("QVL_DEBUG");
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(log().find("<FEAT> -     body id (" + std::to_string(body) + ") is a SOLID body"), std::string::npos)
+      << log();
+  EXPECT_NE(log().find("read_feature_body (body " + std::to_string(body) + ")"), std::string::npos);
 }
 
 // The copied bodies: a detail at slot 5 (id 905) for body 777 of part_struc.
