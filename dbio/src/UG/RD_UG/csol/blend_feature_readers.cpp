@@ -339,6 +339,6 @@ int get_face_blend_info(tag_t tag, int layer, int index, feat_struc* feat, int, 
   gco::pfill* f = create_pfill(2600, info, radius, text.c_str());
   free_feature_info(&info);
   if (feature_trace_on()) progress_debug("<FEAT> : Creating fillet prim at gco id %d\n", *next_gco_id);
-  append_feature_prim("fillet", tag, layer, index, feat, 23, f, slots, next_gco_id);
+  append_feature_prim(nullptr, tag, layer, index, feat, 23, f, slots, next_gco_id);
   return 0;
 }
