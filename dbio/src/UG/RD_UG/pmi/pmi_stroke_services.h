@@ -10,6 +10,9 @@
 // record of slots[*slot_index], its box as the slot's dimension-extents attribute. 0, or a
 // negative code when nothing was made (drafting/draft_aid_stroke.cpp).
 int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_index);
+// The same on the caller's block: readers that add entities after the aid's slot (a
+// centreline's segment, a custom symbol's pcurves) have room there, the block growing.
+int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, gco_block* block, int* slot_index);
 // The same for the NX dimension `tag`: 0 when stored, else non-zero.
 int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_index);
 
