@@ -362,3 +362,27 @@ TEST_F(tabular_note_stroke, a_vehicle_without_text_fails_and_gets_its_matrix_bac
 }
 
 }  // namespace
+
+namespace {
+
+// With QVL_DEBUG and tracing on: the routine's bracket lines, and the vehicle's preference
+// and text dump once for the run's vehicle, however many tables follow.
+TEST_F(tabular_note_stroke, debug_output_brackets_the_run_and_dumps_the_vehicle_once) {
+  env("QVL_DEBUG", "6");
+  ug_read_state.trace = 1;
+  ASSERT_EQ(stroke(notes[0]), 0);
+  delete_gco_entity(slots, kSlot);
+  slots[kSlot].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+  ASSERT_EQ(stroke(notes[1]), 0);
+  const std::string text = log();
+  EXPECT_NE(text.find("DEBG : Begin RD_tabular_note_stroke_UG"), std::string::npos);
+  EXPECT_NE(text.find("DEBG : End RD_tabular_note_stroke_UG [0]"), std::string::npos);
+  EXPECT_NE(text.find("DEBG : Begin UF_DRF_render_text"), std::string::npos);
+  EXPECT_NE(text.find("INFO :  No of points stored = "), std::string::npos);
+  EXPECT_NE(text.find("INFO : Line split into 3 lines (line feeds in text)"), std::string::npos);
+  const size_t first = text.find("INFO : def_text_info :-");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(text.find("INFO : def_text_info :-", first + 1), std::string::npos);
+}
+
+}  // namespace

@@ -30,7 +30,7 @@ bool qvl_debug_set() {
   return v && *v;
 }
 
-// The vehicle whose preferences and text information were last dumped (once per vehicle).
+// The vehicle whose preferences and text information were dumped (once per read's vehicle).
 tag_t dumped_vehicle = NULL_TAG;
 
 struct table_run {
@@ -260,6 +260,7 @@ int RD_tabular_note_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot
     return finish(t, -1);
   }
   if (default_text_tag == NULL_TAG) {
+    dumped_vehicle = NULL_TAG;  // a new read: its vehicle is dumped afresh
     progress_error("ERROR: can't process Tabular Data  -no text default (Contact Corvane)\n");
     return finish(t, -1);
   }
