@@ -386,3 +386,23 @@ TEST_F(tabular_note_stroke, debug_output_brackets_the_run_and_dumps_the_vehicle_
 }
 
 }  // namespace
+
+namespace {
+
+// A vehicle with no matrix of its own still renders in the section's plane; there is
+// nothing to give back, so no reset is attempted.
+TEST_F(tabular_note_stroke, a_vehicle_without_a_matrix_of_its_own_is_not_reset) {
+  std::string row = "W";
+  char* rows[] = {row.data()};
+  const double o[3] = {300, 300, 0};
+  tag_t bare = 0;
+  ASSERT_EQ(UF_DRF_create_note(1, rows, o, 0, &bare), 0);
+  ASSERT_EQ(matrix_of(bare), NULL_TAG);
+  default_text_tag = bare;
+  nxk_clear_calls();
+  ASSERT_EQ(stroke(notes[0]), 0);
+  EXPECT_EQ(args_of("UF_CSYS_edit_matrix_of_object").size(), 1u);
+  EXPECT_TRUE(logged("had no matrix of its own to restore"));
+}
+
+}  // namespace
