@@ -238,26 +238,34 @@ TEST_F(tabular_note_stroke, the_vehicle_keeps_the_style_and_gets_its_matrix_back
   EXPECT_EQ(mpr[44], 3.5);
 }
 
-// NX gives no style for the section: the vehicle's own size, font and alignment hold and
-// its text size is left alone.
+// NX gives no style for the section: the vehicle's own size, font and alignment hold (the
+// first row is laid out by its size) and its text settings go back as they were.
 TEST_F(tabular_note_stroke, without_a_style_the_vehicle_values_hold) {
-  int before_i[NXK_DRF_MPI];
-  double before_r[NXK_DRF_MPR];
+  int mpi[NXK_DRF_MPI];
+  double mpr[NXK_DRF_MPR];
   char rad[NXK_DRF_SYMBOL_BUFSIZE], dia[NXK_DRF_SYMBOL_BUFSIZE];
-  ASSERT_EQ(UF_DRF_ask_object_preferences(vehicle, before_i, before_r, rad, dia), 0);
+  ASSERT_EQ(UF_DRF_ask_object_preferences(vehicle, mpi, mpr, rad, dia), 0);
+  mpr[44] = 4.25, mpr[45] = 0.7, mpr[46] = 0.3, mpi[88] = 3, mpi[30] = 7;
+  ASSERT_EQ(UF_DRF_set_object_preferences(vehicle, mpi, mpr, rad, dia), 0);
   ASSERT_EQ(nxk_fault("TableSectionCollection::CreateTableSectionBuilder", 1, NXK_ERR_BAD_TAG, 0), 0);
   testing::internal::CaptureStdout();
   ASSERT_EQ(stroke(notes[0]), 0);
   testing::internal::GetCapturedStdout();
-  int mpi[NXK_DRF_MPI];
-  double mpr[NXK_DRF_MPR];
   ASSERT_EQ(UF_DRF_ask_object_preferences(vehicle, mpi, mpr, rad, dia), 0);
-  EXPECT_EQ(mpr[44], before_r[44]);
-  EXPECT_EQ(mpr[45], before_r[45]);
-  EXPECT_EQ(mpr[46], before_r[46]);
-  EXPECT_EQ(mpi[88], before_i[88]);
-  EXPECT_EQ(mpi[30], before_i[30]);
+  EXPECT_EQ(mpr[44], 4.25);
+  EXPECT_EQ(mpr[45], 0.7);
+  EXPECT_EQ(mpr[46], 0.3);
+  EXPECT_EQ(mpi[88], 3);
+  EXPECT_EQ(mpi[79], 3);
+  EXPECT_EQ(mpi[30], 7);
+  EXPECT_EQ(mpi[10], 1);  // left for alignment 7
   EXPECT_EQ(matrix_of(vehicle), vehicle_matrix);
+  double o[3];
+  plane_origin(notes[0], o);
+  const std::vector<box> got = glyphs(rec(), 4);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_NEAR(got[0].x, o[0] + 4.25 / 2, 1e-9);
+  EXPECT_NEAR(got[0].y, o[1] - (4.25 + (8 - 4.25) / 2.2), 1e-9);
 }
 
 // Texts cut into lines by the column width: a text spanning the empty cells after it, 12
