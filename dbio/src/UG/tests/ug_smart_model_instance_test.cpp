@@ -274,6 +274,42 @@ TEST_F(ug_smart_model_instance, CopyrightNoticeOnlyForTheInputPart) {
   EXPECT_NE(find_attr_by_code(&block, kFirst + 1, 10000, &index), 0);
 }
 
+// A supported type without attributes still gives its (textless) entity, and no detail
+// reader runs for it; read into the block's first slot, a notice stays on the entity.
+TEST_F(ug_smart_model_instance, NoAttributesAndTheFirstSlot) {
+  ug_read_state.trace = ug_read_state.debug = 1;
+  smi_spec spec;
+  open(spec);
+  ASSERT_EQ(read(), 0);
+  ASSERT_EQ(count, kFirst + 1);
+  ASSERT_NE(record(), nullptr);
+  EXPECT_EQ(record()->ntext, 0);
+  EXPECT_EQ(record()->dim_type, 9);
+  EXPECT_TRUE(logged("DEBG : End RD_smart_model_instance_UG [0]\n"));
+  EXPECT_FALSE(called("PmiAttributeCollection::CreateGeneralNoteBuilder"));
+  // With an attribute the detail reader runs.
+  spec.attributes.push_back(note_attribute(10, {"D"}));
+  open(spec);
+  ASSERT_EQ(read(), 0);
+  EXPECT_TRUE(called("PmiAttributeCollection::CreateGeneralNoteBuilder"));
+  ug_read_state.trace = ug_read_state.debug = 0;
+
+  gco_block first;
+  int at = 0;
+  smi_spec notice;
+  notice.pd_type = 15;
+  smi_attribute a;
+  a.type = 15;
+  a.datas = {group("Title", {"EXPORT"}), group("Notice", {"(c) Maker"})};
+  notice.attributes.push_back(a);
+  open(notice);
+  ASSERT_EQ(RD_smart_model_instance_UG(smart, 0, 1, &first, &at, 1), 0);  // grows the empty block
+  ASSERT_EQ(at, 1);
+  int index = -1;
+  EXPECT_EQ(find_attr_by_code(&first, 0, 10000, &index), 0);
+  free_gco_block(&first);
+}
+
 // An instance of a part not displayed: read with its part displayed, the display part
 // restored, also when it gives no product definition.
 TEST_F(ug_smart_model_instance, InstanceOfAnotherPartReadWithItDisplayed) {
@@ -469,6 +505,8 @@ TEST_F(ug_smart_model_instance, BalloonOriginInsideItsBox) {
   ASSERT_NE(d2, nullptr);
   ASSERT_EQ(d2->dim_type, 13);
   ASSERT_GE(d2->ntext, 1);
+  ASSERT_NE(d2->text[0]->frame, nullptr);  // the balloon reader drew its circle
+  EXPECT_EQ(d2->text[0]->frame->type, 7);
   const double want[3] = {o[1] + 0.15 * length, -o[0] - 0.15 * height, o[2]};
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(d2->text[0]->origin[i], want[i], 1e-9) << i;
   // The text is oriented by the transpose of the annotation's matrix.
@@ -516,9 +554,16 @@ TEST_F(ug_smart_model_instance, LeaderByExtentsAndOrientation) {
   EXPECT_FALSE(block.slots[at].attrs && get_dim_extents_attr(block.slots[at].attrs, e) == 1);
   d2 = static_cast<gco::dimension2*>(block.slots[at].record);
   ASSERT_NE(d2, nullptr);
-  int lines = 0;
-  for (int i = 0; i < d2->ngraphics; ++i) lines += d2->graphics[i]->type == 2;
-  EXPECT_GT(lines, 0);
+  ASSERT_GE(d2->ntext, 1);
+  bool to_text = false;
+  for (int i = 0; i < d2->ngraphics; ++i) {
+    const gco::graphics* g = d2->graphics[i];
+    if (g->type != 2 || g->sub_type != 0) continue;
+    const auto& l = g->dim_graphics.dim_line;
+    to_text = to_text || std::fabs(l.end.y - d2->text[0]->origin[1]) < 1e-9 ||
+              std::fabs(l.start.y - d2->text[0]->origin[1]) < 1e-9;
+  }
+  EXPECT_TRUE(to_text);
 }
 
 }  // namespace

@@ -422,7 +422,11 @@ int RD_smart_model_instance_UG(tag_t tag, int /*subtype*/, int layer, gco_block*
   place_smart_model_instance(&r.place, r.d, block, r.gco_id);
   log_only_asks(r);
   if (r.place.success && r.d) {
-    block->slots[r.gco_id].id = static_cast<int>(tag);
+    gco_slot& s = block->slots[r.gco_id];
+    s.id = static_cast<int>(tag);
+    // The detail readers complete only a slot that says it holds a dimension2; the header is
+    // taken off again below when the annotation data cannot be read.
+    if (!s.header) s.header = create_entity_header(600, GCO_DIMENSION2, layer, 'm', 'y', 'y', 'n');
     if (r.have_last) {
       int running = r.gco_id;
       get_pmi_note_data(tag, &r.last, r.gco_id, block, &running);
@@ -455,11 +459,14 @@ int RD_smart_model_instance_UG(tag_t tag, int /*subtype*/, int layer, gco_block*
         set_pmi_polyline_attrs(block, r.gco_id);
       }
       if (nx_read_options.rddim_diags) dump_gco_dimension2(r.d);
+    } else if (slot.header) {
+      free_entity_header(&slot.header);
     }
     if (slot.header) ++*count;
   } else {
     free_dimension2(&r.d);
     slot.record = nullptr;
+    if (slot.header) free_entity_header(&slot.header);
   }
   if (!slot.header) block->count = block_count;
 
