@@ -310,6 +310,39 @@ TEST_F(ug_smart_model_instance, NoAttributesAndTheFirstSlot) {
   free_gco_block(&first);
 }
 
+// No block, no count, a negative count or a full slot array that cannot grow: an error
+// line, nothing read or changed.
+TEST_F(ug_smart_model_instance, NoSlotToReadInto) {
+  smi_spec spec;
+  spec.attributes.push_back(note_attribute(10, {"X"}));
+  open(spec);
+  int negative = -1, c = 0;
+  gco_slot slots[1];
+  gco_block full = fixed_block_view(slots, 1, 1);
+  int at = 1;
+  EXPECT_EQ(RD_smart_model_instance_UG(smart, 0, 1, nullptr, &c, 1), 0);
+  EXPECT_EQ(RD_smart_model_instance_UG(smart, 0, 1, &block, nullptr, 1), 0);
+  EXPECT_EQ(RD_smart_model_instance_UG(smart, 0, 1, &block, &negative, 1), 0);
+  EXPECT_EQ(RD_smart_model_instance_UG(smart, 0, 1, &full, &at, 1), 0);
+  EXPECT_EQ(at, 1);
+  EXPECT_EQ(negative, -1);
+  EXPECT_EQ(block.count, kFirst);
+  EXPECT_FALSE(called("UF_PD_ask_product_definition_from_instance"));
+  EXPECT_TRUE(logged("ERROR : RD_smart_model_instance_UG - no slot to read smart PMI "));
+}
+
+// The test attributes of the pmi_attr keyword.
+TEST_F(ug_smart_model_instance, PmiTestAttributes) {
+  write_options.pmi_attr = 1;
+  smi_spec spec;
+  spec.attributes.push_back(note_attribute(10, {"T"}));
+  open(spec);
+  ASSERT_EQ(read(), 0);
+  std::string text;
+  ASSERT_EQ(get_pmi_polyline_unicode_attr(&block, kFirst, text), 0);
+  EXPECT_NE(text.find("Smart Dim - Test only"), std::string::npos);
+}
+
 // An instance of a part not displayed: read with its part displayed, the display part
 // restored, also when it gives no product definition.
 TEST_F(ug_smart_model_instance, InstanceOfAnotherPartReadWithItDisplayed) {
