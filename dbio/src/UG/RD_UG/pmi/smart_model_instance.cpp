@@ -388,7 +388,7 @@ int RD_smart_model_instance_UG(tag_t tag, int /*subtype*/, int layer, gco_block*
 
   // The product definition may only be had with the instance's own part displayed.
   const tag_t display = UF_PART_ask_display_part();
-  tag_t changed_from = 0;
+  bool changed = false;
   st = UF_PD_ask_product_definition_from_instance(tag, &r.pd);
   if (st != 0 || !r.pd) {
     tag_t owner = 0;
@@ -396,7 +396,7 @@ int RD_smart_model_instance_UG(tag_t tag, int /*subtype*/, int layer, gco_block*
       const int s2 = UF_PART_set_display_part(owner);
       report_uf_error("calling UF_PART_set_display_part", s2);
       if (s2 == 0) {
-        changed_from = display;
+        changed = true;
         r.pd = 0;
         st = UF_PD_ask_product_definition_from_instance(tag, &r.pd);
       }
@@ -470,7 +470,7 @@ int RD_smart_model_instance_UG(tag_t tag, int /*subtype*/, int layer, gco_block*
   }
   if (!slot.header) block->count = block_count;
 
-  if (changed_from) report_uf_error("calling UF_PART_set_display_part (back to current)", UF_PART_set_display_part(changed_from));
+  if (changed) report_uf_error("calling UF_PART_set_display_part (back to current)", UF_PART_set_display_part(display));
   if (ug_read_state.trace) progress_debug("DEBG : End RD_smart_model_instance_UG [0]\n");
   return 0;
 }
