@@ -10,7 +10,10 @@
 // record of slots[*slot_index], its box as the slot's dimension-extents attribute. 0, or a
 // negative code when nothing was made (drafting/draft_aid_stroke.cpp).
 int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_index);
-// The same for the NX dimension `tag`: 0 when stored, else non-zero.
+// Strokes the NX dimension `tag` (the caller's NX sub-type `subtype`) into a dimension2 in
+// the entity record of slots[*slot_index]: 0 stored; 1 when its texts cannot be read or
+// nothing could be drawn, or NX's status when its information cannot be read (nothing
+// stored) (drafting/dimension_stroke.cpp).
 int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_index);
 
 // Appends the graphics of one leader (arrow point and jogs in model coordinates, stub origin
