@@ -307,6 +307,30 @@ TEST_F(dimension_read, a_type_outside_the_table_is_an_error_and_stored) {
   EXPECT_TRUE(logged("Error - Dimension Cannot set type/subtype for tag " + std::to_string(d) + "\n"));
 }
 
+TEST_F(dimension_read, an_ordinate_dimension_logs_its_origin_under_the_diagnostics) {
+  nx_read_options.rddim_diags = 271197;
+  const tag_t base = line(2, 1, 2, 9);
+  const double pt[3] = {9.5, 4, 0};
+  tag_t point = 0;
+  ASSERT_EQ(UF_CURVE_create_point(pt, &point), 0);
+  const nx_drf_object od = end_of(base, 1), pd = end_of(point, 1);
+  tag_t origin = 0, margin = 0, ord = 0;
+  ASSERT_EQ(UF_DRF_create_ordorigin(&od, 1, 1, 1, "ORIGIN", &origin), 0);
+  nx_drf_object empty;
+  const double mp[3] = {0, 0, 0}, dir[3] = {1, 0, 0}, at[3] = {9.5, 12, 0};
+  ASSERT_EQ(UF_DRF_create_ordmargin(1, origin, &empty, mp, dir, 10, &margin), 0);
+  ASSERT_EQ(UF_DRF_create_orddimension(margin, 1, &pd, 0, 0, nullptr, 1, at, &ord), 0);
+  const long before = unfreed();
+  ASSERT_EQ(read(ord), 0);
+  EXPECT_EQ(unfreed(), before);
+  EXPECT_EQ(rec()->dim_type, 8);
+  EXPECT_EQ(rec()->sub_type, 0);
+  EXPECT_NEAR(rec()->value[0], 7.5, 1e-12);  // 9.5 - 2 along X
+  EXPECT_TRUE(logged("<INFO> - has_associative_origin\n"));
+  EXPECT_TRUE(logged("<INFO> - Horiz Ordinate origin 2.000000 1.000000 0.000000\n")) << log();
+  EXPECT_TRUE(logged("Dimension " + std::to_string(ord) + " Sub_type 13 Origin X = 9.5, Y = 12 Z = 0\n"));
+}
+
 // ---- stroking ----
 
 TEST_F(dimension_read, a_stroked_dimension_keeps_its_lines_and_arrows_and_draws_its_text) {
@@ -347,6 +371,20 @@ TEST_F(dimension_read, a_stroked_dimension_keeps_its_lines_and_arrows_and_draws_
   char rad[NXK_DRF_SYMBOL_BUFSIZE + 1] = {}, dia[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
   ASSERT_EQ(UF_DRF_ask_object_preferences(d, mpi, mpr, rad, dia), 0);
   EXPECT_EQ(mpi[30], 1);
+}
+
+TEST_F(dimension_read, preferences_that_cannot_be_read_are_not_written_back) {
+  const tag_t d = two_point(1, 0, 0, 30, 0);
+  nxk_clear_calls();
+  nxk_fault("UF_DRF_ask_object_preferences", 1, NXK_ERR_WRONG_TYPE, 0);
+  ASSERT_EQ(stroke(d, 1), 0);
+  EXPECT_FALSE(called("UF_DRF_set_object_preferences"));
+  EXPECT_FALSE(of_type(rec(), 12, 0).empty());
+  int mpi[NXK_DRF_MPI];
+  double mpr[NXK_DRF_MPR];
+  char rad[NXK_DRF_SYMBOL_BUFSIZE + 1] = {}, dia[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+  ASSERT_EQ(UF_DRF_ask_object_preferences(d, mpi, mpr, rad, dia), 0);
+  EXPECT_GT(mpr[32], 0.0);  // its text size is still its own
 }
 
 TEST_F(dimension_read, picture_numbers_of_stroked_kinds) {
