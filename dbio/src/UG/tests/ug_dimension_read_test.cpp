@@ -529,18 +529,25 @@ TEST_F(dimension_read, failures_store_nothing_and_release_nx_records) {
 TEST_F(dimension_read, the_unicode_attribute_labels_the_value_then_blanks_before_the_next) {
   write_options.pmi_attr = 1;
   const tag_t d = two_point(1, 0, 0, 30, 0);
-  std::string row = "TOL";
-  char* rows[] = {row.data()};
-  nx_drf_appended_text after;
-  after.location = UF_DRF_APPENDED_AFTER;
-  after.num_lines = 1;
-  after.text = rows;
-  ASSERT_EQ(UF_DRF_set_appended_text(d, 1, &after), 0);
+  std::string tol = "TOL", low = "B";
+  char* tol_rows[] = {tol.data()};
+  char* low_rows[] = {low.data()};
+  nx_drf_appended_text appended[2];
+  appended[0].location = UF_DRF_APPENDED_BELOW;
+  appended[0].num_lines = 1;
+  appended[0].text = low_rows;
+  appended[1].location = UF_DRF_APPENDED_AFTER;
+  appended[1].num_lines = 1;
+  appended[1].text = tol_rows;
+  ASSERT_EQ(UF_DRF_set_appended_text(d, 2, appended), 0);
   ASSERT_EQ(stroke(d, 1), 0);
   gco_block view = fixed_block_view(slots, kSlot + 1, kSlot + 1);
   std::string text;
   ASSERT_EQ(get_pmi_polyline_unicode_attr(&view, kSlot, text), 0);
-  EXPECT_EQ(text, "DIM\\w30 TOL");
+  // Top to bottom, left to right: the value, the text after it, then the lower one; the
+  // repeated label adds only the blank.
+  EXPECT_EQ(text, "DIM\\w30 TOL B");
+  EXPECT_EQ(of_type(rec(), 12, 0).size(), 24u);  // "30", "TOL", "B"
   // Labels: a repeated one is cleared, other types label the first text only.
   nx_drf_draft_aid_text_info t[4];
   char fcf[] = "<&90>x";
