@@ -3,6 +3,7 @@
 // reference brackets, hole callouts above the text, the unicode attribute and NX's records
 // released on every return.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
