@@ -507,14 +507,18 @@ TEST_F(dimension_read, assorted_parts_without_readable_information_are_still_sto
 TEST_F(dimension_read, failures_store_nothing_and_release_nx_records) {
   const tag_t d = two_point(1, 0, 0, 30, 0);
   const long before = unfreed();
+  ug_read_state.trace = 1;
   nxk_fault("UF_DRF_ask_dim_info", 1, NXK_ERR_WRONG_TYPE, 0);
   EXPECT_EQ(stroke(d, 1), NXK_ERR_WRONG_TYPE);
+  EXPECT_TRUE(logged("DEBG : End RD_dimension2_stroke_UG [990002]\n"));
   EXPECT_TRUE(logged("Error 990002 asking dimension information for tag " + std::to_string(d) + "\n"));
   EXPECT_EQ(slots[kSlot].record, nullptr);
   nxk_fault("UF_DRF_ask_draft_aid_text_info", 1, NXK_ERR_WRONG_TYPE, 0);
   EXPECT_EQ(stroke(d, 1), 1);
   EXPECT_TRUE(logged("Error - Unable to read text info from dim (tag " + std::to_string(d) +
                      ", subtype 1) for rendering\n"));
+  EXPECT_TRUE(logged("DEBG : End RD_dimension2_stroke_UG [1]\n"));
+  ug_read_state.trace = 0;
   EXPECT_EQ(slots[kSlot].record, nullptr);
   EXPECT_EQ(unfreed(), before);
   // Nothing drawn at all: a lone blank and no lines.
