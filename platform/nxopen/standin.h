@@ -176,3 +176,8 @@ int nxk_read_part_file(const char* path, std::vector<nxk_prt_record>* records,
 // The same on a text in memory.
 int nxk_read_part_text(const std::string& text, std::vector<nxk_prt_record>* records,
                        std::string* fault);
+
+// Test fixture: dimension `dimension` (type 26) reports `subtype` (0-254) from then on, as
+// NX dimensions of kinds the stand-in cannot make do; such a part is not saved. 0, 990001,
+// 990002 for no dimension, 990008 for a subtype out of range.
+int nxk_set_dimension_subtype(tag_t dimension, int subtype);
