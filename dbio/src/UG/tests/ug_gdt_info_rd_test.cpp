@@ -224,8 +224,19 @@ TEST_F(gdt_info, SizeAndFramesGiveARecordPerFrameTheFirstWithTheSize) {
   ASSERT_EQ(UF_GDT_add_fcf(f, &more, &second), 0);
   nx_gdt_size z = size(3, 8.0, 0.1, -0.1);
   ASSERT_EQ(UF_GDT_add_size_tolerance(f, &z, &st), 0);
+  // Shown by a note: each frame's display text, read behind the size tolerance's.
+  std::string text = "FRAME";
+  char* lines[] = {text.data()};
+  const double o[3] = {10, 20, 0};
+  tag_t note = 0, instance = 0;
+  ASSERT_EQ(UF_DRF_create_note(1, lines, o, 0, &note), 0);
+  ASSERT_EQ(UF_GDT_create_instance(1, f, 0, note, o, o, &instance), 0);
   EXPECT_EQ(RD_GDT_info_UG(f, 1, &block, &count), 0);
   ASSERT_EQ(count, 4);
+  ASSERT_EQ(dim(2)->ntext, dim(3)->ntext + 1);
+  ASSERT_GT(dim(3)->ntext, 0);
+  EXPECT_NEAR(dim(3)->text[0]->origin[0], 10.0, 1e-9);
+  EXPECT_EQ(block.slots[4].record, nullptr);
   ASSERT_EQ(dim(2)->nvals, 3);  // the size tolerance as frame 1, then the two rows
   EXPECT_EQ(dim(2)->value[0], 8.0);
   EXPECT_EQ(dim(2)->value[1], 0.05);
