@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kDatumFeature = 11;
 constexpr int kRenderedText = 23;
-constexpr int kRenderGraphic = 11;
 constexpr int kConicGraphic = 2;
 constexpr size_t kNameListMax = 198;  // a name bringing the list to this is left out
 constexpr size_t kShownNameMax = 79;
