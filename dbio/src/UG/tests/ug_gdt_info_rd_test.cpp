@@ -496,6 +496,14 @@ TEST_F(gdt_stroke_merge, OffPlaneInstancesStayApart) {
     EXPECT_TRUE(logged(c.line));
     for (int i : {kFirst, kFirst + 1}) delete_gco_entity(block.slots, i);
   }
+  // A record without a text block has no plane: kept apart, nothing read past its texts.
+  stroked(kFirst, 0, 0, 0);
+  stroked(kFirst + 1, 5, 0, 0);
+  ASSERT_EQ(remove_dim2_text(dim(kFirst + 1), 0), 0);
+  count = kFirst + 2;
+  EXPECT_EQ(merge_gdt_stroked_instances(&block, kFirst, &count), 0);
+  EXPECT_EQ(count, kFirst + 2);
+  EXPECT_EQ(dim(kFirst)->ngraphics, 1);
 }
 
 TEST_F(gdt_stroke_merge, ConicOfTheSecondInstanceKeptAfterTheFirst) {
