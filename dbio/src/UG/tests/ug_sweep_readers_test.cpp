@@ -10,6 +10,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/extrude_contour.h"
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
+#include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/csol/profile_curves.h"
 #include "dbio/src/UG/RD_UG/csol/sweep_readers.h"
 #include "framework/run_log.h"
@@ -305,6 +306,63 @@ TEST_F(sweep_readers, a_sweep_along_a_guide_takes_its_limits_as_offsets) {
   EXPECT_EQ(loops_of(g.profile).size(), 1u);
   // Two expressions: the offsets warning even with both offsets 0.
   EXPECT_TRUE(logged("<FEAT> -  Warning - Sweep offsets not yet supported\n"));
+  EXPECT_FALSE(suppression_changed());
+}
+
+TEST_F(sweep_readers, a_mirrored_member_copies_its_parents_sweep_asking_nx_nothing) {
+  const tag_t parent = extrusion(0, 5), member = extrusion(0, 5);
+  entry(parent);
+  ASSERT_EQ(extruded(parent), 0);
+  const int parent_prim = next - 1;
+  const auto parent_loops = loops_of(prim_at<gco::plswp>(parent_prim, 8).profile);
+  ASSERT_EQ(parent_loops.size(), 1u);
+  // Mirrored in the plane x = 50.
+  const double origin[3] = {50, 0, 0}, normal[3] = {1, 0, 0};
+  tag_t dfeat = 0, set = 0;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(origin, normal, &dfeat), 0);
+  int n = 0;
+  tag_t* objs = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_object(dfeat, &n, &objs), 0);
+  ASSERT_EQ(n, 1);
+  const tag_t plane = objs[0];
+  UF_free(objs);
+  ASSERT_EQ(nxk_make_mirror_set(part, plane, &parent, 1, &member, 1, &set), 0);
+  clear_mirror_sets();
+  mirror_set m;
+  m.set_tag = set;
+  m.n_parents = m.n_childs = 1;
+  m.parent_tags = {parent};
+  m.parent_seq = {1};
+  m.child_tags = {member};
+  m.child_seq = {1};
+  mirror_set_table.push_back(m);
+  entry(member);
+  const int at = next;
+  const size_t asked = args_of("UF_MODL_ask_extrusion").size() + args_of("UF_MODL_ask_sweep_curves").size();
+  ASSERT_EQ(extruded(member), 0);
+  clear_mirror_sets();
+  EXPECT_EQ(args_of("UF_MODL_ask_extrusion").size() + args_of("UF_MODL_ask_sweep_curves").size(), asked);
+  // Four new curves (slot id 0), then the copy of the sweep.
+  EXPECT_EQ(next, at + 5);
+  const auto& s = prim_at<gco::plswp>(next - 1, 8);
+  EXPECT_EQ(slots()[next - 1].id, static_cast<int>(member));
+  EXPECT_EQ(feat[1].gco_id, next - 1);
+  const auto loops = loops_of(s.profile);
+  ASSERT_EQ(loops.size(), 1u);
+  ASSERT_EQ(loops[0].size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    const int c = loops[0][k];
+    EXPECT_GE(c, at);
+    EXPECT_EQ(slots()[c].id, 0);
+    // Each copy samples as the mirror image (x -> 100 - x) of the parent's curve.
+    const std::vector<double> a = samples(parent_loops[0][k]), b = samples(c);
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_NEAR(b[static_cast<size_t>(3 * j)], 100 - a[static_cast<size_t>(3 * j)], 1e-9);
+      EXPECT_NEAR(b[static_cast<size_t>(3 * j + 1)], a[static_cast<size_t>(3 * j + 1)], 1e-9);
+    }
+  }
+  // The parent's own sweep is untouched.
+  EXPECT_EQ(loops_of(prim_at<gco::plswp>(parent_prim, 8).profile), parent_loops);
   EXPECT_FALSE(suppression_changed());
 }
 
