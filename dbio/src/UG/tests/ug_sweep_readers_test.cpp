@@ -105,6 +105,25 @@ struct sweep_readers : feature_reader_fixture {
     if (changed) ADD_FAILURE() << r;
     return changed;
   }
+  int revs = 0;
+  // A revolution of a rectangle in the plane y = 0, x 5 to 10, z 0 to 4, about the z axis,
+  // 0 to 360 degrees.
+  tag_t revolution() {
+    std::vector<tag_t> prof = {line(5, 0, 0, 10, 0, 0), line(10, 0, 0, 10, 0, 4), line(10, 0, 4, 5, 0, 4),
+                               line(5, 0, 4, 5, 0, 0)};
+    const std::string n = std::to_string(++revs), a = "ra" + n + "=0", b = "rb" + n + "=360", o1 = "ro" + n + "a=0",
+                      o2 = "ro" + n + "b=0";
+    char* limits[2] = {const_cast<char*>(a.c_str()), const_cast<char*>(b.c_str())};
+    char* offsets[2] = {const_cast<char*>(o1.c_str()), const_cast<char*>(o2.c_str())};
+    const double pt[3] = {0, 0, 0}, dir[3] = {0, 0, 1}, rp[3] = {0, 0, 0};
+    nx_list_p made = nullptr;
+    EXPECT_EQ(UF_MODL_create_revolution(list_of(prof), nullptr, limits, offsets, rp, 0, 1, pt, dir, UF_NULLSIGN, &made),
+              0);
+    tag_t f = 0;
+    UF_MODL_ask_list_item(made, 0, &f);
+    UF_MODL_delete_list(&made);
+    return f;
+  }
   int extruded(tag_t f) { return read_extruded_sweep(f, 4, 1, feat.data(), 3, slots(), block.capacity, &next, &booleaned); }
 };
 
@@ -233,23 +252,12 @@ TEST_F(sweep_readers, a_contour_from_a_cap_face_shifts_the_limits) {
 }
 
 TEST_F(sweep_readers, a_revolution_stores_radians_beside_its_texts) {
-  // A rectangle in the plane y = 0, x 5 to 10, z 0 to 4, about the z axis.
-  std::vector<tag_t> prof = {line(5, 0, 0, 10, 0, 0), line(10, 0, 0, 10, 0, 4), line(10, 0, 4, 5, 0, 4),
-                             line(5, 0, 4, 5, 0, 0)};
-  char* limits[2] = {const_cast<char*>("ra=0"), const_cast<char*>("rb=360")};
-  char* offsets[2] = {const_cast<char*>("ro1=0"), const_cast<char*>("ro2=0")};
-  const double pt[3] = {0, 0, 0}, dir[3] = {0, 0, 1}, rp[3] = {0, 0, 0};
-  nx_list_p made = nullptr;
-  ASSERT_EQ(UF_MODL_create_revolution(list_of(prof), nullptr, limits, offsets, rp, 0, 1, pt, dir, UF_NULLSIGN, &made),
-            0);
-  tag_t f = 0;
-  UF_MODL_ask_list_item(made, 0, &f);
-  UF_MODL_delete_list(&made);
+  const tag_t f = revolution();
   entry(f);
   ASSERT_EQ(read_revolved_sweep(f, 4, 1, feat.data(), 3, slots(), block.capacity, &next), 0);
   const auto& r = prim_at<gco::prswp>(next - 1, 6);
   EXPECT_DOUBLE_EQ(r.angle2, 2 * std::numbers::pi);
-  EXPECT_STREQ(r.angle2_exp, "rb=360");
+  EXPECT_STREQ(r.angle2_exp, "rb1=360");
   EXPECT_EQ(r.angle1, 0.0);
   EXPECT_EQ(r.axis_dir[2], 1.0);
   EXPECT_EQ(r.axis_point[0], 0.0);
@@ -259,6 +267,20 @@ TEST_F(sweep_readers, a_revolution_stores_radians_beside_its_texts) {
   for (int c : loops[0]) EXPECT_NEAR(samples(c)[4], 0.0, 1e-9);  // y = 0 at the midpoints
   EXPECT_EQ(feat[1].gco_id, next - 1);
   EXPECT_FALSE(suppression_changed());
+}
+
+TEST_F(sweep_readers, a_revolution_without_an_axis_is_refused) {
+  for (int children : {0, 1}) {
+    SCOPED_TRACE(children);
+    const tag_t f = revolution();
+    entry(f, children);
+    nxk_fault("UF_MODL_ask_sweep_direction", 1, 672180, 1);
+    EXPECT_EQ(read_revolved_sweep(f, 4, 1, feat.data(), 3, slots(), block.capacity, &next), children ? -99 : -2);
+    nxk_clear_faults();
+    for (int i = 7; i < next; ++i) EXPECT_NE(header_type(i), 29) << i;
+    EXPECT_EQ(feat[1].suppressed, 0);
+    EXPECT_FALSE(suppression_changed());
+  }
 }
 
 TEST_F(sweep_readers, a_tube_stores_half_its_diameters) {
