@@ -4,6 +4,7 @@
 // suppression left as found.
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -249,6 +250,47 @@ TEST_F(sweep_readers, a_contour_from_a_cap_face_shifts_the_limits) {
   if (lo > hi) std::swap(lo, hi);
   EXPECT_NEAR(lo, 10, 1e-9);
   EXPECT_NEAR(hi, 30, 1e-9);
+}
+
+// The EXTRUDE rules: a feature united or subtracted at creation has its direction turned by
+// the cap face's normal (the start cap, outward normal -z, is the first plane met).
+TEST_F(sweep_readers, a_booleaned_extrusion_turns_its_direction_by_the_cap_face) {
+  struct row {
+    const char* name;
+    int ug_boolean;
+    double lim0, lim1, dir_z;
+  } rows[] = {{"united at the start keeps it", 6, 10, 30, 1},
+              {"united at the end: times -dot", 6, 5, 10, 1},
+              {"subtracted: times dot", 7, 10, 30, -1},
+              {"not booleaned", 4, 10, 30, 1}};
+  env("QVL_DEBUG", "1");
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const tag_t f = extrusion(10, 30);
+    entry(f);
+    feat[1].ug_boolean = r.ug_boolean;
+    feat[1].target_ref = 1;
+    feat[1].ftype_id = FEAT_PRIM;
+    std::snprintf(feat[1].ftype, sizeof feat[1].ftype, "EXTRUDE");
+    extrude_profile p;
+    std::vector<tag_t> tags = rect(100, 0, 104, 2, 0);
+    gco_block view{slots(), next, block.capacity, 0, 1};
+    ASSERT_EQ(read_profile_curves(&view, 4, tags.data(), &p.curves), 0);
+    next = view.count;
+    p.dir[2] = 1;
+    p.lim[0] = r.lim0, p.lim[1] = r.lim1;
+    read_suppression sup;
+    ASSERT_EQ(suppress_for_read(feat.data(), 1, &sup), 0);
+    booleaned = 0;
+    ASSERT_EQ(contour_from_feature_faces(contour_rules::extrude, 1, feat.data(), 3, slots(), block.capacity, &next,
+                                         &booleaned, 0, &sup, &p),
+              0);
+    EXPECT_TRUE(logged("<FEAT> - dot product = -1.000000\n"));
+    EXPECT_NEAR(p.cplane[2], 10, 1e-9);
+    EXPECT_EQ(p.dir[2], r.dir_z);
+    EXPECT_EQ(booleaned, r.ug_boolean == 4 ? 0 : 1);
+    EXPECT_FALSE(suppression_changed());
+  }
 }
 
 TEST_F(sweep_readers, a_revolution_stores_radians_beside_its_texts) {

@@ -71,8 +71,9 @@ bool face_loops(const gco::face* f, const gco_slot* slots, int n, std::vector<in
   return !curves->empty();
 }
 
-// Puts the one loop inside no other first (two or more loops).
-void outer_loop_first(contour_rules rules, gco_slot* slots, int n, int capacity, extrude_profile* p) {
+}  // namespace
+
+void put_outer_loop_first(contour_rules rules, gco_slot* slots, int n, int capacity, extrude_profile* p) {
   const int nloops = static_cast<int>(p->loop_counts.size());
   if (nloops < 2) return;
   std::vector<int> inside(static_cast<size_t>(nloops), -1);
@@ -105,8 +106,6 @@ void outer_loop_first(contour_rules rules, gco_slot* slots, int n, int capacity,
   p->loop_counts = counts;
   for (size_t k = 0; k < curves.size(); ++k) CONTOUR_TRACE(rules, "pcurves[%d] = %d\n", static_cast<int>(k), curves[k]);
 }
-
-}  // namespace
 
 std::string g16(double v) {
   char buf[30];
@@ -239,7 +238,7 @@ int contour_from_feature_faces(contour_rules rules, int index, feat_struc* feat,
       for (int c : curves) curve = curve || c == s;
       if (!curve) slots[s].id = -1;
     }
-    outer_loop_first(rules, slots, *next_gco_id, capacity, p);
+    put_outer_loop_first(rules, slots, *next_gco_id, capacity, p);
     p->off[0] = p->off[1] = 0;
     p->off_text[0] = p->off_text[1] = "0.0";
     taken = true;

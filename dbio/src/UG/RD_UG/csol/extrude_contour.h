@@ -36,6 +36,11 @@ int contour_from_feature_faces(contour_rules rules, int index, feat_struc* feat,
                                int capacity, int* next_gco_id, int* n_booleaned, int booleaned_on_entry,
                                read_suppression* sup, extrude_profile* p);
 
+// With two or more loops in p (frame cplane): the one loop inside no other first, then the
+// others in their order ("<FEAT> - Multiple domain inout problem %d" and the order kept
+// when not exactly one loop is outside all others). n: the slots in use.
+void put_outer_loop_first(contour_rules rules, gco_slot* slots, int n, int capacity, extrude_profile* p);
+
 // The trim faces of a feature's "until" limits: per reference named as a trim face, the
 // face (read_ref_face_of_kind), else for a datum plane (NX type 197) its plane slot (type
 // 22, id the reference's tag) found among the first *next_gco_id slots or read into the
