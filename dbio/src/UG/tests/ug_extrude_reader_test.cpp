@@ -157,4 +157,18 @@ TEST_F(extrude_reader, offsets_without_faces_are_refused_and_the_counter_put_bac
   EXPECT_FALSE(suppression_changed());
 }
 
+TEST_F(extrude_reader, an_empty_profile_is_refused_with_the_feature_active_again) {
+  // The section keeps its inputs but gives no output objects.
+  open({{"G 5 R4SECTION 5 1 34 4 4 1 9 1 2 3 4 1 2 3 4 1", "G 5 R4SECTION 5 1 34 4 0 1 5 1 2 3 4 1"}});
+  const int at = next;
+  EXPECT_EQ(read(), -2);
+  EXPECT_EQ(next, at);
+  // A body's last feature has no successor whose preparation would bring it back.
+  EXPECT_EQ(feat[1].suppressed, 0);
+  int suppressed = 1;
+  ASSERT_EQ(UF_MODL_ask_suppress_feature(feature, &suppressed), 0);
+  EXPECT_EQ(suppressed, 0);
+  EXPECT_FALSE(suppression_changed());
+}
+
 }  // namespace

@@ -120,6 +120,21 @@ TEST_F(sketch_reader, a_failed_query_gives_the_slot_back_and_closes_the_sketch) 
   EXPECT_EQ(RD_sketch_UG(&block, &count, sketch, name), 0);
 }
 
+TEST_F(sketch_reader, a_failed_constraint_read_releases_what_was_read_for_the_sketch) {
+  nxk_fault("UF_SKET_ask_geo_cons_of_sketch", 1, 990013, 0);
+  int count = block.count;
+  char name[NXK_TEXT_BUFSIZE];
+  EXPECT_EQ(RD_sketch_UG(&block, &count, sketch, name), 990013);
+  // Neither the sketch slot nor the two lines read for it stay counted or filled.
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(block.count, 3);
+  for (int i = 3; i < 6; ++i) {
+    EXPECT_EQ(block.slots[i].record, nullptr) << i;
+    EXPECT_EQ(block.slots[i].header, nullptr) << i;
+  }
+  EXPECT_FALSE(sketch_active());
+}
+
 TEST_F(sketch_reader, older_and_extracted_sketches_are_rejected) {
   ASSERT_EQ(UF_PART_save(), 0);
   std::stringstream text;
