@@ -171,4 +171,14 @@ TEST_F(extrude_reader, an_empty_profile_is_refused_with_the_feature_active_again
   EXPECT_FALSE(suppression_changed());
 }
 
+TEST_F(extrude_reader, a_direction_nx_cannot_give_makes_no_sweep) {
+  open({{kSettings, " 4 0 0 0 0\n"}});
+  nxk_fault("UF_SO_ask_direction_of_dirr", 1, 990008, 0);
+  EXPECT_EQ(read(), -2);
+  for (int i = 6; i < next; ++i) EXPECT_EQ(sweep_at(i), nullptr) << i;
+  EXPECT_TRUE(logged("no extrude direction"));
+  EXPECT_EQ(feat[1].suppressed, 0);
+  EXPECT_FALSE(suppression_changed());
+}
+
 }  // namespace

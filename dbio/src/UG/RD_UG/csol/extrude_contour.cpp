@@ -303,6 +303,11 @@ int append_linear_sweep(tag_t tag, int layer, int index, feat_struc* feat, const
     progress_error("<FEAT> - ERROR - no slot left for the primitive (%d slots)\n", capacity);
     return -1;
   }
+  // A sweep needs a direction: a zero one would be stored as NaN.
+  if (!(std::fabs(p.dir[0]) + std::fabs(p.dir[1]) + std::fabs(p.dir[2]) > 0)) {
+    progress_error("<FEAT> - ERROR - no extrude direction, feature %d not made\n", static_cast<int>(tag));
+    return -1;
+  }
   if (flags.size() == 1) flags[0] = 8;
   if (flags.size() == 2) flags[0] = 5, flags[1] = 8;
   double start[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, end[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -53,7 +53,7 @@ void read_trim_faces(const feature_refs& refs, int layer, gco_slot* slots, int c
 // Appends the linear sweep primitive (psol kind 8) of p with the trim faces: one gets
 // flag 8, two the flags 5 and 8. The end planes are the contour plane moved by each limit
 // along the direction when the plane is settled, else the preset frame. 0; -1 when no slot
-// is left (nothing made).
+// is left or the direction is zero (nothing made).
 int append_linear_sweep(tag_t tag, int layer, int index, feat_struc* feat, const extrude_profile& p,
                         std::vector<int> faces, std::vector<int> flags, double taper, const std::string& taper_text,
                         gco_slot* slots, int capacity, int* next_gco_id);
