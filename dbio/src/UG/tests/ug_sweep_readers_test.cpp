@@ -16,6 +16,7 @@
 #include "dbio/src/UG/RD_UG/csol/sweep_readers.h"
 #include "framework/run_log.h"
 #include "gco/records/cont_def.h"
+#include "gco/records/plane.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
 #include "geometry/curves/curve_eval.h"
@@ -290,6 +291,52 @@ TEST_F(sweep_readers, a_booleaned_extrusion_turns_its_direction_by_the_cap_face)
     EXPECT_EQ(p.dir[2], r.dir_z);
     EXPECT_EQ(booleaned, r.ug_boolean == 4 ? 0 : 1);
     EXPECT_FALSE(suppression_changed());
+  }
+}
+
+// "Until" limits: a face and a datum plane reach the trim faces (the plane found again the
+// second time), and the sweep flags one trim face 8, two 5 and 8.
+TEST_F(sweep_readers, trim_faces_and_datum_planes_end_the_limits) {
+  const double origin[3] = {0, 0, 40}, normal[3] = {0, 0, 1};
+  tag_t dfeat = 0;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(origin, normal, &dfeat), 0);
+  int n = 0;
+  tag_t* objs = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_object(dfeat, &n, &objs), 0);
+  ASSERT_EQ(n, 1);
+  const tag_t plane = objs[0];
+  UF_free(objs);
+  feature_refs refs;
+  refs.tags = {face(0, 0, 1), line(0, 0, 0, 1, 0, 0), plane};
+  refs.names = {" Face  from TRIM", "profile String Object ", " Trim Face  f"};
+  std::vector<int> faces, flags;
+  read_trim_faces(refs, 4, slots(), block.capacity, &next, &faces, &flags);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(flags, (std::vector<int>{1, 1}));
+  EXPECT_EQ(header_type(faces[0]), GCO_FACE);
+  EXPECT_EQ(header_type(faces[1]), GCO_PLANE);
+  // The plane: z = 40.
+  const auto* pl = static_cast<const gco::plane*>(slots()[faces[1]].record);
+  EXPECT_NEAR(pl->org[2], 40, 1e-9);
+  // Asked again: both found, nothing new read.
+  const int at = next;
+  std::vector<int> again, again_flags;
+  read_trim_faces(refs, 4, slots(), block.capacity, &next, &again, &again_flags);
+  EXPECT_EQ(again, faces);
+  EXPECT_EQ(next, at);
+  extrude_profile p;
+  p.dir[2] = 1;
+  p.curves = {1};
+  p.loop_counts = {1};
+  for (size_t k : {size_t{1}, size_t{2}}) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(append_linear_sweep(block_feature, 4, 1, feat.data(), p, std::vector<int>(faces.begin(), faces.begin() + static_cast<long>(k)),
+                                  std::vector<int>(flags.begin(), flags.begin() + static_cast<long>(k)), 0, "0.0", slots(),
+                                  block.capacity, &next),
+              0);
+    const auto& s = prim_at<gco::plswp>(next - 1, 8);
+    const std::vector<int> want = k == 1 ? std::vector<int>{8} : std::vector<int>{5, 8};
+    EXPECT_EQ(std::vector<int>(s.feature->face_flags, s.feature->face_flags + s.feature->n_faces), want);
   }
 }
 
