@@ -81,6 +81,8 @@ struct extrude_reader : ug_fixture {
     const std::string r = nxk_session_report();
     const bool changed = r.find("suppression changed") != std::string::npos;
     if (changed) ADD_FAILURE() << r;
+    // Every text and array NX gave the reader was released.
+    EXPECT_NE(r.find("memory unfreed 0 blocks"), std::string::npos) << r;
     return changed;
   }
 };

@@ -105,6 +105,8 @@ struct sweep_readers : feature_reader_fixture {
     const std::string r = nxk_session_report();
     const bool changed = r.find("suppression changed") != std::string::npos;
     if (changed) ADD_FAILURE() << r;
+    // Every text and array NX gave the reader was released.
+    EXPECT_NE(r.find("memory unfreed 0 blocks"), std::string::npos) << r;
     return changed;
   }
   int revs = 0;
