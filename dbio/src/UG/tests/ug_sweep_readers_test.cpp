@@ -479,4 +479,45 @@ TEST_F(sweep_readers, a_mirrored_member_copies_its_parents_sweep_asking_nx_nothi
   EXPECT_FALSE(suppression_changed());
 }
 
+TEST_F(sweep_readers, a_member_without_its_parents_sweep_or_mirror_is_read_itself) {
+  for (bool plane_gone : {false, true}) {
+    SCOPED_TRACE(plane_gone);
+    const tag_t parent = extrusion(0, 5), member = extrusion(0, 5);
+    if (plane_gone) {
+      entry(parent);
+      ASSERT_EQ(extruded(parent), 0);
+    }
+    const double origin[3] = {50, 0, 0}, normal[3] = {1, 0, 0};
+    tag_t dfeat = 0, set = 0;
+    ASSERT_EQ(UF_MODL_create_fixed_dplane(origin, normal, &dfeat), 0);
+    int n = 0;
+    tag_t* objs = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_object(dfeat, &n, &objs), 0);
+    const tag_t plane = n ? objs[0] : 0;
+    UF_free(objs);
+    ASSERT_EQ(nxk_make_mirror_set(part, plane, &parent, 1, &member, 1, &set), 0);
+    if (plane_gone) {
+      ASSERT_EQ(UF_OBJ_delete_object(dfeat), 0);
+    }
+    clear_mirror_sets();
+    mirror_set m;
+    m.set_tag = set;
+    m.n_parents = m.n_childs = 1;
+    m.parent_tags = {parent};
+    m.parent_seq = {1};
+    m.child_tags = {member};
+    m.child_seq = {1};
+    mirror_set_table.push_back(m);
+    entry(member);
+    ASSERT_EQ(extruded(member), 0);
+    clear_mirror_sets();
+    // Read from NX: its own profile at x 100 to 104, not a mirrored copy.
+    const auto& s = prim_at<gco::plswp>(next - 1, 8);
+    const auto loops = loops_of(s.profile);
+    ASSERT_EQ(loops.size(), 1u);
+    for (int c : loops[0]) EXPECT_GE(samples(c)[3], 100 - 1e-9);
+    EXPECT_FALSE(suppression_changed());
+  }
+}
+
 }  // namespace

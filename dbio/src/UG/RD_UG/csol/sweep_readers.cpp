@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "dbio/src/UG/RD_UG/csol/contour_planes.h"
@@ -174,10 +175,14 @@ int mirrored_copy(tag_t tag, int index, feat_struc* feat, gco_slot* slots, int c
   tag_t parent = 0;
   const tag_t set = find_mirror_set_of(tag, &parent);
   if (!set || !parent) return 0;
+  // Unset until NX gives the mirror (its plane may be gone).
   double m[12];
+  for (double& v : m) v = std::numeric_limits<double>::quiet_NaN();
   int prim = -1;
   get_mirror_set_transform(set, parent, m, &prim, slots, *next_gco_id);
   if (prim < 0 || prim >= *next_gco_id) return 0;
+  for (double v : m)
+    if (!std::isfinite(v)) return 0;
   const auto* ps = static_cast<const gco::psol*>(slots[prim].record);
   if (!ps || ps->kind != 8 || !ps->prim) return 0;
   gco_transform M;
