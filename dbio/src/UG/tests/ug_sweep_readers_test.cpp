@@ -374,6 +374,34 @@ TEST_F(sweep_readers, a_revolution_without_an_axis_is_refused) {
   }
 }
 
+TEST_F(sweep_readers, during_the_face_pass_the_older_sweeps_name_curve_one) {
+  single_feature_mode = 1;
+  const tag_t rev = revolution();
+  entry(rev);
+  feat[1].gco_id = 55;
+  ASSERT_EQ(read_revolved_sweep(rev, 4, 1, feat.data(), 3, slots(), block.capacity, &next), 0);
+  const auto& r = prim_at<gco::prswp>(next - 1, 6);
+  EXPECT_EQ(loops_of(r.profile), (std::vector<std::vector<int>>{{1}}));
+  EXPECT_STREQ(r.angle2_exp, "rb1=360");  // parameters still asked
+  const tag_t path = line(0, 0, 50, 0, 0, 80);
+  char* limits[2] = {const_cast<char*>("fd=10"), const_cast<char*>("fi=0")};
+  nx_list_p made = nullptr;
+  ASSERT_EQ(UF_MODL_create_tube(list_of({path}), limits, UF_NULLSIGN, &made), 0);
+  tag_t tube = 0;
+  UF_MODL_ask_list_item(made, 0, &tube);
+  UF_MODL_delete_list(&made);
+  entry(tube);
+  feat[1].gco_id = 55;
+  ASSERT_EQ(read_cable_sweep(tube, 4, 1, feat.data(), 3, slots(), block.capacity, &next), 0);
+  const auto& t = prim_at<gco::ppipe>(next - 1, 7);
+  ASSERT_EQ(t.n_path, 1);
+  EXPECT_EQ(t.path_ids[0], 1);
+  EXPECT_EQ(t.outer_radius, 5.0);
+  EXPECT_EQ(feat[1].gco_id, 55);
+  EXPECT_FALSE(called("UF_MODL_ask_sweep_curves"));
+  EXPECT_FALSE(suppression_changed());
+}
+
 TEST_F(sweep_readers, a_tube_stores_half_its_diameters) {
   const tag_t path = line(0, 0, 50, 0, 0, 80);
   char* limits[2] = {const_cast<char*>("od=10"), const_cast<char*>("id=6")};
