@@ -342,6 +342,45 @@ TEST_F(sweep_readers, trim_faces_and_datum_planes_end_the_limits) {
   }
 }
 
+// An extrusion along -z whose first cap in the face list is its far end (z = -30): the
+// sweep from that contour must run back over the solid, z -30 to -10, not beyond it.
+TEST_F(sweep_readers, a_contour_at_the_far_end_sweeps_back_over_the_solid) {
+  const double dir[3] = {0, 0, -1}, rp[3] = {0, 0, 0};
+  int k = 0;
+  for (contour_rules rules : {contour_rules::sweep, contour_rules::extrude}) {
+    const std::string n = std::to_string(++k), a = "pa" + n + "=10", b = "pb" + n + "=30", o1 = "pc" + n + "=0",
+                      o2 = "pd" + n + "=0", tp = "pt" + n + "=0";
+    char* limits[2] = {const_cast<char*>(a.c_str()), const_cast<char*>(b.c_str())};
+    char* offsets[2] = {const_cast<char*>(o1.c_str()), const_cast<char*>(o2.c_str())};
+    nx_list_p made = nullptr;
+    ASSERT_EQ(UF_MODL_create_extrusion(list_of(rect(100, 0, 104, 2, 0)), nullptr, tp.c_str(), limits, offsets, rp, 0, 1,
+                                       dir, UF_NULLSIGN, &made),
+              0);
+    tag_t f = 0;
+    UF_MODL_ask_list_item(made, 0, &f);
+    UF_MODL_delete_list(&made);
+    entry(f);
+    extrude_profile p;
+    std::vector<tag_t> tags = rect(100, 0, 104, 2, 0);
+    gco_block view{slots(), next, block.capacity, 0, 1};
+    ASSERT_EQ(read_profile_curves(&view, 4, tags.data(), &p.curves), 0);
+    next = view.count;
+    p.dir[2] = -1;
+    p.lim[0] = 10, p.lim[1] = 30;
+    read_suppression sup;
+    ASSERT_EQ(suppress_for_read(feat.data(), 1, &sup), 0);
+    ASSERT_EQ(contour_from_feature_faces(rules, 1, feat.data(), 3, slots(), block.capacity, &next, &booleaned, 0, &sup,
+                                         &p),
+              0);
+    const double cz = p.cplane[2];
+    double lo = cz + p.lim[0] * p.dir[2], hi = cz + p.lim[1] * p.dir[2];
+    if (lo > hi) std::swap(lo, hi);
+    EXPECT_NEAR(lo, -30, 1e-9);
+    EXPECT_NEAR(hi, -10, 1e-9);
+    EXPECT_FALSE(suppression_changed());
+  }
+}
+
 TEST_F(sweep_readers, a_revolution_stores_radians_beside_its_texts) {
   const tag_t f = revolution();
   entry(f);

@@ -186,7 +186,7 @@ int contour_from_feature_faces(contour_rules rules, int index, feat_struc* feat,
     // Which limit the face lies at: the profile point at that limit lies on it.
     gco_block view{slots, *next_gco_id, capacity, 0, 1};
     const int first_curve = p->curves.empty() ? -1 : p->curves[0];
-    bool matched = false;
+    bool matched = false, at_end = false;
     for (int j = 0; j < 2 && !matched && first_curve >= 0; ++j)
       for (int attempt = 0; attempt < 2 && !matched; ++attempt) {
         double point[3], chord[3], proj[3];
@@ -207,6 +207,8 @@ int contour_from_feature_faces(contour_rules rules, int index, feat_struc* feat,
           continue;
         }
         matched = true;
+        // The face caps the far end when it lies at the end limit along the direction itself.
+        at_end = j == 1 && dot3(trial, p->dir) > 0;
         if (sign == -1 && j == 0) sign = 0;
       }
     CONTOUR_TRACE(rules, "<FEAT> - dot product = %f\n", dot);
@@ -215,8 +217,13 @@ int contour_from_feature_faces(contour_rules rules, int index, feat_struc* feat,
       CONTOUR_NOTE(rules, "<FEAT> - Warning -   but Face used to derive contour is not perpendicular\n");
       CONTOUR_NOTE(rules, "<FEAT> - Warning -   to original extrude direction\n");
     }
-    if (sweep ? subtracted : sign != 0)
+    if (sweep ? subtracted : sign != 0) {
       for (double& c : p->dir) c *= (sweep ? 1 : sign) * dot;
+    } else if (at_end) {
+      // From a contour at the far end the sweep runs back to the start, else it would
+      // cover the space beyond the solid.
+      for (double& c : p->dir) c = -c;
+    }
     if (!sweep) progress_debug("<FEAT> - direction set to %f %f %f)\n", p->dir[0], p->dir[1], p->dir[2]);
     if (std::fabs(p->lim[0]) > 1e-4) {
       p->lim[1] -= p->lim[0];

@@ -24,7 +24,8 @@ struct extrude_profile {
 
 // How the two readers differ inside the contour search: the EXTRUDE reader's own rules
 // (unite and subtract checked, lines straight to the progress file) or the sweep's
-// (subtract only, its direction times the dot product, lines through the printers).
+// (subtract only, its direction times the dot product, lines through the printers). A
+// contour found at the far end of a feature no boolean rule turned sweeps back over it.
 enum class contour_rules { extrude, sweep };
 
 // The contour from the first planar face of feat[index] not parallel to the direction:
