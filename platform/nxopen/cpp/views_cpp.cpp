@@ -706,6 +706,13 @@ void Information::DisplayObjectsDetails(const std::vector<NXObject*>& objects) {
       for (auto& kv : p->views.cameras)
         if (kv.second.view == o->pid) text += "Camera: " + p->objects.at(kv.first)->name + "\n";
       if (v->kind == NXK_VIEW_LW_SECTION) text += "Lightweight Section View: Yes\n";
+      // A view a master cut sections: PARAMETERS when a section cut (numbered) made it.
+      for (const nxk_object* f : nxk_feature_order(*p))
+        if (f->alive && f->geom.ints[0] == NXK_FEATURE_MASTER_CUT && !f->geom.refs.empty() &&
+            f->geom.refs[0] == o->pid) {
+          text += f->geom.reals.empty() ? "SECTION VIEW INPUT: BODIES\n" : "SECTION VIEW INPUT: PARAMETERS\n";
+          break;
+        }
     }
     text += nxk_drf_listing(*o);
   }
