@@ -7,6 +7,7 @@
 
 #include "dbio/src/UG/RD_UG/pmi/pmi_undo_guard.h"
 #include "dbio/src/UG/RD_UG/ug_component_layer.h"
+#include "dbio/src/UG/RD_UG/ug_lw_section_view.h"
 #include "dbio/src/UG/RD_UG/ug_master_cut.h"
 #include "dbio/src/UG/RD_UG/ug_part_attrs.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
@@ -109,6 +110,43 @@ void read_camera(NXOpen::Part* display, tag_t view, const char* name, gco_block*
   add_double_attribute_u(block, id, ATTR_CODE_CAPTURES_ANGLE, "CAPTURES_ANGLE", 1, &angle);
 }
 
+// The section of a lightweight section view, as the stand-in's builder gives it: one plane
+// (its origin and normal), the cap as the run's setting says, no section curves.
+void read_lw_section(NXOpen::Part* display, tag_t view, const std::string& name, gco_block* block, int* index) {
+  NXOpen::LightweightSection* section = nullptr;
+  try {
+    section = display->PmiLightweightSections()->FindObject(name);
+  } catch (const NXOpen::NXException&) {
+    return;  // no section of that name: no section data
+  }
+  NXOpen::LightweightSectionBuilder* builder =
+      display->PmiLightweightSections()->CreateLightweightSectionBuilder(section);
+  pmi_builder_guard keep(builder);
+  ug_lw_section_data d;
+  const NXOpen::Point3d o = builder->Origin();
+  const NXOpen::Vector3d n = builder->Normal();
+  d.origin[0][0] = o.X, d.origin[0][1] = o.Y, d.origin[0][2] = o.Z;
+  d.normal[0][0] = n.X, d.normal[0][1] = n.Y, d.normal[0][2] = n.Z;
+  tag_t feature = 0;
+  if (report_uf_error("UF_MODL_create_fixed_dplane", UF_MODL_create_fixed_dplane(d.origin[0], d.normal[0], &feature)) == 0) {
+    int count = 0;
+    tag_t* objects = nullptr;
+    if (UF_MODL_ask_feat_object(feature, &count, &objects) == 0) {
+      for (int i = 0; i < count; ++i)
+        if (auto* plane = dynamic_cast<NXOpen::DatumPlane*>(NXOpen::NXObjectManager::Get(objects[i]))) {
+          const NXOpen::Point3d po = plane->Origin();
+          d.datum_origin[0] = po.X, d.datum_origin[1] = po.Y, d.datum_origin[2] = po.Z;
+          NXOpen::Point3d c[4];
+          plane->GetCornerPoints(&c[0], &c[1], &c[2], &c[3]);
+          for (int k = 0; k < 4; ++k) d.corners[3 * k] = c[k].X, d.corners[3 * k + 1] = c[k].Y, d.corners[3 * k + 2] = c[k].Z;
+          break;
+        }
+      UF_free(objects);
+    }
+  }
+  read_lw_section_view(view, block, index, d);
+}
+
 }  // namespace
 
 int read_pmi_model_view(tag_t view, gco_block* block, int* index) {
@@ -184,7 +222,7 @@ int get_pmi_model_view_data(tag_t view, gco_block* block, int* index) {
 
     std::string input;
     if (ntype == UF_view_type && nsub == kLwSectionSubtype) {
-      progress_info("INFO : lightweight section of view '%s' not read - not available in this build\n", name.c_str());
+      read_lw_section(display, view, name, block, index);
     } else if (ask_object_detail_ug(view, "SECTION VIEW INPUT", &input) == 1) {
       get_section_view_data(view, block, index);
     }

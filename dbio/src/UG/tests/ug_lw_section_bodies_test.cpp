@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/csol/nx_curve_read.h"
 #include "dbio/src/UG/RD_UG/ug_lw_section_bodies.h"
+#include "dbio/src/UG/RD_UG/ug_lw_section_view.h"
 #include "dbio/src/UG/RD_UG/ug_model_view.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
@@ -331,6 +333,99 @@ TEST_F(lw_section, an_exception_midway_leaves_the_part_as_it_was) {
             0);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR : Exception thrown in 'create_body_rep_of_box_section' for tag "),
             std::string::npos);
+  EXPECT_EQ(dump(), before);
+  EXPECT_TRUE(no_marks_left());
+}
+
+// The section view's record: the values of every attribute of that name on the view.
+std::vector<std::vector<double>> view_doubles(gco_block* b, int id, const char* name) {
+  std::vector<std::vector<double>> out;
+  const attributes* l = slot_attributes(b, id);
+  for (int k = 0; l && k < l->count; ++k)
+    if (std::string(l->items[k].name) == name) {
+      std::vector<double> v;
+      for (int j = 0; j < l->items[k].count; ++j) v.push_back(l->items[k].values[j].d);
+      out.push_back(v);
+    }
+  return out;
+}
+
+using dvv = std::vector<std::vector<double>>;
+
+TEST_F(lw_section, one_plane_without_targets_writes_the_clip_plane_twice_and_the_curve_extents) {
+  block_with({});
+  nx_curve_line l1, l2;
+  l1.start_point[0] = -3, l1.end_point[0] = 5, l1.end_point[1] = 2;
+  l2.start_point[1] = -4, l2.end_point[2] = 6;
+  tag_t c1 = 0, c2 = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l1, &c1), 0);
+  ASSERT_EQ(UF_CURVE_create_line(&l2, &c2), 0);
+  ug_lw_section_data d;
+  d.origin[0][0] = 1, d.origin[0][1] = 2, d.origin[0][2] = 3;
+  d.curves = {c1, c2};
+  d.datum_origin[2] = 3;
+  for (int k = 0; k < 12; ++k) d.corners[k] = k;
+  int index = view_id;
+  EXPECT_EQ(read_lw_section_view(front, &b, &index, d), 0);
+  EXPECT_EQ(b.slots[view_id].second_id, -999);
+  EXPECT_EQ(view_doubles(&b, view_id, "CLIP_PLANE_ORG"), (dvv{{1, 2, 3}, {1, 2, 3}}));
+  EXPECT_EQ(view_doubles(&b, view_id, "CLIP_PLANE_NORM"), (dvv{{0, 0, 1}, {0, 0, 1}}));
+  EXPECT_EQ(view_doubles(&b, view_id, "SECTION_PLANE_ORIGIN"), (dvv{{0, 0, 3}}));
+  EXPECT_EQ(view_doubles(&b, view_id, "SECTION_PLANE_CORNER_PTS").at(0).size(), 12u);
+  // The curves, shown in this view only (once the one-curve reader is in the build); the
+  // box from their start and end points either way.
+  gco_slot probe;
+  int probe_type = 0;
+  const bool curves_read = read_nx_curve(c1, &probe, &probe_type) == 0;
+  if (probe.record) delete_gco_entity(&probe, 0);
+  if (curves_read) {
+    ASSERT_EQ(index, view_id + 2);
+    for (int i = view_id + 1; i <= index; ++i) {
+      EXPECT_EQ(b.slots[i].header->visible, 'y');
+      EXPECT_EQ(find_view_vis_state(0, &b, i, view_id), 2);
+    }
+  } else {
+    EXPECT_EQ(index, view_id);
+  }
+  EXPECT_EQ(view_doubles(&b, view_id, "SECTION_EXTENTS"), (dvv{{-3, -4, 0, 5, 2, 6}}));
+}
+
+TEST_F(lw_section, two_parallel_planes_write_the_reversed_normal) {
+  block_with({});
+  ug_lw_section_data d;
+  d.type = 1;
+  d.origin[0][2] = 5;
+  d.thickness[0] = 2;
+  int index = view_id;
+  EXPECT_EQ(read_lw_section_view(front, &b, &index, d), 0);
+  EXPECT_EQ(view_doubles(&b, view_id, "CLIP_PLANE_NORM"), (dvv{{0, 0, -1}}));
+  EXPECT_EQ(view_doubles(&b, view_id, "CLIP_PLANE_ORG"), (dvv{{0, 0, 5}}));
+}
+
+// A box of plane thickness 0 takes 0.2 / unit factor for each edge: the section body of a
+// big target is the 0.2 cube below the planes' corner (1, 1, 1); other solids are hidden.
+TEST_F(lw_section, a_box_of_thickness_zero_cuts_a_cube_of_edge_0_2) {
+  const tag_t big = box({0, 0, 0}, {"10", "10", "10"});
+  block_with({big});
+  b.slots[0].header->type = GCO_BSOLID;  // a solid the view does not show as a target
+  nx_read_options.trim_section_bodies = 1;
+  ug_lw_section_data d;
+  d.type = 2;
+  for (int m = 0; m < 3; ++m) {
+    d.origin[m][0] = d.origin[m][1] = d.origin[m][2] = 1;
+    d.normal[m][0] = d.normal[m][1] = d.normal[m][2] = 0;
+    d.normal[m][m] = 1;
+  }
+  const std::string before = dump();
+  int index = view_id;
+  EXPECT_EQ(read_lw_section_view(front, &b, &index, d), 0);
+  const std::vector<int> got = solids();
+  ASSERT_EQ(got.size(), 1u) << log();
+  expect_box(got[0], {0.8, 0.8, 0.8, 1, 1, 1});
+  EXPECT_EQ(find_view_vis_state(0, &b, 1, view_id), 0);  // the target
+  EXPECT_EQ(find_view_vis_state(0, &b, 0, view_id), 0);  // blanked
+  EXPECT_TRUE(view_doubles(&b, view_id, "CLIP_PLANE_ORG").empty());
+  EXPECT_TRUE(view_doubles(&b, view_id, "SECTION_PLANE_ORIGIN").empty());  // none for a box
   EXPECT_EQ(dump(), before);
   EXPECT_TRUE(no_marks_left());
 }
