@@ -431,3 +431,56 @@ TEST_F(lw_section, a_box_of_thickness_zero_cuts_a_cube_of_edge_0_2) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component's body seen in the assembly: its occurrence is promoted into the work part
+// before the trim or the intersection, and the part ends as it was.
+TEST_F(lw_section, an_occurrence_from_a_component_is_promoted_first) {
+  const tag_t leaf_body = box({0, 0, 0}, {"10", "10", "10"});
+  ASSERT_EQ(UF_PART_save(), 0);
+  tag_t top = 0, inst = 0;
+  ASSERT_EQ(UF_PART_new(path("top.prt").c_str(), UF_PART_metric, &top), 0);
+  const double o[3] = {100, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+  nx_load_status st;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(top, path("t.prt").c_str(), "", "L", o, axes, 0, &inst, &st), 0);
+  tag_t* kids = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_part_occ_children(UF_ASSEM_ask_root_part_occ(top), &kids), 1);
+  const tag_t occ_part = kids[0];
+  UF_free(kids);
+  tag_t occ = 0;
+  for (tag_t t = UF_ASSEM_cycle_ents_in_part_occ(occ_part, 0); t && !occ; t = UF_ASSEM_cycle_ents_in_part_occ(occ_part, t)) {
+    int type = 0, sub = 0;
+    UF_OBJ_ask_type_and_subtype(t, &type, &sub);
+    if (type == UF_solid_type && sub == UF_solid_body_subtype) occ = t;
+  }
+  ASSERT_NE(occ, 0);
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Front", &front), 0);
+  block_with({leaf_body});
+  tags[0] = occ;  // the view shows the occurrence; the GCO solid is the prototype's
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string before = file_text(path("top.prt"));
+  double points[18] = {105, 5, 4}, normals[18] = {0, 0, 1};
+  int index = view_id;
+  EXPECT_EQ(create_body_rep_of_plane_section(front, view_id, &b, &index, 0, points, normals, targets(), 0, 1, 1, 0, 0.0),
+            0);
+  std::vector<int> got = solids();
+  ASSERT_EQ(got.size(), 1u) << log();
+  EXPECT_TRUE(logged("INFO : Promoting body tag " + std::to_string(occ) + "\n"));
+  expect_box(got[0], {100, 0, 0, 110, 10, 4});
+
+  box_planes pl;
+  for (int k = 0; k < 6; ++k) pl.points[3 * k] += 100;  // the box moved with the component
+  EXPECT_EQ(create_body_rep_of_box_section(front, view_id, &b, &index, 0, pl.edges, pl.points, pl.normals,
+                                           pl.thickness, targets(), 0, 1, 1),
+            0);
+  got = solids();
+  ASSERT_EQ(got.size(), 2u) << log();
+  expect_box(got[1], {102, 3, 4, 110, 10, 10});
+  EXPECT_TRUE(logged("INFO : No of feature tags from Promoted Body intersection = "));
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(file_text(path("top.prt")), before);
+  EXPECT_TRUE(no_marks_left());
+}
+
+}  // namespace
