@@ -20,6 +20,7 @@
 #include "dbio/src/UG/RD_UG/ug_model_view.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
+#include "dbio/src/UG/RD_UG/ug_view_3d.h"
 #include "dbio/src/UG/RD_UG/ug_view_visibility.h"
 #include "dbio/src/UG/tests/ug_bodies_fixture.h"
 #include "dbio/src/UG/wr_solid_ug.h"
@@ -28,6 +29,7 @@
 #include "gco/records/vertex.h"
 #include "gco/records/view_3d.h"
 #include "gco/solid_summary.h"
+#include "platform/nxopen/nxopen.h"
 
 namespace {
 
@@ -480,6 +482,36 @@ TEST_F(lw_section, an_occurrence_from_a_component_is_promoted_first) {
   EXPECT_TRUE(logged("INFO : No of feature tags from Promoted Body intersection = "));
   ASSERT_EQ(UF_PART_save(), 0);
   EXPECT_EQ(file_text(path("top.prt")), before);
+  EXPECT_TRUE(no_marks_left());
+}
+
+// The whole road from the 3D view reader for a lightweight section view of the stand-in:
+// the section found by its view's name, its plane split off the body shown there.
+TEST_F(lw_section, a_section_view_read_from_the_3d_view_reader) {
+  const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
+  block_with({body});
+  auto* work = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
+  NXOpen::LightweightSectionBuilder* lb = work->PmiLightweightSections()->CreateLightweightSectionBuilder(nullptr);
+  lb->SetViewName("SEC");
+  lb->SetOrigin(NXOpen::Point3d(5, 5, 4));
+  lb->SetNormal(NXOpen::Vector3d(0, 0, 1));
+  lb->AddObjectsToSection({dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(body))});
+  lb->Commit();
+  const tag_t sec = lb->SectionView()->Tag();
+  lb->Destroy();
+  nx_read_options.trim_section_bodies = 1;
+  int count = b.count;
+  const int id = RD_view_3d_UG(sec, "SEC", &b, &count);
+  ASSERT_EQ(id, view_id + 1) << log();
+  view_id = id;  // the solids after the section view
+  EXPECT_EQ(b.slots[id].second_id, -999);
+  const std::vector<int> got = solids();
+  ASSERT_EQ(got.size(), 1u) << log();
+  expect_box(got[0], {0, 0, 0, 10, 10, 4});
+  EXPECT_EQ(count, b.count);
+  EXPECT_EQ(find_view_vis_state(0, &b, 1, id), 0);
+  EXPECT_TRUE(view_doubles(&b, id, "CLIP_PLANE_ORG").empty());  // removed once bodies were trimmed
+  EXPECT_EQ(view_doubles(&b, id, "SECTION_PLANE_ORIGIN"), (dvv{{5, 5, 4}}));
   EXPECT_TRUE(no_marks_left());
 }
 
