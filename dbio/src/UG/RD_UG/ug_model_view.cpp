@@ -170,7 +170,9 @@ int get_pmi_model_view_data(tag_t view, gco_block* block, int* index) {
     NXOpen::Part* work = session->Parts()->Work();
     if (!display) return 0;
     if (ug_read_state.debug) {
-      progress_debug("INFO :  Current part tag = %d '%s'\n", display->Tag(), "");
+      char part_name[NXK_PART_NAME_BUFSIZE] = {};
+      UF_PART_ask_part_name(display->Tag(), part_name);
+      progress_debug("INFO :  Current part tag = %d '%s'\n", display->Tag(), part_name);
       progress_debug("INFO :  Current Work tag = %d\n", work ? work->Tag() : 0);
       tag_t assem_work = UF_ASSEM_ask_work_part();
       progress_debug("INFO :  ASSEM work part = %d\n", assem_work);

@@ -362,7 +362,7 @@ TEST_F(model_view_read, the_part_ends_as_it_was) {
   ASSERT_GE(id, 0);  // the view itself is kept
   EXPECT_EQ(dump(), before);
   EXPECT_TRUE(no_marks_left());
-  EXPECT_EQ(nxk_session_report().find("builders 0\n") != std::string::npos, true);
+  EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
 }
 
 TEST_F(model_view_read, view_states_are_added_once_per_view) {
