@@ -516,3 +516,38 @@ TEST_F(lw_section, a_section_view_read_from_the_3d_view_reader) {
 }
 
 }  // namespace
+
+namespace {
+
+// QV_BODY_TRY_TRIM trims before any split (a plane that misses the body is then passed
+// over without a split); keep_trim_bodies keeps the targets shown and the clip planes.
+TEST_F(lw_section, try_trim_mode_and_kept_targets) {
+  env("QV_BODY_TRY_TRIM", "1");
+  nx_read_options.keep_trim_bodies = 1;
+  const tag_t a = box({0, 0, 0}, {"10", "10", "10"});
+  block_with({a});
+  const double org[3] = {5, 5, 4};
+  ASSERT_EQ(add_double_attribute_u(&b, view_id, ATTR_CODE_VIEW_POINT, "CLIP_PLANE_ORG", 3, org), 0);
+  double points[18] = {5, 5, 4}, normals[18] = {0, 0, 1};
+  int index = view_id;
+  nxk_clear_calls();
+  EXPECT_EQ(create_body_rep_of_plane_section(front, view_id, &b, &index, 0, points, normals, targets(), 0, 1, 1, 0, 0.0),
+            0);
+  EXPECT_TRUE(logged("INFO : Attempt trim of body tag " + std::to_string(a) + " (1 of 1)\n"));
+  EXPECT_FALSE(called("UF_MODL_split_body"));
+  const std::vector<int> got = solids();
+  ASSERT_EQ(got.size(), 1u) << log();
+  expect_box(got[0], {0, 0, 0, 10, 10, 4});
+  EXPECT_EQ(find_view_vis_state(0, &b, 1, view_id), -1);
+  EXPECT_EQ(view_doubles(&b, view_id, "CLIP_PLANE_ORG").size(), 1u);
+
+  points[2] = 40;
+  nxk_clear_calls();
+  EXPECT_EQ(create_body_rep_of_plane_section(front, view_id, &b, &index, 0, points, normals, targets(), 0, 1, 1, 0, 0.0),
+            0);
+  EXPECT_FALSE(called("UF_MODL_split_body"));
+  EXPECT_EQ(solids().size(), 1u);
+  EXPECT_TRUE(no_marks_left());
+}
+
+}  // namespace
