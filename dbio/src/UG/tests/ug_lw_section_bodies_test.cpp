@@ -374,20 +374,11 @@ TEST_F(lw_section, one_plane_without_targets_writes_the_clip_plane_twice_and_the
   EXPECT_EQ(view_doubles(&b, view_id, "CLIP_PLANE_NORM"), (dvv{{0, 0, 1}, {0, 0, 1}}));
   EXPECT_EQ(view_doubles(&b, view_id, "SECTION_PLANE_ORIGIN"), (dvv{{0, 0, 3}}));
   EXPECT_EQ(view_doubles(&b, view_id, "SECTION_PLANE_CORNER_PTS").at(0).size(), 12u);
-  // The curves, shown in this view only (once the one-curve reader is in the build); the
-  // box from their start and end points either way.
-  gco_slot probe;
-  int probe_type = 0;
-  const bool curves_read = read_nx_curve(c1, &probe, &probe_type) == 0;
-  if (probe.record) delete_gco_entity(&probe, 0);
-  if (curves_read) {
-    ASSERT_EQ(index, view_id + 2);
-    for (int i = view_id + 1; i <= index; ++i) {
-      EXPECT_EQ(b.slots[i].header->visible, 'y');
-      EXPECT_EQ(find_view_vis_state(0, &b, i, view_id), 2);
-    }
-  } else {
-    EXPECT_EQ(index, view_id);
+  // The curves, shown in this view only; the box from their start and end points.
+  ASSERT_EQ(index, view_id + 2);
+  for (int i = view_id + 1; i <= index; ++i) {
+    EXPECT_EQ(b.slots[i].header->visible, 'y');
+    EXPECT_EQ(find_view_vis_state(0, &b, i, view_id), 2);
   }
   EXPECT_EQ(view_doubles(&b, view_id, "SECTION_EXTENTS"), (dvv{{-3, -4, 0, 5, 2, 6}}));
 }
