@@ -575,21 +575,31 @@ int read_revolved_sweep(tag_t tag, int layer, int index, feat_struc* feat, int c
   return sweep_end(index, feat, &s, s.result);
 }
 
+namespace {
+// The two limit values of a guided or cable sweep (their texts listed under `label`), and the
+// feature's expressions.
+std::vector<tag_t> ask_sweep_limits(tag_t tag, const char* label, double values[2]) {
+  char* taper = nullptr;
+  char* limits[2] = {nullptr, nullptr};
+  report_uf_error("Failure from UF_MODL_ask_sweep_parms", UF_MODL_ask_sweep_parms(tag, 1, &taper, limits));
+  if (taper) SWEEP_DEBUG("<FEAT> -   %s taper_angle = %s\n", label, taper);
+  for (char* l : limits)
+    if (l) SWEEP_DEBUG("<FEAT> -   %s limits %s\n", label, l);
+  values[0] = evaluate_parameter_expression(limits[0]);
+  values[1] = evaluate_parameter_expression(limits[1]);
+  for (char* t : {taper, limits[0], limits[1]}) UF_free(t);
+  return feature_exps(tag, "Failure to ask expressions of feature");
+}
+}  // namespace
+
 int read_guided_sweep(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots, int capacity,
                       int* next_gco_id) {
   if (!feat || !slots || !next_gco_id || index < 0 || index >= count) return -2;
   sweep_read s;
   if (int r = sweep_start(tag, index, feat, slots, capacity, next_gco_id, true, &s)) return sweep_end(index, feat, &s, r);
   if (s.guide_failures) s.result = -1;
-  char* taper = nullptr;
-  char* limits[2] = {nullptr, nullptr};
-  report_uf_error("Failure from UF_MODL_ask_sweep_parms", UF_MODL_ask_sweep_parms(tag, 1, &taper, limits));
-  if (taper) SWEEP_DEBUG("<FEAT> -   SWEEP taper_angle = %s\n", taper);
-  for (char* l : limits)
-    if (l) SWEEP_DEBUG("<FEAT> -   SWEEP limits %s\n", l);
-  const double off[2] = {evaluate_parameter_expression(limits[0]), evaluate_parameter_expression(limits[1])};
-  for (char* t : {taper, limits[0], limits[1]}) UF_free(t);
-  const std::vector<tag_t> exps = feature_exps(tag, "Failure to ask expressions of feature");
+  double off[2];
+  const std::vector<tag_t> exps = ask_sweep_limits(tag, "SWEEP", off);
   const std::string off_text[2] = {pair_expression(exps, 0, off[0], {"offset 1", "offset 1", false, false, false}),
                                    pair_expression(exps, 1, off[1], {"offset 2", "offset 2", false, false, false})};
   if (exps.size() >= 2) progress_debug("<FEAT> -  Warning - Sweep offsets not yet supported\n");
@@ -614,15 +624,8 @@ int read_cable_sweep(tag_t tag, int layer, int index, feat_struc* feat, int coun
   sweep_read s;
   if (int r = sweep_start(tag, index, feat, slots, capacity, next_gco_id, true, &s)) return sweep_end(index, feat, &s, r);
   if (s.guide_failures) s.result = -1;
-  char* taper = nullptr;
-  char* limits[2] = {nullptr, nullptr};
-  report_uf_error("Failure from UF_MODL_ask_sweep_parms", UF_MODL_ask_sweep_parms(tag, 1, &taper, limits));
-  if (taper) SWEEP_DEBUG("<FEAT> -   Cable taper_angle = %s\n", taper);
-  for (char* l : limits)
-    if (l) SWEEP_DEBUG("<FEAT> -   Cable limits %s\n", l);
-  const double dia[2] = {evaluate_parameter_expression(limits[0]), evaluate_parameter_expression(limits[1])};
-  for (char* t : {taper, limits[0], limits[1]}) UF_free(t);
-  const std::vector<tag_t> exps = feature_exps(tag, "Failure to ask expressions of feature");
+  double dia[2];
+  const std::vector<tag_t> exps = ask_sweep_limits(tag, "Cable", dia);
   const std::string dia_text[2] = {
       pair_expression(exps, 0, dia[0], {"outer diameter", "outer diameter", false, false, false}),
       pair_expression(exps, 1, dia[1], {"inner radius", "inner diameter", false, false, false})};
