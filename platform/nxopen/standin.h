@@ -168,3 +168,9 @@ int nxk_read_part_file(const char* path, std::vector<nxk_prt_record>* records,
 // The same on a text in memory.
 int nxk_read_part_text(const std::string& text, std::vector<nxk_prt_record>* records,
                        std::string* fault);
+
+// ---- copied bodies ----
+// An EXTRACT_BODY feature in body's part: a copy of solid or sheet body `body` (its parent,
+// referenced as "Tool Body") as it stands, placed at the next feature sequence number.
+// UF_MODL_ask_feat_body gives the copy. 990001 bad tag, 990002 not a body.
+int nxk_create_extract_body(tag_t body, tag_t* feature);
