@@ -17,10 +17,21 @@ struct ug_solid_entry {
   int required = 0;     // 1 when shown, on a layer 1-256 and alive
 };
 
-// A body an EXTRACT_BODY feature references.
+// A body an EXTRACT_BODY feature references; the entries of the copy features (EXTRACT_BODY,
+// PROMOTION, LINKED_BODY) met while reading the part's feature histories carry the rest
+// (csol/extract_body_list.h).
 struct ug_extract_body {
   std::string feature_type;
   tag_t body = 0;
+  tag_t extract_tag = 0;       // the copy feature
+  std::string extract_name;    // its name
+  int detail_id = -1;          // gco id of the detail built for the parent body
+  int ditto_id = -1;           // gco id of the ditto placed for the copy
+  int parent_body_id = -1;     // the parent body the copy was taken from; -1 not found
+  int body_id = 0;             // the body that holds the feature
+  int num_feat = 0;            // parent features taken into the copy
+  std::vector<tag_t> feat_tags;
+  std::vector<std::string> feat_names;
 };
 
 struct ug_solid_lists_rec {

@@ -116,7 +116,12 @@ TEST_F(ug_solid_select, check_solid_processed_table) {
     ug_solid_lists.solids = r.table;
     ug_read_state.part_struc.clear();
     if (r.with_struc) ug_read_state.part_struc.push_back(ps);
-    if (r.extract) ug_solid_lists.extract_bodies.push_back({"EXTRACT_BODY", body});
+    if (r.extract) {
+      ug_extract_body e;
+      e.feature_type = "EXTRACT_BODY";
+      e.body = body;
+      ug_solid_lists.extract_bodies.push_back(e);
+    }
     if (r.promote_occ) {
       ug_solid_lists.promotions.push_back(body);
       ug_solid_lists.promote_bodies.push_back({occ1});
