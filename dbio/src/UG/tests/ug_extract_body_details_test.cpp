@@ -5,6 +5,7 @@
 // The block's first slots are taken (ids 600 + the gco id).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_parts.h"
 
 namespace {
 
@@ -347,6 +349,85 @@ TEST_F(ug_extract_details, own_body_detail_unless_promoted) {
     }
     out.count = next;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// testdata/nx/extract_bodies.prt: block P copied twice (C1, C2), block Q with two blends,
+// copied (C3), then blended once more; all five in reference set MODEL.
+TEST_F(ug_extract_details, fixture_part_parent_once_second_copy_reuses_rest_follows_the_copy) {
+  const std::string file = path("extract_bodies.prt");
+  std::filesystem::copy_file(std::string(CAD_TESTDATA_DIR) + "/nx/extract_bodies.prt", file);
+  tag_t fixture = 0;
+  nx_load_status status;
+  ASSERT_EQ(UF_PART_open(file.c_str(), &fixture, &status), 0);
+  UF_PART_free_load_status(&status);
+  std::vector<tag_t> blocks, extracts;
+  for (tag_t f = 0; UF_OBJ_cycle_objs_in_part(fixture, UF_feature_type, &f) == 0 && f;) {
+    char* type = nullptr;
+    UF_MODL_ask_feat_type(f, &type);
+    if (std::string(type) == "BLOCK") blocks.push_back(f);
+    if (std::string(type) == "EXTRACT_BODY") extracts.push_back(f);
+    UF_free(type);
+  }
+  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(extracts.size(), 3u);
+  const tag_t p = body_of(blocks[0]), q = body_of(blocks[1]);
+  const tag_t c1 = body_of(extracts[0]), c2 = body_of(extracts[1]), c3 = body_of(extracts[2]);
+
+  // The first copy builds P as the detail.
+  int next = out.count, csg = -1, state = 0;
+  nx_list_p taken = nullptr;
+  UF_MODL_create_list(&taken);
+  ug_extract_body* first = next_entry(c1, taken);
+  ASSERT_NE(first, nullptr) << log();
+  ASSERT_EQ(process_extract_body_into_detail(c1, p, first, out.slots, out.capacity, &next, 1, 0, taken, &head, &state,
+                                             &csg, file.c_str()),
+            0)
+      << log();
+  UF_MODL_delete_list(&taken);
+  const int detail = first->detail_id;
+  ASSERT_EQ(detail, next - 1);
+  gco_block view = fixed_block_view(out.slots, next, out.capacity);
+  std::string name;
+  ASSERT_EQ(get_text_attribute(&view, detail, 21101, name), 0);
+  EXPECT_EQ(name, path("extract_bodies") + "_" + std::to_string(p) + "_xb.prt");
+  // P itself is that detail: not built again.
+  nx_list_p plist = feats_of(p);
+  tag_t same = 0;
+  check_referenced_extract_body(p, plist, &same);
+  EXPECT_EQ(same, p);
+  UF_MODL_delete_list(&plist);
+  // The second copy reuses it.
+  UF_MODL_create_list(&taken);
+  ug_extract_body* second = next_entry(c2, taken);
+  ASSERT_NE(second, nullptr);
+  const int before = next;
+  ASSERT_EQ(process_extract_body_into_detail(c2, p, second, out.slots, out.capacity, &next, 1, 0, taken, &head, &state,
+                                             &csg, file.c_str()),
+            0);
+  UF_MODL_delete_list(&taken);
+  EXPECT_EQ(next, before);
+  EXPECT_EQ(second->detail_id, detail);
+  // Q holds one feature more than its copy: the copy, then that blend.
+  UF_MODL_create_list(&taken);
+  ug_extract_body* third = next_entry(c3, taken);
+  ASSERT_NE(third, nullptr);
+  UF_MODL_delete_list(&taken);
+  EXPECT_EQ(third->parent_body_id, static_cast<int>(q));
+  nx_list_p qlist = feats_of(q);
+  const std::vector<tag_t> qfeats = tags(qlist);
+  ASSERT_EQ(qfeats.size(), 4u);
+  EXPECT_EQ(third->feat_tags, std::vector<tag_t>(qfeats.begin(), qfeats.begin() + 3));
+  tag_t again = 0;
+  check_referenced_extract_body(q, qlist, &again);
+  EXPECT_EQ(again, -1);
+  ASSERT_EQ(rebuild_body_feature_list(q, 4, &qlist), 0);
+  EXPECT_EQ(tags(qlist), (std::vector<tag_t>{extracts[2], qfeats[3]}));
+  UF_MODL_delete_list(&qlist);
+  out.count = next;
 }
 
 }  // namespace
