@@ -297,6 +297,30 @@ TEST_F(ug_extract_details, parent_built_once_as_a_detail) {
   out.count = next;
 }
 
+// A copy placed before every feature of its parent takes nothing: not found, and the
+// entry stays unprepared, so a second scan does not hand out an empty copy.
+TEST_F(ug_extract_details, a_copy_before_all_parent_features_is_not_found) {
+  const tag_t block = block_feature(0);
+  const tag_t parent = body_of(block);
+  const tag_t e = extract(parent);
+  nx_list_p moved = nullptr;
+  UF_MODL_create_list(&moved);
+  UF_MODL_put_list_item(moved, block);
+  ASSERT_EQ(UF_MODL_reorder_feature(e, moved, 2), 0);
+  UF_MODL_delete_list(&moved);
+  ASSERT_LT(get_feature_seq_no(name_of(e).c_str()), get_feature_seq_no(name_of(block).c_str()));
+  nx_list_p taken = nullptr;
+  UF_MODL_create_list(&taken);
+  for (int scan = 0; scan < 2; ++scan) {
+    EXPECT_EQ(next_entry(body_of(e), taken), nullptr) << scan;
+    EXPECT_TRUE(tags(taken).empty());
+  }
+  UF_MODL_delete_list(&taken);
+  EXPECT_TRUE(logged("No features in '" + name_of(e) + "'\n")) << log();
+  ASSERT_EQ(ug_solid_lists.extract_bodies.size(), 1u);
+  EXPECT_EQ(ug_solid_lists.extract_bodies[0].parent_body_id, -1);
+}
+
 TEST_F(ug_extract_details, a_parent_in_no_reference_set_is_not_built) {
   const tag_t parent = body_of(block_feature(0));
   const tag_t c = body_of(extract(parent));
