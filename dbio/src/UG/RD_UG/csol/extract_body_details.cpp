@@ -15,6 +15,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
+#include "gco/records/csol.h"
 #include "gco/records/detail.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_features.h"
@@ -369,11 +370,16 @@ int process_extract_body_into_detail(tag_t body, tag_t parent, ug_extract_body* 
   const int result = process_features_into_csg(body, static_cast<int>(parent), slots, capacity, next_gco_id, layer,
                                                colour_index, n, parent_feats, head, state, &csg);
   if (result != 0) return result;
+  if (csg < 0 || csg >= *next_gco_id) return -99;
   const int built = *next_gco_id;
   read_expressions_and_sketches(slots, capacity, next_gco_id);
   const std::vector<int32_t> members = detail_members(slots, csg, built, *next_gco_id);
   if (debugging()) progress_debug("<FEAT> - setting CSG '%d' to ENTITY_USAGE_GENERATOR\n", csg);
   if (slots[csg].header) slots[csg].header->subordinate = 'g';
+  if (debugging()) {
+    gco_block view = fixed_block_view(slots, *next_gco_id, capacity);
+    dump_gco_csol(&view, csg);
+  }
   const std::string name = without_prt(part_file) + "_" + std::to_string(parent) + "_xb.prt";
   if (debugging()) progress_debug("<FEAT> - extract body det_part_name = %s\n", name.c_str());
   const int did = make_detail(slots, capacity, next_gco_id, layer, parent, members, name, part_file);
@@ -420,6 +426,7 @@ int process_body_into_csg(tag_t body, tag_t ref_body, const ug_extract_body* las
   const int result = process_features_into_csg(body, static_cast<int>(ref_body), slots, capacity, next_gco_id, layer,
                                                colour_index, n, body_feats, head, state, &csg);
   if (result != 0) return result;
+  if (csg < 0 || csg >= *next_gco_id) return -99;
   if (csg_id) *csg_id = csg;
   if (!promoted) {
     const int built = *next_gco_id;
