@@ -107,7 +107,7 @@ TEST(brep_states, texts_by_list) {
 // Root -> shell -> two faces that share one edge (with a vertex): the copy shares it too,
 // keeps types and orientations, and has no tags.
 TEST(brep_topology_copy, shared_nodes_stay_shared) {
-  nx_brep_topology root, shell, face1, face2, edge, vertex, loose;
+  nx_brep_topology root, shell, face1, face2, edge, vertex;
   root.type = 1;
   root.tag = 11;
   shell.type = 3;
@@ -126,7 +126,6 @@ TEST(brep_topology_copy, shared_nodes_stay_shared) {
   face1.children = f1_kids, face1.num_children = 1;
   face2.children = f2_kids, face2.num_children = 1;
   edge.children = edge_kids, edge.num_children = 1;
-  (void)loose;
 
   nx_brep_topology* copy = nullptr;
   copy_brep_topology(nullptr, &root, 0, nullptr, &copy);
