@@ -12,6 +12,7 @@
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "dbio/src/UG/RD_UG/ug_read_aids.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
 #include "dbio/src/UG/tests/ug_bodies_fixture.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -351,6 +352,33 @@ TEST_F(ug_body_regen, valid_refsets_need_both_names) {
   env("QVL_DEBUG", "1");
   is_valid_refset("MODEL", "b.prt");
   EXPECT_TRUE(logged("<INFO> - Refset 'MODEL' in part 'b.prt is NOT a valid refset\n")) << log();
+}
+
+}  // namespace
+
+namespace {
+
+// The Parasolid read of a block with face_feat_attr on: every face slot mapped back to its
+// NX face lists the block's primitive (with QVL_DEBUG set).
+TEST_F(ug_body_regen, parasolid_read_gives_faces_their_feature_primitive) {
+  env("QVL_DEBUG", "1");
+  const tag_t f1 = block_feature(0);
+  const tag_t body = body_of(f1);
+  place_primitive(7, f1);
+  for (int on = 0; on < 2; ++on) {
+    write_options.face_feat_attr = on;
+    int count = out.count, word = 0;
+    ASSERT_EQ(RD_ps_solid_UG(body, 1, out.slots, out.capacity, &count, &word, 0), 0) << log();
+    const int from = out.count;
+    out.count = count;
+    int faces = 0;
+    for (int i = from; i < count; ++i) {
+      if (!out.slots[i].header || out.slots[i].header->type != GCO_FACE) continue;
+      ++faces;
+      EXPECT_EQ(face_attr(i), on ? std::vector<int>{7} : std::vector<int>{}) << i;
+    }
+    EXPECT_EQ(faces, 6);
+  }
 }
 
 }  // namespace
