@@ -107,6 +107,14 @@ class HoleCalloutSettingsBuilder;
 // a text over 132 bytes, more than 100 of anything, or a dimension whose C++ wrapper exists.
 int nxk_set_pmi_dimension(tag_t dimension, int method, const std::vector<tag_t>& objects,
                           const NXOpen::Annotations::HoleCalloutSettingsBuilder* settings);
+// A fixture feature of `kind` in `part` on `body` (a solid body of the part; 0: none), its
+// inputs objects of the part, as types.md holds them: 71 FACE_BLEND (the radius expression,
+// the first set's faces, the second set's; reals the first set's size), 72 SUBDIVIDE_FACE
+// (the face, the curves; projection type and vector), 420 FLANGE (its own faces, then the
+// attachment face; reals the own count), 421 THRU_CURVE (its curves; no reals). 0, 990001,
+// or 990008 for another kind, another part's object or inputs and settings that do not fit.
+int nxk_make_body_feature(tag_t part, int kind, tag_t body, const std::vector<tag_t>& inputs,
+                          const std::vector<double>& reals, tag_t* feature);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

@@ -595,6 +595,8 @@ constexpr int UF_direction_type = 330;        // ours: a smart direction (a unit
 constexpr int NXK_FEATURE_EXTRUDE = 70;       // fixture: an extrude of a section
 constexpr int NXK_FEATURE_FACE_BLEND = 71;    // fixture: a blend between two face sets
 constexpr int NXK_FEATURE_SUBDIVIDE_FACE = 72;  // fixture: a face split by projected curves
+constexpr int NXK_FEATURE_FLANGE = 420;      // fixture: a flange's faces on an attachment face
+constexpr int NXK_FEATURE_THRU_CURVE = 421;  // fixture: a body through section curves
 // Selection rule types the stand-in keeps (a rule's objects, by its type).
 constexpr int UF_SC_EDGE_DUMB_EDGES = 0, UF_SC_FACE_DUMB_FACES = 16, UF_SC_CURVE_DUMB_CURVES = 34,
               UF_SC_BODY_DUMB_BODIES = 44;
@@ -602,6 +604,15 @@ constexpr int UF_SC_EDGE_DUMB_EDGES = 0, UF_SC_FACE_DUMB_FACES = 16, UF_SC_CURVE
 struct nx_sc_input {
   int n_objects = 0;
   tag_t* objects = nullptr;
+  // What rules of other types carry besides their objects (the stand-in's sections keep
+  // none: zeros): where a second list starts among the objects, tolerances, flags, and a
+  // face region or tangent rule's boundary rules (arrays owned by whoever made them).
+  int split_at = 0;
+  double tolerances[2] = {0, 0};
+  int flags[2] = {0, 0};
+  int n_boundary_rules = 0;
+  int* boundary_rule_types = nullptr;
+  nx_sc_input* boundary_rules = nullptr;
 };
 // An output object of a section rule (connections are not kept: 0 and zero points).
 struct nx_sc_output {

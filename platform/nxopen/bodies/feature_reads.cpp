@@ -239,6 +239,7 @@ std::string role_of(const nxk_object& f, const nxk_object& o, int k, int n_input
   if (o.type == UF_smart_container_type && o.subtype == NXK_SC_WIREFRAME_SUBTYPE &&
       (kind == NXK_FEATURE_BLEND || kind == NXK_FEATURE_EDGE_BLEND))
     return "blend_def edge";
+  if (face && kind == NXK_FEATURE_FLANGE && k == n_inputs - 1) return "Attachment Face f ";
   if (face) return " Face  f";
   if (curve) {
     const bool sweep = kind == NXK_FEATURE_SWEEP || kind == NXK_FEATURE_SWEEP_ALONG_GUIDE;

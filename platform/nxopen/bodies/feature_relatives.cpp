@@ -487,6 +487,43 @@ int nxk_make_mirror_set(tag_t part, tag_t plane, const tag_t* parents, int n_par
   return 0;
 }
 
+int nxk_make_body_feature(tag_t part, int kind, tag_t body, const std::vector<tag_t>& inputs,
+                          const std::vector<double>& reals, tag_t* feature) {
+  *feature = 0;
+  nxk_part* p = nxk_part_of_tag(part);
+  if (!p) return NXK_ERR_BAD_TAG;
+  if (kind != NXK_FEATURE_FACE_BLEND && kind != NXK_FEATURE_SUBDIVIDE_FACE && kind != NXK_FEATURE_FLANGE &&
+      kind != NXK_FEATURE_THRU_CURVE)
+    return NXK_ERR_INVALID_ARG;
+  std::vector<int> objects, pids;
+  if (body) {
+    nxk_object* b = nullptr;
+    nxk_part* bp = nullptr;
+    if (nxk_object_of(body, &b, &bp) || bp != p || b->type != UF_solid_type || b->subtype != UF_solid_body_subtype)
+      return NXK_ERR_INVALID_ARG;
+    objects.push_back(b->pid);
+  }
+  for (tag_t t : inputs) {
+    nxk_object* o = nullptr;
+    nxk_part* op = nullptr;
+    if (nxk_object_of(t, &o, &op) || op != p) return NXK_ERR_INVALID_ARG;
+    pids.push_back(o->pid);
+  }
+  // Checked as the part file checks it.
+  nxk_object trial;
+  trial.type = UF_feature_type;
+  trial.geom.kind = "FEATURE";
+  trial.geom.ints = {kind, static_cast<int>(objects.size())};
+  trial.geom.refs = objects;
+  trial.geom.refs.insert(trial.geom.refs.end(), pids.begin(), pids.end());
+  trial.geom.reals = reals;
+  std::string why;
+  if (!nxk_geom_valid(trial, &why)) return NXK_ERR_INVALID_ARG;
+  *feature = nxk_add_feature(p, kind, objects, pids, reals)->tag;
+  p->modified = 1;
+  return 0;
+}
+
 // ---- alive successors ----
 
 int nxk_retire(tag_t object, tag_t successor) {

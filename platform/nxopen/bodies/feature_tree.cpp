@@ -42,6 +42,8 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_EXTRUDE) return "EXTRUDE";
   if (kind == NXK_FEATURE_FACE_BLEND) return "FACE_BLEND";
   if (kind == NXK_FEATURE_SUBDIVIDE_FACE) return "SUBDIVIDE_FACE";
+  if (kind == NXK_FEATURE_FLANGE) return "FLANGE";
+  if (kind == NXK_FEATURE_THRU_CURVE) return "THRU_CURVE";
   if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
   if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
   if (kind == NXK_FEATURE_EXTRACT_BODY) return "EXTRACT_BODY";
@@ -151,7 +153,15 @@ int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces) {
   nxk_part* p = nullptr;
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
   auto l = std::make_unique<nx_list>();
-  if ((f->geom.ints[0] >= NXK_FEATURE_BOSS && f->geom.ints[0] <= NXK_FEATURE_U_GROOVE) ||
+  if (f->geom.ints[0] == NXK_FEATURE_FLANGE) {
+    // A flange's own faces are its inputs before the attachment face.
+    const size_t from = static_cast<size_t>(f->geom.ints[1]);
+    const size_t own = f->geom.reals.empty() ? 0 : static_cast<size_t>(f->geom.reals[0]);
+    for (size_t i = from; i < from + own && i < f->geom.refs.size(); ++i) {
+      auto it = p->objects.find(f->geom.refs[i]);
+      if (it != p->objects.end() && it->second->alive && it->second->ps_topo) l->items.push_back(it->second->tag);
+    }
+  } else if ((f->geom.ints[0] >= NXK_FEATURE_BOSS && f->geom.ints[0] <= NXK_FEATURE_U_GROOVE) ||
       (f->geom.ints[0] >= NXK_FEATURE_BLEND && !nxk_feature_makes_shape(f->geom.ints[0]))) {
     // A recorded feature made no faces: its faces are the faces it was placed on.
     for (size_t i = static_cast<size_t>(f->geom.ints[1]); i < f->geom.refs.size(); ++i) {

@@ -446,7 +446,10 @@ int uc4575(const char* folder, int type, const char* name, char path[]) {
   std::string p = folder;
   if (!p.empty() && p.back() != '/') p += '/';
   p += name;
-  p += ext;
+  // A name with an extension of its own (NX's header files) keeps it under type 0.
+  const std::string n = name;
+  const size_t dot = n.rfind('.');
+  if (!(type == 0 && dot != std::string::npos && n.find('/', dot) == std::string::npos)) p += ext;
   if (p.size() >= NXK_PART_NAME_BUFSIZE) return c.done(NXK_ERR_INVALID_ARG);
   std::snprintf(path, NXK_PART_NAME_BUFSIZE, "%s", p.c_str());
   return c.done(0);

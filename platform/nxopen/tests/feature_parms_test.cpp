@@ -570,4 +570,58 @@ TEST_F(parms, face_blends_and_subdivided_faces_of_a_file) {
   expect_no_leak();
 }
 
+// Fixture features made in session: a flange's own faces and its attachment face's role, a
+// through-curve body's curves, kept across a save; bad inputs refused.
+TEST_F(parms, fixture_body_features_keep_their_inputs_through_a_save) {
+  const tag_t blk = block({0, 0, 0}, "a=10", "b=20", "c=30");
+  const tag_t body = body_of(blk);
+  const tag_t top = face_of(body, 22, {0, 0, 1}), px = face_of(body, 22, {1, 0, 0}), py = face_of(body, 22, {0, 1, 0});
+  nx_curve_line l;
+  l.end_point[0] = 5;
+  tag_t line = 0, flange = 0, thru = 0, bad = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  ASSERT_EQ(nxk_make_body_feature(part, NXK_FEATURE_FLANGE, body, {px, py, top}, {2}, &flange), 0);
+  ASSERT_EQ(nxk_make_body_feature(part, NXK_FEATURE_THRU_CURVE, body, {line}, {}, &thru), 0);
+  // Settings that do not fit, another kind, a body that is none.
+  EXPECT_EQ(nxk_make_body_feature(part, NXK_FEATURE_FLANGE, body, {px, top}, {2}, &bad), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_make_body_feature(part, NXK_FEATURE_THRU_CURVE, body, {line}, {1}, &bad), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_make_body_feature(part, NXK_FEATURE_BLOCK, body, {line}, {}, &bad), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_make_body_feature(part, NXK_FEATURE_THRU_CURVE, top, {line}, {}, &bad), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(bad, 0);
+  auto check = [&](tag_t f, tag_t g) {
+    char* type = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_type(f, &type), 0);
+    EXPECT_EQ(take({type}), (texts{"FLANGE"}));
+    nx_list_p faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_faces(f, &faces), 0);
+    EXPECT_EQ(items(faces).size(), 2u);
+    UF_MODL_delete_list(&faces);
+    tag_t* refs = nullptr;
+    char** names = nullptr;
+    int n = 0;
+    ASSERT_EQ(UF_MODL_ask_references_of_features(&f, 1, &refs, &names, &n), 0);
+    ASSERT_EQ(n, 3);
+    EXPECT_STREQ(names[0], " Face  f");
+    EXPECT_STREQ(names[2], "Attachment Face f ");
+    UF_free(refs);
+    UF_free_string_array(n, names);
+    ASSERT_EQ(UF_MODL_ask_feat_type(g, &type), 0);
+    EXPECT_EQ(take({type}), (texts{"THRU_CURVE"}));
+    tag_t b = 0;
+    ASSERT_EQ(UF_MODL_ask_feat_body(g, &b), 0);
+    EXPECT_NE(b, 0);
+  };
+  check(flange, thru);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &part, &st), 0);
+  UF_PART_free_load_status(&st);
+  std::vector<tag_t> feats;
+  for (tag_t f = 0; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f;) feats.push_back(f);
+  ASSERT_EQ(feats.size(), 3u);
+  check(feats[1], feats[2]);
+  expect_no_leak();
+}
+
 }  // namespace

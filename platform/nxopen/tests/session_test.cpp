@@ -98,12 +98,19 @@ TEST_F(nx_fixture, legacy_file_names) {
   EXPECT_STRNE(a, b);
   struct row {
     int type;
+    const char* name;
     const char* want;
     int status;
-  } rows[] = {{0, "/d/x.prt", 0}, {4, "/d/x.txt", 0}, {100, "/d/x", 0}, {3, "", NXK_ERR_INVALID_ARG}};
+  } rows[] = {{0, "x", "/d/x.prt", 0},
+              {4, "x", "/d/x.txt", 0},
+              {100, "x", "/d/x", 0},
+              {3, "x", "", NXK_ERR_INVALID_ARG},
+              // A header file keeps its own extension; a dot in a folder name is no extension.
+              {0, "uf_object_types.h", "/d/uf_object_types.h", 0},
+              {0, "v1.2/x", "/d/v1.2/x.prt", 0}};
   for (const row& r : rows) {
-    EXPECT_EQ(uc4575("/d", r.type, "x", path), r.status) << r.type;
-    EXPECT_STREQ(path, r.want) << r.type;
+    EXPECT_EQ(uc4575("/d", r.type, r.name, path), r.status) << r.type << r.name;
+    EXPECT_STREQ(path, r.want) << r.type << r.name;
   }
   const std::string file = dir() + "/gone.txt";
   std::ofstream(file) << "x";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/csol/blend_feature_readers.h"
+#include "dbio/src/UG/RD_UG/csol/feature_refs.h"
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "framework/run_state.h"
 #include "gco/records/fillet.h"
@@ -359,6 +360,81 @@ TEST_F(container_blend, a_constant_blend_on_a_container_takes_the_blend_datas_ed
   for (int i = 0; i < 2; ++i) EXPECT_EQ(header_type(c.feature->edge_ids[i]), GCO_EDGE);
   EXPECT_EQ(c.feature->edge_ids[0], c.feature->edge_ids[1]);
   EXPECT_FALSE(suppression_changed());
+}
+
+// Face blends (stand-in fixtures): the references an edge, then the top and the +X face.
+struct face_blend : blend_readers {
+  tag_t top = 0, side = 0;
+  void SetUp() override {
+    blend_readers::SetUp();
+    top = face(0, 0, 1);
+    side = face(1, 0, 0);
+  }
+  // The blend of radius `text` (of value 3), with `second` (if any) as the feature's second
+  // expression.
+  tag_t make(const char* text, const char* second) {
+    tag_t radius = 0, extra = 0, f = 0;
+    EXPECT_EQ(UF_MODL_create_exp_tag(text, &radius), 0);
+    std::vector<tag_t> inputs = {radius, edges[0], top, side};
+    if (second) {
+      EXPECT_EQ(UF_MODL_create_exp_tag(second, &extra), 0);
+      inputs.push_back(extra);
+    }
+    EXPECT_EQ(nxk_make_body_feature(part, NXK_FEATURE_FACE_BLEND, body, inputs, {1}, &f), 0);
+    feat[1].ug_tag = f;
+    feat[1].gco_id = 0;
+    return f;
+  }
+  int read(tag_t f) { return get_face_blend_info(f, 4, 1, feat.data(), 3, slots(), &next, block.capacity); }
+  int slot_of(tag_t nx_face) {
+    int ps = 0;
+    UF_PS_ask_ps_tag_of_object(nx_face, &ps);
+    return find_face_by_ps_tag(ps, slots(), next);
+  }
+};
+
+TEST_F(face_blend, the_faces_of_its_references_carry_the_radius_and_its_text) {
+  struct {
+    const char* radius;
+    const char* second;
+    const char* text;
+  } cases[] = {{"fr=3", nullptr, "fr=3"}, {"fa=3", "fb=3", "fb=3"}, {"fd=3", "fc=4", "fc=4"}};
+  for (const auto& c : cases) {
+    const tag_t f = make(c.radius, c.second);
+    ASSERT_EQ(read(f), 0) << log();
+    EXPECT_EQ(feat[1].gco_id, next - 1);
+    const auto& p = prim_at<gco::pfill>(next - 1, 23);
+    EXPECT_EQ(p.radius, 3.0);
+    EXPECT_STREQ(p.radius_exp, c.text);
+    // The edge reference is passed over; both faces read, in reference order.
+    ASSERT_EQ(p.feature->n_faces, 2);
+    EXPECT_EQ(p.feature->face_ids[0], slot_of(top));
+    EXPECT_EQ(p.feature->face_ids[1], slot_of(side));
+    EXPECT_NE(slot_of(top), slot_of(side));
+    EXPECT_EQ(p.feature->face_flags[1], 1);
+    EXPECT_EQ(feat[1].suppressed, 0);
+    EXPECT_FALSE(suppression_changed());
+  }
+  // A second expression that disagrees is reported, its text kept.
+  EXPECT_NE(log().find("<ERROR> -     exp[1] (radius) string = fc=4 value = 4.000000 != 3.000000"), std::string::npos);
+}
+
+TEST_F(face_blend, no_parameters_or_no_face_refuses_the_blend) {
+  const tag_t f = make("fr=3", nullptr);
+  const int at = next;
+  ASSERT_EQ(nxk_fault("UF_MODL_ask_blend_face_data", 1, 990002, 0), 0);
+  EXPECT_EQ(read(f), -2);
+  EXPECT_NE(log().find("ERROR : obtaining FACE_BLEND parameters for entity"), std::string::npos);
+  ASSERT_EQ(nxk_fault("UF_MODL_ask_references_of_features", 1, 990002, 0), 0);
+  feat[1].num_childs = 1;
+  EXPECT_EQ(read(f), -99);
+  EXPECT_NE(log().find("ERROR : Unable to get any face details for face blend"), std::string::npos);
+  EXPECT_EQ(next, at);
+  EXPECT_EQ(feat[1].suppressed, 0);
+  // Outside the history (no feature list) no face is asked: a fillet without faces.
+  single_feature_mode = 1;
+  ASSERT_EQ(get_face_blend_info(f, 4, 0, nullptr, 0, slots(), &next, block.capacity), 0);
+  EXPECT_EQ(prim_at<gco::pfill>(next - 1, 23).feature->n_faces, 0);
 }
 
 }  // namespace

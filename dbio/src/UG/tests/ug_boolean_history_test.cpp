@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/csol/boolean_history.h"
+#include "dbio/src/UG/RD_UG/csol/extract_body_list.h"
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/csol/prim_target.h"
@@ -235,6 +236,31 @@ TEST_F(boolean_history, remaining_primitives_take_the_tool_bodies_of_their_boole
   process_unset_work_ids(feat.data(), 7, &unset);
   EXPECT_EQ(unset, 2);
   EXPECT_TRUE(logged("<FEAT> - Error - unset work id mismatch"));
+}
+
+// An operation after an EXTRACT_BODY targets the extract when one of its parents was taken
+// into it, and only when the extract stands earlier in the list.
+TEST_F(boolean_history, an_operation_on_an_extracted_body_targets_the_extract) {
+  std::vector<feat_struc> feat = list_of({{"EXTRACT_BODY", 1, "EXTRACT_BODY(7)", 707, {}, {}},
+                                          {"BLEND", 0, "BLEND(8)", 708, {650, 651}, {}},
+                                          {"BLEND", 0, "BLEND(9)", 709, {652}, {}},
+                                          {"BLEND", 0, "BLEND(10)", 710, {653}, {}}});
+  ug_extract_body other, taken, later;
+  other.extract_tag = 799;
+  other.feat_tags = {640};
+  taken.extract_tag = 707;
+  taken.feat_tags = {649, 651};
+  later.extract_tag = 710;
+  later.feat_tags = {652};
+  ug_solid_lists.extract_bodies = {other, taken, later};
+  EXPECT_EQ(locate_extract_body_target(feat.data(), 1), 1);
+  EXPECT_EQ(feat[1].target_ref, -707);
+  // The extract of its parent is not before it; a parent no extract holds.
+  EXPECT_EQ(locate_extract_body_target(feat.data(), 2), 0);
+  EXPECT_EQ(locate_extract_body_target(feat.data(), 3), 0);
+  EXPECT_EQ(feat[2].target_ref, -1);
+  EXPECT_EQ(feat[3].target_ref, -1);
+  reset_ug_solid_lists();
 }
 
 TEST_F(boolean_history, lookups_over_the_feature_list) {

@@ -332,12 +332,12 @@ TEST_F(csg_builder, a_linked_body_is_read_in_its_final_state) {
   ASSERT_EQ(UF_MODL_create_blend("2", top, 0, 0, 0, 0.01, &blend), 0);
   UF_MODL_delete_list(&top);
   nxk_clear_calls();
-  // The linked body's reader is not in this build: the body goes to Parasolid, never rolled
-  // back on the way.
-  const build_result r = build(body, -1, {linked, blend});
-  EXPECT_EQ(r.status, -99);
-  EXPECT_FALSE(called("UF_MODL_suppress_feature"));
-  EXPECT_TRUE(logged("get_promotion_info (feature " + std::to_string(linked) + ") not available in this build")) << log();
+  // The linked body is never rolled back: its copy feature is not suppressed on the way (only
+  // the blend's reader suppresses what follows it); without a detail for it the copy fails.
+  build(body, -1, {linked, blend});
+  for (const std::string& a : args_of("UF_MODL_suppress_feature"))
+    EXPECT_EQ(a.find(std::to_string(linked)), std::string::npos) << a;
+  EXPECT_TRUE(logged("<FEAT> - Error - PROMOTION 'LINKED_BODY(2)' not yet processed")) << log();
 }
 
 TEST_F(csg_builder, the_suppression_guard_restores_states_when_an_exception_leaves) {

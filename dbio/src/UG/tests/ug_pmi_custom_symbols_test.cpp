@@ -128,7 +128,7 @@ struct ug_pmi_custom_symbols : ug_fixture {
 };
 
 #define NEED_CURVE_READER()                                                   \
-  if (!curve_reader_built()) GTEST_SKIP() << "read_nx_curve not in this build"
+  ASSERT_TRUE(curve_reader_built()) << "read_nx_curve"
 
 TEST_F(ug_pmi_custom_symbols, a_smashed_line_becomes_a_graphic_and_the_smash_is_undone) {
   open();

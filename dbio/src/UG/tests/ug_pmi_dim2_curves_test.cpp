@@ -109,7 +109,7 @@ struct ug_pmi_dim2_curves : ug_fixture {
 };
 
 #define NEED_CURVE_READER()                                                   \
-  if (!curve_reader_built()) GTEST_SKIP() << "read_nx_curve not in this build"
+  ASSERT_TRUE(curve_reader_built()) << "read_nx_curve"
 
 TEST_F(ug_pmi_dim2_curves, lines_land_in_the_text_frame) {
   const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};

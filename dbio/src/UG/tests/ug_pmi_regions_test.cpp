@@ -170,7 +170,7 @@ struct ug_pmi_regions : ug_fixture {
 };
 
 #define NEED_CURVE_READER()                                                   \
-  if (!curve_reader_built()) GTEST_SKIP() << "read_nx_curve not in this build"
+  ASSERT_TRUE(curve_reader_built()) << "read_nx_curve"
 
 TEST_F(ug_pmi_regions, a_cylindrical_region_as_graphic_lines) {
   const tag_t region = cylindrical();

@@ -1,4 +1,4 @@
-// Edge blends: the variable-radius and the constant-radius reader.
+// Blends: the variable-radius and the constant-radius edge blend readers, the face blend reader.
 #include "dbio/src/UG/RD_UG/csol/blend_feature_readers.h"
 
 #include <cmath>
@@ -264,5 +264,81 @@ int get_blend_info(tag_t tag, int layer, int index, feat_struc* feat, int, gco_s
   gco::pfill* f = create_pfill(2600, info, radius, text.c_str());
   free_feature_info(&info);
   append_feature_prim("fillet", tag, layer, index, feat, 23, f, slots, next_gco_id);
+  return 0;
+}
+
+int get_face_blend_info(tag_t tag, int layer, int index, feat_struc* feat, int, gco_slot* slots, int* next_gco_id,
+                        int capacity) {
+  nx_blend_face_data data;
+  if (report_uf_error("Error calling UF_MODL_ask_blend_face_data", UF_MODL_ask_blend_face_data(tag, &data))) {
+    progress_error("ERROR : obtaining FACE_BLEND parameters for entity %d\n", static_cast<int>(tag));
+    UF_free(data.radius);
+    UF_free(data.faces1);
+    UF_free(data.faces2);
+    return feature_refusal(feat, index);
+  }
+  std::string text = text_or_zero(data.radius);
+  const double radius = evaluate_parameter_expression(data.radius);
+  UF_free(data.radius);
+  UF_free(data.faces1);
+  UF_free(data.faces2);
+  if (feature_trace_on()) progress_debug("<FEAT> : Face Blend Radius = %s Value %f \n", text.c_str(), radius);
+  {
+    feature_exps exps;
+    UF_MODL_ask_exps_of_feature(tag, &exps.n, &exps.tags);
+    if (exps.tags && exps.n > 1) check_expression(exps, 1, "radius", radius, &text);
+  }
+  std::vector<int> faces, flags;
+  if (!single_feature_mode) {
+    read_suppression sup;
+    feature_refs refs;
+    suppress_and_ask_refs(feat, index, false, &sup, &refs);
+    if (feature_trace_on()) progress_debug("<FEAT> : No. of parents = %d\n", static_cast<int>(refs.tags.size()));
+    feature_refs expanded;
+    bool container = false;
+    for (tag_t t : refs.tags)
+      if (get_smart_face_container_faces(t, &expanded.tags, &expanded.names) == -99) container = true;
+    if (container) {
+      refs = expanded;
+      if (feature_trace_on()) {
+        progress_debug("<FEAT> : No. of parents (after container processing) = %d\n",
+                       static_cast<int>(refs.tags.size()));
+        for (size_t i = 0; i < refs.tags.size(); ++i)
+          progress_debug("<FEAT> : parent %d, Tag %d, type '%s'\n", static_cast<int>(i),
+                         static_cast<int>(refs.tags[i]), refs.names[i].c_str());
+      }
+    }
+    const std::vector<const char*> names = refs.name_ptrs();
+    int occurrence = 0, n_found = 0;
+    for (size_t i = 0; i < refs.tags.size(); ++i) {
+      if (classify_parent_string(names[i]) != PARENT_FACE_REF) continue;
+      int id = -1, found = 0;
+      if (read_ref_face_of_kind(slots, next_gco_id, capacity, static_cast<int>(refs.tags.size()), names.data(),
+                                refs.tags.data(), PARENT_FACE_REF, ++occurrence, &n_found, &id, &found) == 0 &&
+          found && id >= 0)
+        faces.push_back(id), flags.push_back(found);
+    }
+    if (feature_trace_on()) progress_debug("<FEAT> : No. of parent faces = %d\n", static_cast<int>(faces.size()));
+    if (feat[index].suppressed == 1) {
+      if (feature_trace_on()) progress_debug("<FEAT> : Unsuppressing previously suppressed features \n");
+      if (report_uf_error("Failure to unsuppress feature ", UF_MODL_unsuppress_feature(sup.list)))
+        progress_error("ERROR : Failure unsuppressing feature %d\n", index);
+      else
+        feat[index].suppressed = 0;
+    }
+    // Descendants NX suppressed with the feature come back too (the list is deleted there).
+    if (feat[index].suppressed == 0) restore_after_read(feat, index, &sup);
+    else if (sup.list) UF_MODL_delete_list(&sup.list);
+  }
+  if ((faces.empty() && !single_feature_mode) || no_room(*next_gco_id, capacity)) {
+    progress_error("ERROR : Unable to get any face details for face blend\n");
+    progress_error("ERROR : Blend will NOT be processed\n");
+    return feature_refusal(feat, index);
+  }
+  gco::feature_info* info = make_feature_info(faces, flags, {}, nullptr, nullptr);
+  gco::pfill* f = create_pfill(2600, info, radius, text.c_str());
+  free_feature_info(&info);
+  if (feature_trace_on()) progress_debug("<FEAT> : Creating fillet prim at gco id %d\n", *next_gco_id);
+  append_feature_prim(nullptr, tag, layer, index, feat, 23, f, slots, next_gco_id);
   return 0;
 }

@@ -16,3 +16,8 @@ int get_var_blend_info(tag_t tag, int layer, int index, feat_struc* feat, int co
 // edges when a reference is a smart container. 0 made; -99 or -2 refused.
 int get_blend_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
                    int* next_gco_id, int capacity);
+// A face blend: a constant-radius fillet (psol kind 23) on the faces of its references
+// (smart face containers expanded), the radius text expression 1's when the feature has
+// two expressions. 0 made; -99 or -2 refused (no parameters, no face read).
+int get_face_blend_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
+                        int* next_gco_id, int capacity);

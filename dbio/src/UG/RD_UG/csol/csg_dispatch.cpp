@@ -177,13 +177,11 @@ int history_reader(reader_call& c, const std::string& type, int boolean_code, in
   gco_slot* s = c.slots;
   *code = boolean_code;
   if (type == "SEW")
-    return get_sew_info(c.tag, c.layer, c.index, c.feat, c.count, s, c.next, c.capacity, c.state, c.colour_index);
+    return get_sew_info(c.tag, c.layer, c.index, c.feat, c.count, s, c.next, c.capacity);
   if (type == "FLANGE")
-    return get_flange_info(c.tag, c.layer, c.index, c.feat, c.count, s, c.next, c.capacity, c.state,
-                           c.colour_index);
+    return get_flange_info(c.tag, c.layer, c.index, c.feat, c.count, s, c.next, c.capacity);
   if (type == "THRU_CURVE" || type == "THRU_CURVE_MESH")
-    return get_thru_curve_info(c.tag, c.layer, c.index, c.feat, c.count, s, c.next, c.capacity, c.state,
-                               c.colour_index);
+    return get_thru_curve_info(c.tag, c.layer, c.index, c.feat, c.count, s, c.next, c.capacity);
   if (type == "SUBDIVIDE_FACE")
     return get_subdivide_face_info(c.tag, c.layer, c.index, c.feat, c.count, s, c.next, c.capacity);
   if (type == "EXTRACT_BODY")

@@ -14,27 +14,6 @@ int not_available(const char* reader, tag_t tag) {
 
 }  // namespace
 
-int get_face_blend_info(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int) {
-  return not_available("get_face_blend_info", tag);
-}
-int get_sew_info(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int) {
-  return not_available("get_sew_info", tag);
-}
-int get_flange_info(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int) {
-  return not_available("get_flange_info", tag);
-}
-int get_thru_curve_info(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int) {
-  return not_available("get_thru_curve_info", tag);
-}
-int get_subdivide_face_info(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int) {
-  return not_available("get_subdivide_face_info", tag);
-}
-int get_extract_body_info(tag_t, tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int) {
-  return not_available("get_extract_body_info", tag);
-}
-int get_promotion_info(tag_t, tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int) {
-  return not_available("get_promotion_info", tag);
-}
 int process_trim_sheet_feature(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int, int*) {
   return not_available("process_trim_sheet_feature", tag);
 }

@@ -8,21 +8,6 @@
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
 #include "gco/block.h"
 
-int get_face_blend_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
-                        int* next_gco_id, int capacity);
-int get_sew_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots, int* next_gco_id,
-                 int capacity, int* state, int colour_index);
-int get_flange_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
-                    int* next_gco_id, int capacity, int* state, int colour_index);
-int get_thru_curve_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
-                        int* next_gco_id, int capacity, int* state, int colour_index);
-int get_subdivide_face_info(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
-                            int* next_gco_id, int capacity);
-// body: the body whose history is being read.
-int get_extract_body_info(tag_t body, tag_t tag, int layer, int index, feat_struc* feat, int count,
-                          gco_slot* slots, int* next_gco_id, int capacity);
-int get_promotion_info(tag_t body, tag_t tag, int layer, int index, feat_struc* feat, int count,
-                       gco_slot* slots, int* next_gco_id, int capacity);
 // *op_code: the CSG operation (the caller presets 4 split, 18 sew).
 int process_trim_sheet_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
                                int* next_gco_id, int capacity, int* state, int colour_index, int* op_code);

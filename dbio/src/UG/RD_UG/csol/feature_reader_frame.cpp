@@ -121,7 +121,7 @@ int restore_after_read(feat_struc* feat, int index, read_suppression* s) {
 
 void append_feature_prim(const char* word, tag_t tag, int layer, int index, feat_struc* feat, int kind, void* prim,
                          gco_slot* slots, int* next_gco_id) {
-  if (feature_trace_on()) progress_debug("<FEAT> -    creating %s prim at gco id %d\n", word, *next_gco_id);
+  if (word && feature_trace_on()) progress_debug("<FEAT> -    creating %s prim at gco id %d\n", word, *next_gco_id);
   if (feat && !single_feature_mode) feat[index].gco_id = *next_gco_id;
   gco::psol* p = create_psol(2600, kind);
   if (p) p->prim = prim;

@@ -36,7 +36,8 @@ int suppress_and_ask_refs(feat_struc* feat, int index, bool try_instance, read_s
 // line otherwise), then the descendants it took along, and deletes the list. NX's status.
 int restore_after_read(feat_struc* feat, int index, read_suppression* s);
 
-// Appends psol `kind` holding `prim` at slots[*next_gco_id] (the creation trace with `word`):
+// Appends psol `kind` holding `prim` at slots[*next_gco_id] (the creation trace with `word`,
+// none for null):
 // id tag, header 600 type 29 on layer; feat[index].gco_id set unless single_feature_mode or
 // feat is null; *next_gco_id + 1. The psol takes prim.
 void append_feature_prim(const char* word, tag_t tag, int layer, int index, feat_struc* feat,
