@@ -21,6 +21,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/csol.h"
 #include "gco/records/detail.h"
+#include "gco/records/ditto.h"
 #include "gco/records/psol.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
@@ -418,6 +419,23 @@ TEST_F(ug_extract_details, fixture_part_parent_once_second_copy_reuses_rest_foll
   std::string name;
   ASSERT_EQ(get_text_attribute(&view, detail, 21101, name), 0);
   EXPECT_EQ(name, path("extract_bodies") + "_" + std::to_string(p) + "_xb.prt");
+  // C1's own history is the copy: a CSG solid holding a ditto of P's detail.
+  nx_list_p clist = feats_of(c1);
+  int own = -1;
+  const int from = next;
+  ASSERT_EQ(process_body_into_csg(c1, c1, first, out.slots, out.capacity, &next, 1, 0, clist, &head, &state, &own,
+                                  file.c_str()),
+            0)
+      << log();
+  UF_MODL_delete_list(&clist);
+  ASSERT_EQ(own, from);
+  int dittos = 0;
+  for (int i = from; i < next; ++i) {
+    if (!out.slots[i].header || out.slots[i].header->type != GCO_DITTO) continue;
+    ++dittos;
+    EXPECT_EQ(static_cast<const gco::ditto*>(out.slots[i].record)->detail_id, detail);
+  }
+  EXPECT_EQ(dittos, 1);
   // P itself is that detail: not built again.
   nx_list_p plist = feats_of(p);
   tag_t same = 0;

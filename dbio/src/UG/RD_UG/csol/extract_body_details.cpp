@@ -7,6 +7,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/csg_builder.h"
 #include "dbio/src/UG/RD_UG/csol/extract_body_details_pending.h"
+#include "dbio/src/UG/RD_UG/csol/extract_body_list.h"
 #include "dbio/src/UG/RD_UG/csol/feature_classes.h"
 #include "dbio/src/UG/RD_UG/features/parent_strings.h"
 #include "dbio/src/UG/RD_UG/output_names.h"
@@ -55,12 +56,6 @@ std::vector<tag_t> list_tags(nx_list_p list) {
     if (UF_MODL_ask_list_item(list, i, &t) == 0) out.push_back(t);
   }
   return out;
-}
-
-ug_extract_body* entry_of(tag_t extract) {
-  for (ug_extract_body& e : ug_solid_lists.extract_bodies)
-    if (e.extract_tag == extract) return &e;
-  return nullptr;
 }
 
 ug_extract_body* entry_with_parent(tag_t body) {
@@ -186,7 +181,7 @@ int get_next_extract_body(tag_t body, tag_t* parent, int count, tag_t* extract, 
       return -1;
     }
     if (!is_copy_type(type)) continue;
-    ug_extract_body* e = entry_of(f);
+    ug_extract_body* e = find_extract_body_entry(f);
     if (e && e->parent_body_id != -1) {  // prepared already
       *extract = f;
       if (parent) *parent = e->parent_body_id;
@@ -232,6 +227,7 @@ int get_next_extract_body(tag_t body, tag_t* parent, int count, tag_t* extract, 
     e->body = from;
     const int got = get_parent_body_feat_list(n_parent, feats, e, seq, parent_feats);
     UF_MODL_delete_list(&feats);
+    if (debugging()) print_extract_body_list(e);
     if (got != 0) {
       e->parent_body_id = -1;  // not found: a later scan may try again
       continue;
