@@ -206,7 +206,8 @@ class PmiLightweightSectionCollection {
  public:
   explicit PmiLightweightSectionCollection(tag_t part) : part_(part) {}
   LightweightSectionBuilder* CreateLightweightSectionBuilder(LightweightSection* existing);
-  // Throws 990001 when there is none of that name.
+  // The section of that name or, failing one, the section whose view has that name. Throws
+  // 990001 when there is neither.
   LightweightSection* FindObject(const NXString& name);
 
  private:

@@ -177,6 +177,11 @@ int nxk_read_part_file(const char* path, std::vector<nxk_prt_record>* records,
 int nxk_read_part_text(const std::string& text, std::vector<nxk_prt_record>* records,
                        std::string* fault);
 
+// Test fixture: dimension `dimension` (type 26) reports `subtype` (0-254) from then on, as
+// NX dimensions of kinds the stand-in cannot make do; such a part is not saved. 0, 990001,
+// 990002 for no dimension, 990008 for a subtype out of range.
+int nxk_set_dimension_subtype(tag_t dimension, int subtype);
+
 // ---- copied bodies ----
 // An EXTRACT_BODY feature in body's part: a copy of solid or sheet body `body` (its parent,
 // referenced as "Tool Body") as it stands, placed at the next feature sequence number.

@@ -550,9 +550,10 @@ int UF_GDT_set_non_feature_edge_selection(int mode);
 // Keyword `index` (from 0) and its text in a part, allocated (UF_free); 990008 past the last.
 int UF_GDT_ask_keyword_name(int index, char** name);
 int UF_GDT_ask_keyword_text(tag_t part, const char* name, char** text);
-// A feature's faces; the features on a face; a feature's tolerance types (frames by their
-// characteristic, size tolerances 5020-5023), in creation order, and last 3 for a datum or 4
-// for a multiple datum; a datum target's one type is its kind (0 point, 1 line, 7 circular,
+// A feature's faces; the features on a face; a feature's tolerance types (NX's codes, each
+// once in the order of its first record: 5 a frame, 6 a size tolerance, 9 a directed
+// dimension; last 3 for a datum or 4 for a multiple datum; an armed answer (nxk_answer: the
+// codes) replaces the list); a datum target's one type is its kind (0 point, 1 line, 7 circular,
 // 8 rectangular, 10 cylindrical area); its feature type. Lists allocated (UF_free).
 int UF_GDT_ask_faces(tag_t feature, int* n, tag_t** faces);
 int UF_GDT_ask_features_of_face(tag_t face, int* n, tag_t** features);

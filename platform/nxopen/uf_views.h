@@ -189,3 +189,8 @@ void uf5944(const double origin[3], const double scales[3], double matrix[12]);
 // moved), 2 a matrix an arc or conic cannot take, 3 a bad count or mode, or a bad tag.
 void uf5947(const double matrix[12], const tag_t* objects, const int* count, const int* mode,
             int* status);
+
+// ---- perspective type and distance (the 3D view reader's form) ----
+// [out] the view's perspective type (2 perspective, 0 none) and eye distance (0 in the
+// stand-in, which keeps none). Takes an answer: the type and the distance.
+int UF_VIEW_ask_perspective(tag_t view, int* type, double* distance);

@@ -580,6 +580,8 @@ const answer_row k_answers[] = {
     {"UF_MODL_ask_scale", 2, 0},              // the type and the scale point's tag
     {"UF_DRAW_ask_drawing_info", 4, 0},       // size state, size code, height, width
     {"SmashCustomSymbolBuilder::Commit", 0, 1}, // tags given after the lines (0 a null entry)
+    {"UF_GDT_ask_tolerance_types", 0, 1},     // a tolerance feature's types (NX codes)
+    {"UF_VIEW_ask_perspective", 2, 0},        // type and distance (the three-argument form)
 };
 }  // namespace
 

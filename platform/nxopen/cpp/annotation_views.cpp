@@ -17,7 +17,8 @@ std::vector<NXOpen::View*> Annotation::GetViews() {
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
   if (int s = nxk_object_of(Tag(), &o, &p)) m.fail(s);
-  if (o->type != UF_drafting_entity_type && o->type != UF_dimension_type && o->type != 151)
+  if (o->type != UF_drafting_entity_type && o->type != UF_dimension_type && o->type != 151 &&
+      o->type != 158)  // smart PMI
     m.fail(NXK_ERR_WRONG_TYPE);
   nxk_views(p);
   nxk_prune_views(p);

@@ -596,12 +596,18 @@ LightweightSection* PmiLightweightSectionCollection::FindObject(const NXString& 
   member m("PmiLightweightSectionCollection::FindObject", part_);
   m.c.arg(name.Text());
   nxk_part* p = part_or_throw(m, part_);
-  bool found = false;
-  for (const nxk_lw_section& s : nxk_views(p).sections) found = found || s.name == name.Text();
-  if (!found) m.fail(NXK_ERR_BAD_TAG);
+  std::string section;
+  for (const nxk_lw_section& s : nxk_views(p).sections)
+    if (s.name == name.Text()) section = s.name;
+  // NX names a section after its view: the section view's name finds it too.
+  for (const nxk_lw_section& s : nxk_views(p).sections)
+    if (section.empty() && s.view && p->objects.count(s.view) && p->objects.at(s.view)->alive &&
+        p->objects.at(s.view)->name == name.Text())
+      section = s.name;
+  if (section.empty()) m.fail(NXK_ERR_BAD_TAG);
   for (auto& s : found_)
-    if (s->Name().Text() == name.Text()) return m.ok(), s.get();
-  found_.push_back(std::make_unique<LightweightSection>(part_, name.Text()));
+    if (s->Name().Text() == section) return m.ok(), s.get();
+  found_.push_back(std::make_unique<LightweightSection>(part_, section));
   m.ok();
   return found_.back().get();
 }
@@ -706,6 +712,13 @@ void Information::DisplayObjectsDetails(const std::vector<NXObject*>& objects) {
       for (auto& kv : p->views.cameras)
         if (kv.second.view == o->pid) text += "Camera: " + p->objects.at(kv.first)->name + "\n";
       if (v->kind == NXK_VIEW_LW_SECTION) text += "Lightweight Section View: Yes\n";
+      // A view a master cut sections: PARAMETERS when a section cut (numbered) made it.
+      for (const nxk_object* f : nxk_feature_order(*p))
+        if (f->alive && f->geom.ints[0] == NXK_FEATURE_MASTER_CUT && !f->geom.refs.empty() &&
+            f->geom.refs[0] == o->pid) {
+          text += f->geom.reals.empty() ? "SECTION VIEW INPUT: BODIES\n" : "SECTION VIEW INPUT: PARAMETERS\n";
+          break;
+        }
     }
     text += nxk_drf_listing(*o);
   }

@@ -2,6 +2,7 @@
 // multiple datums, targets, directed dimensions and display instances, recorded as given;
 // the part's tolerancing standard and the keyword table.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -572,14 +573,18 @@ int UF_GDT_ask_tolerance_types(tag_t feature, int* n, int** types) {
   }
   if (int s = feature_of(feature, &f, &p)) return c.done(s);
   if (!n || !types) return c.done(NXK_ERR_INVALID_ARG);
-  // Size kinds 1, 2, 3, 5 as the tolerance types 5021, 5022, 5020, 5023.
-  static const int k_size_type[6] = {0, 5021, 5022, 5020, 0, 5023};
+  // NX's tolerance type codes, each once, in the order of their first record: 5 geometric
+  // tolerance (a frame), 6 size tolerance, 9 directed dimension.
   std::vector<int> out;
+  auto once = [&out](int type) {
+    if (std::find(out.begin(), out.end(), type) == out.end()) out.push_back(type);
+  };
   for (const auto& kv : p->objects) {
     const nxk_object& o = *kv.second;
     if (!o.alive || !o.drf || o.drf->refs.empty() || o.drf->refs[0] != f->pid) continue;
-    if (o.drf->kind == NXK_GDT_FCF) out.push_back(o.drf->ints[0]);
-    if (o.drf->kind == NXK_GDT_SIZE) out.push_back(k_size_type[o.drf->ints[0]]);
+    if (o.drf->kind == NXK_GDT_FCF) once(5);
+    if (o.drf->kind == NXK_GDT_SIZE) once(6);
+    if (o.drf->kind == NXK_GDT_DIRECTED) once(9);
   }
   // A datum identifier last: 3 a datum, 4 a multiple datum.
   const std::vector<int>& fi = f->drf->ints;
@@ -589,6 +594,12 @@ int UF_GDT_ask_tolerance_types(tag_t feature, int* n, int** types) {
       const size_t at = 5 + mods + static_cast<size_t>(fi[4 + mods]);
       if (at < fi.size() && (fi[at] == 1 || fi[at] == 2)) out.push_back(fi[at] == 1 ? 3 : 4);
     }
+  }
+  // A fixture's list, as a feature of kinds the stand-in cannot make gives it.
+  std::vector<double> answer;
+  if (nxk_take_answer("UF_GDT_ask_tolerance_types", &answer)) {
+    out.clear();
+    for (double v : answer) out.push_back(static_cast<int>(v));
   }
   *n = static_cast<int>(out.size());
   *types = copy_list(out);

@@ -1026,3 +1026,18 @@ int uc6484(const char* view, const double ref_point[2]) {
   p->modified = 1;
   return c.done(0);
 }
+
+int UF_VIEW_ask_perspective(tag_t view, int* type, double* distance) {
+  *type = 0;
+  *distance = 0.0;
+  return view_ask("UF_VIEW_ask_perspective", view, [&](nxk_part*, nxk_object*, nxk_view* v) {
+    std::vector<double> answer;
+    if (nxk_take_answer("UF_VIEW_ask_perspective", &answer)) {
+      *type = static_cast<int>(answer[0]);
+      *distance = answer[1];
+    } else {
+      *type = v->perspective ? 2 : 0;
+    }
+    return 0;
+  });
+}

@@ -91,7 +91,9 @@ TEST_F(cpp_view_fixture, lightweight_section_view_replaces_the_work_view) {
   EXPECT_EQ(again->Origin().Y, 10.0);
   EXPECT_EQ(again->Normal().Y, 1.0);
   again->Destroy();
+  EXPECT_EQ(work->PmiLightweightSections()->FindObject("Front_#1"), s);  // by its view's name
   EXPECT_THROW(work->PmiLightweightSections()->FindObject("LW_SECTION9"), NXOpen::NXException);
+  EXPECT_THROW(work->PmiLightweightSections()->FindObject("XXX"), NXOpen::NXException);
   // A view outside the layout cannot be replaced.
   EXPECT_THROW(l1->ReplaceView(front, sv, false), NXOpen::NXException);
   // The records go through a save and open unchanged.

@@ -899,6 +899,7 @@ TEST_F(drafting_fixture, gdt_features_hold_their_faces_frames_and_datums) {
   ASSERT_EQ(UF_GDT_set_appended_text(frame, 1, 1, app), 0);
   EXPECT_EQ(UF_GDT_set_appended_text(tf, 1, 1, app), NXK_ERR_WRONG_TYPE);
 
+  bool directed_set = false;
   auto check = [&](tag_t face0, tag_t feature) {
     int n = 0;
     tag_t* list_of = nullptr;
@@ -912,11 +913,10 @@ TEST_F(drafting_fixture, gdt_features_hold_their_faces_frames_and_datums) {
     UF_free(list_of);
     int* types = nullptr;
     ASSERT_EQ(UF_GDT_ask_tolerance_types(feature, &n, &types), 0);
-    ASSERT_EQ(n, 3);
-    EXPECT_EQ(types[0], 5006);
-    EXPECT_EQ(types[1], 5008);
-    EXPECT_EQ(types[2], 5020);
+    // Two frames and a size tolerance, each kind once; the directed dimension once set.
+    std::vector<int> got(types, types + n);
     UF_free(types);
+    EXPECT_EQ(got, directed_set ? (std::vector<int>{5, 6, 9}) : (std::vector<int>{5, 6}));
     int type = 0;
     ASSERT_EQ(UF_GDT_ask_feature_type(feature, &type), 0);
     EXPECT_EQ(type, 8);
@@ -963,6 +963,7 @@ TEST_F(drafting_fixture, gdt_features_hold_their_faces_frames_and_datums) {
   ASSERT_EQ(UF_GDT_init(UF_GDT_DIRECTED, &dd), 0);
   dd.size = z, dd.size.kind = 1, dd.num = 1, dd.entities = &faces[1];
   ASSERT_EQ(UF_GDT_set_directed_dimension(tf, &dd), 0);
+  directed_set = true;
 
   ASSERT_EQ(UF_GDT_set_tolerancing_standard(2), 0);
   EXPECT_EQ(UF_GDT_set_tolerancing_standard(3), NXK_ERR_INVALID_ARG);

@@ -1,10 +1,10 @@
 // One view-dependent object of a drawing view, sheet or pattern part into the block.
 #include <string>
 
+#include "dbio/src/UG/RD_UG/drafting/dimension_read.h"
 #include "dbio/src/UG/RD_UG/drafting/drafting_aid_read.h"
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/ug_curve_readers.h"
-#include "dbio/src/UG/RD_UG/ug_drawing_read_pending.h"
 #include "dbio/src/UG/RD_UG/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/ug_entity_count.h"
 #include "dbio/src/UG/RD_UG/ug_kanji_patterns.h"

@@ -16,6 +16,7 @@
 #include "gco/attribute_codes.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
 #include "gco/records/view.h"
 #include "gco/typed_attributes.h"
@@ -282,6 +283,37 @@ TEST_F(drawing_read, a_note_in_a_view_is_read_as_a_drafting_aid) {
   EXPECT_EQ(s.header->realm_id, static_cast<int>(top));
   ASSERT_NE(s.record, nullptr);
   EXPECT_TRUE(logged("drafting aid2")) << log();
+}
+
+TEST_F(drawing_read, a_dimension_in_a_view_is_read_from_its_data) {
+  const tag_t d = drawing("D1", UF_DRAW_METRIC_SIZE, 4);
+  const tag_t top = place(d, "Top");
+  nx_curve_line l;
+  l.end_point[0] = 30;
+  tag_t line = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  nx_drf_object a, b;
+  a.object_tag = b.object_tag = line;
+  a.object_assoc_type = b.object_assoc_type = UF_DRF_end_point;
+  a.object_assoc_modifier = 1, b.object_assoc_modifier = 2;
+  nx_drf_text text;
+  const double at[3] = {15, 20, 0};
+  tag_t dim = 0;
+  ASSERT_EQ(UF_DRF_create_horizontal_dim(&a, &b, &text, at, &dim), 0);
+  ASSERT_EQ(uc6402("Top@1", dim), 0);
+  std::vector<tag_t> segments;
+  int count = 0;
+  ASSERT_EQ(RD_view_dependent_entity_UG(dim, &count, &block, top, "Top@1", d, 2, &segments), 0) << log();
+  ASSERT_EQ(count, 1);
+  const gco_slot& s = block.slots[0];
+  EXPECT_EQ(s.id, static_cast<int>(dim));
+  EXPECT_EQ(s.header->realm, 'v');
+  const auto* r = static_cast<const gco::dimension2*>(s.record);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->dim_type, 0);
+  EXPECT_EQ(r->sub_type, 0);
+  ASSERT_EQ(r->nvals, 1);
+  EXPECT_NEAR(r->value[0], 30.0, 1e-9);
 }
 
 TEST_F(drawing_read, a_pattern_is_listed_not_stored) {

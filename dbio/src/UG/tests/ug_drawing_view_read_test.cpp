@@ -387,9 +387,10 @@ TEST_F(section_line_read, types_arrow_direction_and_later_views) {
     std::vector<tag_t> curves;
     const tag_t sl = make(r.type, -1.0, &curves);
     grow_gco_block(&block, 4);
+    block.slots[0].header = create_entity_header(600, GCO_DIMENSION2, 1, 'v', 'y', 'y', 'n');
+    block.count = 1;
     std::vector<tag_t> segments;
     ASSERT_EQ(RD_section_line_UG(sl, &block, 0, &segments), 0) << log();
-    block.count = 1;
     EXPECT_EQ(dim(0).sub_type, r.sub_type);
     EXPECT_EQ(segments.size(), 3u);
     // Arrow (-1, 0): 0 degrees, so the first arrow now runs with its segment.

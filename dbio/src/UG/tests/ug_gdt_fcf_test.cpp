@@ -87,12 +87,19 @@ struct gdt_fcf : ug_fixture {
     ss << in.rdbuf();
     return ss.str();
   }
+  // The characteristic of each frame of the feature, in creation order.
   std::vector<int> types_of(tag_t feature) {
     int n = 0;
-    int* t = nullptr;
-    EXPECT_EQ(UF_GDT_ask_tolerance_types(feature, &n, &t), 0);
-    std::vector<int> out(t, t + n);
-    UF_free(t);
+    tag_t* fcfs = nullptr;
+    EXPECT_EQ(UF_GDT_ask_fcf_tags(feature, &n, &fcfs), 0);
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) {
+      nx_gdt_fcf* parms = nullptr;
+      EXPECT_EQ(UF_GDT_ask_fcf_parms(fcfs[i], &parms), 0);
+      if (parms) out.push_back(parms->characteristic);
+      UF_GDT_free(UF_GDT_FCF, parms);
+    }
+    UF_free(fcfs);
     return out;
   }
 };

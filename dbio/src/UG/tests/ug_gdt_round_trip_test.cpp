@@ -10,6 +10,7 @@
 
 #include "dbio/src/UG/RD_UG/pmi/gdt_datums_rd.h"
 #include "dbio/src/UG/RD_UG/pmi/gdt_frames_rd.h"
+#include "dbio/src/UG/RD_UG/pmi/gdt_info_rd.h"
 #include "dbio/src/UG/gdt/gdt_datum_identifier.h"
 #include "dbio/src/UG/gdt/gdt_fcf.h"
 #include "dbio/src/UG/ug_write_state.h"
@@ -313,6 +314,90 @@ TEST_F(gdt_round_trip, datums_targets_and_frames_come_back) {
   EXPECT_EQ(rf[2].flag, 'u');
   EXPECT_EQ(rf[3].code, 1023);
   EXPECT_EQ(rf[3].id, b);
+}
+
+// The tolerance features the write leg makes, read back through the part file by the GD&T
+// information reader: the frame's record with its face, values and datum records, each
+// datum read once whichever feature comes first.
+TEST_F(gdt_round_trip, frames_read_back_as_gdt_information) {
+  ASSERT_EQ(UF_PART_new(path("i.prt").c_str(), UF_PART_metric, &part), 0);
+  const double corner[3] = {0, 0, 0};
+  char* len[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  tag_t blk = 0, body = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, len, &blk), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(blk, &body), 0);
+  const std::vector<tag_t> faces = faces_of(body);
+  ASSERT_GE(faces.size(), 3u);
+  fb.put(1, 10, GCO_OSOLID, nullptr).second_id = static_cast<int>(body);
+  for (int k = 0; k < 3; ++k) {
+    gco::face* f = create_face(0);
+    f->solid = 1;
+    fb.put(3 + k, 30 + k, GCO_FACE, f).second_id = static_cast<int>(faces[static_cast<size_t>(k)]);
+  }
+  datum(7, 70, "A", {{1022, 'k', 3}});
+  datum(8, 80, "B", {{1022, 'k', 4}});
+  gco::dimension2* d = create_dimension2(0);
+  d->dim_type = 10;
+  d->nvals = 2;
+  d->value = new double[2]{0.1, 0.25};
+  append_dim2_text(d, row_text(157, "0.1"));
+  append_dim2_text(d, row_text(157, "0.25"));
+  fb.put(9, 90, GCO_DIMENSION2, d).rels =
+      create_relations_1700({{1022, 'k', 5}, {1023, 'k', 7}, {1024, 'k', 0}, {1023, 'k', 8}});
+  ASSERT_GT(create_gdt_datum_identifier_ug(&fb.b, 7), 0);
+  int group = 1, row = 1;
+  ASSERT_EQ(create_gdt_fcf_ug(&fb.b, fb.b.count, {9}, 0, &group, &row), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("i.prt").c_str(), &part, &st), 0);
+  tag_t body2 = 0, o = 0;
+  while (UF_OBJ_cycle_objs_in_part(part, 70, &o) == 0 && o && !body2) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(o, &type, &subtype);
+    if (subtype == 0) body2 = o;
+  }
+  ASSERT_NE(body2, 0);
+  const std::vector<tag_t> again = faces_of(body2);
+  int count = 2;
+  read.count = count;
+  tag_t g = 0;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_gdt_type, &g) == 0 && g) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(g, &type, &subtype);
+    if (subtype == UF_gdt_feature_subtype) {
+      EXPECT_EQ(RD_GDT_info_UG(g, subtype, &read, &count), 0);
+    }
+  }
+  int a = -1, b = -1, frame = -1;
+  for (int i = 2; i < count; ++i) {
+    if (!read.slots[i].header || read.slots[i].header->type != GCO_DIMENSION2) continue;
+    if (dim(i)->dim_type == 10) {
+      EXPECT_EQ(frame, -1);
+      frame = i;
+    } else if (dim(i)->dim_type == 11) {
+      int& which = text_of(i) == "A" ? a : b;
+      EXPECT_EQ(which, -1);
+      which = i;
+    }
+  }
+  ASSERT_GE(frame, 0);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(text_of(b), "B");
+  const gco::dimension2* f = dim(frame);
+  ASSERT_EQ(f->nvals, 2);
+  EXPECT_EQ(f->value[0], 0.1);
+  EXPECT_EQ(f->value[1], 0.25);
+  std::vector<int> faces_rel, datums_rel;
+  for (const relation_entry& e : rels(frame)) {
+    if (e.code == 1022) faces_rel.push_back(e.id);
+    if (e.code == 1023) datums_rel.push_back(e.id);
+  }
+  EXPECT_EQ(faces_rel, std::vector<int>{static_cast<int>(again[2])});
+  EXPECT_EQ(datums_rel, (std::vector<int>{a, b}));
+  EXPECT_EQ(read.count, count);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/nx_curve_read.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_custom_symbols.h"
+#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"
@@ -332,6 +333,29 @@ TEST_F(ug_pmi_custom_symbols, a_centreline_from_its_listing) {
   EXPECT_EQ(d->text[0]->stxt[0]->params.colour, d->graphics[0]->colour);
   EXPECT_TRUE(temp_files().empty());
   EXPECT_FALSE(logged("ERROR: getting centerline"));
+}
+
+// Stroked on the reader's block, a centreline that renders nothing is filled by its reader:
+// the segment's pcurve after the aid's slot, the block grown for it.
+TEST_F(ug_pmi_custom_symbols, a_stroked_centreline_is_filled_by_its_reader) {
+  open();
+  // NX gives the centreline no segment of its own data: nothing is drawn but by its reader.
+  ASSERT_EQ(nxk_fault("UF_DRF_ask_ann_data", 1, 990002, 1), 0);
+  int index = 3;
+  ASSERT_EQ(RD_drafting_aid2_stroke_UG(objects[9], UF_draft_centerline_3d_subtype, &block, &index), 0) << log();
+  EXPECT_EQ(index, 3);
+  ASSERT_EQ(block.count, 5) << log();
+  const auto* dim = static_cast<const gco::dimension2*>(block.slots[3].record);
+  ASSERT_NE(dim, nullptr);
+  EXPECT_EQ(dim->dim_type, 18);
+  EXPECT_EQ(dim->sub_type, 99);
+  ASSERT_EQ(dim->ngraphics, 1);
+  EXPECT_EQ(dim->graphics[0]->dim_graphics.dim_pcurve, 4);
+  const double params[2] = {0, 1}, want[6] = {6, 0, 0.5, -1, 2.25, 25};
+  double p[6];
+  ASSERT_EQ(eval_gco_curve(&block, 4, 2, params, 1, p), 0);
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], want[k], 1e-9);
+  EXPECT_TRUE(temp_files().empty());
 }
 
 // A listing NX cannot write adds no geometry and leaves no file; standard output is back.

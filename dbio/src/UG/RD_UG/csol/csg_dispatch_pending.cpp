@@ -26,11 +26,3 @@ int process_brep_feature(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*,
 int process_skin_feature(tag_t tag, int, int, feat_struc*, int, gco_slot*, int*, int, int*, int) {
   return not_available("process_skin_feature", tag);
 }
-int process_swp104_feature(tag_t tag, int, int, feat_struc*, int, const double*, const double*, const double*,
-                           gco_slot*, int*, int, int*) {
-  return not_available("process_swp104_feature", tag);
-}
-int process_extrude_feature(tag_t tag, int, int, feat_struc*, int, const double*, const double*, const double*,
-                            gco_slot*, int*, int, int*) {
-  return not_available("process_extrude_feature", tag);
-}

@@ -17,10 +17,3 @@ int process_brep_feature(tag_t tag, int layer, int index, feat_struc* feat, int 
                          int* next_gco_id, int capacity, int* state, int colour_index);
 int process_skin_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots,
                          int* next_gco_id, int capacity, int* state, int colour_index);
-// *n_booleaned: features found booleaned at creation.
-int process_swp104_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, const double dir_x[3],
-                           const double dir_y[3], const double location[3], gco_slot* slots, int* next_gco_id,
-                           int capacity, int* n_booleaned);
-int process_extrude_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, const double dir_x[3],
-                            const double dir_y[3], const double location[3], gco_slot* slots, int* next_gco_id,
-                            int capacity, int* n_booleaned);

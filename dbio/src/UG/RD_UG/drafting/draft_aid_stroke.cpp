@@ -143,10 +143,11 @@ int stroke_named_frame(aid_stroke& s, tag_t frame) {
                    static_cast<int>(frame), static_cast<int>(s.tag));
     return 0;
   }
-  const int stroked = RD_drafting_aid2_stroke_UG(frame, subtype, s.slots, s.slot_index);
+  const int stroked = s.block ? RD_drafting_aid2_stroke_UG(frame, subtype, s.block, s.slot_index)
+                              : RD_drafting_aid2_stroke_UG(frame, subtype, s.slots, s.slot_index);
   // The frame's call stored its own box on the slot (or emptied it): the note's box holds.
   if (s.extents_valid && !nx_read_options.orient_pmi_in_view) {
-    gco_block view = fixed_block_view(s.slots, *s.slot_index + 1, *s.slot_index + 1);
+    gco_block view = fixed_block_view(aid_slots(s), *s.slot_index + 1, *s.slot_index + 1);
     set_dim_extents_attr(&view, *s.slot_index, s.dim_extents);
   }
   if (stroked != 0) return 0;
@@ -211,7 +212,7 @@ int read_aid_texts(aid_stroke& s, int* result) {
         ask_texts(s.tag, &s.ntexts, &s.texts);
       }
       release_aid_records(s);
-      gco_block one = fixed_block_view(s.slots + *s.slot_index, 1, 1);
+      gco_block one = fixed_block_view(aid_slots(s) + *s.slot_index, 1, 1);
       *result = rd_drafting_aid2_seam(s.tag, s.subtype, &one);
       return 1;
     }
@@ -304,7 +305,7 @@ void annotation_graphics(aid_stroke& s) {
     const int nlines = s.ntexts > 0 ? s.texts[0].num_lines : 0;
     gco_slot& slot = aid_slot(s);
     slot.record = d;
-    shift_sub_frame_graphics(s.tag, s.slots, s.slot_index, nlines);
+    shift_sub_frame_graphics(s.tag, aid_slots(s), s.slot_index, nlines);
     slot.record = nullptr;
     if (d->ntext > 0 && d->text[0]) {
       const auto& o = d->text[0]->orient;
@@ -396,7 +397,7 @@ void read_placement(aid_stroke& s) {
   std::copy(e, e + 8, s.dim_extents);
   s.extents_valid = 1;
   if (!nx_read_options.orient_pmi_in_view) {
-    gco_block view = fixed_block_view(s.slots, *s.slot_index + 1, *s.slot_index + 1);
+    gco_block view = fixed_block_view(aid_slots(s), *s.slot_index + 1, *s.slot_index + 1);
     set_dim_extents_attr(&view, *s.slot_index, s.dim_extents);
   }
 }
@@ -405,7 +406,9 @@ void read_placement(aid_stroke& s) {
 
 bool aid_debug() { return ug_diagnostics_on() != 0; }
 
-gco_slot& aid_slot(aid_stroke& s) { return s.slots[*s.slot_index]; }
+gco_slot* aid_slots(aid_stroke& s) { return s.block ? s.block->slots : s.slots; }
+
+gco_slot& aid_slot(aid_stroke& s) { return aid_slots(s)[*s.slot_index]; }
 
 void release_aid_records(aid_stroke& s) {
   if (s.gdt) {
@@ -549,7 +552,23 @@ int drop_leaders_across_frame(gco::dimension2* d, const double e[8]) {
   return dropped;
 }
 
+namespace {
+int stroke_aid(tag_t tag, int subtype, gco_slot* slots, gco_block* block, int* slot_index);
+}  // namespace
+
 int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_index) {
+  return stroke_aid(tag, subtype, slots, nullptr, slot_index);
+}
+
+int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, gco_block* block, int* slot_index) {
+  const int at = slot_index ? *slot_index : -1;
+  if (block && at >= 0 && at >= block->capacity && grow_gco_block(block, at + 1 - block->capacity) != 0)
+    return stroke_aid(tag, subtype, nullptr, nullptr, slot_index);
+  return stroke_aid(tag, subtype, block ? block->slots : nullptr, block, slot_index);
+}
+
+namespace {
+int stroke_aid(tag_t tag, int subtype, gco_slot* slots, gco_block* block, int* slot_index) {
   if (trace_on()) progress_debug("DEBG : Begin RD_drafting_aid2_stroke_UG\n");
   if (!slots || !slot_index || *slot_index < 0) {
     progress_error("Error - no slot to stroke draft aid %d into\n", static_cast<int>(tag));
@@ -561,6 +580,7 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slo
   s.tag = tag;
   s.subtype = subtype;
   s.slots = slots;
+  s.block = block;
   s.slot_index = slot_index;
   if (default_text_tag == NULL_TAG) {
     int n = 0;
@@ -619,3 +639,4 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slo
   trace_end(result);
   return result;
 }
+}  // namespace

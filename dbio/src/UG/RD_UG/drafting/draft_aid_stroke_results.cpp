@@ -28,7 +28,7 @@
 
 namespace {
 
-gco_block slot_view(aid_stroke& s) { return fixed_block_view(s.slots, *s.slot_index + 1, *s.slot_index + 1); }
+gco_block slot_view(aid_stroke& s) { return fixed_block_view(aid_slots(s), *s.slot_index + 1, *s.slot_index + 1); }
 
 // The lines handed to NX for a block: the line when it has characters, else "".
 std::vector<std::string> block_lines(const nx_drf_draft_aid_text_info& b) {
@@ -163,7 +163,6 @@ void basic_leader(aid_stroke& s, gco::dimension2* d) {
 
 int finish_stroked_aid(aid_stroke& s) {
   gco::dimension2* d = s.d;
-  gco_slot& slot = aid_slot(s);
   if (s.ntexts > 0 && s.texts) render_blocks(s);
   int custom_done = 0;
   if (s.subtype == UF_draft_ud_symbol_subtype) dr_ug_dim2_ud_symbol(d, s.mpi, s.mpr, s.tag);
@@ -172,15 +171,20 @@ int finish_stroked_aid(aid_stroke& s) {
     if (s.subtype == UF_draft_centerline_3d_subtype) {
       d->dim_type = 18;
       d->sub_type = 99;
+      // These readers add entities after the aid's slot: they get the caller's block when
+      // there is one, else the slot alone (no room for more).
       gco_block view = slot_view(s);
-      get_centerline_data(s.tag, d, &view, s.slot_index);
+      int at = *s.slot_index;
+      get_centerline_data(s.tag, d, s.block ? s.block : &view, &at);
     } else if (s.subtype == UF_draft_ud_symbol_subtype) {
       gco_block view = slot_view(s);
-      get_pmi_custom_data(s.tag, d, &view, s.slot_index);
+      int at = *s.slot_index;
+      get_pmi_custom_data(s.tag, d, s.block ? s.block : &view, &at);
       custom_done = d->ngraphics > 0 ? 1 : 0;
     } else if (s.subtype == 45) {
       gco_block view = slot_view(s);
-      get_cutting_plane_symbol(s.tag, d, &view, s.slot_index);
+      int at = *s.slot_index;
+      get_cutting_plane_symbol(s.tag, d, s.block ? s.block : &view, &at);
     }
     if (d->ngraphics == 0 && aid_debug())
       progress_debug("Warning 2 - No render info returned for tag %d\n", static_cast<int>(s.tag));
@@ -194,8 +198,8 @@ int finish_stroked_aid(aid_stroke& s) {
     progress_debug("INFO : draft tag is an occurrence tag %d, proto tag %d\n", static_cast<int>(s.tag),
                    static_cast<int>(UF_ASSEM_ask_prototype_of_occ(s.tag)));
   const int status = s.subtype == UF_draft_ud_symbol_subtype ? UF_OBJ_ask_status(s.tag) : 3;
-  slot.record = d;
-  slot.id = static_cast<int>(s.tag);
+  aid_slot(s).record = d;
+  aid_slot(s).id = static_cast<int>(s.tag);
   gco_block view = slot_view(s);
   if (!s.extents_valid && !nx_read_options.orient_pmi_in_view) {
     if (nx_read_options.pmi_pcurves && d->ngraphics > 0)
@@ -204,7 +208,7 @@ int finish_stroked_aid(aid_stroke& s) {
       put_dim2_text_extents(s.tag, &view, *s.slot_index);
   }
   if (!custom_done) {
-    get_draft_aid_instance_data(s.tag, s.subtype, *s.slot_index, s.slots, s.slot_index);
+    get_draft_aid_instance_data(s.tag, s.subtype, *s.slot_index, aid_slots(s), s.slot_index);
     auto* again = static_cast<gco::dimension2*>(aid_slot(s).record);
     if (again && again->rec_type == GCO_DIMENSION2) d = again;
   }

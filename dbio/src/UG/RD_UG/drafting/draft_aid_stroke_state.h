@@ -29,6 +29,7 @@ struct aid_stroke {
   int nx_type = 0;     // asked: the reader
   int nx_subtype = 0;
   gco_slot* slots = nullptr;
+  gco_block* block = nullptr;  // the caller's block in the block form (it may grow)
   int* slot_index = nullptr;
   int is_weld = 0;
   int is_instance = 0;
@@ -68,5 +69,7 @@ void release_aid_records(aid_stroke& s);
 int finish_stroked_aid(aid_stroke& s);
 // The slot being filled.
 gco_slot& aid_slot(aid_stroke& s);
+// The slots as they are now (the caller's block may have grown).
+gco_slot* aid_slots(aid_stroke& s);
 // 1 when QVL_DEBUG is set.
 bool aid_debug();

@@ -376,6 +376,10 @@ void util_gdt_display_instance(tag_t instance, gco::dimension2* d) {
 }
 
 void util_gdt_tol_feat_instances(tag_t object, gco_block* block, int* count, int subtype) {
+  read_gdt_tol_feat_instances(object, block, count, subtype, nx_read_options.read_pmi == 1);
+}
+
+void read_gdt_tol_feat_instances(tag_t object, gco_block* block, int* count, int subtype, bool stroked) {
   if (!block || !count || *count < 0) return;
   if (*count >= block->capacity && grow_gco_block(block, *count + 1 - block->capacity) != 0) return;
   gco_slot& pending = block->slots[*count];
@@ -400,7 +404,6 @@ void util_gdt_tol_feat_instances(tag_t object, gco_block* block, int* count, int
     progress_debug("INFO : instance %d (tag %d) is type, subtype (%d, %d)\n", i, static_cast<int>(instances[i]),
                    type, sub);
     if (type != UF_gdt_display_type || sub != subtype) continue;
-    const bool stroked = nx_read_options.read_pmi == 1;
     if (matched++ == 0) {
       if (stroked) {
         util_gdt_render_display_instance(instances[i], block, count);

@@ -37,3 +37,5 @@ void util_gdt_display_instance(tag_t instance, gco::dimension2* d);
 // left in the pending slot (slot *count, count not raised) and later ones are passed over
 // with a warning. The pending slot's record is cleared first.
 void util_gdt_tol_feat_instances(tag_t object, gco_block* block, int* count, int subtype);
+// As util_gdt_tol_feat_instances, stroked or read as `stroked` says whatever the read mode.
+void read_gdt_tol_feat_instances(tag_t object, gco_block* block, int* count, int subtype, bool stroked);

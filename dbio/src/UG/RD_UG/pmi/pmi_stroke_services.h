@@ -1,6 +1,5 @@
 #pragma once
-// Routines of the drafting read-back that the PMI view and leader code calls and that this
-// build does not have yet: each placeholder reports "not available in this build" and fails.
+// Routines of the drafting read-back that the PMI view and leader code calls.
 
 #include "gco/block.h"
 #include "gco/records/dimension2.h"
@@ -10,7 +9,13 @@
 // record of slots[*slot_index], its box as the slot's dimension-extents attribute. 0, or a
 // negative code when nothing was made (drafting/draft_aid_stroke.cpp).
 int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_index);
-// The same for the NX dimension `tag`: 0 when stored, else non-zero.
+// The same on the caller's block: readers that add entities after the aid's slot (a
+// centreline's segment, a custom symbol's pcurves) have room there, the block growing.
+int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, gco_block* block, int* slot_index);
+// Strokes the NX dimension `tag` (the caller's NX sub-type `subtype`) into a dimension2 in
+// the entity record of slots[*slot_index]: 0 stored; 1 when its texts cannot be read or
+// nothing could be drawn, or NX's status when its information cannot be read (nothing
+// stored) (drafting/dimension_stroke.cpp).
 int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_index);
 
 // Appends the graphics of one leader (arrow point and jogs in model coordinates, stub origin

@@ -1,0 +1,261 @@
+#include "dbio/src/UG/RD_UG/ug_model_view.h"
+
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+#include "dbio/src/UG/RD_UG/pmi/pmi_undo_guard.h"
+#include "dbio/src/UG/RD_UG/ug_component_layer.h"
+#include "dbio/src/UG/RD_UG/ug_lw_section_view.h"
+#include "dbio/src/UG/RD_UG/ug_master_cut.h"
+#include "dbio/src/UG/RD_UG/ug_part_attrs.h"
+#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/ug_view_visibility.h"
+#include "dbio/src/UG/RD_UG/ug_work_view.h"
+#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/views/ug_listing.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "gco/entity_header.h"
+#include "gco/records/view_3d.h"
+#include "gco/typed_attributes.h"
+#include "platform/nxopen/nxopen.h"
+#include "platform/nxopen/uf.h"
+
+ug_model_view_state_rec ug_model_view_state;
+
+void reset_ug_model_view_state() { ug_model_view_state = ug_model_view_state_rec{}; }
+
+namespace {
+
+constexpr int kLwSectionSubtype = 17;
+
+gco::view_3d* view_record(gco_block* block, int id) {
+  gco_slot* s = gco_slot_at(block, id);
+  if (!s || !s->header || s->header->type != GCO_VIEW_3D || !s->record) return nullptr;
+  return static_cast<gco::view_3d*>(s->record);
+}
+
+void warning_box(const char* l1, const char* l2) {
+  if (ug_model_view_state.fit_warning_done) return;
+  ug_model_view_state.fit_warning_done = 1;
+  progress_info("       ******************W A R N I N G***********************\n");
+  progress_info("%s", l1);
+  progress_info("%s", l2);
+  progress_info("       *******************************************************\n");
+}
+
+// The fitting table: true when the view is to be fitted.
+bool fitting_wanted(int customer, int setting, const char* name) {
+  if (customer == -1) {
+    if (setting != 1) return false;
+    warning_box("       View Fitting is ON, no Customer Setting read\n",
+                "        - use arg 'fit_view_as_saved' to avoid View Fitting\n");
+    return true;
+  }
+  if (setting == 1) {
+    if (customer == 2)
+      warning_box("       View Fitting is ON, but Customer Setting is 'As Saved'\n",
+                  "        - use arg 'fit_view_as_saved' to use Customer Setting\n");
+    progress_debug("INFO : Fitting view '%s' (1)\n", name);
+    return true;
+  }
+  if (setting == 2) {
+    if (customer == 0) {
+      progress_debug("INFO : Fitting view '%s' (2)\n", name);
+      return true;
+    }
+    progress_debug("INFO : No View Fitting done \n");
+    return false;
+  }
+  progress_debug("INFO :  View Fitting swithed OFF \n");
+  return false;
+}
+
+void read_camera(NXOpen::Part* display, tag_t view, const char* name, gco_block* block, int id,
+                 const double origin[3], const double zvec[3]) {
+  std::string camera_name;
+  if (ask_object_detail_ug(view, "Camera", &camera_name) != 1 || camera_name.empty()) {
+    progress_info("INFO : Unable to get Camera infor for view '%s'\n", name);
+    return;
+  }
+  const tag_t cam_tag = find_object_by_name_and_type(display->Tag(), camera_name.c_str(), UF_camera_type, 0);
+  progress_debug("The current Camera is %s (tag_t = %d)\n\n", camera_name.c_str(), cam_tag);
+  auto* camera = dynamic_cast<NXOpen::Camera*>(NXOpen::NXObjectManager::Get(cam_tag));
+  if (!camera) {
+    progress_info("INFO : Unable to get Camera infor for view '%s'\n", name);
+    return;
+  }
+  NXOpen::CameraBuilder* builder = display->Cameras()->CreateCameraBuilder(camera);
+  pmi_builder_guard keep(builder);  // only queried, never committed
+  // The stand-in's camera has no camera or target matrix: both are the identity, so the
+  // re-orientation below leaves the points as read.
+  const NXOpen::Point3d p = builder->CameraPosition(), t = builder->TargetPosition();
+  const double angle = builder->FieldOfViewAngle(), zoom = builder->Magnification();
+  const double d = std::sqrt((p.X - t.X) * (p.X - t.X) + (p.Y - t.Y) * (p.Y - t.Y) + (p.Z - t.Z) * (p.Z - t.Z));
+  progress_debug("INFO : CameraPos (%f %f %f), CameraTarget (%f %f %f), Camera Dist = %f, Magnification = %f, FieldOfView Angle (%f)\n",
+                 p.X, p.Y, p.Z, t.X, t.Y, t.Z, d, zoom, angle);
+  progress_debug("INFO : Re-oriented CameraPos (%f %f %f), CameraTarget (%f %f %f)\n", p.X, p.Y, p.Z, t.X, t.Y, t.Z);
+  const double eye[3] = {origin[0] + d * zvec[0], origin[1] + d * zvec[1], origin[2] + d * zvec[2]};
+  const double target[3] = {t.X, t.Y, t.Z};
+  progress_debug("INFO : Evaluated CameraPos (%f %f %f) from view zVec + cameraDist\n", t.X, t.Y, t.Z);
+  add_text_attribute_u(block, id, ATTR_CODE_VIEW_TYPE, "VIEW_TYPE", "View");
+  // The names stand as NX's writer reads them: CAMERA_TARGET holds the eye point.
+  add_double_attribute_u(block, id, ATTR_CODE_VIEW_POINT, "CAMERA_TARGET", 3, eye);
+  add_double_attribute_u(block, id, ATTR_CODE_VIEW_POINT, "CAMERA_POSITION", 3, target);
+  if (ug_model_view_state.default_view != 0 && ug_model_view_state.default_view == view)
+    add_default_view_attrs(name, static_cast<int>(view), block, id);
+  add_double_attribute_u(block, id, ATTR_CODE_CAPTURES_ZOOM, "CAPTURES_ZOOM", 1, &zoom);
+  add_double_attribute_u(block, id, ATTR_CODE_CAPTURES_ANGLE, "CAPTURES_ANGLE", 1, &angle);
+}
+
+// The section of a lightweight section view, as the stand-in's builder gives it: one plane
+// (its origin and normal), the cap as the run's setting says, no section curves.
+void read_lw_section(NXOpen::Part* display, tag_t view, const std::string& name, gco_block* block, int* index) {
+  NXOpen::LightweightSection* section = nullptr;
+  try {
+    section = display->PmiLightweightSections()->FindObject(name);
+  } catch (const NXOpen::NXException&) {
+    return;  // no section of that name: no section data
+  }
+  NXOpen::LightweightSectionBuilder* builder =
+      display->PmiLightweightSections()->CreateLightweightSectionBuilder(section);
+  pmi_builder_guard keep(builder);
+  ug_lw_section_data d;
+  const NXOpen::Point3d o = builder->Origin();
+  const NXOpen::Vector3d n = builder->Normal();
+  d.origin[0][0] = o.X, d.origin[0][1] = o.Y, d.origin[0][2] = o.Z;
+  d.normal[0][0] = n.X, d.normal[0][1] = n.Y, d.normal[0][2] = n.Z;
+  tag_t feature = 0;
+  if (report_uf_error("UF_MODL_create_fixed_dplane", UF_MODL_create_fixed_dplane(d.origin[0], d.normal[0], &feature)) == 0) {
+    int count = 0;
+    tag_t* objects = nullptr;
+    if (UF_MODL_ask_feat_object(feature, &count, &objects) == 0) {
+      for (int i = 0; i < count; ++i)
+        if (auto* plane = dynamic_cast<NXOpen::DatumPlane*>(NXOpen::NXObjectManager::Get(objects[i]))) {
+          const NXOpen::Point3d po = plane->Origin();
+          d.datum_origin[0] = po.X, d.datum_origin[1] = po.Y, d.datum_origin[2] = po.Z;
+          NXOpen::Point3d c[4];
+          plane->GetCornerPoints(&c[0], &c[1], &c[2], &c[3]);
+          for (int k = 0; k < 4; ++k) d.corners[3 * k] = c[k].X, d.corners[3 * k + 1] = c[k].Y, d.corners[3 * k + 2] = c[k].Z;
+          break;
+        }
+      UF_free(objects);
+    }
+  }
+  read_lw_section_view(view, block, index, d);
+}
+
+}  // namespace
+
+int read_pmi_model_view(tag_t view, gco_block* block, int* index) {
+  int type = 0, subtype = 0;
+  UF_VIEW_ask_type(view, &type, &subtype);
+  return get_pmi_model_view_data(view, block, index);
+}
+
+int get_pmi_model_view_data(tag_t view, gco_block* block, int* index) {
+  if (!block || !index) return 0;
+  const int id = *index;
+  gco::view_3d* rec = view_record(block, id);
+  if (!rec) {
+    progress_error("ERROR: slot %d holds no model view - view %d not completed\n", id, view);
+    return 0;
+  }
+  const std::string name = rec->name ? rec->name : "";
+  try {
+    NXOpen::Session* session = NXOpen::Session::GetSession();
+    NXOpen::Part* display = session->Parts()->Display();
+    NXOpen::Part* work = session->Parts()->Work();
+    if (!display) return 0;
+    if (ug_read_state.debug) {
+      char part_name[NXK_PART_NAME_BUFSIZE] = {};
+      UF_PART_ask_part_name(display->Tag(), part_name);
+      progress_debug("INFO :  Current part tag = %d '%s'\n", display->Tag(), part_name);
+      progress_debug("INFO :  Current Work tag = %d\n", work ? work->Tag() : 0);
+      tag_t assem_work = UF_ASSEM_ask_work_part();
+      progress_debug("INFO :  ASSEM work part = %d\n", assem_work);
+    }
+    pmi_undo_guard undo(session, "Start", "get_pmi_model_view_data", pmi_undo_guard::kLastVisible);
+
+    try {
+      const int option = session->OptionsManager()->GetIntValue("UG_viewFittingOption");
+      if (!ug_model_view_state.fit_option_logged) {
+        ug_model_view_state.fit_option_logged = 1;
+        progress_info("INFO : NX_viewFittingOption = %d\n", option);
+      }
+    } catch (const NXOpen::NXException&) {
+      // An unset default leaves the setting the reader's set-up read.
+    }
+
+    auto* v = dynamic_cast<NXOpen::View*>(NXOpen::NXObjectManager::Get(view));
+    if (!v) return 0;
+    NXOpen::ModelingView* wv = display->ModelingViews()->WorkView();
+    if (!wv || wv->Tag() != view) make_displayed_view(view, name.c_str());
+
+    bool fitted = false;
+    if (fitting_wanted(ug_view_fitting_option, nx_read_options.fit_view, name.c_str())) {
+      v->Fit();
+      fitted = true;
+    }
+    // The stand-in's view origin is in model coordinates already: the absolute origin.
+    const NXOpen::Point3d o = v->Origin();
+    progress_debug("INFO : View Origin (%f %f %f)\n", o.X, o.Y, o.Z);
+    progress_debug("INFO : View Origin (%f %f %f)\n", o.X, o.Y, o.Z);
+    const double scale = v->Scale();
+    const double origin[3] = {o.X, o.Y, o.Z};
+    if (fitted) {
+      rec->origin[0] = o.X, rec->origin[1] = o.Y, rec->origin[2] = o.Z;
+      rec->scale = scale;
+    }
+    const NXOpen::Matrix3x3 m = v->Matrix();
+    const double zvec[3] = {m.Zx, m.Zy, m.Zz};
+    double centre[3] = {0, 0, 0};
+    report_uf_error("UF_VIEW_ask_center", UF_VIEW_ask_center(view, centre));
+    int ntype = 0, nsub = 0;
+    report_uf_error("UF_OBJ_ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(view, &ntype, &nsub));
+    progress_debug("INFO : View name '%s', scale = %f, origin (%f %f %f)\n", name.c_str(), scale, centre[0], centre[1],
+                   centre[2]);
+    progress_debug("   %f %f %f\n   %f %f %f\n   %f %f %f\n", m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz);
+    progress_debug("INFO : View type is %d %d\n", ntype, nsub);
+
+    read_camera(display, view, name.c_str(), block, id, origin, zvec);
+
+    std::string input;
+    if (ntype == UF_view_type && nsub == kLwSectionSubtype) {
+      read_lw_section(display, view, name, block, index);
+    } else if (ask_object_detail_ug(view, "SECTION VIEW INPUT", &input) == 1) {
+      get_section_view_data(view, block, index);
+    }
+  } catch (const NXOpen::NXException& e) {
+    std::cout << "ERROR : Exception thrown in 'get_pmi_model_view_data' for tag " << view << " Message : " << e.Message()
+              << " Code : " << e.ErrorCode() << std::endl;
+  } catch (...) {
+    std::cout << "ERROR : Unknown Exception thrown for Model View Tag " << view << std::endl;
+  }
+  return 0;
+}
+
+int set_view_vis_attr(int count, gco_block* block, int gco_id, int view_id, tag_t view_tag, int state) {
+  if (!gco_slot_at(block, gco_id) || gco_id >= count) return -1;
+  const int had = find_view_vis_state(0, block, gco_id, view_id);
+  if (had != -1) {
+    const gco_slot* vs = gco_slot_at(block, view_id);
+    if (had == state)
+      progress_debug("INFO : attr QV_GCO_OBJ_3D_VIEW_VIS for view %d already exists for gco id %d with this state %d\n",
+                     view_id, gco_id, state);
+    else if (vs && vs->second_id == -999)
+      progress_debug("INFO : attr QV_GCO_OBJ_3D_VIEW_VIS for view %d  (Section ClipSlice), gco id %d has state %d (NO change to %d)\n",
+                     view_id, gco_id, had, state);
+    else
+      progress_debug("INFO : attr QV_GCO_OBJ_3D_VIEW_VIS for view %d, gco id %d has state %d (no change to %d)\n", view_id,
+                     gco_id, had, state);
+    return 1;
+  }
+  const int32_t values[3] = {view_id, static_cast<int32_t>(view_tag), state};
+  return add_int_arr_attribute_k_u(block, gco_id, ATTR_CODE_OBJ_3D_VIEW_VIS, "QV_GCO_OBJ_3D_VIEW_VIS", 3, values, 'k') ==
+                 0
+             ? 0
+             : -1;
+}

@@ -1,0 +1,186 @@
+// EXTRUDE features of a section (fixture files) read into linear sweeps: the limit texts as
+// values, "until" limits, the taper text, offsets too small to count, and the contour from
+// faces refused for a feature without a body (the booleaned counter put back, the part's
+// suppression as found).
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dbio/src/UG/RD_UG/csol/feature_summary.h"
+#include "dbio/src/UG/RD_UG/csol/sweep_readers.h"
+#include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
+#include "framework/run_log.h"
+#include "gco/entity_header.h"
+#include "gco/records/cont_def.h"
+#include "gco/records/psol.h"
+#include "gco/records/psol_subrecords.h"
+#include "geometry/curves/curve_eval.h"
+#include "platform/nxopen/uf.h"
+#include "support/ug_fixture.h"
+
+namespace {
+
+const std::string kFixture = std::string(CAD_TESTDATA_DIR) + "/nx/extrude_section.prt";
+
+struct extrude_reader : ug_fixture {
+  gco_block block;
+  int next = 6;  // slots taken before: gco ids differ from anything the fixture numbers
+  int booleaned = 3;
+  std::vector<feat_struc> feat = std::vector<feat_struc>(2);
+  tag_t part = 0, feature = 0;
+  int opened = 0;
+  void SetUp() override {
+    ug_fixture::SetUp();
+    start();
+    clear_parameter_expressions();
+    progress_log.debug = 1;
+    single_feature_mode = 0;
+    ASSERT_EQ(grow_gco_block(&block, 80), 0);
+    block.count = block.capacity;
+  }
+  void TearDown() override {
+    free_gco_block(&block);
+    clear_parameter_expressions();
+    ug_fixture::TearDown();
+  }
+  // The fixture with `from` replaced by `to` in turn, opened; feature is its EXTRUDE.
+  void open(const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::stringstream text;
+    text << std::ifstream(kFixture).rdbuf();
+    std::string s = text.str();
+    for (const auto& e : edits) {
+      const size_t at = s.find(e.first);
+      ASSERT_NE(at, std::string::npos) << e.first;
+      s.replace(at, e.first.size(), e.second);
+    }
+    const std::string file = path("e" + std::to_string(++opened) + ".prt");
+    std::ofstream(file) << s;
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(file.c_str(), &part, &st), 0);
+    UF_PART_free_load_status(&st);
+    feature = 0;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &feature), 0);
+    ASSERT_NE(feature, 0);
+    feat[1].ug_tag = feature;
+    std::snprintf(feat[1].ftype, sizeof feat[1].ftype, "EXTRUDE");
+  }
+  int read() {
+    const double z[3] = {0, 0, 0};
+    return process_extrude_feature(feature, 5, 1, feat.data(), 2, z, z, z, block.slots, &next, block.capacity,
+                                   &booleaned);
+  }
+  const gco::plswp* sweep_at(int i) {
+    const auto* p = static_cast<const gco::psol*>(block.slots[i].record);
+    if (!p || p->kind != 8 || !block.slots[i].header || block.slots[i].header->type != 29) return nullptr;
+    return static_cast<const gco::plswp*>(p->prim);
+  }
+  bool suppression_changed() {
+    const std::string r = nxk_session_report();
+    const bool changed = r.find("suppression changed") != std::string::npos;
+    if (changed) ADD_FAILURE() << r;
+    // Every text and array NX gave the reader was released.
+    EXPECT_NE(r.find("memory unfreed 0 blocks"), std::string::npos) << r;
+    return changed;
+  }
+};
+
+// Settings of the FEATURE record: start and end limit type, offset flag, taper type.
+const char* kSettings = " 4 0 0 1 1\n";
+
+TEST_F(extrude_reader, limits_taper_and_offsets_go_into_the_sweep_as_values) {
+  struct row {
+    const char* name;
+    const char* settings;
+    double lim2;
+    const char* lim2_text;
+    const char* taper_text;
+    double taper;
+  } rows[] = {{"distances", " 4 0 0 1 0\n", 25, "25", "0.0", 0},
+              {"until end", " 4 0 1 1 0\n", 0, "0", "0.0", 0},
+              {"taper kept", " 4 0 0 1 1\n", 25, "25", "tp=5", 5}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    // The end limit written as a formula; offsets of 1e-8 and 0, which count as none.
+    open({{kSettings, r.settings}, {"X 8 2\"25\"", "X 8 4\"20+5\""}, {"X 9 1\"1\"", "X 9 4\"1e-8\""},
+          {"X 10 1\"2\"", "X 10 1\"0\""}});
+    const int at = next;
+    ASSERT_EQ(read(), 0);
+    const gco::plswp* s = sweep_at(next - 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(block.slots[next - 1].id, static_cast<int>(feature));
+    EXPECT_EQ(block.slots[next - 1].header->layer, 5);
+    EXPECT_EQ(feat[1].gco_id, next - 1);
+    EXPECT_STREQ(s->limit1_exp, "0");
+    EXPECT_EQ(s->limit2, r.lim2);
+    EXPECT_STREQ(s->limit2_exp, r.lim2_text);
+    EXPECT_STREQ(s->taper_angle_exp, r.taper_text);
+    EXPECT_EQ(s->taper_angle, r.taper);
+    EXPECT_EQ(s->offset1, 1e-8);
+    EXPECT_STREQ(s->offset1_exp, "1e-08");
+    EXPECT_STREQ(s->offset2_exp, "0");
+    EXPECT_EQ(s->feature->n_faces, 0);
+    EXPECT_EQ(s->direction[2], 1.0);
+    // One loop of the four section lines, in the plane z = 0.
+    ASSERT_NE(s->profile, nullptr);
+    ASSERT_EQ(s->profile->n_sols, 1);
+    ASSERT_EQ(s->profile->sols[0]->n_doms, 1);
+    const gco::cont_dom* d = s->profile->sols[0]->doms[0];
+    ASSERT_EQ(d->n_curves, 4);
+    gco_block view{block.slots, next, block.capacity, 0, 1};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_GE(d->curve_ids[k], at);
+      const double t[2] = {0, 1};
+      double p[6];
+      ASSERT_EQ(eval_gco_curve(&view, d->curve_ids[k], 2, t, 1, p), 0);
+      EXPECT_NEAR(p[2], 0, 1e-9);
+      EXPECT_NEAR(p[5], 0, 1e-9);
+    }
+    EXPECT_NEAR(s->frame2[2], s->profile->frame[2] + r.lim2, 1e-9);
+    EXPECT_EQ(feat[1].suppressed, 0);
+    EXPECT_FALSE(suppression_changed());
+    UF_PART_close_all();
+  }
+}
+
+TEST_F(extrude_reader, offsets_without_faces_are_refused_and_the_counter_put_back) {
+  open({});
+  // Booleaned at creation: the counter moves while the contour is sought, then goes back.
+  feat[1].ug_boolean = 7;
+  feat[1].target_ref = 1;
+  feat[1].ftype_id = FEAT_PRIM;
+  EXPECT_EQ(read(), -2);
+  EXPECT_EQ(booleaned, 3);
+  EXPECT_TRUE(logged("Error : No. of feature faces returned = 0\n"));
+  for (int i = 6; i < next; ++i) EXPECT_EQ(sweep_at(i), nullptr) << i;
+  EXPECT_EQ(feat[1].suppressed, 0);
+  EXPECT_FALSE(suppression_changed());
+}
+
+TEST_F(extrude_reader, an_empty_profile_is_refused_with_the_feature_active_again) {
+  // The section keeps its inputs but gives no output objects.
+  open({{"G 5 R4SECTION 5 1 34 4 4 1 9 1 2 3 4 1 2 3 4 1", "G 5 R4SECTION 5 1 34 4 0 1 5 1 2 3 4 1"}});
+  const int at = next;
+  EXPECT_EQ(read(), -2);
+  EXPECT_EQ(next, at);
+  // A body's last feature has no successor whose preparation would bring it back.
+  EXPECT_EQ(feat[1].suppressed, 0);
+  int suppressed = 1;
+  ASSERT_EQ(UF_MODL_ask_suppress_feature(feature, &suppressed), 0);
+  EXPECT_EQ(suppressed, 0);
+  EXPECT_FALSE(suppression_changed());
+}
+
+TEST_F(extrude_reader, a_direction_nx_cannot_give_makes_no_sweep) {
+  open({{kSettings, " 4 0 0 0 0\n"}});
+  nxk_fault("UF_SO_ask_direction_of_dirr", 1, 990008, 0);
+  EXPECT_EQ(read(), -2);
+  for (int i = 6; i < next; ++i) EXPECT_EQ(sweep_at(i), nullptr) << i;
+  EXPECT_TRUE(logged("no extrude direction"));
+  EXPECT_EQ(feat[1].suppressed, 0);
+  EXPECT_FALSE(suppression_changed());
+}
+
+}  // namespace
