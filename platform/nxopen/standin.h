@@ -181,3 +181,9 @@ int nxk_read_part_text(const std::string& text, std::vector<nxk_prt_record>* rec
 // NX dimensions of kinds the stand-in cannot make do; such a part is not saved. 0, 990001,
 // 990002 for no dimension, 990008 for a subtype out of range.
 int nxk_set_dimension_subtype(tag_t dimension, int subtype);
+
+// ---- copied bodies ----
+// An EXTRACT_BODY feature in body's part: a copy of solid or sheet body `body` (its parent,
+// referenced as "Tool Body") as it stands, placed at the next feature sequence number.
+// UF_MODL_ask_feat_body gives the copy. 990001 bad tag, 990002 not a body.
+int nxk_create_extract_body(tag_t body, tag_t* feature);

@@ -94,7 +94,21 @@ int UF_BREP_heal_body(tag_t body, int options, double tolerance, int* n_states,
                       nx_brep_state** states);
 
 // Topology read-outs and builders of other stand-ins: 990003 here, outputs null.
+// A node of a B-rep topology tree (type 5 face, 8 edge, 9 vertex carry geometry); a node can
+// be the child of more than one parent (shared edges and vertices).
 struct nx_brep_topology;
+struct nx_brep_child {
+  nx_brep_topology* child = nullptr;
+  int orientation = 0;
+};
+struct nx_brep_topology {
+  int type = 0;
+  tag_t tag = 0;
+  int num_children = 0;
+  nx_brep_child* children = nullptr;  // num_children entries
+  void* user_data = nullptr;
+  int u_data = 0;
+};
 struct nx_brep_geometry;
 int UF_BREP_ask_topology(tag_t body, int flag, nx_brep_topology** topology, int* n_states,
                          nx_brep_state** states);

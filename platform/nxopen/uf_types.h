@@ -473,6 +473,7 @@ constexpr int NXK_FEATURE_COPY_BODY_CUT = 361;  // "COPY_BODY_CUT"
 // A hole package (fixtures, nxk_make_hole_package): its hole type, depth limit, depth
 // expressions and thread size (types.md).
 constexpr int NXK_FEATURE_HOLE_PACKAGE = 362;  // "HOLE_PACKAGE"
+constexpr int NXK_FEATURE_EXTRACT_BODY = 428;  // real: a copy of a body, its parent the tool body
 // ---- object-type names ----
 // The names of the object types and subtypes (without "UF_"), each type followed by its
 // subtypes, types rising: the table nxk_write_type_file writes as uf_object_types.h and the

@@ -620,7 +620,8 @@ bool nxk_feature_makes_shape(int kind) {
   return kind == NXK_FEATURE_TRIM_BODY || kind == NXK_FEATURE_MIRROR_BODY ||
          kind == NXK_FEATURE_UNIFORM_SCALE || kind == NXK_FEATURE_SWEEP ||
          kind == NXK_FEATURE_SWEEP_ALONG_GUIDE || kind == NXK_FEATURE_EXTRACT_FACE ||
-         kind == NXK_FEATURE_SPLIT_BODY || kind == NXK_FEATURE_PROMOTION;
+         kind == NXK_FEATURE_SPLIT_BODY || kind == NXK_FEATURE_PROMOTION ||
+         kind == NXK_FEATURE_EXTRACT_BODY;
 }
 
 namespace {

@@ -221,6 +221,7 @@ std::string role_of(const nxk_object& f, const nxk_object& o, int k, int n_input
   if (kind == NXK_FEATURE_TRIM_BODY) return " Trim Face  f";
   if (kind == NXK_FEATURE_MIRROR_BODY) return body ? "Target Body" : "Mirror Plane f";
   if (kind == NXK_FEATURE_PATCH_BODY && body) return "Tool Body";
+  if (kind == NXK_FEATURE_EXTRACT_BODY && body) return "Tool Body";
   // A boolean's tool is an input only while the boolean is suppressed and gives it back.
   if ((kind == NXK_FEATURE_UNITE || kind == NXK_FEATURE_INTERSECT || kind == NXK_FEATURE_SUBTRACT) && body)
     return "Tool Body";

@@ -46,6 +46,7 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_THRU_CURVE) return "THRU_CURVE";
   if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
   if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
+  if (kind == NXK_FEATURE_EXTRACT_BODY) return "EXTRACT_BODY";
   if (kind == NXK_FEATURE_MASTER_CUT) return "MASTER_CUT";
   if (kind == NXK_FEATURE_SECTION_CUT) return "CUT";
   if (kind == NXK_FEATURE_COPY_BODY_CUT) return "COPY_BODY_CUT";

@@ -665,7 +665,8 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
                                                     g.ints[0] == NXK_FEATURE_MASTER_CUT ||
                                                     g.ints[0] == NXK_FEATURE_SECTION_CUT ||
                                                     g.ints[0] == NXK_FEATURE_COPY_BODY_CUT ||
-                                                    g.ints[0] == NXK_FEATURE_HOLE_PACKAGE);
+                                                    g.ints[0] == NXK_FEATURE_HOLE_PACKAGE ||
+                                                    g.ints[0] == NXK_FEATURE_EXTRACT_BODY);
     const bool outside_range =
         g.ints.size() == 2 && (g.ints[0] == NXK_FEATURE_LINKED_BODY || g.ints[0] == NXK_FEATURE_SET ||
                                g.ints[0] == NXK_FEATURE_TUBE || g.ints[0] == NXK_FEATURE_INSTANCE ||

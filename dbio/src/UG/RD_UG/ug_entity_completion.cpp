@@ -6,7 +6,7 @@
 
 #include "dbio/src/UG/RD_UG/pmi/pmi_regions.h"
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/ug_entity_completion_pending.h"
+#include "dbio/src/UG/RD_UG/ug_read_aids.h"
 #include "dbio/src/UG/RD_UG/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/ug_user_attrs.h"
 #include "dbio/src/UG/ug_report.h"

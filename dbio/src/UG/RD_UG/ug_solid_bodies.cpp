@@ -7,7 +7,7 @@
 #include "dbio/src/UG/RD_UG/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/ug_solid_bodies_pending.h"
+#include "dbio/src/UG/RD_UG/csol/body_regeneration.h"
 #include "dbio/src/UG/RD_UG/ug_user_attrs.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/options.h"

@@ -14,6 +14,7 @@
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/fsol2.h"
 #include "gco/records/point.h"
 #include "gco/records/string.h"
@@ -63,6 +64,17 @@ struct ug_completion : ug_fixture {
     const double a[6] = {0, 0, 0, 1, 0, 0};
     block.slots[id].record = create_string({{301, 2, a}, {304, 0, nullptr}});
     EXPECT_EQ(complete_ug_entity(t, &block, id, GCO_STRING, "line", extents, -1, companion), 0);
+    return id;
+  }
+  // A dimension2 of one text read at the count and completed; its GCO id.
+  int complete_dim2(tag_t t, int extents) {
+    const int id = block.count;
+    gco::dimension2* d = create_dimension2(0);
+    d->ntext = 1;
+    d->text = new gco::Gco_char_block2*[1];
+    d->text[0] = create_dim2_char_block(0);
+    block.slots[id].record = d;
+    EXPECT_EQ(complete_ug_entity(t, &block, id, GCO_DIMENSION2, "note", extents, -1, 0), 0);
     return id;
   }
   // Runs `add` on the slot at the count, as a reader leaves it before completion.
@@ -202,20 +214,22 @@ TEST_F(ug_completion, colours_extents_and_companions) {
   EXPECT_FALSE(has(id, 1002));
   EXPECT_FALSE(has(id, UG_MATERIAL_NAME_CODE));
   nxk_clear_faults();
-  // Extents: mode 0 only when the entity has none; -1 never.
-  const char* missing = "put_dim2_text_extents - not available in this build";
-  complete_line(t, -1);
-  EXPECT_FALSE(logged(missing));
+  // Extents: mode 0 only when the entity has none; -1 never. A dimension2 with a text asks
+  // NX for the text box when its extents are put.
+  const char* asked = "UF_DRF_ask_annotation_text_box";
+  nxk_clear_calls();
+  complete_dim2(t, -1);
+  EXPECT_FALSE(called(asked));
   const double box[8] = {0, 0, 1, 0, 0, 1, 1, 1};
   at_count([&](int i) {
     ASSERT_EQ(add_double_attribute_u(&block, i, ATTR_CODE_DIM_EXTENTS, "QV_ATTR_DIM_EXTENTS", 8,
                                      box),
               0);
   });
-  complete_line(t, 0);
-  EXPECT_FALSE(logged(missing));
-  complete_line(t, 0);
-  EXPECT_TRUE(logged(missing));
+  complete_dim2(t, 0);
+  EXPECT_FALSE(called(asked));
+  complete_dim2(t, 0);
+  EXPECT_TRUE(called(asked));
   // A companion: linked, and marked a member.
   id = complete_line(t, -1, 1);
   const attribute* link = find(id, UG_SEMANTIC_PMI_CODE);

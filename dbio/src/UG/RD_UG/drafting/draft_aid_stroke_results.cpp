@@ -15,7 +15,7 @@
 #include "dbio/src/UG/RD_UG/pmi/pmi_nx_leaders.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_text_codes.h"
-#include "dbio/src/UG/RD_UG/ug_entity_completion_pending.h"
+#include "dbio/src/UG/RD_UG/ug_read_aids.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/dimensions/dim_counts.h"
 #include "dbio/src/UG/ug_report.h"
