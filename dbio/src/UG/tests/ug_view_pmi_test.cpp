@@ -1,0 +1,132 @@
+// 3D views read into view_3d entities, and the dimension2 entities each view shows linked
+// to it both ways, with states where a view's layers hide one.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/ug_view_visibility.h"
+#include "dbio/src/UG/RD_UG/views/ug_view_pmi.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "gco/records/point.h"
+#include "gco/records/view_3d.h"
+#include "gco/typed_attributes.h"
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
+#include "support/ug_fixture.h"
+
+namespace {
+
+struct view_pmi : ug_fixture {
+  tag_t part = 0;
+  gco_block b;
+  void SetUp() override {
+    ug_fixture::SetUp();
+    reset_ug_read_state();
+    nx_read_options = nx_read_options_rec{};
+    progress_log.debug = 1;
+    start();
+    ASSERT_EQ(UF_PART_new(path("v.prt").c_str(), UF_PART_metric, &part), 0);
+  }
+  void TearDown() override {
+    free_gco_block(&b);
+    reset_ug_read_state();
+    nx_read_options = nx_read_options_rec{};
+    progress_log.debug = 0;
+    ug_fixture::TearDown();
+  }
+  int put(int id, int type, void* record = nullptr) {
+    const int i = b.count;
+    EXPECT_EQ(grow_gco_block(&b, i + 1), 0);
+    b.slots[i].id = id;
+    b.slots[i].header = create_entity_header(600, type, 1, 'm', 'y', 'y', 'n');
+    b.slots[i].record = record ? record : type == GCO_POINT ? create_point(0) : nullptr;
+    b.count = i + 1;
+    return i;
+  }
+  tag_t copy_view(const char* name) {
+    tag_t w = 0, v = 0;
+    EXPECT_EQ(UF_VIEW_ask_work_view(&w), 0);
+    EXPECT_EQ(UF_VIEW_copy_view(w, name, &v), 0) << name;
+    return v;
+  }
+  std::vector<std::string> view_names() {
+    std::vector<std::string> got;
+    for (int i = 0; i < b.count; ++i)
+      if (b.slots[i].header && b.slots[i].header->type == GCO_VIEW_3D && b.slots[i].record)
+        got.push_back(static_cast<gco::view_3d*>(b.slots[i].record)->name);
+    std::sort(got.begin(), got.end());
+    return got;
+  }
+  std::vector<int> ints_of(int id, int32_t code) {
+    std::vector<int> got;
+    const attributes* l = b.slots[id].attrs;
+    for (int k = 0; l && k < l->count; ++k)
+      if (l->items[k].code == code)
+        for (int j = 0; j < l->items[k].count; ++j) got.push_back(l->items[k].values[j].i);
+    return got;
+  }
+};
+
+TEST_F(view_pmi, standard_views_are_left_out_by_name_trimetric_only_as_written) {
+  copy_view("FRONT");
+  copy_view("TRIMETRIC");
+  copy_view("MINE");
+  nx_read_options.ignore_std_views = 1;
+  put(900, GCO_POINT);
+  int count = b.count;
+  EXPECT_EQ(read_3d_views(part, &b, &count), 0) << log();
+  EXPECT_EQ(count, b.count);
+  EXPECT_EQ(view_names(), (std::vector<std::string>{"MINE", "TRIMETRIC"})) << log();
+  tag_t w = 0;
+  ASSERT_EQ(UF_VIEW_ask_work_view(&w), 0);
+  EXPECT_EQ(b.slots[b.count - 1].id, static_cast<int>(w)) << "the last view read is the work view";
+}
+
+TEST_F(view_pmi, no_dimension2_ends_at_once) {
+  copy_view("MINE");
+  put(900, GCO_POINT);
+  int count = b.count;
+  nxk_clear_calls();
+  EXPECT_EQ(check_view_dependent_pmi(part, &b, 0, &count), 0);
+  EXPECT_FALSE(called("UF_OBJ_cycle_objs_in_part"));
+  EXPECT_EQ(count, 1);
+}
+
+// A note on layer 5: view VA's mask hides layer 5, VB shows every layer.
+TEST_F(view_pmi, a_dimension_hidden_in_one_view_is_linked_to_the_other_once) {
+  const tag_t va = copy_view("VA"), vb = copy_view("VB");
+  char text[] = "NOTE";
+  char* lines[1] = {text};
+  const double at[3] = {0, 0, 0};
+  tag_t note = 0;
+  ASSERT_EQ(UF_DRF_create_note(1, lines, at, 0, &note), 0);
+  uc6401("", note);
+  ASSERT_EQ(UF_OBJ_set_layer(note, 5), 0);
+  nx_read_options.ignore_std_views = 1;
+  put(900, GCO_POINT);
+  const int dim = put(static_cast<int>(note), GCO_DIMENSION2);
+  const int a = put(static_cast<int>(va), GCO_VIEW_3D, create_view_3d(3401, "VA", nullptr, nullptr, nullptr));
+  const int bv = put(static_cast<int>(vb), GCO_VIEW_3D, create_view_3d(3401, "VB", nullptr, nullptr, nullptr));
+  int32_t mask[10] = {1, 1, 1, 1, 0, 1, 1, 1, 1, 1};
+  ASSERT_EQ(add_view_layer_mask_attr(&b, a, 10, mask), 0);
+  for (int run = 0; run < 2; ++run) {
+    int count = b.count;
+    EXPECT_EQ(check_view_dependent_pmi(part, &b, 0, &count), 0) << log();
+    EXPECT_EQ(count, b.count);
+    EXPECT_EQ(ints_of(dim, ATTR_CODE_OBJ_3D_VIEW_VIS), (std::vector<int>{a, static_cast<int>(va), 0})) << run;
+    const std::vector<int> links = ints_of(dim, ATTR_CODE_VIEW_VISIBLE_PMI);
+    EXPECT_EQ(std::count(links.begin(), links.end(), bv), 1) << run << log();
+    EXPECT_EQ(std::count(links.begin(), links.end(), a), 0) << run;
+    EXPECT_EQ(ints_of(bv, ATTR_CODE_VIEW_VISIBLE_PMI), std::vector<int>{dim}) << run;
+    EXPECT_TRUE(ints_of(a, ATTR_CODE_VIEW_VISIBLE_PMI).empty()) << run;
+  }
+}
+
+}  // namespace
