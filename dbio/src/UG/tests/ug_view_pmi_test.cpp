@@ -129,4 +129,62 @@ TEST_F(view_pmi, a_dimension_hidden_in_one_view_is_linked_to_the_other_once) {
   }
 }
 
+TEST_F(view_pmi, in_annotation_mode_a_standard_view_showing_a_note_is_read) {
+  char text[] = "NOTE";
+  char* lines[1] = {text};
+  const double at[3] = {0, 0, 0};
+  tag_t note = 0;
+  ASSERT_EQ(uc6449("Top"), 0);
+  ASSERT_EQ(UF_DRF_create_note(1, lines, at, 0, &note), 0);
+  ASSERT_EQ(uc6402("Top", note), 0);  // Top's own
+  nx_read_options.ignore_std_views = 1;
+  put(900, GCO_POINT);
+  int count = b.count;
+  EXPECT_EQ(read_3d_views(part, &b, &count), 0) << log();
+  EXPECT_TRUE(view_names().empty()) << "by name only";
+  nx_read_options.read_pmi = 1;
+  EXPECT_EQ(read_3d_views(part, &b, &count), 0) << log();
+  const std::vector<std::string> got = view_names();
+  EXPECT_NE(std::find(got.begin(), got.end(), "Top"), got.end()) << log();
+  EXPECT_EQ(std::find(got.begin(), got.end(), "Front"), got.end());
+}
+
+// A crosshatch no reader made a dimension2 of is stroked into one where a view shows it.
+TEST_F(view_pmi, a_crosshatch_met_only_in_a_view_is_stroked_completed_and_linked) {
+  const tag_t vb = copy_view("VB");
+  tag_t edges[4];
+  const double p[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  for (int k = 0; k < 4; ++k) {
+    nx_curve_line l;
+    l.start_point[0] = p[k][0], l.start_point[1] = p[k][1];
+    l.end_point[0] = p[k + 1][0], l.end_point[1] = p[k + 1][1];
+    ASSERT_EQ(UF_CURVE_create_line(&l, &edges[k]), 0);
+  }
+  const int counts[1] = {4};
+  tag_t hatch = 0;
+  ASSERT_EQ(UF_DRF_create_crosshatch(1, counts, edges, 0, &hatch), 0);
+  ASSERT_EQ(uc6402("VB", hatch), 0);  // VB's own
+  tag_t other = 0;
+  char text[] = "N";
+  char* lines[1] = {text};
+  const double at[3] = {50, 50, 0};
+  ASSERT_EQ(UF_DRF_create_note(1, lines, at, 0, &other), 0);
+  uc6401("", other);
+  nx_read_options.ignore_std_views = 1;
+  put(900, GCO_POINT);
+  put(static_cast<int>(other), GCO_DIMENSION2);
+  const int v = put(static_cast<int>(vb), GCO_VIEW_3D, create_view_3d(3401, "VB", nullptr, nullptr, nullptr));
+  int count = b.count;
+  EXPECT_EQ(check_view_dependent_pmi(part, &b, 0, &count), 0) << log();
+  EXPECT_EQ(count, b.count);
+  int made = -1;
+  for (int i = v + 1; i < b.count; ++i)
+    if (b.slots[i].id == static_cast<int>(hatch) && b.slots[i].header->type == GCO_DIMENSION2) made = i;
+  ASSERT_GT(made, v) << log();
+  EXPECT_NE(b.slots[made].record, nullptr);
+  EXPECT_EQ(ints_of(made, ATTR_CODE_VIEW_VISIBLE_PMI), std::vector<int>{v});
+  const std::vector<int> links = ints_of(v, ATTR_CODE_VIEW_VISIBLE_PMI);
+  EXPECT_EQ(std::count(links.begin(), links.end(), made), 1) << log();
+}
+
 }  // namespace
