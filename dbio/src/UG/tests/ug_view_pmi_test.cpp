@@ -109,13 +109,24 @@ TEST_F(view_pmi, a_dimension_hidden_in_one_view_is_linked_to_the_other_once) {
   ASSERT_EQ(UF_DRF_create_note(1, lines, at, 0, &note), 0);
   uc6401("", note);
   ASSERT_EQ(UF_OBJ_set_layer(note, 5), 0);
+  // A note on layer 11, beyond VA's ten mask entries, and one whose layer NX cannot give.
+  const double at11[3] = {20, 0, 0}, at_x[3] = {40, 0, 0};
+  tag_t note11 = 0, unaskable = 0;
+  ASSERT_EQ(UF_DRF_create_note(1, lines, at11, 0, &note11), 0);
+  uc6401("", note11);
+  ASSERT_EQ(UF_OBJ_set_layer(note11, 11), 0);
+  ASSERT_EQ(UF_DRF_create_note(1, lines, at_x, 0, &unaskable), 0);
+  uc6401("", unaskable);
   nx_read_options.ignore_std_views = 1;
   put(900, GCO_POINT);
   const int dim = put(static_cast<int>(note), GCO_DIMENSION2);
   const int a = put(static_cast<int>(va), GCO_VIEW_3D, create_view_3d(3401, "VA", nullptr, nullptr, nullptr));
   const int bv = put(static_cast<int>(vb), GCO_VIEW_3D, create_view_3d(3401, "VB", nullptr, nullptr, nullptr));
+  const int dim11 = put(static_cast<int>(note11), GCO_DIMENSION2);
+  const int dim_x = put(static_cast<int>(unaskable), GCO_DIMENSION2);
   int32_t mask[10] = {1, 1, 1, 1, 0, 1, 1, 1, 1, 1};
   ASSERT_EQ(add_view_layer_mask_attr(&b, a, 10, mask), 0);
+  ASSERT_EQ(nxk_fault_tag("UF_OBJ_ask_display_properties", unaskable, 990008), 0);
   for (int run = 0; run < 2; ++run) {
     int count = b.count;
     EXPECT_EQ(check_view_dependent_pmi(part, &b, 0, &count), 0) << log();
@@ -124,8 +135,14 @@ TEST_F(view_pmi, a_dimension_hidden_in_one_view_is_linked_to_the_other_once) {
     const std::vector<int> links = ints_of(dim, ATTR_CODE_VIEW_VISIBLE_PMI);
     EXPECT_EQ(std::count(links.begin(), links.end(), bv), 1) << run << log();
     EXPECT_EQ(std::count(links.begin(), links.end(), a), 0) << run;
-    EXPECT_EQ(ints_of(bv, ATTR_CODE_VIEW_VISIBLE_PMI), std::vector<int>{dim}) << run;
+    EXPECT_EQ(ints_of(bv, ATTR_CODE_VIEW_VISIBLE_PMI), (std::vector<int>{dim, dim11})) << run;
     EXPECT_TRUE(ints_of(a, ATTR_CODE_VIEW_VISIBLE_PMI).empty()) << run;
+    EXPECT_EQ(ints_of(dim11, ATTR_CODE_OBJ_3D_VIEW_VIS), (std::vector<int>{a, static_cast<int>(va), 0})) << run;
+    const std::vector<int> links11 = ints_of(dim11, ATTR_CODE_VIEW_VISIBLE_PMI);
+    EXPECT_EQ(std::count(links11.begin(), links11.end(), bv), 1) << run;
+    EXPECT_EQ(std::count(links11.begin(), links11.end(), a), 0) << run;
+    EXPECT_TRUE(ints_of(dim_x, ATTR_CODE_OBJ_3D_VIEW_VIS).empty()) << run;
+    EXPECT_TRUE(ints_of(dim_x, ATTR_CODE_VIEW_VISIBLE_PMI).empty()) << run;
   }
 }
 
