@@ -97,6 +97,10 @@ TEST_F(view_pmi, no_dimension2_ends_at_once) {
   EXPECT_EQ(check_view_dependent_pmi(part, &b, 0, &count), 0);
   EXPECT_FALSE(called("UF_OBJ_cycle_objs_in_part"));
   EXPECT_EQ(count, 1);
+  put(77, GCO_DIMENSION2);  // one to check: the views are cycled
+  count = b.count;
+  EXPECT_EQ(check_view_dependent_pmi(part, &b, 0, &count), 0);
+  EXPECT_TRUE(called("UF_OBJ_cycle_objs_in_part"));
 }
 
 // A note on layer 5: view VA's mask hides layer 5, VB shows every layer.
