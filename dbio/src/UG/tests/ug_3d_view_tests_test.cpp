@@ -1,6 +1,7 @@
 // Standard view names, the annotation check of standard views, section views by their
 // listing, and the part layer mask on design and detail entities.
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,49 @@ TEST_F(ug_3d_view_tests, section_views_by_their_listing) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find(
                 "ERROR : Exception thrown in 'is_a_section_view' for tag " + std::to_string(front)),
             std::string::npos);
+}
+
+// Both section kinds are told by their listing; the listing file goes, the undo mark takes
+// the view change back.
+TEST_F(ug_3d_view_tests, lightweight_and_master_cut_section_views_are_sections) {
+  const std::string tmp = path("nxtmp");
+  ASSERT_TRUE(std::filesystem::create_directory(tmp));
+  env("UGII_TMP_DIR", tmp.c_str());
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("10"), const_cast<char*>("10")};
+  const double corner[3] = {0, 0, 0};
+  tag_t f = 0, body = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+  auto* work = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
+  NXOpen::LightweightSectionBuilder* lb =
+      work->PmiLightweightSections()->CreateLightweightSectionBuilder(nullptr);
+  lb->SetViewName("SEC");
+  lb->SetOrigin(NXOpen::Point3d(5, 5, 4));
+  lb->SetNormal(NXOpen::Vector3d(0, 0, 1));
+  lb->AddObjectsToSection({dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(body))});
+  lb->Commit();
+  const tag_t lw = lb->SectionView()->Tag();
+  lb->Destroy();
+  const tag_t top = view("Top"), front = view("Front"), right = view("Right");
+  tag_t mc = 0;
+  ASSERT_EQ(nxk_make_master_cut(part, top, &body, 1, &mc), 0);  // listed "BODIES"
+  ASSERT_EQ(nxk_make_section_cut(part, front, &body, 1, 12, &mc), 0);  // "PARAMETERS"
+  ASSERT_EQ(uc6449("Right"), 0);
+  struct row {
+    tag_t view;
+    int section;
+  };
+  const row rows[] = {{lw, 1}, {top, 1}, {front, 1}, {right, 0}};
+  for (const row& r : rows) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(is_a_section_view(r.view), r.section) << r.view;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << r.view;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << r.view;
+    EXPECT_NE(nxk_session_report().find("undo marks 0\n"), std::string::npos) << r.view;
+    tag_t wv = 0;
+    ASSERT_EQ(UF_VIEW_ask_work_view(&wv), 0);
+    EXPECT_EQ(wv, right) << r.view;
+  }
 }
 
 TEST_F(ug_3d_view_tests, the_part_layer_mask_goes_on_designs_and_details_once) {
