@@ -745,7 +745,7 @@ int nxk_set_pmi_display_instance(tag_t object, int on) {
   nxk_object* o = nullptr;
   nxk_part* p = nullptr;
   if (int s = begin_object(c, object, &o, &p)) return c.done(s);
-  if (!o->drf || o->type != UF_drafting_entity_type) return c.done(NXK_ERR_WRONG_TYPE);
+  if (!o->drf || (o->type != UF_drafting_entity_type && o->type != UF_dimension_type)) return c.done(NXK_ERR_WRONG_TYPE);
   o->drf->pmi_instance = on ? 1 : 0;
   return c.done(0);
 }
