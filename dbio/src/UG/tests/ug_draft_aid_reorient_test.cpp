@@ -102,13 +102,20 @@ TEST_F(draft_aid_reorient, the_views_decide_whether_the_note_is_redrawn) {
     std::vector<std::string> views;
     bool instance;
     const char* counts;  // null: no decision logged
-    bool redrawn;
+    std::vector<std::string> redrawn;  // lines logged when redrawn (empty: not redrawn)
   };
   const decision cases[] = {
-      {{"Bottom"}, true, "INFO : PMI in 1 views (1 flipped, 0 iso 0 ok)\n", true},
-      {{"Top", "Bottom"}, true, "(1 flipped, 0 iso 1 ok)", false},
-      {{"Top"}, true, "(0 flipped, 0 iso 1 ok)", false},
-      {{"Bottom"}, false, nullptr, false},
+      {{"Bottom"}, true, "INFO : PMI in 1 views (1 flipped, 0 iso 0 ok)\n",
+       {"annotation orient differs in view (0 of 1)", "INFO : xflip = 0, yflip = 1\n"}},
+      {{"Top", "Bottom"}, true, "(1 flipped, 0 iso 1 ok)", {}},
+      {{"Top"}, true, "(0 flipped, 0 iso 1 ok)", {}},
+      {{"Bottom"}, false, nullptr, {}},
+      // Back and Bottom both see it from behind: Back (listed first) is chosen.
+      {{"Bottom", "Back", "Isometric"}, true, "INFO : PMI in 3 views (2 flipped, 1 iso 0 ok)\n",
+       {"annotation orient differs in view (0 of 3) tag", "annotation orient differs in view (1 of 3) tag",
+        "INFO : PMI orient does not match view orient\n",
+        "        but PMI is displayed in 3 views [NOT YET FULLY SUPPORTED]\n",
+        "  -- The PMI will be reoriented to that of the FIRST view (0) only\n", "INFO : xflip = 1, yflip = 0\n"}},
   };
   for (const decision& c : cases) {
     SCOPED_TRACE(c.views[0] + " views " + std::to_string(c.views.size()) + " instance " + std::to_string(c.instance));
@@ -121,13 +128,14 @@ TEST_F(draft_aid_reorient, the_views_decide_whether_the_note_is_redrawn) {
       EXPECT_NE(text.find(c.counts), std::string::npos) << text;
     else
       EXPECT_EQ(text.find("PMI in "), std::string::npos);
-    EXPECT_EQ(text.find("INFO : xflip = 0, yflip = 1\n") != std::string::npos, c.redrawn);
-    EXPECT_EQ(text.find("INFO : Reset dim2 orient\n") != std::string::npos, c.redrawn);
-    EXPECT_EQ(text.find("annotation orient differs in view (0 of 1)") != std::string::npos, c.redrawn);
+    for (const std::string& line : c.redrawn) EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("xflip =") != std::string::npos, !c.redrawn.empty());
+    EXPECT_EQ(text.find("INFO : Reset dim2 orient\n") != std::string::npos, !c.redrawn.empty());
+    const bool redrawn = !c.redrawn.empty();
     // Not redrawn: the box in the note's own plane, as without the option.
     double e[8];
     ASSERT_EQ(get_dim_extents_attr(slots[kSlot].attrs, e), 1);
-    if (!c.redrawn) {
+    if (!redrawn) {
       double ul[3], len = 0, ht = 0;
       ASSERT_EQ(UF_DRF_ask_annotation_text_box(n, ul, &len, &ht), 0);
       EXPECT_NEAR(e[0], ul[0], 1e-9);
@@ -156,6 +164,33 @@ TEST_F(draft_aid_reorient, the_text_area_is_taken_into_the_view_and_sorted) {
   ASSERT_EQ(get_dim_extents_attr(slots[kSlot].attrs, e), 1);
   const double want[8] = {ul[0], -ul[1], ul[0] + l, -ul[1], ul[0], h - ul[1], ul[0] + l, h - ul[1]};
   for (int k = 0; k < 8; ++k) EXPECT_NEAR(e[k], want[k], 1e-9) << k;
+}
+
+TEST_F(draft_aid_reorient, a_turned_text_keeps_its_corners_in_their_order) {
+  // Back sees the note with its X reversed: the corner order runs against x in the view, so
+  // only a sorted area starts at its least x.
+  for (const double degrees : {0.0, 30.0}) {
+    SCOPED_TRACE(degrees);
+    reset_pmi_view_orient_state();
+    const tag_t n = note_in({"Back"});
+    int mpi[100];
+    double mpr[70];
+    char rad[NXK_DRF_SYMBOL_BUFSIZE], dia[NXK_DRF_SYMBOL_BUFSIZE];
+    ASSERT_EQ(UF_DRF_ask_object_preferences(n, mpi, mpr, rad, dia), 0);
+    mpr[3] = degrees;
+    ASSERT_EQ(UF_DRF_set_object_preferences(n, mpi, mpr, rad, dia), 0);
+    ASSERT_EQ(stroke(n), 0);
+    double e[8];
+    ASSERT_EQ(get_dim_extents_attr(slots[kSlot].attrs, e), 1);
+    if (degrees == 0.0) {
+      EXPECT_LT(e[0], e[2]);
+      EXPECT_LT(e[1], e[5]);
+    } else {
+      EXPECT_GT(e[0], e[2]);
+    }
+    delete_gco_entity(slots, kSlot);
+    slots[kSlot].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+  }
 }
 
 TEST_F(draft_aid_reorient, without_a_text_box_no_area_is_stored) {
