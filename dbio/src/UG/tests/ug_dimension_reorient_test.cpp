@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/drafting/dimension_reorient.h"
 #include "dbio/src/UG/RD_UG/drafting/dimension_stroke.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_view_orient.h"
@@ -196,6 +197,61 @@ TEST_F(dimension_reorient, the_text_area_is_stored_in_view_coordinates) {
   double e[8];
   ASSERT_EQ(get_dim_extents_attr(slots[kSlot].attrs, e), 1);
   for (int k = 0; k < 8; ++k) EXPECT_NEAR(e[k], want[k], 1e-9) << k;
+}
+
+}  // namespace
+
+namespace {
+
+nx_drf_draft_aid_text_info text_at(int type, double x, double y, double length) {
+  nx_drf_draft_aid_text_info t;
+  t.text_type = type;
+  t.origin[0] = x;
+  t.origin[1] = y;
+  t.length = length;
+  return t;
+}
+
+TEST(dimension_text_lines, texts_closer_than_half_a_height_share_a_line) {
+  const double h = 2.5, corner[3] = {0, 10, 0};
+  struct gap_case {
+    double apart;  // in text heights
+    int lower_line;
+    int nlines;
+  };
+  for (const gap_case c : {gap_case{0.4, 1, 1}, gap_case{1.2, 2, 2}}) {
+    SCOPED_TRACE(c.apart);
+    const nx_drf_draft_aid_text_info texts[2] = {text_at(1, 0, 5, 6), text_at(3, 8, 5 - c.apart * h, 4)};
+    dim_view_turn t;
+    t.h = h;
+    order_dim_texts(&t, texts, 2, corner);
+    EXPECT_EQ(t.line[0], 1);
+    EXPECT_EQ(t.line[1], c.lower_line);
+    EXPECT_EQ(t.nlines, c.nlines);
+    EXPECT_EQ(t.same_line[1] >= 0, c.lower_line == 1);
+  }
+}
+
+TEST(dimension_text_lines, a_value_and_its_tolerance_go_left_to_right_on_the_first_line) {
+  const double h = 2.5, corner[3] = {1, 10, 0};
+  // The tolerance comes first and lies right of the value: the x-order swaps them.
+  nx_drf_draft_aid_text_info texts[2] = {text_at(3, 20, 5, 4), text_at(1, 4, 5.1, 6)};
+  dim_view_turn t;
+  t.on = 1;
+  t.h = h;
+  order_dim_texts(&t, texts, 2, corner);
+  ASSERT_EQ(t.x_order, (std::vector<int>{1, 0}));
+  t.extents = 1;
+  const double e[8] = {100, 50, 120, 50, 100, 60, 120, 60};
+  std::copy(e, e + 8, t.dim_extents);
+  place_dim_texts(&t, nullptr, texts, 2);
+  // The value at the area's left plus its offset from the box corner, the tolerance after its
+  // length and 0.3 h; both one text height under the top.
+  const double value_x = 100 + (4 - 1);
+  EXPECT_NEAR(texts[1].origin[0], value_x, 1e-12);
+  EXPECT_NEAR(texts[0].origin[0], value_x + 6 + 0.3 * h, 1e-12);
+  EXPECT_NEAR(texts[1].origin[1], 60 - h, 1e-12);
+  EXPECT_NEAR(texts[0].origin[1], 60 - h, 1e-12);
 }
 
 }  // namespace

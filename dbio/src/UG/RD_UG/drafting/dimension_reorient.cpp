@@ -44,7 +44,10 @@ int mismatches_of(std::vector<PMI_view_struct>& views, int count, int* chosen) {
   return n;
 }
 
-void text_order(dim_view_turn* t, const nx_drf_draft_aid_text_info* texts, int n, const double c[3]) {
+}  // namespace
+
+void order_dim_texts(dim_view_turn* t, const nx_drf_draft_aid_text_info* texts, int n, const double c[3]) {
+  if (!t || !texts || n < 1) return;
   const double h = t->h;
   t->ntexts = n;
   t->x_order.resize(n);
@@ -96,6 +99,8 @@ void text_order(dim_view_turn* t, const nx_drf_draft_aid_text_info* texts, int n
     if (t->types[i] == 6 || t->types[i] == 7) t->last67 = i;
   }
 }
+
+namespace {
 
 // The text area in view coordinates and the box vector (none without a text box).
 void text_area(tag_t tag, dim_view_turn* t, const double ang[3], int orientation) {
@@ -225,7 +230,7 @@ int decide_dim_view_turn(tag_t tag, int subtype, const int* mpi, const double* m
                    subtype);
     progress_info("please check output - continuing with graphic data (lines/arrows/etc)\n");
   } else {
-    text_order(t, texts, n, c);
+    order_dim_texts(t, texts, n, c);
   }
   if (texts) UF_DRF_free_text(n, &texts);
   tag_t work = NULL_TAG;
@@ -287,7 +292,7 @@ void place_dim_texts(dim_view_turn* t, gco::dimension2* d, nx_drf_draft_aid_text
   if (n > 1 && ref >= 0) {
     double lift = 0;
     std::vector<int> tol;
-    if (t->last67 >= 0 && t->last2 < 0 && find_basic_tol_graphics(d, &tol) == 1) {
+    if (d && t->last67 >= 0 && t->last2 < 0 && find_basic_tol_graphics(d, &tol) == 1) {
       double box[8];
       if (get_basic_tol_box(d, static_cast<int>(tol.size()), tol.data(), box) == 0)
         lift = (std::max({box[1], box[3], box[5], box[7]}) - std::min({box[1], box[3], box[5], box[7]})) - h / 1.33;

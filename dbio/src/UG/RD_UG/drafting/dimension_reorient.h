@@ -29,6 +29,10 @@ struct dim_view_turn {
   double box_length = 0, box_height = 0;
 };
 
+// The text order of texts[0..n-1] for text height t->h (corner: the text box corner in the
+// annotation plane): x-order with same-line partners, y-order, line numbers (1 the top),
+// lengths, x offsets from the corner and the last text of each NX type.
+void order_dim_texts(dim_view_turn* t, const nx_drf_draft_aid_text_info* texts, int n, const double corner[3]);
 // Decides and prepares (mpi, mpr the dimension's preferences; h its text height). 0, or 1
 // when the texts cannot be read ("DEBG : End ..." traced by the caller); the annotation
 // keeps its own matrix.
