@@ -161,6 +161,23 @@ TEST_F(dimension_reorient, the_views_decide_whether_the_dimension_is_redrawn) {
   }
 }
 
+TEST_F(dimension_reorient, a_stroke_that_fails_in_the_view_gives_the_dimension_its_own_matrix_back) {
+  const tag_t d = dim_in({"Bottom"});
+  double own[9];
+  matrix_of(d, own);
+  nxk_clear_calls();
+  // The decision reads the texts once; the stroker's own read, made in the view, fails.
+  ASSERT_EQ(nxk_fault("UF_DRF_ask_draft_aid_text_info", 2, NXK_ERR_WRONG_TYPE, 0), 0);
+  EXPECT_EQ(stroke(d), 1);
+  EXPECT_TRUE(logged("Error - Unable to read text info from dim"));
+  EXPECT_EQ(slots[kSlot].record, nullptr);
+  const std::string seq = edits_and_renders();
+  EXPECT_EQ(seq, "EEEE") << seq;
+  double now[9];
+  matrix_of(d, now);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(now[i], own[i]) << i;
+}
+
 TEST_F(dimension_reorient, the_text_angle_is_checked_again_only_above_its_tolerance) {
   nx_read_options.use_pmi_text_angle = 1;
   struct angle_case {
