@@ -19,6 +19,7 @@
 #include "framework/run_state.h"
 #include "gco/dimension2_ops.h"
 #include "gco/entity_header.h"
+#include "gco/records/dimension2.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
@@ -164,6 +165,22 @@ TEST_F(draft_aid_reorient, the_text_area_is_taken_into_the_view_and_sorted) {
   ASSERT_EQ(get_dim_extents_attr(slots[kSlot].attrs, e), 1);
   const double want[8] = {ul[0], -ul[1], ul[0] + l, -ul[1], ul[0], h - ul[1], ul[0] + l, h - ul[1]};
   for (int k = 0; k < 8; ++k) EXPECT_NEAR(e[k], want[k], 1e-9) << k;
+  // The text is drawn inside that area: every stroke point sampled.
+  const auto* d = static_cast<const gco::dimension2*>(slots[kSlot].record);
+  ASSERT_NE(d, nullptr);
+  int strokes = 0;
+  for (int i = 0; i < d->ngraphics; ++i) {
+    const gco::graphics* g = d->graphics[i];
+    if (g->type != 12 || g->sub_type != 0) continue;
+    ++strokes;
+    for (const gco::drafting_xy& p : {g->dim_graphics.dim_line.start, g->dim_graphics.dim_line.end}) {
+      EXPECT_GE(p.x, e[0] - 1e-9) << i;
+      EXPECT_LE(p.x, e[2] + 1e-9) << i;
+      EXPECT_GE(p.y, e[1] - 1e-9) << i;
+      EXPECT_LE(p.y, e[5] + 1e-9) << i;
+    }
+  }
+  EXPECT_EQ(strokes, 8);  // two box glyphs
 }
 
 TEST_F(draft_aid_reorient, a_turned_text_keeps_its_corners_in_their_order) {
