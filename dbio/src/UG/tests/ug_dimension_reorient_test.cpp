@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/drafting/dimension_reorient.h"
 #include "dbio/src/UG/RD_UG/drafting/dimension_stroke.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
@@ -269,6 +270,34 @@ TEST(dimension_text_lines, a_value_and_its_tolerance_go_left_to_right_on_the_fir
   EXPECT_NEAR(texts[0].origin[0], value_x + 6 + 0.3 * h, 1e-12);
   EXPECT_NEAR(texts[1].origin[1], 60 - h, 1e-12);
   EXPECT_NEAR(texts[0].origin[1], 60 - h, 1e-12);
+}
+
+TEST(dimension_text_lines, a_basic_tolerance_text_is_lifted_by_its_frame) {
+  const double h = 2.5, corner[3] = {0, 10, 0};
+  gco::dimension2* d = create_dimension2(0);
+  ASSERT_NE(d, nullptr);
+  // The frame round the basic value: 6 high.
+  const double x0 = 0, y0 = 0, x1 = 10, y1 = 6;
+  dr_ug_dim2_add_line(d, 8, x0, y0, x1, y0, 0, 1, 1, -1.0);
+  dr_ug_dim2_add_line(d, 8, x1, y0, x1, y1, 0, 1, 1, -1.0);
+  dr_ug_dim2_add_line(d, 8, x1, y1, x0, y1, 0, 1, 1, -1.0);
+  dr_ug_dim2_add_line(d, 8, x0, y1, x0, y0, 0, 1, 1, -1.0);
+  // The value on line 1, a frame text (type 6) one line and a half below it.
+  nx_drf_draft_aid_text_info texts[2] = {text_at(1, 2, 5, 6), text_at(6, 2, 5 - 1.5 * h, 4)};
+  dim_view_turn t;
+  t.on = 1;
+  t.h = h;
+  order_dim_texts(&t, texts, 2, corner);
+  ASSERT_EQ(t.line[1], 2);
+  t.extents = 1;
+  const double e[8] = {100, 50, 120, 50, 100, 60, 120, 60};
+  std::copy(e, e + 8, t.dim_extents);
+  place_dim_texts(&t, d, texts, 2);
+  const double lift = (y1 - y0) - h / 1.33;
+  const double value_y = 60 - h;
+  EXPECT_NEAR(texts[0].origin[1], value_y, 1e-12);
+  EXPECT_NEAR(texts[1].origin[1], value_y - (5 + lift - (5 - 1.5 * h) - h), 1e-12);
+  free_dimension2(&d);
 }
 
 }  // namespace

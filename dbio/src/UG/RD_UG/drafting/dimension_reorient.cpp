@@ -326,6 +326,15 @@ void place_dim_texts(dim_view_turn* t, gco::dimension2* d, nx_drf_draft_aid_text
       progress_debug("INFO : Orig (%f %f %f) => (after y_adj) text %d (%d), org (%f %f %f)\n", before[0], before[1],
                      before[2], i, k, texts[i].origin[0], texts[i].origin[1], texts[i].origin[2]);
     }
+  // The basic-tolerance box and the dual brackets back against their moved texts.
+  if (!d || !(t->xflip || t->yflip) || d->ngraphics < 1) return;
+  std::vector<int> brackets, tol;
+  find_dual_bracket_graphics(d, &brackets);
+  const int has_tol = find_basic_tol_graphics(d, &tol);
+  if (has_tol == 1 && t->last67 >= 0)
+    reposition_basic_tol_lines(d, texts, n, t->box_length, t->box_height, static_cast<int>(tol.size()), tol.data());
+  if (t->type2_pairs > 0 && t->last2 >= 0 && brackets.size() == 6)
+    reposition_dual_brackets(d, t->xflip, t->yflip, texts, n, t->last2, 6, brackets.data());
 }
 
 void rotate_dim_strokes(const dim_view_turn* t, gco::dimension2* d, int first) {
