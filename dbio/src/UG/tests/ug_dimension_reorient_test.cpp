@@ -172,6 +172,8 @@ TEST_F(dimension_reorient, a_stroke_that_fails_in_the_view_gives_the_dimension_i
   EXPECT_EQ(stroke(d), 1);
   EXPECT_TRUE(logged("Error - Unable to read text info from dim"));
   EXPECT_EQ(slots[kSlot].record, nullptr);
+  double e[8];
+  EXPECT_EQ(get_dim_extents_attr(slots[kSlot].attrs, e), 0);  // nothing of the failed run stays
   const std::string seq = edits_and_renders();
   EXPECT_EQ(seq, "EEEE") << seq;
   double now[9];

@@ -353,10 +353,6 @@ int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_i
   read_placement(r);
   dim_view_turn turn;
   if (decide_dim_view_turn(tag, subtype, r.mpi, r.mpr, r.height, &turn) != 0) return trace_end(1);
-  if (turn.extents) {
-    gco_block view = r.view();
-    set_dim_extents_attr(&view, *slot_index, turn.dim_extents);
-  }
   // The annotation's own matrix back on every way out once it holds the view's.
   struct own_matrix_back {
     tag_t tag;
@@ -444,6 +440,11 @@ int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_i
   s.id = static_cast<int>(tag);
   if (!s.header) s.header = create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n');
   else s.header->type = GCO_DIMENSION2;
+  // The text area seen from the view; stored only with the record.
+  if (turn.extents) {
+    gco_block view = r.view();
+    set_dim_extents_attr(&view, *slot_index, turn.dim_extents);
+  }
   if (nx_read_options.rddim_diags) dump_gco_dimension2(r.d);
   r.d = nullptr;
   leave_dim_view(tag, &turn, true);
