@@ -183,6 +183,7 @@ TEST_F(dimension_reorient, a_stroke_that_fails_in_the_view_gives_the_dimension_i
 
 TEST_F(dimension_reorient, the_text_angle_is_checked_again_only_above_its_tolerance) {
   nx_read_options.use_pmi_text_angle = 1;
+  nx_read_options.rddim_diags = 1;  // logs the turn of the strokes
   struct angle_case {
     double radians;
     bool rechecked;
@@ -196,6 +197,7 @@ TEST_F(dimension_reorient, the_text_angle_is_checked_again_only_above_its_tolera
     const std::string text = log().substr(from);
     EXPECT_EQ(text.find("INFO : Re-checking PMI orient in view(s) for base_angle") != std::string::npos, c.rechecked)
         << text;
+    EXPECT_EQ(text.find("INFO : dim2 BEFORE graphics rotate") != std::string::npos, c.rechecked);
     fresh_slot();
   }
 }

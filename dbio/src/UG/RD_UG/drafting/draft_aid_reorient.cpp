@@ -132,6 +132,8 @@ void decide_aid_view_turn(aid_stroke& s) {
     return;
   }
   transpose(t.a, t.at);
+  progress_debug("INFO : Annot matrix rot angle = %f\n", vector_angle_2d(t.a));
+  progress_debug("INFO : Annot (inv) matrix rot angle = %f\n", vector_angle_2d(t.at));
   log_angles("Annot matrix", t.a);
   log_angles("Annot matrix (inv)", t.at);
   std::vector<PMI_view_struct> views;
