@@ -188,7 +188,8 @@ TEST_F(dimension_reorient, the_text_angle_is_checked_again_only_above_its_tolera
     double radians;
     bool rechecked;
   };
-  for (const angle_case c : {angle_case{0.0005, false}, angle_case{0.01, true}}) {
+  const angle_case cases[] = {{0.0005, false}, {0.01, true}};
+  for (const angle_case& c : cases) {
     SCOPED_TRACE(c.radians);
     reset_pmi_view_orient_state();
     const tag_t d = dim_in({"Bottom"}, true, c.radians * 180.0 / kPi);
@@ -241,7 +242,8 @@ TEST(dimension_text_lines, texts_closer_than_half_a_height_share_a_line) {
     int lower_line;
     int nlines;
   };
-  for (const gap_case c : {gap_case{0.4, 1, 1}, gap_case{1.2, 2, 2}}) {
+  const gap_case cases[] = {{0.4, 1, 1}, {1.2, 2, 2}};
+  for (const gap_case& c : cases) {
     SCOPED_TRACE(c.apart);
     const nx_drf_draft_aid_text_info texts[2] = {text_at(1, 0, 5, 6), text_at(3, 8, 5 - c.apart * h, 4)};
     dim_view_turn t;
