@@ -273,6 +273,9 @@ int UF_OBJ_set_cre_width(int type, int subtype, int unused, int width);
 // The session's text mode: 0 locale, 1 UTF-8.
 int UF_TEXT_set_text_mode(int mode);
 int nxk_text_mode();
+// Stand-in: drafting object or dimension `object` answers as a PMI display
+// instance (on 1) or not (0); kept for the session only. 0, or the object's error.
+int nxk_set_pmi_display_instance(tag_t object, int on);
 
 // ---- dimensions ----
 int UF_DRF_init_object_structure(nx_drf_object* object);

@@ -93,6 +93,7 @@ struct nxk_drf {
   std::vector<int> ints;               // the kind's settings (prt_format.md)
   std::vector<int> refs;               // the kind's other objects, pids
   std::vector<double> reals;           // the kind's numbers and elements
+  int pmi_instance = 0;                // shown as a PMI display instance (nxk_set_pmi_display_instance; not saved)
 };
 
 struct nxk_object {

@@ -736,7 +736,17 @@ int UF_DRF_is_pmi_display_instance(tag_t object, int* is_instance) {
   nxk_part* p = nullptr;
   if (int s = begin_object(c, object, &o, &p)) return c.done(s);
   if (!is_instance) return c.done(NXK_ERR_INVALID_ARG);
-  *is_instance = o->type == UF_gdt_display_type || o->type == UF_smart_pmi_type ? 1 : 0;
+  *is_instance = o->type == UF_gdt_display_type || o->type == UF_smart_pmi_type || (o->drf && o->drf->pmi_instance) ? 1 : 0;
+  return c.done(0);
+}
+
+int nxk_set_pmi_display_instance(tag_t object, int on) {
+  nxk_call c("nxk_set_pmi_display_instance", object);
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = begin_object(c, object, &o, &p)) return c.done(s);
+  if (!o->drf || (o->type != UF_drafting_entity_type && o->type != UF_dimension_type)) return c.done(NXK_ERR_WRONG_TYPE);
+  o->drf->pmi_instance = on ? 1 : 0;
   return c.done(0);
 }
 

@@ -11,6 +11,7 @@
 #include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_terminators.h"
 #include "dbio/src/UG/RD_UG/drafting/dimension_read.h"
+#include "dbio/src/UG/RD_UG/drafting/dimension_reorient.h"
 #include "dbio/src/UG/RD_UG/drafting/text_strokes.h"
 #include "dbio/src/UG/RD_UG/pmi/dim2_arrows.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_component_check.h"
@@ -22,6 +23,7 @@
 #include "dbio/src/UG/ug_report.h"
 #include "dbio/src/UG/ug_write_state.h"
 #include "framework/options.h"
+#include "gco/record_utils.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/attributes.h"
@@ -349,6 +351,14 @@ int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_i
   read_reference_kind(r);
   read_preferences(r);
   read_placement(r);
+  dim_view_turn turn;
+  if (decide_dim_view_turn(tag, subtype, r.mpi, r.mpr, r.height, &turn) != 0) return trace_end(1);
+  // The annotation's own matrix back on every way out once it holds the view's.
+  struct own_matrix_back {
+    tag_t tag;
+    dim_view_turn& t;
+    ~own_matrix_back() { leave_dim_view(tag, &t, false); }
+  } own_back{tag, turn};
 
   int nx_type = 0;
   double origin[3] = {0, 0, 0};
@@ -374,11 +384,14 @@ int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_i
   r.d->sub_type = 99;
 
   dr_ug_dim2_origin_params(tag, r.d);
+  const int first_graphic = r.d->ngraphics;
   static const int kShapes[4] = {1, 1, 0, 0};
   double discarded = 0.0;
   dr_ug_dim2_ann_data(tag, 2, r.d, kShapes, r.mpi, r.mpr, &discarded);
   add_ann_arrows_to_dim2(tag, r.d, r.mpi, r.mpr);
   dr_ug_dim2_graphic_prefs(r.d, r.mpi, nullptr, nullptr);
+  enter_dim_view(tag, &turn, r.d, first_graphic);
+  const int strokes_from = r.d->ngraphics;
 
   if (render_hole_callout(r, part) != 0) return r.fail(1);
 
@@ -398,6 +411,7 @@ int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_i
 
   if (r.ntexts <= 0) free_texts(&r.ntexts, &r.texts);  // NX's empty list is a record too
   if (r.ntexts > 0) {
+    place_dim_texts(&turn, r.d, r.texts, r.ntexts);
     pen_data* pen = make_text_stroke_data();
     render_texts(r, part, pen);
     free_texts(&r.ntexts, &r.texts);
@@ -409,6 +423,11 @@ int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_i
     }
     finish_text_strokes_ug(&pen, r.d, r.cfw);
   }
+  if (turn.rotated && nx_read_options.rddim_diags) {
+    progress_debug("INFO : dim2 BEFORE graphics rotate (ang = %f)\n", turn.angle);
+    dump_gco_dimension2(r.d);
+  }
+  rotate_dim_strokes(&turn, r.d, strokes_from);
 
   if (nx_read_options.pmi_pcurves) {
     gco_block view = r.view();
@@ -421,7 +440,13 @@ int RD_dimension2_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot_i
   s.id = static_cast<int>(tag);
   if (!s.header) s.header = create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n');
   else s.header->type = GCO_DIMENSION2;
+  // The text area seen from the view; stored only with the record.
+  if (turn.extents) {
+    gco_block view = r.view();
+    set_dim_extents_attr(&view, *slot_index, turn.dim_extents);
+  }
   if (nx_read_options.rddim_diags) dump_gco_dimension2(r.d);
   r.d = nullptr;
+  leave_dim_view(tag, &turn, true);
   return trace_end(0);
 }

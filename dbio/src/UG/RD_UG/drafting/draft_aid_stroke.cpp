@@ -146,7 +146,7 @@ int stroke_named_frame(aid_stroke& s, tag_t frame) {
   const int stroked = s.block ? RD_drafting_aid2_stroke_UG(frame, subtype, s.block, s.slot_index)
                               : RD_drafting_aid2_stroke_UG(frame, subtype, s.slots, s.slot_index);
   // The frame's call stored its own box on the slot (or emptied it): the note's box holds.
-  if (s.extents_valid && !nx_read_options.orient_pmi_in_view) {
+  if (s.extents_valid && !s.turn.on) {
     gco_block view = fixed_block_view(aid_slots(s), *s.slot_index + 1, *s.slot_index + 1);
     set_dim_extents_attr(&view, *s.slot_index, s.dim_extents);
   }
@@ -324,14 +324,17 @@ void annotation_graphics(aid_stroke& s) {
   const int before_arrows = d->ngraphics;
   add_ann_arrows_to_dim2(s.tag, d, s.mpi, s.mpr);
   if (!s.terminators.empty() && d->ngraphics > before_arrows) s.terminators_done = 1;
+  turn_aid_graphics(s, first_graphic, d->ngraphics);
   const int planar = check_pmi_planar_assoc_objects(s.tag);
   if (!s.leaders.empty() && !s.leaders_done && (!nx_read_options.pmi_pcurves || planar != 0)) {
     for (const aid_leader& l : s.leaders) {
       const int nseg = static_cast<int>(l.segments.size());
       if (l.type < 0 || l.type > 6 || nseg < 1 || nseg > 6) continue;
+      const int before_leader = d->ngraphics;
       for (const aid_leader_segment& seg : l.segments)
         for (int k = 0; k < static_cast<int>(seg.pieces.size() / 6); ++k)
           add_leader_segment_to_dim2(d, seg.pieces.data(), k, s.mpi);
+      turn_aid_graphics(s, before_leader, d->ngraphics);
     }
     const aid_leader& only = s.leaders[0];
     if (s.leaders.size() == 1 && only.segments.size() == 2 && only.segments[0].pieces.size() == 6 &&
@@ -346,7 +349,9 @@ void annotation_graphics(aid_stroke& s) {
       attach_symbol_to_leader(d, first_graphic, in_plane, t.type, 0, t.angle, s.arrow_size > 0 ? s.arrow_size : 1.0);
     }
     if (d->nsymbols > symbols) d->sub_type = -1;
+    turn_aid_symbols(s, symbols, d->nsymbols);
   }
+  enter_aid_view(s);
   if (nx_read_options.check_leaders && s.extents_valid && d->dim_type == 11) drop_leaders_across_frame(d, s.dim_extents);
   if (d->ngraphics > 0) dr_ug_dim2_graphic_prefs(d, s.mpi, nullptr, nullptr);
 }
@@ -621,6 +626,12 @@ int stroke_aid(tag_t tag, int subtype, gco_slot* slots, gco_block* block, int* s
   }
   read_preferences(s);
   read_placement(s);
+  decide_aid_view_turn(s);
+  // The annotation's own matrix back on every way out once it holds the view's.
+  struct own_matrix_back {
+    aid_stroke& s;
+    ~own_matrix_back() { leave_aid_view(s, false); }
+  } own_back{s};
   int handed = 0;
   if (read_aid_texts(s, &handed)) {
     trace_end(handed);
@@ -635,6 +646,7 @@ int stroke_aid(tag_t tag, int subtype, gco_slot* slots, gco_block* block, int* s
   }
   annotation_graphics(s);
   const int result = finish_stroked_aid(s);
+  leave_aid_view(s, true);
   release_aid_records(s);
   trace_end(result);
   return result;

@@ -1,6 +1,7 @@
 // Stroking a drafting aid: its text blocks rendered into "render txt" graphics, the
 // fallbacks for aids that render nothing, extents, instance data, associativity, the basic
 // leader and the decision to keep the record.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "gco/attributes.h"
 #include "gco/dimension2_ops.h"
 #include "gco/entity_header.h"
+#include "gco/record_utils.h"
+#include "gco/vector_algebra.h"
 #include "platform/nxopen/uf.h"
 
 namespace {
@@ -116,6 +119,41 @@ int balloon_square(const gco::dimension2* d, double e[8]) {
   return 0;
 }
 
+// The basic leader's box when redrawn in the view: the balloon's square, or the text extents
+// turned into the view; with the view's X against the annotation's, the side the attachment
+// point lies on.
+void turned_leader_extents(aid_stroke& s, gco::dimension2* d, gco_slot* scratch, const double point[3]) {
+  if (s.extents_valid) {
+    if (d->dim_type == 13) balloon_square(d, s.dim_extents);
+  } else {
+    gco_block one = fixed_block_view(scratch, 1, 1);
+    double e[8];
+    if (scratch[0].record && put_dim2_text_extents(s.tag, &one, 0) == 0 && get_dim_extents_attr(scratch[0].attrs, e)) {
+      progress_debug("INFO : (old) dim_extents [0], [1] = %f %f\n", e[0], e[1]);
+      for (int k = 0; k < 4; ++k) {
+        const double p[3] = {e[2 * k], e[2 * k + 1], s.origin[2]};
+        double abs[3], v[3];
+        mat3_mult_vec(s.turn.at, p, abs);
+        mat3_mult_vec(s.turn.v, abs, v);
+        e[2 * k] = v[0];
+        e[2 * k + 1] = v[1];
+      }
+      set_dim_extents_attr(&one, 0, e);
+      progress_debug("INFO : (New) dim_extents [0], [1] = %f %f\n", e[0], e[1]);
+      std::copy(e, e + 8, s.dim_extents);
+      s.extents_valid = 1;
+    }
+  }
+  if (s.turn.xflip && s.extents_valid) {
+    double at[3];
+    mat3_mult_vec(s.turn.v, point, at);
+    if (at[0] < s.dim_extents[0])
+      s.leader_side = 1;
+    else if (at[0] > s.dim_extents[2])
+      s.leader_side = 2;
+  }
+}
+
 void basic_leader(aid_stroke& s, gco::dimension2* d) {
   int n = 0;
   nx_drf_assoc* data = nullptr;
@@ -136,7 +174,7 @@ void basic_leader(aid_stroke& s, gco::dimension2* d) {
   scratch[0].header = create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n');
   gco::dimension2* source = d;
   scratch[0].record = copy_dimension2(&source);
-  if (!nx_read_options.orient_pmi_in_view) {
+  if (!s.turn.on) {
     gco_block one = fixed_block_view(scratch, 1, 1);
     double found[8];
     if (scratch[0].record && put_dim2_text_extents(s.tag, &one, 0) == 0 && get_dim_extents_attr(scratch[0].attrs, found)) {
@@ -144,6 +182,8 @@ void basic_leader(aid_stroke& s, gco::dimension2* d) {
       s.extents_valid = 1;
     }
     if (d->dim_type == 13 && balloon_square(d, s.dim_extents)) s.extents_valid = 1;
+  } else {
+    turned_leader_extents(s, d, scratch, point);
   }
   if (!s.no_basic_leader) {
     gco_block view = slot_view(s);
@@ -163,7 +203,10 @@ void basic_leader(aid_stroke& s, gco::dimension2* d) {
 
 int finish_stroked_aid(aid_stroke& s) {
   gco::dimension2* d = s.d;
-  if (s.ntexts > 0 && s.texts) render_blocks(s);
+  if (s.ntexts > 0 && s.texts) {
+    place_aid_texts(s);
+    render_blocks(s);
+  }
   int custom_done = 0;
   if (s.subtype == UF_draft_ud_symbol_subtype) dr_ug_dim2_ud_symbol(d, s.mpi, s.mpr, s.tag);
   if (d->ngraphics == 0 && !s.is_weld) {
@@ -201,7 +244,7 @@ int finish_stroked_aid(aid_stroke& s) {
   aid_slot(s).record = d;
   aid_slot(s).id = static_cast<int>(s.tag);
   gco_block view = slot_view(s);
-  if (!s.extents_valid && !nx_read_options.orient_pmi_in_view) {
+  if (!s.extents_valid && !s.turn.on) {
     if (nx_read_options.pmi_pcurves && d->ngraphics > 0)
       calc_dim_extents_from_graphics(&view, *s.slot_index);
     else

@@ -23,6 +23,20 @@ struct aid_terminator {
   double angle = 0.0;
 };
 
+// An aid that every view showing it sees from behind, redrawn in the first such view.
+struct aid_view_turn {
+  int on = 0;  // redrawn in the chosen view
+  double a[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, at[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // annotation, rows
+  double v[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, vt[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // chosen view, rows
+  tag_t own_matrix = NULL_TAG;
+  tag_t view_matrix = NULL_TAG;
+  int holds_view = 0;  // the annotation has the view's matrix now
+  int xflip = 0, yflip = 0;
+  int offset = 0;      // stacked on another PMI
+  double x_shift = 0, y_shift = 0, area_height = 0;
+  double box_vec[3] = {0, 0, 0};
+};
+
 struct aid_stroke {
   tag_t tag = NULL_TAG;
   int subtype = 0;     // handed in: the class
@@ -60,6 +74,7 @@ struct aid_stroke {
   int no_basic_leader = 0;
   int sub_frame = 0;
   gco::dimension2* d = nullptr;
+  aid_view_turn turn;
 };
 
 // Frees NX's text, frame and label records of the stroking (each once).
@@ -73,3 +88,17 @@ gco_slot& aid_slot(aid_stroke& s);
 gco_slot* aid_slots(aid_stroke& s);
 // 1 when QVL_DEBUG is set.
 bool aid_debug();
+
+// Redrawing in the view (orient_pmi_in_view), draft_aid_reorient.cpp. The decision and the
+// text area after the set-up; for an aid that is not redrawn the extents are stored as
+// without the option.
+void decide_aid_view_turn(aid_stroke& s);
+// Graphics a..b-1 / symbols a..b-1 of the record into the view (nothing unless redrawn).
+void turn_aid_graphics(aid_stroke& s, int a, int b);
+void turn_aid_symbols(aid_stroke& s, int a, int b);
+// The view's matrix to the annotation, the record's texts and origin again in it.
+void enter_aid_view(aid_stroke& s);
+// The NX text blocks placed for the view, before any is rendered.
+void place_aid_texts(aid_stroke& s);
+// The annotation's own matrix back when it holds the view's (log: the end-of-stroke line).
+void leave_aid_view(aid_stroke& s, bool log);
