@@ -146,4 +146,98 @@ TEST_F(feature_bodies, edges_match_on_equal_ends_in_either_order) {
     EXPECT_EQ(edges_share_end_vertices(slots(), next, c.a, c.b), c.match) << c.a << " " << c.b;
 }
 
+// Re-edging on unit squares: an earlier body's face at slots 10-18 (vertices 10-13, edges
+// 14-17, face 18) and an attached face read from slot 20 on (20-28).
+struct reedge : feature_reader_fixture {
+  void square(int base, double dx, int nface) {
+    const double pts[4][3] = {{dx, 0, 0}, {dx + 1, 0, 0}, {dx + 1, 1, 0}, {dx, 1, 0}};
+    for (int k = 0; k < 4; ++k) {
+      const int32_t edges[2] = {base + 4 + k, base + 4 + (k + 3) % 4};
+      put(base + k, GCO_VERTEX, create_vertex(2300, pts[k], 0, 2, edges));
+      const int32_t faces[2] = {base + 8, 999};
+      const int32_t ends[2] = {base + k, base + (k + 1) % 4};
+      put(base + 4 + k, GCO_EDGE, create_edge(2200, 0, nface, faces, ends));
+    }
+    gco::face* f = create_face(2100, 0, 0, 1, 4, 1);
+    f->nedges[0] = 4;
+    for (int k = 0; k < 4; ++k) f->edgeptr[k] = base + 4 + k;
+    put(base + 8, GCO_FACE, f);
+  }
+  void put(int i, int type, void* record) {
+    slots()[i].header = create_entity_header(600, type, 1, 'm', 'y', 'y', 'n');
+    slots()[i].record = record;
+    slots()[i].id = 1000 + i;
+  }
+  gco::face* face_at(int i) { return static_cast<gco::face*>(slots()[i].record); }
+  gco::edge* edge_at(int i) { return static_cast<gco::edge*>(slots()[i].record); }
+  int count(const std::string& line) {
+    int n = 0;
+    for (size_t at = log().find(line); at != std::string::npos; at = log().find(line, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(reedge, matching_open_edges_take_the_place_of_the_attached_faces_edges) {
+  square(10, 0, 1);
+  square(20, 0, 1);
+  next = 29;
+  ASSERT_EQ(reedge_attached_face(slots(), &next, 10, 20), 0) << log();
+  const gco::face* f = face_at(28);
+  EXPECT_EQ(f->dirn, -1);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(f->edgeptr[k], 14 + k) << k;
+    EXPECT_EQ(edge_at(14 + k)->nface, 2);
+    EXPECT_EQ(edge_at(14 + k)->faceid[1], 28);
+    EXPECT_EQ(slots()[24 + k].id, -1);
+    EXPECT_EQ(static_cast<gco::vertex*>(slots()[20 + k].record)->ncurves, 0);
+    EXPECT_EQ(static_cast<gco::vertex*>(slots()[10 + k].record)->ncurves, 2);
+  }
+  EXPECT_EQ(count("has no edges - invalidated"), 4);
+}
+
+TEST_F(reedge, an_attached_face_without_open_edges_is_only_reversed) {
+  square(10, 0, 1);
+  square(20, 0, 2);
+  next = 29;
+  ASSERT_EQ(reedge_attached_face(slots(), &next, 10, 20), 0);
+  EXPECT_EQ(face_at(28)->dirn, -1);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(face_at(28)->edgeptr[k], 24 + k);
+    EXPECT_EQ(edge_at(14 + k)->nface, 1);
+    EXPECT_EQ(slots()[24 + k].id, 1024 + k);
+  }
+}
+
+TEST_F(reedge, without_matching_ends_the_loop_is_chained_from_the_old_edges) {
+  square(10, 0, 1);
+  square(20, 5, 1);  // apart: nothing matches
+  // The old square's last edge moved away from the others: it cannot be chained.
+  const double far[2][3] = {{50, 50, 0}, {60, 50, 0}};
+  put(30, GCO_VERTEX, create_vertex(2300, far[0], 0, 0, nullptr));
+  put(31, GCO_VERTEX, create_vertex(2300, far[1], 0, 0, nullptr));
+  edge_at(17)->vertid[0] = 30;
+  edge_at(17)->vertid[1] = 31;
+  next = 32;
+  ASSERT_EQ(reedge_attached_face(slots(), &next, 10, 20), 0) << log();
+  const gco::face* f = face_at(28);
+  EXPECT_EQ(f->dirn, 1);
+  ASSERT_EQ(f->nedges[0], 4);
+  EXPECT_EQ(f->edgeptr[0], 14);
+  EXPECT_EQ(f->edgeptr[1], 15);
+  EXPECT_EQ(f->edgeptr[2], 16);
+  EXPECT_EQ(f->edgeptr[3], 27);  // no edge to chain: the entry stays
+  EXPECT_EQ(f->direction[0], -1);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(slots()[24 + k].id, -1) << k;
+  EXPECT_EQ(edge_at(17)->nface, 1);
+  EXPECT_EQ(count("Error - edge matching failed"), 1);
+}
+
+TEST_F(reedge, an_attached_face_without_edges_is_refused) {
+  square(10, 0, 1);
+  next = 19;
+  EXPECT_EQ(reedge_attached_face(slots(), &next, 10, 19), -1);
+  EXPECT_NE(log().find("Error - Unable to find edges for attached face"), std::string::npos);
+  EXPECT_EQ(reedge_attached_face(slots(), &next, 10, 400), -1);
+}
+
 }  // namespace

@@ -2,16 +2,20 @@
 // face attached to a body read before. Every slot id taken from a record is range-checked.
 #include "dbio/src/UG/RD_UG/csol/feature_bodies.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/csol/feature_reader_frame.h"
 #include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/psol.h"
 #include "gco/records/vertex.h"
 #include "platform/nxopen/uf_bodies.h"
@@ -174,4 +178,175 @@ int edges_share_end_vertices(const gco_slot* slots, int count, int a, int b) {
   progress_debug("INFO : Vertex %d matches vertex %d (and %d matches %d)\n", ids[0], ids[m[0]], ids[1], ids[m[1]]);
   progress_debug("INFO : Edge %d to be replaced with edge %d\n", b, a);
   return 1;
+}
+
+namespace {
+
+gco::edge* edge_at(gco_slot* slots, int n, int i) { return rec<gco::edge>(slots, n, i, GCO_EDGE); }
+
+// The sense of edge e in the first loop of its first face times that face's direction; 1
+// when the face or the use is not found.
+int old_sense(gco_slot* slots, int n, const gco::edge* e, int id) {
+  const auto* f = rec<gco::face>(slots, n, e->faceid[0], GCO_FACE);
+  if (!f) return 1;
+  const int uses = f->ndom > 0 && f->nedges ? std::min(f->nedges[0], face_edge_use_count(f)) : 0;
+  for (int k = 0; f->edgeptr && f->direction && k < uses; ++k)
+    if (f->edgeptr[k] == id) return f->dirn * f->direction[k];
+  return f->dirn;
+}
+
+// Gives F's first loop `size` uses, keeping the other loops; dropped curves are freed.
+bool resize_first_loop(gco::face* f, int size) {
+  const int total = face_edge_use_count(f);
+  const int first = f->nedges[0];
+  const int rest = total - first;
+  auto* ptr = new (std::nothrow) int32_t[static_cast<size_t>(size + rest) + 1]();
+  auto* dir = new (std::nothrow) int32_t[static_cast<size_t>(size + rest) + 1]();
+  auto* crv = new (std::nothrow) gco::pcurve*[static_cast<size_t>(size + rest) + 1]();
+  if (!ptr || !dir || !crv) {
+    delete[] ptr;
+    delete[] dir;
+    delete[] crv;
+    return false;
+  }
+  for (int k = 0; k < size; ++k) dir[k] = 1;
+  for (int k = 0; k < first; ++k) {
+    if (k < size) {
+      ptr[k] = f->edgeptr[k];
+      dir[k] = f->direction ? f->direction[k] : 1;
+      crv[k] = f->edgecurve ? f->edgecurve[k] : nullptr;
+    } else if (f->edgecurve) {
+      free_pcurve(&f->edgecurve[k]);
+    }
+  }
+  for (int k = 0; k < rest; ++k) {
+    ptr[size + k] = f->edgeptr[first + k];
+    dir[size + k] = f->direction ? f->direction[first + k] : 1;
+    crv[size + k] = f->edgecurve ? f->edgecurve[first + k] : nullptr;
+  }
+  delete[] f->edgeptr;
+  delete[] f->direction;
+  delete[] f->edgecurve;
+  f->edgeptr = ptr;
+  f->direction = dir;
+  f->edgecurve = crv;
+  f->nedges[0] = size;
+  return true;
+}
+
+bool shares_vertex(const gco::edge* a, const gco::edge* b) {
+  return a->vertid[0] == b->vertid[0] || a->vertid[0] == b->vertid[1] || a->vertid[1] == b->vertid[0] ||
+         a->vertid[1] == b->vertid[1];
+}
+
+}  // namespace
+
+int reedge_attached_face(gco_slot* slots, int* next_gco_id, int body_first, int face_first) {
+  const int n = slots && next_gco_id ? *next_gco_id : 0;
+  const int s1 = std::max(0, body_first);
+  const int s2 = std::clamp(face_first, s1, std::max(n, s1));
+  int fid = -1;
+  for (int i = s2; i < n && fid < 0; ++i)
+    if (is_type(slots, n, i, GCO_FACE)) fid = i;
+  gco::face* f = fid >= 0 ? static_cast<gco::face*>(slots[fid].record) : nullptr;
+  const int uses = f ? face_edge_use_count(f) : 0;
+  const int e0 = f && f->ndom > 0 && f->nedges && f->edgeptr && uses > 0 ? std::min(f->nedges[0], uses) : 0;
+  if (e0 <= 0) {
+    progress_error("Error - Unable to find edges for attached face\n");
+    return -1;
+  }
+  std::vector<int> fresh, old;
+  for (int i = s2; i < n; ++i)
+    if (const gco::edge* e = edge_at(slots, n, i); e && e->nface == 1) fresh.push_back(i);
+  if (fresh.empty()) {
+    f->dirn = -f->dirn;
+    return 0;
+  }
+  const bool code_debug = std::getenv("QVL_CODE_DEBUG") != nullptr;
+  for (int i = s1; i < s2; ++i) {
+    if (const gco::edge* e = edge_at(slots, n, i)) {
+      progress_read("EDGE gco id %d\n", i);
+      if (e->nface == 1) old.push_back(i);
+    } else if (code_debug && is_type(slots, n, i, GCO_FACE)) {
+      progress_debug("FACE gco id %d\n", i);
+      dump_face(static_cast<const gco::face*>(slots[i].record));
+    }
+  }
+  if (old.size() > fresh.size()) {
+    progress_error("Error - processing edges referencing a single face\n");
+    old.clear();
+    fresh.clear();
+  }
+  if (old.empty() || fresh.empty() || old.size() != fresh.size())
+    progress_debug("<FEAT> - Info - Mis-match of bad edges for attached face\n");
+  size_t matched = 0;
+  for (size_t c = 0; c < fresh.size() && !old.empty(); ++c) {
+    int hit = -1;
+    for (int o : old)
+      if (edges_share_end_vertices(slots, n, fresh[c], o)) {
+        hit = o;
+        break;
+      }
+    if (hit < 0) break;
+    // The use of the new edge in F (its position in N when F does not hold it).
+    int pos = -1;
+    for (int k = 0; k < uses && pos < 0; ++k)
+      if (f->edgeptr[k] == fresh[c]) pos = k;
+    if (pos < 0 && static_cast<int>(c) < uses) pos = static_cast<int>(c);
+    gco::edge* e = edge_at(slots, n, hit);
+    e->nface = 2;
+    e->faceid[1] = fid;
+    if (pos >= 0) {
+      f->edgeptr[pos] = hit;
+      if (f->direction) f->direction[pos] = old_sense(slots, n, e, hit);
+    }
+    slots[fresh[c]].id = -1;
+    ++matched;
+  }
+  if (matched == fresh.size()) {
+    f->dirn = -f->dirn;
+  } else {
+    if (feature_trace_on()) progress_warn("INFO : Warning - No matching vertices found for attached face\n");
+    const int size = static_cast<int>(old.size());
+    if (size > 0 && resize_first_loop(f, size)) {
+      std::vector<bool> used(old.size(), false);
+      auto place = [&](int k, size_t o) {
+        used[o] = true;
+        gco::edge* e = edge_at(slots, n, old[o]);
+        e->nface = 2;
+        e->faceid[1] = fid;
+        f->edgeptr[k] = old[o];
+        f->direction[k] = -old_sense(slots, n, e, old[o]) * f->dirn;
+      };
+      place(0, 0);
+      for (int k = 1; k < size; ++k) {
+        const gco::edge* prev = edge_at(slots, n, f->edgeptr[k - 1]);
+        for (size_t o = 1; prev && o < old.size(); ++o)
+          if (!used[o] && shares_vertex(prev, edge_at(slots, n, old[o]))) {
+            place(k, o);
+            break;
+          }
+      }
+      for (int e : fresh) slots[e].id = -1;
+      for (size_t o = 0; o < old.size(); ++o)
+        if (!used[o]) progress_error("Error - edge matching failed\n");
+    }
+  }
+  // Vertices lose the new edges that were dropped.
+  for (int i = s1; i < n; ++i) {
+    auto* v = rec<gco::vertex>(slots, n, i, GCO_VERTEX);
+    if (!v || v->ncurves <= 0 || !v->edgelist) continue;
+    // Dropped from the list, not only from the count, so the count still names its edges.
+    int kept = 0;
+    for (int k = 0; k < v->ncurves; ++k)
+      if (std::find(fresh.begin(), fresh.end(), v->edgelist[k]) == fresh.end()) v->edgelist[kept++] = v->edgelist[k];
+    if (kept == v->ncurves) continue;
+    v->ncurves = kept;
+    if (v->ncurves == 0) progress_error("INFO : Vertex %d has no edges - invalidated\n", i);
+  }
+  if (feature_trace_on()) {
+    progress_debug("INFO : Re-edged face %d ==> \n", fid);
+    dump_face(f);
+  }
+  return 0;
 }
