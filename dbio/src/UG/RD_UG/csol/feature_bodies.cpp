@@ -86,6 +86,7 @@ void consume(tag_t t, bool target, gco_slot* slots, int s0, int n, int index, fe
 
 int read_feature_body(tag_t body, int layer, int index, feat_struc* feat, gco_slot* slots, int capacity,
                       int* next_gco_id, int* out_word, int colour_index) {
+  if (!feat || index < 0 || !slots || !next_gco_id) return 0;
   const int s0 = *next_gco_id;
   int type = 0;
   if (!body || UF_MODL_ask_body_type(body, &type) != 0) type = 0;
