@@ -356,7 +356,13 @@ TEST_F(body_readers, a_sewn_body_goes_to_the_feature_body_reader) {
   EXPECT_EQ(result, 0);
   EXPECT_NE(log().find("<FEAT> -     body id (" + std::to_string(body) + ") is a SOLID body"), std::string::npos)
       << log();
-  EXPECT_NE(log().find("read_feature_body (body " + std::to_string(body) + ")"), std::string::npos);
+  // The block read as the feature's body, a volume primitive on it.
+  const gco::psol* p = psol_at(feat[1].gco_id);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->kind, 14);
+  ASSERT_EQ(header_type(p->prim_id), GCO_BSOLID);
+  EXPECT_EQ(slots()[p->prim_id].id, static_cast<int>(body));
+  EXPECT_EQ(slots()[feat[1].gco_id].id, static_cast<int>(body));
 }
 
 // The copied bodies: a detail at slot 5 (id 905) for body 777 of part_struc.

@@ -12,6 +12,7 @@
 #include "dbio/src/UG/RD_UG/csol/feature_readers.h"
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "dbio/src/UG/RD_UG/csol/form_feature_readers.h"
+#include "dbio/src/UG/RD_UG/csol/sheet_body_readers.h"
 #include "dbio/src/UG/RD_UG/csol/sweep_readers.h"
 #include "dbio/src/UG/ug_report.h"
 #include "framework/run_log.h"
