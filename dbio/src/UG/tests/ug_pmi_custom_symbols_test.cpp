@@ -341,6 +341,7 @@ TEST_F(ug_pmi_custom_symbols, a_stroked_centreline_is_filled_by_its_reader) {
   open();
   // NX gives the centreline no segment of its own data: nothing is drawn but by its reader.
   ASSERT_EQ(nxk_fault("UF_DRF_ask_ann_data", 1, 990002, 1), 0);
+  block.slots[3].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
   int index = 3;
   ASSERT_EQ(RD_drafting_aid2_stroke_UG(objects[9], UF_draft_centerline_3d_subtype, &block, &index), 0) << log();
   EXPECT_EQ(index, 3);

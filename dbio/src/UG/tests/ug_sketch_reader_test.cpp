@@ -57,6 +57,10 @@ struct sketch_reader : ug_fixture {
     }
   }
   void TearDown() override {
+    // The sketch slot's header is the caller's: give it one so the block frees the record.
+    for (int i = 0; i < block.capacity; ++i)
+      if (block.slots[i].record && !block.slots[i].header)
+        block.slots[i].header = create_entity_header(600, GCO_SKETCH, 1, 'm', 'y', 'y', 'n');
     free_gco_block(&block);
     reset_ug_read_state();
     ug_fixture::TearDown();
