@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int guard = 0;
       for (tag_t t = 0; !UF_OBJ_cycle_objs_in_part(part, UF_tabular_note_type, &t) && t && guard < 64; ++guard) {
         gco_slot slots[2];
+        // The slot's header is the caller's; with it the record is freed below.
+        slots[1].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
         int index = 1;
         const int r = RD_tabular_note_stroke_UG(t, 0, slots, &index);
         if (index != 1 || (r == 0) != (slots[1].record != nullptr) || (r != 0 && r != -1)) __builtin_trap();
