@@ -106,8 +106,12 @@ int UF_DRF_create_crosshatch(int n, const int counts[], const tag_t curves[], ta
   for (const auto& l : loops)
     for (const pt& q : l) lo = std::min(lo, q.x * nx + q.y * ny), hi = std::max(hi, q.x * nx + q.y * ny);
   std::vector<double> segs;
-  const long first = static_cast<long>(std::floor(lo / d)) + 1, last = static_cast<long>(std::ceil(hi / d)) - 1;
-  if (last - first > 1000000) return c.done(NXK_ERR_INVALID_ARG);
+  // Bound the line count in doubles first: a huge extent or a tiny spacing must not overflow the index.
+  const double flo = std::floor(lo / d), chi = std::ceil(hi / d);
+  if (!std::isfinite(flo) || !std::isfinite(chi) || std::fabs(flo) > 1e15 || std::fabs(chi) > 1e15 ||
+      chi - flo > 1000002.0)
+    return c.done(NXK_ERR_INVALID_ARG);
+  const long first = static_cast<long>(flo) + 1, last = static_cast<long>(chi) - 1;
   for (long k = first; k <= last; ++k) {
     const double s = static_cast<double>(k) * d;
     if (s <= lo || s >= hi) continue;

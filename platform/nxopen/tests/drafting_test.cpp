@@ -539,6 +539,10 @@ TEST_F(drafting_fixture, crosshatch_fills_by_the_even_odd_rule) {
   const tag_t with_matrix[4] = {sq[0], sq[1], sq[2], matrix};
   EXPECT_EQ(UF_DRF_create_crosshatch(1, one, with_matrix, 0, &hatch), NXK_ERR_WRONG_TYPE);
   EXPECT_EQ(UF_DRF_create_crosshatch(1, one, sq, sq[0], &hatch), NXK_ERR_WRONG_TYPE);  // no view
+  // A spacing so small that the line index would overflow is refused, not wrapped.
+  mpr[12] = 1e-300;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, nullptr, nullptr), 0);
+  EXPECT_EQ(UF_DRF_create_crosshatch(1, one, sq, 0, &hatch), NXK_ERR_INVALID_ARG);
 }
 
 TEST_F(drafting_fixture, assorted_parts_and_ordinates_read_back) {
