@@ -219,6 +219,7 @@ std::string role_of(const nxk_object& f, const nxk_object& o, int k, int n_input
   const bool edge = o.type == UF_solid_type && o.subtype == UF_solid_edge_subtype;
   const bool body = o.type == UF_solid_type && o.subtype == UF_solid_body_subtype;
   if (kind == NXK_FEATURE_TRIM_BODY) return " Trim Face  f";
+  if (kind == NXK_FEATURE_TRIM_SHEET && !face) return " Trim Face  f";
   if (kind == NXK_FEATURE_MIRROR_BODY) return body ? "Target Body" : "Mirror Plane f";
   if (kind == NXK_FEATURE_PATCH_BODY && body) return "Tool Body";
   if (kind == NXK_FEATURE_EXTRACT_BODY && body) return "Tool Body";

@@ -44,6 +44,7 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_SUBDIVIDE_FACE) return "SUBDIVIDE_FACE";
   if (kind == NXK_FEATURE_FLANGE) return "FLANGE";
   if (kind == NXK_FEATURE_THRU_CURVE) return "THRU_CURVE";
+  if (kind == NXK_FEATURE_TRIM_SHEET) return "TRIM_SHT";
   if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
   if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
   if (kind == NXK_FEATURE_EXTRACT_BODY) return "EXTRACT_BODY";
@@ -153,8 +154,9 @@ int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces) {
   nxk_part* p = nullptr;
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
   auto l = std::make_unique<nx_list>();
-  if (f->geom.ints[0] == NXK_FEATURE_FLANGE) {
-    // A flange's own faces are its inputs before the attachment face.
+  if (f->geom.ints[0] == NXK_FEATURE_FLANGE || f->geom.ints[0] == NXK_FEATURE_TRIM_SHEET) {
+    // A flange's own faces are its inputs before the attachment face; a trimmed sheet's
+    // before its trimming objects.
     const size_t from = static_cast<size_t>(f->geom.ints[1]);
     const size_t own = f->geom.reals.empty() ? 0 : static_cast<size_t>(f->geom.reals[0]);
     for (size_t i = from; i < from + own && i < f->geom.refs.size(); ++i) {
