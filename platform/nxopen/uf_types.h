@@ -460,6 +460,9 @@ constexpr int NXK_SCALE_ABOUT_WCS = 2;  // UF_MODL_create_uniform_scale's type: 
 struct nx_sweep_method {
   int method = 0;
   double values[3] = {0, 0, 0};
+  int inter = 0;                      // the law's interpolation (none kept: 0)
+  tag_t id = 0;                       // the law's object (none kept: 0)
+  nx_string_list* s_curve = nullptr;  // the law's curve (none kept: null)
 };
 
 // ---- splits and promotions (UF_MODL_split_body, UF_MODL_create_promotion) ----
