@@ -55,14 +55,17 @@ int update_part_struc(const char* part_file, tag_t body, int gco_count, std::vec
   progress_debug("<FEAT> - updating part struc, body tag = '%d'\n", tag);
   const bool by_refset = nx_read_options.ref_set != 0;
   bool any_valid = false;
-  if (by_refset) {
+  // Without a list of valid sets (a read with no assembly walk) the body's own sets stand:
+  // "None" would file every body of the part under one entry.
+  const bool screened = by_refset && !ug_read_state.valid_refsets.empty();
+  if (screened) {
     for (const std::string& r : refsets) any_valid = valid_for_part(r, part) || any_valid;
     if (!any_valid) refsets.assign(1, "None");
   }
   std::vector<ug_part_struc>& list = ug_read_state.part_struc;
   int last = -1;
   for (const std::string& name : refsets) {
-    if (by_refset && !ug_read_state.valid_refsets.empty() && any_valid && !is_valid_refset(name.c_str(), part.c_str()))
+    if (screened && any_valid && !is_valid_refset(name.c_str(), part.c_str()))
       continue;
     bool known = false;
     int start = -1, end = -1, hit = -1;
