@@ -273,7 +273,7 @@ TEST_F(body_features, an_invalid_body_is_revived_or_given_up) {
   const tag_t b1 = blend(body, 1), b2 = blend(body, 3);
   suppress(b2);
   refset({body});
-  const std::string n1 = logged_name(b1), n2 = logged_name(b2);
+  const std::string n2 = logged_name(b2);
   head = entry_of(static_cast<int>(body), 3, 0, 0, 0);
   head.feat_tags = {first, b1, b2};
   // The listing's display query asks the status too: fault as many calls as it makes, then
@@ -293,7 +293,6 @@ TEST_F(body_features, an_invalid_body_is_revived_or_given_up) {
   const std::vector<std::string> unsuppressed = args_of("UF_MODL_unsuppress_feature");
   ASSERT_FALSE(unsuppressed.empty());
   EXPECT_EQ(unsuppressed[0], n2);
-  (void)n1;
   EXPECT_EQ(suppressed(b2), 0);
   EXPECT_EQ(out.slots[kFirst].header->type, GCO_CSOL);
   out.count = next;
