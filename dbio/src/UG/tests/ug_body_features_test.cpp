@@ -306,6 +306,17 @@ TEST_F(body_features, an_invalid_body_is_revived_or_given_up) {
   EXPECT_TRUE(logged("<FEAT> - FATAL error - Body " + std::to_string(body) + " invalid and can not be recovered\n"));
   EXPECT_TRUE(logged("<FEAT> - <ERROR> Body " + std::to_string(body) + " still has an invalid status\n"));
   nxk_clear_faults();
+
+  // A body with no entry has nothing unsuppressed; its status is asked again.
+  suppress(b2);
+  Feature_process_list other = entry_of(12345, 1, 0, 0, 0);
+  ASSERT_EQ(nxk_fault("UF_OBJ_ask_status", 1, 990010, 0), 0);
+  nxk_clear_calls();
+  int type = 0;
+  EXPECT_EQ(check_body_status_ug(body, &other, &type), 3);
+  EXPECT_FALSE(called("UF_MODL_unsuppress_feature"));
+  EXPECT_EQ(suppressed(b2), 1);
+  EXPECT_EQ(type, 5601);
 }
 
 // A copy C of parent P, blended: C's copy feature is suppressed while P's detail is made and
