@@ -199,9 +199,8 @@ int restore_promoted_parent_features(tag_t body) {
     UF_MODL_put_list_item(list, p.feat_tags[i]);
     listed.push_back(i);
   }
-  if (listed.empty()) {
-    p.suppress_flag = 0;  // nothing of the reader's is left suppressed
-  } else if (report_uf_error("calling UF_MODL_unsuppress_feature", UF_MODL_unsuppress_feature(list)) == 0) {
+  // A refused unsuppression keeps the flag: the features are still the reader's to restore.
+  if (!listed.empty() && report_uf_error("calling UF_MODL_unsuppress_feature", UF_MODL_unsuppress_feature(list)) == 0) {
     for (size_t i : listed) {
       int suppressed = 1;
       if (ask_suppressed(p.feat_tags[i], &suppressed) == 0 && !suppressed) p.suppressed[i] = 0;

@@ -34,8 +34,8 @@ int set_feature_processing_outcome(tag_t body, int* outcome, Feature_process_lis
 int check_body_status_ug(tag_t body, Feature_process_list* head, int* body_type);
 
 // The first promoted body whose parent is body and whose features the reader suppressed has
-// those still suppressed unsuppressed, their flags and the entry's suppress flag cleared. 1
-// when there was such an entry, else 0.
+// those still suppressed unsuppressed, their flags and (when that succeeded) the entry's
+// suppress flag cleared. 1 when there was such an entry, else 0.
 int restore_promoted_parent_features(tag_t body);
 
 // Debug dump of ug_solid_lists.promote_bodies.
