@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/ug_read_gco.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
@@ -38,6 +39,8 @@ struct fake_log {
   std::string body_part;
   int body_makes = 0;  // 0 nothing; 1 a CSG solid only (feature route, outcome 0); 2 a B-rep
   std::vector<int> associated;  // fsol slots
+  tag_t created_model = 0;      // the body step's created facet model
+  int created_reads = 0;
 } fakes;
 
 void dim2_at(gco_block* b, int slot) { b->slots[slot].record = create_dimension2(0); }
@@ -69,7 +72,16 @@ int fake_tabular(tag_t, int, gco_block* b, int* count) {
   return 0;
 }
 int fake_region(tag_t, int, gco_block*) { return 0; }
-int fake_smart(tag_t, int, int, gco_block*, int*, int) { return 0; }
+// A smart model instance reader that adds one finished entity.
+int fake_smart(tag_t tag, int, int, gco_block* b, int* count, int top_part) {
+  fakes.calls.push_back("smart " + std::to_string(*count) + " top " + std::to_string(top_part));
+  gco_slot& s = b->slots[*count];
+  s.record = create_dimension2(0);
+  s.header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+  s.id = tag;
+  ++*count;
+  return 0;
+}
 // A GD&T reader that adds one finished dimension2 with the relations asked for.
 int fake_gdt(tag_t tag, int, gco_block* b, int* count) {
   fakes.calls.push_back("gdt " + std::to_string(*count));
@@ -106,6 +118,7 @@ int fake_body(tag_t tag, int, gco_block* b, const char* part_name, ug_object_rea
   b->count++;
   if (fakes.body_makes == 1) st->csg_id = at;
   if (fakes.body_makes == 2) st->he_id = at;
+  st->created_facet_model = fakes.created_model;
   return 0;
 }
 int fake_facet_model(tag_t tag, int, gco_block* b, ug_object_read_state* st) {
@@ -118,7 +131,11 @@ int fake_associate(tag_t, gco_block*, int slot, ug_object_read_state*) {
   fakes.associated.push_back(slot);
   return 0;
 }
-int fake_created(gco_block*, int, ug_object_read_state*) { return 0; }
+int fake_created(gco_block*, int, ug_object_read_state* st) {
+  fakes.created_reads++;
+  st->created_facet_model = NULL_TAG;
+  return 0;
+}
 int fake_replace(gco_block*, int, ug_reader_tallies*) { return 0; }
 int fake_release() { return 0; }
 const ug_gco_body_steps kFakeBodies = {fake_prepare,  fake_body,    fake_facet_model,
@@ -599,6 +616,66 @@ TEST_F(ug_read_gco, bodies_are_finished_at_their_solid_never_on_an_empty_slot) {
   EXPECT_TRUE(logged(error + std::to_string(b2) + ") not found \n"));
   EXPECT_TRUE(logged("solid NX id " + std::to_string(b2) + " layer 1 colour"));
   EXPECT_EQ(block.slots[kFirst + 2].header, nullptr);
+  EXPECT_EQ(run_status.read_status, 0);
+}
+
+// A facet model made for a body is read after the body's finishing, only while the block
+// has a slot for it.
+TEST_F(ug_read_gco, a_created_facet_model_is_read_only_with_room_for_it) {
+  nx_read_options.create_facet = 1;
+  fakes.body_makes = 2;
+  fakes.created_model = 4242;
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
+  tag_t f = 0, body = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+  block.capacity = kFirst + 2;
+  read({body});
+  EXPECT_EQ(fakes.created_reads, 1);
+  block.capacity = block.count + 1;
+  read({body});
+  EXPECT_EQ(fakes.created_reads, 1);  // the body filled the block
+  EXPECT_TRUE(logged("limitting number of entity reads"));
+}
+
+// With the face class read instead of the solid class, the faces read one by one and the
+// tail finishes the first of them.
+TEST_F(ug_read_gco, a_body_read_by_its_faces_finishes_its_first_face) {
+  entity_mask[MASK_SOLID] = 0;
+  entity_mask[MASK_FACE] = 1;
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
+  tag_t f = 0, body = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+  ASSERT_EQ(nxk_fault_tag("UF_MODL_ask_body_type", body, 990008), 0);
+  const int top = read({body});
+  ASSERT_GT(top, kFirst) << log();
+  EXPECT_TRUE(logged("solid faces NX id " + std::to_string(body))) << log();
+  EXPECT_TRUE(logged("processed - gco id " + std::to_string(kFirst) + "\n"));
+  EXPECT_EQ(block.slots[top].header, nullptr);
+  EXPECT_EQ(run_status.read_status, 0);
+}
+
+TEST_F(ug_read_gco, smart_pmi_is_decorated_by_the_dispatch) {
+  set_ug_gco_pmi_readers(&kFakePmi);
+  nx_read_options.read_blank = 1;
+  nx_read_options.read_pmi = 1;
+  const tag_t smart = make(158, 0);
+  ASSERT_EQ(UF_OBJ_set_color(smart, 6), 0);
+  ASSERT_EQ(nxk_fault_tag("UF_OBJ_ask_status", smart, 990008), 0);  // not alive: not shown
+  // Rendered mode reads it only with stroke_pmi.
+  EXPECT_EQ(read({smart}), kFirst);
+  EXPECT_TRUE(fakes.calls.empty());
+  write_options.stroke_pmi = 1;
+  EXPECT_EQ(read({smart}), kFirst + 1);
+  EXPECT_EQ(fakes.calls, std::vector<std::string>{"smart " + std::to_string(kFirst) + " top 1"});
+  int32_t system = 0, rgb = 0;
+  ASSERT_EQ(get_colour_attr(&block, kFirst, &system, &rgb), 0);
+  EXPECT_EQ(rgb, get_ug_colour_rgb(6));
+  EXPECT_EQ(block.slots[kFirst].header->visible, 'n');
+  EXPECT_TRUE(logged("smart pmi NX id " + std::to_string(smart)));
   EXPECT_EQ(run_status.read_status, 0);
 }
 
