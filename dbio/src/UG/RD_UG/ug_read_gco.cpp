@@ -556,6 +556,8 @@ int read_ug_gco(gco_block* caller, tag_t* tags, int count, const char* part_name
 
     // Common tail.
     if (st.outcome != 0) {
+      // What a failed reader left in the free slot at the count is nobody's.
+      drop_slot(b, b->count);
       if (st.report == 1) {
         report_ug_id_error(o.tag, st.word);
         run_status.read_status = 1;

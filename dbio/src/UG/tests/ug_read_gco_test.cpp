@@ -33,6 +33,7 @@ struct fake_log {
   int aid_semantic_result = 0;     // what the semantic aid reader returns
   bool aid_semantic_leaves_record = true;
   bool dim_stroke_leaves_record = true;
+  int dim_result = 0;
   std::vector<relation_value> gdt_relations;
   // Body steps.
   std::vector<tag_t> bodies, facet_models;
@@ -59,7 +60,7 @@ int fake_aid(tag_t, int, gco_block* b, int* count) {
 int fake_dim(tag_t, gco_block* b, int* count) {
   fakes.calls.push_back("dim " + std::to_string(*count));
   dim2_at(b, *count);
-  return 0;
+  return fakes.dim_result;
 }
 int fake_dim_stroke(tag_t, int, gco_block* b, int* count) {
   fakes.calls.push_back("dim_stroke " + std::to_string(*count));
@@ -591,6 +592,20 @@ TEST_F(ug_read_gco, a_missing_rendered_dimension_is_reported) {
   EXPECT_EQ(type_at(kFirst), GCO_DIMENSION2);
   EXPECT_TRUE(logged("Error for UG id " + std::to_string(dim) + " type dimension\n"));
   EXPECT_EQ(run_status.read_status, 1);
+}
+
+// A reader that fails after storing its record: the record is freed with the failure, and
+// the next object takes the slot (the sanitizer build shows a leak otherwise).
+TEST_F(ug_read_gco, a_failed_readers_record_is_freed) {
+  set_ug_gco_pmi_readers(&kFakePmi);
+  nx_read_options.read_pmi = 2;
+  fakes.dim_result = -1;
+  const tag_t dim = make(26, 1);
+  const tag_t pt = point(1);
+  EXPECT_EQ(read({dim, pt}), kFirst + 1);
+  EXPECT_TRUE(logged("Error for UG id " + std::to_string(dim) + " type dimension\n"));
+  EXPECT_EQ(slot_of(pt), kFirst);
+  EXPECT_EQ(type_at(kFirst), GCO_POINT);
 }
 
 TEST_F(ug_read_gco, bodies_are_finished_at_their_solid_never_on_an_empty_slot) {
