@@ -524,6 +524,26 @@ TEST_F(ug_read_gco, pmi_modes_choose_the_readers) {
   EXPECT_TRUE(fakes.calls.empty());
 }
 
+TEST_F(ug_read_gco, pmi_instance_names_are_read_after_drafting_with_names_on) {
+  set_ug_gco_pmi_readers(&kFakePmi);
+  const std::string line = "INFO : calling 'get_pmi_instance_names' for part '";
+  struct row {
+    int mode, read_name;
+    bool drafting;
+    bool called;
+  };
+  const row rows[] = {{1, 1, true, true}, {0, 1, true, false}, {1, 0, true, false},
+                      {1, 1, false, false}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.mode * 10 + r.read_name);
+    nx_read_options.read_pmi = r.mode;
+    nx_read_options.read_name = r.read_name;
+    const size_t at = log().size();
+    read({r.drafting ? make(25, 1) : point(1)});
+    EXPECT_EQ(log().find(line + name + "'\n", at) != std::string::npos, r.called);
+  }
+}
+
 TEST_F(ug_read_gco, a_tabular_note_is_read_only_in_rendered_mode) {
   set_ug_gco_pmi_readers(&kFakePmi);
   for (int mode : {1, 2, 3}) {
