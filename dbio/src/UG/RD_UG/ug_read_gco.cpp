@@ -210,7 +210,7 @@ void read_drafting_aid(const object_ctx& o, gco_block* b, ug_object_read_state* 
   if (!o.qualifies || mode <= 0 || mode > 3) return skip_pmi(st, unread, o.tag);
   const int reserved = b->count;
   if (mode == 3) {
-    if (b->count + 1 >= b->capacity) return skip_pmi(st, unread, o.tag);
+    if (b->count + 1 >= b->capacity) return skip_pmi(st, unread, o.tag);  // no room for two
     b->count++;  // the semantic twin's slot
   }
   if (mode == 1 || mode == 3) {
@@ -424,6 +424,7 @@ int resolve_gdt_relations(gco_block* block, int first) {
 int read_ug_gco(gco_block* caller, tag_t* tags, int count, const char* part_name) {
   if (!caller || !caller->slots) return caller ? caller->count : -1;
   const char* name = part_name ? part_name : "";
+  if (!tags) count = 0;
   // The call never grows the block: every slot index stays valid to the end.
   gco_block view = fixed_block_view(caller->slots, caller->count, caller->capacity);
   gco_block* b = &view;
