@@ -592,6 +592,18 @@ TEST_F(ug_read_gco, a_linked_aid_without_semantic_twin_leaves_no_empty_slot) {
   EXPECT_EQ(slot_of(failing), -1);
 }
 
+// A linked aid needs two slots: with one left it is passed over, nothing written past the
+// block's capacity.
+TEST_F(ug_read_gco, a_linked_aid_is_passed_over_without_room_for_both) {
+  set_ug_gco_pmi_readers(&kFakePmi);
+  nx_read_options.read_pmi = 3;
+  block.capacity = kFirst + 1;
+  EXPECT_EQ(read({make(25, 1)}), kFirst);
+  EXPECT_TRUE(fakes.calls.empty());
+  EXPECT_EQ(block.slots[kFirst + 1].record, nullptr);
+  EXPECT_EQ(run_status.read_status, 0);
+}
+
 // A reader that says it read but leaves no record gives no entity (no header over nothing).
 TEST_F(ug_read_gco, a_reader_that_leaves_no_record_gives_no_entity) {
   set_ug_gco_pmi_readers(&kFakePmi);
