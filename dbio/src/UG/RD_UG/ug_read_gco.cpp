@@ -158,6 +158,11 @@ bool has_record(gco_block* b, int i) {
 void drop_slot(gco_block* b, int i) {
   gco_slot* s = slot_at(b, i);
   if (!s || (!s->record && !s->header && !s->attrs && !s->rels)) return;
+  // A reader leaves records without headers: a record leads with its type code.
+  if (s->record && !s->header) {
+    const int code = *static_cast<const int*>(s->record);
+    if (code > 0 && code <= GCO_MAX_TYPE) s->header = create_entity_header(601, code);
+  }
   delete_gco_entity(b->slots, i);
   s->id = GCO_SLOT_UNUSED;
   s->second_id = -1;

@@ -17,6 +17,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/fsol.h"
 #include "gco/records/point.h"
 #include "gco/records/string.h"
 #include "gco/typed_attributes.h"
@@ -113,8 +114,10 @@ int fake_body(tag_t tag, int, gco_block* b, const char* part_name, ug_object_rea
   if (fakes.body_makes == 0) return st->outcome;
   const int at = b->count;
   gco_slot& s = b->slots[at];
-  s.record = create_point(0);  // any record: the tail only finishes it
-  s.header = create_entity_header(600, st->kind, 1, 'm', 'y', 'y', 'n');
+  // Any record will do (a point, headed as one so that the block frees it as one): the
+  // tail only finishes it.
+  s.record = create_point(0);
+  s.header = create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n');
   s.id = tag;
   b->count++;
   if (fakes.body_makes == 1) st->csg_id = at;
@@ -124,7 +127,7 @@ int fake_body(tag_t tag, int, gco_block* b, const char* part_name, ug_object_rea
 }
 int fake_facet_model(tag_t tag, int, gco_block* b, ug_object_read_state* st) {
   fakes.facet_models.push_back(tag);
-  b->slots[b->count].record = create_point(0);
+  b->slots[b->count].record = create_fsol(0);
   st->outcome = 0;
   return 0;
 }
