@@ -35,6 +35,7 @@ struct fake_log {
   bool aid_semantic_leaves_record = true;
   bool dim_stroke_leaves_record = true;
   int dim_result = 0;
+  bool region_adds = true;
   std::vector<relation_value> gdt_relations;
   // Body steps.
   std::vector<tag_t> bodies, facet_models;
@@ -73,7 +74,17 @@ int fake_tabular(tag_t, int, gco_block* b, int* count) {
   dim2_at(b, *count);
   return 0;
 }
-int fake_region(tag_t, int, gco_block*) { return 0; }
+// A region reader that adds one finished entity when fakes.region_adds, else nothing.
+int fake_region(tag_t tag, int, gco_block* b) {
+  fakes.calls.push_back("region " + std::to_string(b->count));
+  if (!fakes.region_adds) return 0;
+  gco_slot& s = b->slots[b->count];
+  s.record = create_dimension2(0);
+  s.header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+  s.id = tag;
+  b->count++;
+  return 0;
+}
 // A smart model instance reader that adds one finished entity.
 int fake_smart(tag_t tag, int, int, gco_block* b, int* count, int top_part) {
   fakes.calls.push_back("smart " + std::to_string(*count) + " top " + std::to_string(top_part));
@@ -545,6 +556,19 @@ TEST_F(ug_read_gco, pmi_instance_names_are_read_after_drafting_with_names_on) {
     read({r.drafting ? make(25, 1) : point(1)});
     EXPECT_EQ(log().find(line + name + "'\n", at) != std::string::npos, r.called);
   }
+}
+
+TEST_F(ug_read_gco, a_pmi_region_reader_finishes_its_own_entity) {
+  set_ug_gco_pmi_readers(&kFakePmi);
+  nx_read_options.read_pmi = 1;
+  const tag_t region = make(151, 0);
+  EXPECT_EQ(read({region}), kFirst + 1);
+  EXPECT_EQ(slot_of(region), kFirst);
+  fakes.region_adds = false;
+  EXPECT_EQ(read({make(151, 0)}), kFirst + 1);
+  EXPECT_EQ(fakes.calls.size(), 2u);
+  EXPECT_EQ(block.slots[kFirst + 1].header, nullptr);
+  EXPECT_EQ(run_status.read_status, 0);
 }
 
 TEST_F(ug_read_gco, a_tabular_note_is_read_only_in_rendered_mode) {
