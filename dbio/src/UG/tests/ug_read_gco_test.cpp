@@ -631,6 +631,19 @@ TEST_F(ug_read_gco, a_linked_aid_is_passed_over_without_room_for_both) {
   EXPECT_EQ(run_status.read_status, 0);
 }
 
+// A linked dimension whose semantic entity takes the last slot gets no rendered entity
+// past the capacity: reported as missing.
+TEST_F(ug_read_gco, a_linked_dimension_is_not_stroked_past_the_capacity) {
+  set_ug_gco_pmi_readers(&kFakePmi);
+  nx_read_options.read_pmi = 3;
+  block.capacity = kFirst + 1;
+  const tag_t dim = make(26, 1);
+  EXPECT_EQ(read({dim}), kFirst + 1);
+  EXPECT_EQ(fakes.calls, std::vector<std::string>{"dim " + std::to_string(kFirst)});
+  EXPECT_EQ(block.slots[kFirst + 1].record, nullptr);
+  EXPECT_TRUE(logged("Error for UG id " + std::to_string(dim) + " type dimension\n"));
+}
+
 // A reader that says it read but leaves no record gives no entity (no header over nothing).
 TEST_F(ug_read_gco, a_reader_that_leaves_no_record_gives_no_entity) {
   set_ug_gco_pmi_readers(&kFakePmi);
