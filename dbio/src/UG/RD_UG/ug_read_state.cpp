@@ -2,6 +2,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
+#include "dbio/src/UG/RD_UG/ug_object_read_state.h"
 #include "framework/run_log.h"
 
 ug_read_state_rec ug_read_state;
@@ -15,6 +16,7 @@ void reset_ug_read_state() {
   clear_mirror_sets();  // the table lives for one read
   default_text_tag = NULL_TAG;
   cutting_plane_slots.clear();
+  reset_ug_gco_read();  // the per-object read's top part name and time-out state
 }
 
 void dump_part_struc() {

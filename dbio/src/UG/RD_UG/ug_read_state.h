@@ -69,8 +69,8 @@ struct ug_read_state_rec {
 };
 extern ug_read_state_rec ug_read_state;
 
-// Back to the defaults (the listing position included); the parameter expression cache and
-// the mirror-set table are emptied too.
+// Back to the defaults (the listing position included); the parameter expression cache, the
+// mirror-set table and the per-object read's state (ug_gco_read) are emptied too.
 void reset_ug_read_state();
 // Prints the part structure list on the debug printer.
 void dump_part_struc();
