@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/ug_pattern_parts.h"
 #include "dbio/src/UG/RD_UG/ug_read_root.h"
 #include "dbio/src/UG/RD_UG/ug_read_session.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
@@ -22,6 +23,8 @@
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/design.h"
+#include "gco/records/drawing.h"
+#include "gco/records/string.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
@@ -398,6 +401,13 @@ TEST_F(rd_part_ug_root, components_reads_the_named_component_exploded) {
   std::string tag;
   ASSERT_EQ(get_tag_attr(&block, 0, tag), 0);
   EXPECT_EQ(tag, "wheel");
+  // With no_ref_set the component's structure is read and exploded.
+  nx_read_options.ref_set = 0;
+  rezur_write_options.ditto_mode = 1;
+  g_calls.clear();
+  EXPECT_EQ(read(), 1) << log();
+  EXPECT_EQ(stages(), (std::vector<std::string>{"build_solid_table", "process_assembly_tag", "explode_details"}));
+  EXPECT_NE(stage("process_assembly_tag")->text.find("wheel"), std::string::npos);
 }
 
 // Two named reference sets: both listed, ref_set on, the first passed to the traversal. The
@@ -634,6 +644,52 @@ TEST_F(rd_part_ug_root, views_start_at_the_first_top_level_view_above_slot_zero)
   EXPECT_EQ(stage("process_3d_view_dep_ents")->value, 3 * 1000 + 5);
   EXPECT_TRUE(logged("INFO : Processing top level views\n"));
   EXPECT_TRUE(logged("     : Num ents = 5, v_start = 3\n")) << log();
+}
+
+// draft through the root: the drawing is read, then the pattern its sheet places, moved by
+// the pattern's scale 2 and origin (5, 6) onto the sheet.
+TEST_F(rd_part_ug_root, draft_reads_the_drawings_then_their_patterns) {
+  rd_part_ug_stages.read_drawings = read_drawings;
+  rd_part_ug_stages.read_pattern_parts = read_pattern_parts;
+  tag_t pat = 0, line = 0, model = 0, drawing = 0, pattern = 0;
+  ASSERT_EQ(UF_PART_new(path("pat.prt").c_str(), UF_PART_metric, &pat), 0);
+  nx_curve_line l;
+  l.end_point[0] = 1;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  ASSERT_EQ(UF_PART_new(path("sheet.prt").c_str(), UF_PART_metric, &model), 0);
+  nx_drawing_info info;
+  info.size_state = UF_DRAW_METRIC_SIZE;
+  info.size_code = 4;
+  ASSERT_EQ(UF_DRAW_create_drawing("D1", &info, &drawing), 0);
+  const double params[13] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 0, 2};
+  ASSERT_EQ(uc5823("pat.prt", "PAT", 1, params, &pattern), 0);  // placed from the working folder
+  ASSERT_EQ(uc6402("D1@0", pattern), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  top = path("sheet");
+  read_options.draft_mode = 2;
+  nxk_clear_calls();
+  const int n = read();
+  ASSERT_GE(n, 3) << log();
+  EXPECT_TRUE(logged("Retrieving entities from pattern part pat\n")) << log();
+  int drawing_slot = -1, line_slot = -1;
+  for (int i = 0; i < block.count; ++i) {
+    const entity_header* h = block.slots[i].header;
+    if (h && h->type == GCO_DRAWING) drawing_slot = i;
+    if (h && h->type == GCO_STRING) line_slot = i;
+  }
+  ASSERT_GT(drawing_slot, 0);
+  ASSERT_GT(line_slot, drawing_slot);
+  const int sheet = static_cast<const gco::drawing*>(block.slots[drawing_slot].record)->number;
+  EXPECT_EQ(block.slots[line_slot].header->realm, 'd');
+  EXPECT_EQ(block.slots[line_slot].header->realm_id, sheet);
+  const auto* str = static_cast<const gco::string*>(block.slots[line_slot].record);
+  ASSERT_EQ(str->sections[0].npoints, 2);
+  const double want[6] = {5, 6, 0, 7, 6, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(str->sections[0].points[i], want[i], 1e-12) << i;
+  EXPECT_EQ(run_status.read_status, 0);
 }
 
 }  // namespace
