@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,6 +24,9 @@
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/design.h"
+#include "gco/records/detail.h"
+#include "gco/records/ditto.h"
+#include "gco/records/point.h"
 #include "gco/records/drawing.h"
 #include "gco/records/string.h"
 #include "gco/typed_attributes.h"
@@ -690,6 +694,41 @@ TEST_F(rd_part_ug_root, draft_reads_the_drawings_then_their_patterns) {
   const double want[6] = {5, 6, 0, 7, 6, 0};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(str->sections[0].points[i], want[i], 1e-12) << i;
   EXPECT_EQ(run_status.read_status, 0);
+}
+
+// With 3D views read and section views counted, the model's extents: each ditto measured
+// under its placement into one growing box; members ('g') and the detail are not measured.
+TEST_F(rd_part_ug_root, model_extents_take_every_top_level_ditto) {
+  nx_read_options.read_views = 1;
+  ug_section_view_count = 1;
+  g_results.model = [](gco_block* b) {
+    const double at[2][3] = {{1, 2, 3}, {-4, 0, 1}};
+    for (const auto& p : at) {
+      add_slot(b, GCO_POINT, 100 + b->count);
+      b->slots[b->count - 1].header->subordinate = 'g';
+      b->slots[b->count - 1].record = create_point(100, p[0], p[1], p[2]);
+    }
+    const int32_t members[2] = {1, 2};
+    add_slot(b, GCO_DETAIL, 200);
+    b->slots[3].record = create_detail(2700, 2, members);
+    const double moves[2][3] = {{10, 0, 0}, {0, -20, 0}};
+    for (const auto& t : moves) {
+      const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, t[0], t[1], t[2]};
+      add_slot(b, GCO_DITTO, 300 + b->count);
+      b->slots[b->count - 1].record = create_ditto(2710, 3, 1.0, m);
+    }
+    add_tag_attr(b, 4, "BOLT");
+  };
+  ASSERT_EQ(read(), 6) << log();
+  const double want[6] = {-4, -20, 1, 11, 2, 3};
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(ug_model_extents[i], want[i]) << i;
+  EXPECT_TRUE(logged("INFO : Ditto (4) 'BOLT'  extents \n     : (6.000000 0.000000 1.000000)  (11.000000 2.000000 3.000000)\n"))
+      << log();
+  EXPECT_TRUE(logged("INFO : Model Extents dist = " + std::to_string(std::sqrt(15.0 * 15 + 22 * 22 + 2 * 2)))) << log();
+  // Without section views nothing is measured.
+  ug_section_view_count = 0;
+  ASSERT_EQ(read(), 6);
+  EXPECT_EQ(ug_model_extents[0], 100000);
 }
 
 }  // namespace
