@@ -44,7 +44,6 @@ struct ug_object_read_state {
 void reset_object_read_state(ug_object_read_state* state);
 
 struct ug_gco_read_rec {
-  std::string top_part_name;  // the read's top part, set by the root
   int time_out_state = 0;     // 1 the user's time-out expired; -1 time stamps with QV_DIAGS
   // Made at the start of each call of read_ug_gco.
   ug_reader_tallies tallies;

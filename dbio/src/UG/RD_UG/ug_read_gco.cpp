@@ -1,4 +1,5 @@
 #include "dbio/src/UG/RD_UG/ug_read_gco.h"
+#include "dbio/src/UG/RD_UG/ug_read_state.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -451,7 +452,7 @@ int read_ug_gco(gco_block* caller, tag_t* tags, int count, const char* part_name
     ug_gco_read.facet_params = fp;
   }
   ug_gco_read.fsol_kind = nx_read_options.fsol2 ? GCO_FSOL2 : GCO_FSOL;
-  const bool top_part = ug_gco_read.top_part_name == name;
+  const bool top_part = ug_read_state.top_part_name == name;
   if (nx_read_options.read_assy_pmi && !top_part) make_part_displayed(name);
   const int level = listing_level();
   if (write_options.smart && bodies.prepare(tags, count, b) == -1) return -1;
