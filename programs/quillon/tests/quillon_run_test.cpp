@@ -158,14 +158,25 @@ TEST(QuillonRun, AsciiQuietAndNothingRead) {
   }
   for (quillon_reader reader : {nothing_read, read_failed}) {
     SCOPED_TRACE(reader == nothing_read ? "reader gave 0" : "reader failed");
-    testsupport::scratch_dir clean;
-    const std::string none = clean.file("none.vwr");
+    const std::string none = env.tmp.file("none.vwr");
     run_result r = env.run({"in.prt", none, "confirm", "2"}, reader);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(run_status.read_status, -997);
     EXPECT_FALSE(file_exists(none));
-    EXPECT_TRUE(has(r.log, "No entities found")) << r.log;
-    EXPECT_TRUE(has(r.log, "NX->VWR returning completion code 0\n"));
+    std::string header = kHeader;
+    header.replace(header.find("<tmp>/out.vwr"), 13, "<tmp>/none.vwr");
+    EXPECT_EQ(without_options_table(masked(r.log, env.tmp.path)),
+              header +
+                  "\n<options>\n"
+                  " \n"
+                  "  List of entities :-\n"
+                  "  -----------------------\n"
+                  "  Type         Total    Standalone  Subordinate\n"
+                  "  -----------  -------  ----------  -----------\n"
+                  "No entities found\n"
+                  "  -----------  -------  ----------  -----------\n"
+                  "  \n"
+                  "NX->VWR returning completion code 0\n");
     EXPECT_EQ(env.confirm(2), std::vector<std::string>{"14," + none});
     std::remove(env.tmp.file("qv_confirm2").c_str());
   }
