@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brep/layer_services.h"
+#include "dbio/src/UG/RD_UG/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/rd_part_ug.h"
 #include "framework/env_switches.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr const char* kIdentity = "CTRUGQ5aGC";
 constexpr const char* kVersion = "28.1.001";
 constexpr int kNxRelease = 2506;
-// A dimension2 with this attribute is semantic PMI.
-constexpr int kSemanticPmiCode = 30311;
 // PMI read mode that limits the PMI pass to semantic PMI.
 constexpr int kLinkedPmiMode = 3;
 
@@ -55,7 +54,7 @@ std::vector<int> hide_non_semantic_pmi(gco_block* block) {
     gco_slot& s = block->slots[i];
     if (!is_dimension2(s) || s.id <= 0) continue;
     int index = 0;
-    if (find_attr_by_code(block, i, kSemanticPmiCode, &index) == 0) continue;
+    if (find_attr_by_code(block, i, UG_SEMANTIC_PMI_CODE, &index) == 0) continue;
     s.id = -s.id;
     hidden.push_back(i);
   }
