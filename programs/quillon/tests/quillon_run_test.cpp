@@ -364,6 +364,21 @@ TEST(QuillonRun, FrontEndAndRunLogFailures) {
   EXPECT_TRUE(env.confirm(1).empty());
 }
 
+// The environment's switches come before every keyword: QV_PROGRESS_MESSAGE_FOOTER OFF drops
+// the completion line, and the keyword footer brings it back.
+TEST(QuillonRun, EnvironmentSwitchesYieldToKeywords) {
+  quillon_env env;
+  const std::string out = env.tmp.file("out.vwr");
+  setenv("QV_PROGRESS_MESSAGE_FOOTER", "OFF", 1);
+  run_result off = env.run({"in.prt", out}, points_and_lines);
+  run_result on = env.run({"in.prt", out, "footer"}, points_and_lines);
+  unsetenv("QV_PROGRESS_MESSAGE_FOOTER");
+  EXPECT_EQ(off.code, 0);
+  EXPECT_FALSE(has(off.log, "returning completion code")) << off.log;
+  EXPECT_TRUE(has(off.log, "List of entities")) << off.log;
+  EXPECT_TRUE(has(on.log, "NX->VWR returning completion code 0\n")) << on.log;
+}
+
 // The options file's keywords are parsed before the command line's, so the command line
 // wins; a keyword's value in the file is used with it.
 TEST(QuillonRun, OptionsFileComesBeforeTheCommandLine) {
