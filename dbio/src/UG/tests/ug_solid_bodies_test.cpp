@@ -113,7 +113,7 @@ TEST_F(ug_solid_select, check_solid_processed_table) {
     nx_read_options.unique_occ = r.unique_occ;
     write_options.smart = r.smart;
     reset_ug_solid_lists();
-    ug_solid_lists.solids = r.table;
+    solid_table.entries = r.table;
     ug_read_state.part_struc.clear();
     if (r.with_struc) ug_read_state.part_struc.push_back(ps);
     if (r.extract) {
@@ -124,7 +124,9 @@ TEST_F(ug_solid_select, check_solid_processed_table) {
     }
     if (r.promote_occ) {
       ug_solid_lists.promotions.push_back(body);
-      ug_solid_lists.promote_bodies.push_back({occ1});
+      ug_promote_body promoted;
+      promoted.body = occ1;
+      ug_solid_lists.promote_bodies.push_back(promoted);
     }
     block.slots[cube.solid].id = r.as_brep ? static_cast<int>(body) : 100 + cube.solid;
     const std::string before = log();
