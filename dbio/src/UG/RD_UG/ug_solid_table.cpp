@@ -384,13 +384,16 @@ int check_linked_body(tag_t prototype, tag_t body) {
 
 int build_ug_solid_table(tag_t part, int listed_solids, int* n) {
   const bool debug = debugging();
-  int counted = 0;
-  for (tag_t obj = 0; UF_OBJ_cycle_all(part, &obj) == 0 && obj;) {
+  // The stand-in's UF_OBJ_cycle_all walks the part's own objects only; the walk by type adds
+  // the body occurrences of its assembly tree after them, as NX lists them.
+  std::vector<tag_t> bodies;
+  for (tag_t obj = 0; UF_OBJ_cycle_objs_in_part(part, kSolidType, &obj) == 0 && obj;) {
     int type = 0, subtype = 0;
     if (report_uf_error("ask_type_and_subtype", UF_OBJ_ask_type_and_subtype(obj, &type, &subtype)) == 0 &&
         type == kSolidType && subtype == kBodySubtype)
-      ++counted;
+      bodies.push_back(obj);
   }
+  const int counted = static_cast<int>(bodies.size());
   const int size = std::max(counted, listed_solids);
   solid_table = ug_solid_table_rec{};
   ug_solid_lists.promotions.clear();
@@ -404,7 +407,11 @@ int build_ug_solid_table(tag_t part, int listed_solids, int* n) {
     }
     if (debug) progress_debug("<FEAT> - %d solids\n", size);
   }
-  for (tag_t obj = 0; UF_OBJ_cycle_all(part, &obj) == 0 && obj;) {
+  std::vector<tag_t> objects;
+  for (tag_t obj = 0; UF_OBJ_cycle_all(part, &obj) == 0 && obj;) objects.push_back(obj);
+  for (tag_t b : bodies)
+    if (UF_ASSEM_is_occurrence(b) == 1) objects.push_back(b);
+  for (tag_t obj : objects) {
     ++*n;
     int type = 0, subtype = 0;
     const int s =
