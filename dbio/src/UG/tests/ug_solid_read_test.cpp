@@ -1,0 +1,278 @@
+// Solid bodies and facet models of the per-object read on stand-in parts: the Parasolid
+// route of a box (its B-rep sampled against the box, part structure range, SOLID_TAG), the
+// facets made for a body and the fsol that replaces its B-rep, standalone facet models, and
+// the feature pre-pass that moves a body holding EXTRACT_BODY features. The block already
+// holds a cube (ids 100 + gco id), so slots and ids differ.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/ug_object_read_state.h"
+#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
+#include "dbio/src/UG/RD_UG/ug_solid_read.h"
+#include "dbio/src/UG/tests/ug_bodies_fixture.h"
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/record_utils.h"
+#include "gco/records/fsol.h"
+#include "gco/records/vertex.h"
+
+namespace {
+
+constexpr double kX = 5.0, kLen[3] = {1.0, 2.0, 3.0};
+
+tag_t make_box() {
+  const double corner[3] = {kX, 0, 0};
+  char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
+  tag_t f = 0, body = 0;
+  EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  EXPECT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+  return body;
+}
+
+// Whether p lies on the surface of the box [kX, kX+1] x [0, 2] x [0, 3].
+bool on_box(const double p[3]) {
+  const double lo[3] = {kX, 0, 0}, hi[3] = {kX + kLen[0], kLen[1], kLen[2]};
+  bool on_face = false;
+  for (int k = 0; k < 3; ++k) {
+    if (p[k] < lo[k] - 1e-6 || p[k] > hi[k] + 1e-6) return false;
+    on_face = on_face || std::fabs(p[k] - lo[k]) < 1e-6 || std::fabs(p[k] - hi[k]) < 1e-6;
+  }
+  return on_face;
+}
+
+struct ug_solid_read : ug_bodies_test {
+  object_read_state st;
+  int first = 0;
+  void SetUp() override {
+    ug_bodies_test::SetUp();
+    reset_ug_read_state();
+    reset_ug_solid_lists();
+    progress_log.debug = 1;
+    ASSERT_EQ(grow_gco_block(&block, block.count + 400), 0);
+    first = block.count;
+    st.first_slot = first;
+    UF_FACET_ask_default_parameters(&st.facet_params);
+  }
+  void TearDown() override {
+    release_feature_bodies();
+    reset_ug_solid_lists();
+    reset_ug_read_state();
+    ug_extract_body_count = 0;
+    ug_bodies_test::TearDown();
+  }
+  int int_attr(int slot, const char* name) {
+    const attributes* a = block.slots[slot].attrs;
+    for (int i = 0; a && i < a->count; ++i)
+      if (std::string(a->items[i].name) == name && a->items[i].count > 0) return a->items[i].values[0].i;
+    return -1;
+  }
+  int association(int slot) {
+    int tag = -1;
+    get_body_facet_association(&block, slot, &tag);
+    return tag;
+  }
+  void read_body(tag_t body, const char* part_name = "t.prt") {
+    reset_object_read_state(&st);
+    read_ug_body(body, 0, block.slots, block.capacity, &block.count, part_name, &st);
+  }
+};
+
+// The box through Parasolid: its B-rep solid is he_id under the body's tag, every vertex on
+// the box and the box's eight corners all met, the part structure entry of the body's
+// reference set spans the read, SOLID_TAG holds the tag.
+TEST_F(ug_solid_read, box_through_parasolid) {
+  const tag_t body = make_box();
+  const double origin[3] = {0, 0, 0}, rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t rs = 0;
+  ASSERT_EQ(UF_ASSEM_create_ref_set("R1", origin, rows, &body, 1, &rs), 0);
+  ug_part_struc entry;
+  entry.part_name = "t";  // the part name without ".prt" matches too
+  entry.refset_name = "R1";
+  entry.body_tag = static_cast<int>(body);
+  ug_read_state.part_struc.push_back(entry);
+  ug_part_struc other = entry;
+  other.refset_name = "R2";
+  ug_read_state.part_struc.push_back(other);
+  nx_read_options.tag_solids = 1;
+
+  read_body(body);
+  EXPECT_EQ(st.outcome, 0);
+  EXPECT_EQ(st.word, "solid");
+  EXPECT_EQ(st.kind, GCO_BSOLID);
+  ASSERT_GE(st.he_id, first);
+  EXPECT_EQ(block.slots[st.he_id].header->type, GCO_BSOLID);
+  EXPECT_EQ(block.slots[st.he_id].id, static_cast<int>(body));
+  EXPECT_EQ(int_attr(st.he_id, "SOLID_TAG"), static_cast<int>(body));
+  EXPECT_TRUE(logged("Processing solid (" + std::to_string(body) + ") '' via Parasolid\n")) << log();
+
+  int vertices = 0, corners = 0;
+  for (int s = first; s < block.count; ++s) {
+    if (!block.slots[s].header || block.slots[s].header->type != GCO_VERTEX) continue;
+    const auto* v = static_cast<const gco::vertex*>(block.slots[s].record);
+    ++vertices;
+    EXPECT_TRUE(on_box(v->org)) << v->org[0] << " " << v->org[1] << " " << v->org[2];
+    bool corner = true;
+    for (int k = 0; k < 3; ++k) {
+      const double lo = k == 0 ? kX : 0, hi = lo + kLen[k];
+      corner = corner && (std::fabs(v->org[k] - lo) < 1e-9 || std::fabs(v->org[k] - hi) < 1e-9);
+    }
+    corners += corner;
+  }
+  EXPECT_EQ(vertices, 8);
+  EXPECT_EQ(corners, 8);
+
+  EXPECT_EQ(ug_read_state.part_struc[0].start_ngco, first);
+  EXPECT_EQ(ug_read_state.part_struc[0].end_ngco, block.count);
+  EXPECT_EQ(ug_read_state.part_struc[1].start_ngco, -1);  // another reference set
+  nx_read_options.tag_solids = 0;
+}
+
+// A body that is not alive is reported (outcome 1, report 1) and reads nothing.
+TEST_F(ug_solid_read, dead_body_reported) {
+  const tag_t body = make_box();
+  ASSERT_EQ(UF_OBJ_delete_object(body), 0);
+  const int before = block.count;
+  read_body(body);
+  EXPECT_EQ(st.outcome, 1);
+  EXPECT_EQ(st.report, 1);
+  EXPECT_EQ(block.count, before);
+  EXPECT_TRUE(logged("is NOT alive (status = ")) << log();
+}
+
+// create_facet 1: a body without facets gets a model; the tail reads it as an fsol tied to
+// the B-rep both ways, its points on the box. With facet_solid_read off the pass after the
+// loop removes the B-rep (solid and faces); with it on both stay.
+TEST_F(ug_solid_read, created_facets_replace_the_brep_unless_kept) {
+  nx_read_options.create_facet = 1;
+  for (int keep : {0, 1}) {
+    SCOPED_TRACE(keep);
+    nx_read_options.facet_solid_read = keep;
+    const int start = block.count;
+    st.first_slot = start;
+    st.tallies = ug_reader_tallies{};
+    const tag_t body = make_box();
+    read_body(body);
+    ASSERT_EQ(st.outcome, 0);
+    ASSERT_NE(st.created_facet_model, 0);
+    const tag_t model = st.created_facet_model;
+    EXPECT_TRUE(logged("INFO : Solid tag " + std::to_string(body) +
+                       ", has no facetted representation - creating one\n"));
+    const int he = st.he_id;
+    ASSERT_GT(he, 0);
+    // The tail: the B-rep solid finished, then the created model read.
+    ASSERT_EQ(complete_ug_entity(body, &block, he, st.kind, st.word.c_str(), -1, -1, 0), 0);
+    const int fsol = block.count;
+    read_created_facet_model(block.slots, block.capacity, &block.count, 0, &st);
+    EXPECT_EQ(st.created_facet_model, 0);
+    EXPECT_EQ(st.he_id, -1);
+    ASSERT_EQ(block.count, fsol + 1);
+    ASSERT_EQ(block.slots[fsol].header->type, GCO_FSOL);
+    EXPECT_EQ(block.slots[fsol].id, static_cast<int>(model));
+    EXPECT_EQ(association(fsol), static_cast<int>(body));
+    EXPECT_EQ(association(he), static_cast<int>(model));
+    EXPECT_EQ(st.tallies.fsols, 1);
+    const auto* f = static_cast<const gco::fsol*>(block.slots[fsol].record);
+    ASSERT_GT(f->npts, 0);
+    // Positions first; the vertex normals after them are not points.
+    const int positions = f->npts / (get_fsol_vertex_layout(&block.slots[fsol]) + 1);
+    ASSERT_GE(positions, 8);
+    for (int i = 0; i < positions; ++i) EXPECT_TRUE(on_box(&f->points[3 * i])) << i;
+
+    st.tallies.solids = 1;
+    std::vector<int> faces;
+    for (int s = start; s < fsol; ++s)
+      if (block.slots[s].header && block.slots[s].header->type == GCO_FACE) faces.push_back(s);
+    ASSERT_EQ(faces.size(), 6u);
+    replace_solids_by_fsols(block.slots, start, block.count, st.tallies);
+    if (keep) {
+      EXPECT_EQ(block.slots[he].id, static_cast<int>(body));
+      for (int s : faces) EXPECT_GE(block.slots[s].id, 0);
+    } else {
+      EXPECT_TRUE(logged("INFO : invalidating solid (gco id " + std::to_string(he) + ") associated to Fsol " +
+                         std::to_string(fsol) + "\n"))
+          << log();
+      EXPECT_LT(block.slots[he].id, 0);
+      for (int s : faces) EXPECT_LT(block.slots[s].id, 0);
+    }
+    EXPECT_EQ(block.slots[fsol].id, static_cast<int>(model));
+  }
+  nx_read_options.create_facet = 0;
+  nx_read_options.facet_solid_read = 0;
+}
+
+// Standalone facet models: with read_facet 1 one whose solid lives is not read (off the
+// Fsols tally); once the solid is gone it is read at the top for the tail; with create_facet
+// on and its solid to be read, it is left for the body.
+TEST_F(ug_solid_read, standalone_facet_models) {
+  const tag_t body = make_box();
+  tag_t model = 0;
+  ASSERT_EQ(UF_FACET_facet_solid(body, nullptr, &model), 0);
+  const int top = block.count;
+
+  st.tallies.fsols = 1;
+  reset_object_read_state(&st);
+  read_ug_facet_model(model, 0, block.slots, block.capacity, &block.count, &st);
+  EXPECT_EQ(st.outcome, -2);
+  EXPECT_EQ(st.report, 0);
+  EXPECT_EQ(st.tallies.fsols, 0);
+
+  nx_read_options.read_facet = 2;
+  nx_read_options.create_facet = 1;
+  reset_object_read_state(&st);
+  read_ug_facet_model(model, 0, block.slots, block.capacity, &block.count, &st);
+  EXPECT_EQ(st.outcome, -2);
+  EXPECT_EQ(block.slots[top].record, nullptr);
+  nx_read_options.create_facet = 0;
+
+  reset_object_read_state(&st);
+  read_ug_facet_model(model, 0, block.slots, block.capacity, &block.count, &st);
+  EXPECT_EQ(st.outcome, 0);
+  EXPECT_EQ(st.report, 0);
+  EXPECT_EQ(st.word, "fsol");
+  EXPECT_EQ(st.kind, GCO_FSOL);
+  EXPECT_EQ(block.count, top);
+  ASSERT_NE(block.slots[top].record, nullptr);
+  nx_read_options.read_facet = 1;
+}
+
+// The feature pre-pass: each solid body to be read is recorded, and a body holding
+// EXTRACT_BODY features trades places with the recorded body before it, once; with one
+// recorded body nothing moves.
+TEST_F(ug_solid_read, extract_body_holder_moves_one_solid_earlier) {
+  write_options.smart = 1;
+  const tag_t plain = make_box();
+  tag_t feature = 0, copy = 0;
+  ASSERT_EQ(nxk_create_extract_body(plain, &feature), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(feature, &copy), 0);
+  const double p[3] = {0, 0, 0};
+  tag_t point = 0;
+  ASSERT_EQ(UF_CURVE_create_point(p, &point), 0);
+
+  std::vector<tag_t> tags = {point, plain, copy};
+  ASSERT_EQ(prepare_feature_bodies(tags.data(), 3, block.slots, block.count, block.capacity), 0);
+  EXPECT_EQ(ug_feature_bodies.recorded, 2);
+  EXPECT_EQ(ug_feature_bodies.solid_ent_ids, (std::vector<int>{1, -2}));
+  EXPECT_EQ(ug_extract_body_count, 1);
+  EXPECT_EQ(tags, (std::vector<tag_t>{point, copy, plain}));
+  ASSERT_NE(ug_feature_bodies.head, nullptr);
+  EXPECT_EQ(ug_feature_bodies.head->body_tag, -static_cast<int>(copy));  // newest first
+  EXPECT_TRUE(logged("<FEAT>   INFO >>> Body " + std::to_string(copy) + " contains EXTRACT_BODY() features\n"));
+  release_feature_bodies();
+  EXPECT_EQ(ug_feature_bodies.head, nullptr);
+
+  ug_extract_body_count = 0;
+  std::vector<tag_t> one = {point, copy};
+  ASSERT_EQ(prepare_feature_bodies(one.data(), 2, block.slots, block.count, block.capacity), 0);
+  EXPECT_EQ(one, (std::vector<tag_t>{point, copy}));
+  write_options.smart = 0;
+}
+
+}  // namespace
