@@ -427,6 +427,11 @@ void read_ug_body(tag_t tag, int layer, gco_slot* items, int capacity, int* top,
         progress_info("INFO : Body tag %d is a minimal or wireframe body - ignored\n", id_of(tag));
       st->outcome = -2;
       st->report = 0;
+      // The tail reads no created model after -2: read the facets made for this body now,
+      // so they are neither lost nor taken by the next body (whose B-rep they would remove).
+      if (st->created_facet_model) read_created_facet_model(items, capacity, top, layer, st);
+      st->outcome = -2;
+      st->report = 0;
       return;
     }
     st->he_id = he;

@@ -208,6 +208,57 @@ TEST_F(ug_solid_read, created_facets_replace_the_brep_unless_kept) {
   nx_read_options.facet_solid_read = 0;
 }
 
+// create_facet 3: a convergent body whose B-rep reads is not facetted; one whose B-rep read
+// adds nothing gets a facet model, read at once as its fsol, so the next body's tail neither
+// takes it nor removes its own B-rep.
+TEST_F(ug_solid_read, convergent_body_facetted_only_when_its_brep_is_empty) {
+  nx_read_options.create_facet = 3;
+  auto convergent_box = [] {
+    const tag_t body = make_box();
+    nx_list_p feats = nullptr;
+    EXPECT_EQ(UF_MODL_ask_body_feats(body, &feats), 0);
+    tag_t f = 0;
+    UF_MODL_ask_list_item(feats, 0, &f);
+    UF_MODL_delete_list(&feats);
+    EXPECT_EQ(UF_OBJ_set_name(f, "Convergent_1"), 0);
+    return body;
+  };
+  const tag_t whole = convergent_box();
+  read_body(whole);
+  EXPECT_EQ(st.outcome, 0);
+  EXPECT_EQ(ug_read_state.convergent_body_count, 1);
+  EXPECT_FALSE(called("UF_FACET_facet_solid"));
+  EXPECT_EQ(st.created_facet_model, 0);
+
+  const tag_t empty = convergent_box();
+  const int start = block.count;
+  ASSERT_EQ(nxk_fault("UF_PS_ask_ps_tag_of_object", 1, 990002, 0), 0);
+  read_body(empty);
+  EXPECT_EQ(st.outcome, -2);
+  EXPECT_EQ(st.report, 0);
+  EXPECT_EQ(ug_read_state.convergent_body_count, 2);
+  EXPECT_TRUE(called("UF_FACET_facet_solid"));
+  EXPECT_EQ(st.created_facet_model, 0);
+  ASSERT_EQ(block.count, start + 1);
+  ASSERT_NE(block.slots[start].header, nullptr);
+  EXPECT_EQ(block.slots[start].header->type, GCO_FSOL);
+  const auto* f = static_cast<const gco::fsol*>(block.slots[start].record);
+  ASSERT_NE(f, nullptr);
+  const int positions = f->npts / (get_fsol_vertex_layout(&block.slots[start]) + 1);
+  ASSERT_GE(positions, 8);
+  for (int i = 0; i < positions; ++i) EXPECT_TRUE(on_box(&f->points[3 * i])) << i;
+
+  // The next body reads and finishes as usual, its B-rep untouched.
+  const tag_t next = make_box();
+  read_body(next);
+  ASSERT_EQ(st.outcome, 0);
+  const int he = st.he_id;
+  ASSERT_EQ(complete_ug_entity(next, &block, he, st.kind, st.word.c_str(), -1, -1, 0), 0);
+  read_created_facet_model(block.slots, block.capacity, &block.count, 0, &st);
+  EXPECT_EQ(block.slots[he].id, static_cast<int>(next));
+  nx_read_options.create_facet = 0;
+}
+
 // Standalone facet models: with read_facet 1 one whose solid lives is not read (off the
 // Fsols tally); once the solid is gone it is read at the top for the tail; with create_facet
 // on and its solid to be read, it is left for the body.
