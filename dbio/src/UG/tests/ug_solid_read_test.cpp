@@ -294,6 +294,30 @@ TEST_F(ug_solid_read, standalone_facet_models) {
   nx_read_options.read_facet = 1;
 }
 
+// A facet model read after its body: once the tail finished its fsol, the association step
+// ties the fsol and the body's B-rep solid to each other.
+TEST_F(ug_solid_read, facet_model_tied_to_its_body_read_earlier) {
+  const tag_t body = make_box();
+  tag_t model = 0;
+  ASSERT_EQ(UF_FACET_facet_solid(body, nullptr, &model), 0);
+  read_body(body);
+  ASSERT_EQ(st.outcome, 0);
+  const int he = st.he_id;
+  ASSERT_EQ(complete_ug_entity(body, &block, he, st.kind, st.word.c_str(), -1, -1, 0), 0);
+
+  nx_read_options.read_facet = 2;
+  reset_object_read_state(&st);
+  const int slot = block.count;
+  read_ug_facet_model(model, 0, block.slots, block.capacity, &block.count, &st);
+  ASSERT_EQ(st.outcome, 0);
+  ASSERT_EQ(complete_ug_entity(model, &block, slot, st.kind, st.word.c_str(), -1, -1, 0), 0);
+  associate_ug_facet_model(model, block.slots, block.capacity, block.count, slot, &st);
+  EXPECT_EQ(association(slot), static_cast<int>(body));
+  EXPECT_EQ(association(he), static_cast<int>(model));
+  EXPECT_TRUE(logged("INFO :     ... which is gco id " + std::to_string(he) + "\n")) << log();
+  nx_read_options.read_facet = 1;
+}
+
 // The feature pre-pass: each solid body to be read is recorded, and a body holding
 // EXTRACT_BODY features trades places with the recorded body before it, once; with one
 // recorded body nothing moves.

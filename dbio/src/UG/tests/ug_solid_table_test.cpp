@@ -138,6 +138,39 @@ TEST_F(ug_solid_table, promoted_prototype_not_listed_drops_its_occurrences) {
   EXPECT_TRUE(logged("INFO : revised solid processing requirements :-\n"));
 }
 
+// With smart the stage checks every entry: an EXTRACT_BODY copy met through two occurrences
+// of its part is recorded once, against its prototype.
+TEST_F(ug_solid_table, stage_records_an_extract_met_twice_once) {
+  tag_t leaf = 0;
+  ASSERT_EQ(UF_PART_new(path("leaf.prt").c_str(), UF_PART_metric, &leaf), 0);
+  const tag_t parent = make_block(0);
+  tag_t feature = 0, copy = 0;
+  ASSERT_EQ(nxk_create_extract_body(parent, &feature), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(feature, &copy), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  tag_t top = 0;
+  ASSERT_EQ(UF_PART_new(path("top.prt").c_str(), UF_PART_metric, &top), 0);
+  const double rows[6] = {1, 0, 0, 0, 1, 0};
+  for (double x : {0.0, 10.0}) {
+    const double origin[3] = {x, 0, 0};
+    tag_t inst = 0;
+    nx_load_status st;
+    ASSERT_EQ(UF_ASSEM_add_part_to_assembly(top, path("leaf.prt").c_str(), "", "LEAF", origin, rows, 0,
+                                            &inst, &st),
+              0);
+  }
+  write_options.smart = 1;
+  int n = 0;
+  ASSERT_EQ(build_ug_solid_table(top, 0, &n), 0);
+  ASSERT_EQ(solid_table.entries.size(), 4u);
+  ASSERT_EQ(ug_solid_lists.extract_bodies.size(), 1u);
+  const ug_extract_body& e = ug_solid_lists.extract_bodies[0];
+  EXPECT_EQ(e.extract_tag, feature);
+  EXPECT_EQ(e.body_id, static_cast<int>(copy));
+  EXPECT_EQ(e.parent_body_id, -static_cast<int>(parent));
+  EXPECT_TRUE(ug_solid_lists.promote_bodies.empty());
+}
+
 // The screening on hand-made tables (tags unlike positions): a prototype listed once keeps
 // its occurrences; listed twice, or not at all, each standing drops the first required one.
 TEST_F(ug_solid_table, promotion_screening_table) {
