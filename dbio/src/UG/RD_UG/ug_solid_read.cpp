@@ -136,8 +136,14 @@ bool feature_route(tag_t tag, int layer, gco_slot* items, int capacity, int* top
     } else {
       set_feature_processing_outcome(tag, &st->outcome, list);
       *via_features = 1;
-      // The tail finishes the route's first entity: its CSG solid.
-      st->first_gco = st->start;
+      // The tail finishes the route's first entity, its CSG solid; a route that made nothing
+      // (a body an extract takes whole) leaves nothing to finish.
+      if (*top > st->start) {
+        st->first_gco = st->start;
+      } else if (st->outcome == 0) {
+        st->outcome = -2;
+        st->report = 0;
+      }
       if (ps_bridge_options.mprops_code == kMpropsOn) {
         int first = st->start, end = *top;
         for (const ug_part_struc& p : ug_read_state.part_struc)
