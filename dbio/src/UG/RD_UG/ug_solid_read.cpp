@@ -33,6 +33,7 @@
 #include "platform/nxopen/uf.h"
 
 ug_feature_bodies_rec ug_feature_bodies;
+ug_feature_route_calls ug_feature_route;
 
 namespace {
 
@@ -113,7 +114,7 @@ bool convergent_body(tag_t tag) {
 bool feature_route(tag_t tag, int layer, gco_slot* items, int capacity, int* top,
                    const char* part_name, object_read_state* st, int* via_features) {
   Feature_process_list* list = ug_feature_bodies.head;
-  const int verdict = feature_processing_action(tag, list);
+  const int verdict = ug_feature_route.action(tag, list);
   if (verdict == 1) {
     st->start = *top;
     st->csg_solid = *top;
@@ -121,10 +122,10 @@ bool feature_route(tag_t tag, int layer, gco_slot* items, int capacity, int* top
     progress_read("\n");
     progress_read("<FEAT> - Feature processing on solid %d\n", id_of(tag));
     screen_message("<FEAT> - Feature processing on solid %d\n", id_of(tag));
-    st->outcome = RD_body_features_UG(tag, layer, items, capacity, top, nullptr, list, part_name);
+    st->outcome = ug_feature_route.body_features(tag, layer, items, capacity, top, nullptr, list, part_name);
     st->kind = GCO_CSOL;
     if (st->outcome == kFeatureRouteFailed) {
-      mark_feature_processing_failed(tag, list);
+      ug_feature_route.mark_failed(tag, list);
       progress_read("\n");
       progress_read("<FEAT> - Feature processing failed for solid %d\n", id_of(tag));
       progress_read("<FEAT> - Processing solid (%d) via Parasolid\n", id_of(tag));
@@ -134,7 +135,7 @@ bool feature_route(tag_t tag, int layer, gco_slot* items, int capacity, int* top
       --ug_feature_bodies.recorded;
       st->csg_solid = -1;
     } else {
-      set_feature_processing_outcome(tag, &st->outcome, list);
+      ug_feature_route.set_outcome(tag, &st->outcome, list);
       *via_features = 1;
       // The tail finishes the route's first entity, its CSG solid; a route that made nothing
       // (a body an extract takes whole) leaves nothing to finish.
@@ -176,7 +177,7 @@ bool feature_route(tag_t tag, int layer, gco_slot* items, int capacity, int* top
     if (tracing()) progress_debug("<FEAT> - ignoring body '%d'\n", id_of(tag));
     return false;
   }
-  if (!ug_solid_lists.promote_bodies.empty()) restore_promoted_parent_features(tag);
+  if (!ug_solid_lists.promote_bodies.empty()) ug_feature_route.restore(tag);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
 #include "dbio/src/UG/RD_UG/ug_object_read_state.h"
+#include "dbio/src/UG/RD_UG/ug_solid_read_pending.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 
@@ -18,6 +19,18 @@ struct ug_feature_bodies_rec {
   int recorded = 0;                       // lowered for each body that leaves the route
 };
 extern ug_feature_bodies_rec ug_feature_bodies;
+
+// The feature-route routines read_ug_body calls (the body feature processing's own by
+// default); tests put fakes in.
+struct ug_feature_route_calls {
+  int (*action)(tag_t, Feature_process_list*) = feature_processing_action;
+  int (*body_features)(tag_t, int, gco_slot*, int, int*, int*, Feature_process_list*,
+                       const char*) = RD_body_features_UG;
+  void (*mark_failed)(tag_t, Feature_process_list*) = mark_feature_processing_failed;
+  void (*set_outcome)(tag_t, int*, Feature_process_list*) = set_feature_processing_outcome;
+  int (*restore)(tag_t) = restore_promoted_parent_features;
+};
+extern ug_feature_route_calls ug_feature_route;
 
 // Start of a call with smart on: records each solid body of `tags` that is to be read with
 // its feature counts (and absolute mass properties with mprops), prints the pre-processing

@@ -16,11 +16,13 @@
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
 #include "dbio/src/UG/RD_UG/ug_solid_read.h"
+#include "brep/tests/support/face_fixtures.h"
 #include "dbio/src/UG/tests/ug_bodies_fixture.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/record_utils.h"
+#include "gco/records/csol.h"
 #include "gco/records/fsol.h"
 #include "gco/records/vertex.h"
 
@@ -47,6 +49,23 @@ bool on_box(const double p[3]) {
   }
   return on_face;
 }
+
+// Fakes of the feature route: a verdict, a route that makes one CSG solid (or gives -99),
+// and the outcome the route's counts give.
+struct fake_route_rec {
+  int verdict = 1, result = 0, outcome = 0, marked = 0, restored = 0;
+} fake;
+int fake_action(tag_t, Feature_process_list*) { return fake.verdict; }
+int fake_body_features(tag_t, int, gco_slot* slots, int capacity, int* count, int*,
+                       Feature_process_list*, const char*) {
+  gco_block view = fixed_block_view(slots, *count, capacity);
+  if (view.count < capacity) facefix::add_entity(&view, GCO_CSOL, 'n', create_csol(0));
+  *count = view.count;
+  return fake.result;
+}
+void fake_mark(tag_t, Feature_process_list*) { ++fake.marked; }
+void fake_outcome(tag_t, int* outcome, Feature_process_list*) { *outcome = fake.outcome; }
+int fake_restore(tag_t) { return ++fake.restored; }
 
 struct ug_solid_read : ug_bodies_test {
   object_read_state st;
@@ -133,6 +152,102 @@ TEST_F(ug_solid_read, box_through_parasolid) {
   EXPECT_EQ(ug_read_state.part_struc[0].end_ngco, block.count);
   EXPECT_EQ(ug_read_state.part_struc[1].start_ngco, -1);  // another reference set
   nx_read_options.tag_solids = 0;
+}
+
+// The feature route through fakes: outcome 0 leaves the CSG solid for the tail; -99 drops
+// the route's slots (id -1) and reads the body through Parasolid; with csg_brep the B-rep
+// is read too, linked from the CSG solid and marked as its generator, and the part
+// structure range starts at the CSG solid; verdict 0 goes to Parasolid; another verdict
+// ignores the body; a body a slot already holds is not read again.
+TEST_F(ug_solid_read, feature_route_outcomes) {
+  const ug_feature_route_calls real = ug_feature_route;
+  ug_feature_route.action = fake_action;
+  ug_feature_route.body_features = fake_body_features;
+  ug_feature_route.mark_failed = fake_mark;
+  ug_feature_route.set_outcome = fake_outcome;
+  ug_feature_route.restore = fake_restore;
+  write_options.smart = 1;
+  struct row {
+    const char* what;
+    int verdict, result, outcome, csg_brep;
+    bool held;  // a slot holds the body's tag already
+    int want_outcome;
+    bool csg, brep;  // a CSG solid made (and kept), a B-rep read
+    const char* line;
+  };
+  const std::vector<row> rows = {
+      {"route at 0", 1, 0, 0, 0, false, 0, true, false, "<FEAT> - Feature processing on solid "},
+      {"route partial", 1, 0, -1, 0, false, -1, true, false, "<FEAT> - Feature processing on solid "},
+      {"route abandoned", 1, -99, 0, 0, false, 0, false, true, "<FEAT> - Feature processing failed for solid "},
+      {"route and csg_brep", 1, 0, 0, 1, false, 0, true, true, "via Parasolid"},
+      {"not attempted", 0, 0, 0, 0, false, 0, false, true, "<FEAT> - Feature processing NOT attempted on solid "},
+      {"ignored", -1, 0, 0, 0, false, -2, false, false, "<FEAT> - ignoring body '"},
+      {"already read", 0, 0, 0, 0, true, -2, false, false, "already processed via features\n"},
+  };
+  env("QVL_DEBUG", "1");
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fake = fake_route_rec{};
+    fake.verdict = r.verdict;
+    fake.result = r.result;
+    fake.outcome = r.outcome;
+    write_options.csg_brep = r.csg_brep;
+    ug_feature_bodies.recorded = 1;
+    ug_solid_lists.promote_bodies.assign(1, ug_promote_body{});
+    const tag_t body = make_box();
+    const double origin[3] = {0, 0, 0}, rows9[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    tag_t rs = 0;
+    ASSERT_EQ(UF_ASSEM_create_ref_set((std::string("R") + std::to_string(body)).c_str(), origin, rows9, &body,
+                                      1, &rs),
+              0);
+    ug_read_state.part_struc.clear();
+    ug_part_struc entry;
+    entry.part_name = "t.prt";
+    entry.refset_name = "R" + std::to_string(body);
+    entry.body_tag = static_cast<int>(body);
+    ug_read_state.part_struc.push_back(entry);
+    if (r.held) block.slots[0].id = static_cast<int>(body);
+    const int start = block.count;
+    const std::string before = log();
+    read_body(body);
+    block.slots[0].id = 100;
+    EXPECT_EQ(st.outcome, r.want_outcome);
+    EXPECT_NE(log().find(r.line, before.size()), std::string::npos) << log().substr(before.size());
+    const bool made = r.verdict == 1;
+    if (made) {
+      EXPECT_EQ(block.slots[start].header->type, GCO_CSOL);
+    }
+    EXPECT_EQ(fake.marked, r.result == -99 ? 1 : 0);
+    EXPECT_EQ(ug_feature_bodies.recorded, r.result == -99 || r.verdict == 0 ? 0 : 1);
+    EXPECT_EQ(fake.restored, r.verdict == 0 || r.verdict == 1 ? 1 : 0);
+    if (made && !r.csg) {
+      EXPECT_EQ(block.slots[start].id, -1);
+    }
+    EXPECT_EQ(st.csg_solid, r.csg ? start : -1);
+    if (r.csg && !r.brep) {
+      EXPECT_EQ(st.kind, GCO_CSOL);
+      EXPECT_EQ(st.first_gco, start);  // the tail finishes the CSG solid
+      EXPECT_EQ(block.count, start + 1);
+    }
+    if (r.brep) {
+      ASSERT_GT(st.he_id, start);
+      EXPECT_EQ(block.slots[st.he_id].id, static_cast<int>(body));
+      // An abandoned route's dead slot is outside the body's range.
+      EXPECT_EQ(ug_read_state.part_struc[0].start_ngco, start + (made && !r.csg ? 1 : 0));
+      EXPECT_EQ(ug_read_state.part_struc[0].end_ngco, block.count);
+    } else {
+      EXPECT_EQ(block.count, start + (made ? 1 : 0));
+    }
+    if (r.csg && r.brep) {
+      const auto* c = static_cast<const gco::csol*>(block.slots[start].record);
+      ASSERT_EQ(c->n_breps, 1);
+      EXPECT_EQ(c->brep_ids[0], st.he_id);
+      EXPECT_EQ(block.slots[st.he_id].header->subordinate, 'g');
+    }
+  }
+  write_options.smart = 0;
+  write_options.csg_brep = 0;
+  ug_feature_route = real;
 }
 
 // A body that is not alive is reported (outcome 1, report 1) and reads nothing.
