@@ -33,7 +33,7 @@
 #include "platform/nxopen/uf.h"
 
 ug_feature_bodies_rec ug_feature_bodies;
-ug_feature_route_calls ug_feature_route;
+ug_body_read_calls ug_body_read;
 
 namespace {
 
@@ -114,7 +114,7 @@ bool convergent_body(tag_t tag) {
 bool feature_route(tag_t tag, int layer, gco_slot* items, int capacity, int* top,
                    const char* part_name, object_read_state* st, int* via_features) {
   Feature_process_list* list = ug_feature_bodies.head;
-  const int verdict = ug_feature_route.action(tag, list);
+  const int verdict = ug_body_read.action(tag, list);
   if (verdict == 1) {
     st->start = *top;
     st->csg_solid = *top;
@@ -122,10 +122,10 @@ bool feature_route(tag_t tag, int layer, gco_slot* items, int capacity, int* top
     progress_read("\n");
     progress_read("<FEAT> - Feature processing on solid %d\n", id_of(tag));
     screen_message("<FEAT> - Feature processing on solid %d\n", id_of(tag));
-    st->outcome = ug_feature_route.body_features(tag, layer, items, capacity, top, nullptr, list, part_name);
+    st->outcome = ug_body_read.body_features(tag, layer, items, capacity, top, nullptr, list, part_name);
     st->kind = GCO_CSOL;
     if (st->outcome == kFeatureRouteFailed) {
-      ug_feature_route.mark_failed(tag, list);
+      ug_body_read.mark_failed(tag, list);
       progress_read("\n");
       progress_read("<FEAT> - Feature processing failed for solid %d\n", id_of(tag));
       progress_read("<FEAT> - Processing solid (%d) via Parasolid\n", id_of(tag));
@@ -135,7 +135,7 @@ bool feature_route(tag_t tag, int layer, gco_slot* items, int capacity, int* top
       --ug_feature_bodies.recorded;
       st->csg_solid = -1;
     } else {
-      ug_feature_route.set_outcome(tag, &st->outcome, list);
+      ug_body_read.set_outcome(tag, &st->outcome, list);
       *via_features = 1;
       // The tail finishes the route's first entity, its CSG solid; a route that made nothing
       // (a body an extract takes whole) leaves nothing to finish.
@@ -177,7 +177,7 @@ bool feature_route(tag_t tag, int layer, gco_slot* items, int capacity, int* top
     if (tracing()) progress_debug("<FEAT> - ignoring body '%d'\n", id_of(tag));
     return false;
   }
-  if (!ug_solid_lists.promote_bodies.empty()) ug_feature_route.restore(tag);
+  if (!ug_solid_lists.promote_bodies.empty()) ug_body_read.restore(tag);
   return true;
 }
 
@@ -407,7 +407,7 @@ void read_ug_body(tag_t tag, int layer, gco_slot* items, int capacity, int* top,
     st->part_cleaned = 1;
   }
   int scratch = 0;
-  st->outcome = RD_ps_solid_UG(tag, layer, items, capacity, top, &scratch, 0);
+  st->outcome = ug_body_read.ps_solid(tag, layer, items, capacity, top, &scratch, 0);
   st->kind = GCO_BSOLID;
   progress_debug("INFO : rc  = %d from RD_ps_solid_UG, brep_start = %d, *ngco = %d\n", st->outcome,
                  st->brep_start, *top);

@@ -8,6 +8,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
 #include "dbio/src/UG/RD_UG/ug_object_read_state.h"
+#include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
 #include "dbio/src/UG/RD_UG/ug_solid_read_pending.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
@@ -20,17 +21,18 @@ struct ug_feature_bodies_rec {
 };
 extern ug_feature_bodies_rec ug_feature_bodies;
 
-// The feature-route routines read_ug_body calls (the body feature processing's own by
-// default); tests put fakes in.
-struct ug_feature_route_calls {
+// The routines of other parts of the reader that read_ug_body calls (theirs by default);
+// tests put fakes in.
+struct ug_body_read_calls {
   int (*action)(tag_t, Feature_process_list*) = feature_processing_action;
   int (*body_features)(tag_t, int, gco_slot*, int, int*, int*, Feature_process_list*,
                        const char*) = RD_body_features_UG;
   void (*mark_failed)(tag_t, Feature_process_list*) = mark_feature_processing_failed;
   void (*set_outcome)(tag_t, int*, Feature_process_list*) = set_feature_processing_outcome;
   int (*restore)(tag_t) = restore_promoted_parent_features;
+  int (*ps_solid)(tag_t, int, gco_slot*, int, int*, int*, int) = RD_ps_solid_UG;
 };
-extern ug_feature_route_calls ug_feature_route;
+extern ug_body_read_calls ug_body_read;
 
 // Start of a call with smart on: records each solid body of `tags` that is to be read with
 // its feature counts (and absolute mass properties with mprops), prints the pre-processing

@@ -160,12 +160,12 @@ TEST_F(ug_solid_read, box_through_parasolid) {
 // structure range starts at the CSG solid; verdict 0 goes to Parasolid; another verdict
 // ignores the body; a body a slot already holds is not read again.
 TEST_F(ug_solid_read, feature_route_outcomes) {
-  const ug_feature_route_calls real = ug_feature_route;
-  ug_feature_route.action = fake_action;
-  ug_feature_route.body_features = fake_body_features;
-  ug_feature_route.mark_failed = fake_mark;
-  ug_feature_route.set_outcome = fake_outcome;
-  ug_feature_route.restore = fake_restore;
+  const ug_body_read_calls real = ug_body_read;
+  ug_body_read.action = fake_action;
+  ug_body_read.body_features = fake_body_features;
+  ug_body_read.mark_failed = fake_mark;
+  ug_body_read.set_outcome = fake_outcome;
+  ug_body_read.restore = fake_restore;
   write_options.smart = 1;
   struct row {
     const char* what;
@@ -247,7 +247,33 @@ TEST_F(ug_solid_read, feature_route_outcomes) {
   }
   write_options.smart = 0;
   write_options.csg_brep = 0;
-  ug_feature_route = real;
+  ug_body_read = real;
+}
+
+// A body whose B-rep read makes entities but no solid is a minimal or wireframe body: its
+// entities get the id -tag and nothing is reported.
+TEST_F(ug_solid_read, wireframe_body_ignored) {
+  const ug_body_read_calls real = ug_body_read;
+  ug_body_read.ps_solid = [](tag_t, int, gco_slot* slots, int capacity, int* count, int*, int) {
+    gco_block view = fixed_block_view(slots, *count, capacity);
+    facefix::add_entity(&view, GCO_VERTEX, 'n', nullptr);
+    facefix::add_entity(&view, GCO_EDGE, 'n', nullptr);
+    *count = view.count;
+    return 0;
+  };
+  const tag_t body = make_box();
+  nx_read_options.tag_solids = 1;
+  const int start = block.count;
+  read_body(body);
+  EXPECT_EQ(st.outcome, -2);
+  EXPECT_EQ(st.report, 0);
+  EXPECT_EQ(st.he_id, -1);
+  ASSERT_EQ(block.count, start + 2);
+  EXPECT_EQ(block.slots[start].id, -static_cast<int>(body));
+  EXPECT_EQ(block.slots[start + 1].id, -static_cast<int>(body));
+  EXPECT_TRUE(logged("INFO : Body tag " + std::to_string(body) + " is a minimal or wireframe body - ignored\n"));
+  nx_read_options.tag_solids = 0;
+  ug_body_read = real;
 }
 
 // A body that is not alive is reported (outcome 1, report 1) and reads nothing.
