@@ -459,6 +459,23 @@ TEST_F(ug_solid_read, facet_model_tied_to_its_body_read_earlier) {
   nx_read_options.read_facet = 1;
 }
 
+// With mprops the pre-pass measures each recorded body in an absolute frame it makes: the
+// 1 x 2 x 3 box has volume 6, area 22 and its centre at (5.5, 1, 1.5).
+TEST_F(ug_solid_read, pre_pass_measures_bodies_absolutely) {
+  write_options.smart = 1;
+  ps_bridge_options.mprops_code = 11295;
+  env("QVL_DEBUG", "1");
+  std::vector<tag_t> tags = {make_box()};
+  ASSERT_EQ(prepare_feature_bodies(tags.data(), 1, block.slots, block.count, block.capacity), 0);
+  ASSERT_NE(ug_feature_bodies.head, nullptr);
+  const double want[5] = {6.0, 22.0, kX + 0.5, 1.0, 1.5};
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(ug_feature_bodies.head->mass_props[k], want[k], 1e-6) << k;
+  EXPECT_TRUE(called("UF_CSYS_create_csys"));
+  EXPECT_TRUE(logged(" Abs CSYS created - Tag ")) << log();
+  ps_bridge_options.mprops_code = 0;
+  write_options.smart = 0;
+}
+
 // The feature pre-pass: each solid body to be read is recorded, and a body holding
 // EXTRACT_BODY features trades places with the recorded body before it, once; with one
 // recorded body nothing moves.
