@@ -268,8 +268,19 @@ void facet_models_of_body(tag_t tag, gco_slot* items, int capacity, int* top, ob
 
 }  // namespace
 
-int prepare_feature_bodies(tag_t* tags, int count, gco_slot* items, int top, int capacity) {
+namespace {
+void free_feature_bodies() {
+  for (Feature_process_list* n = ug_feature_bodies.head; n;) {
+    Feature_process_list* next = n->next;
+    delete n;
+    n = next;
+  }
   ug_feature_bodies = ug_feature_bodies_rec{};
+}
+}  // namespace
+
+int prepare_feature_bodies(tag_t* tags, int count, gco_slot* items, int top, int capacity) {
+  free_feature_bodies();  // a call that ended early left its bodies
   const bool mprops = ps_bridge_options.mprops_code == kMpropsOn;
   tag_t csys = -1;
   double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -571,10 +582,5 @@ void replace_solids_by_fsols(gco_slot* items, int first, int top, const ug_reade
 
 void release_feature_bodies() {
   if (ug_feature_bodies.recorded > 0) print_feature_summary_ug(ug_feature_bodies.head, 1);
-  for (Feature_process_list* n = ug_feature_bodies.head; n;) {
-    Feature_process_list* next = n->next;
-    delete n;
-    n = next;
-  }
-  ug_feature_bodies = ug_feature_bodies_rec{};
+  free_feature_bodies();
 }
