@@ -401,8 +401,8 @@ TEST_F(ug_solid_read, convergent_body_facetted_only_when_its_brep_is_empty) {
 }
 
 // Standalone facet models: with read_facet 1 one whose solid lives is not read (off the
-// Fsols tally); once the solid is gone it is read at the top for the tail; with create_facet
-// on and its solid to be read, it is left for the body.
+// Fsols tally); with read_facet 2 it is read at the top for the tail, unless create_facet is
+// on and its solid is to be read: then it is left for the body.
 TEST_F(ug_solid_read, standalone_facet_models) {
   const tag_t body = make_box();
   tag_t model = 0;
@@ -432,6 +432,9 @@ TEST_F(ug_solid_read, standalone_facet_models) {
   EXPECT_EQ(st.kind, GCO_FSOL);
   EXPECT_EQ(block.count, top);
   ASSERT_NE(block.slots[top].record, nullptr);
+  // The tail's finishing hands the record to the block.
+  EXPECT_EQ(complete_ug_entity(model, &block, top, st.kind, st.word.c_str(), -1, -1, 0), 0);
+  EXPECT_EQ(block.count, top + 1);
   nx_read_options.read_facet = 1;
 }
 
