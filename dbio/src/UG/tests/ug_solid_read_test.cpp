@@ -54,12 +54,13 @@ bool on_box(const double p[3]) {
 // and the outcome the route's counts give.
 struct fake_route_rec {
   int verdict = 1, result = 0, outcome = 0, marked = 0, restored = 0;
+  bool make = true;  // the route makes its CSG solid
 } fake;
 int fake_action(tag_t, Feature_process_list*) { return fake.verdict; }
 int fake_body_features(tag_t, int, gco_slot* slots, int capacity, int* count, int*,
                        Feature_process_list*, const char*) {
   gco_block view = fixed_block_view(slots, *count, capacity);
-  if (view.count < capacity) facefix::add_entity(&view, GCO_CSOL, 'n', create_csol(0));
+  if (fake.make && view.count < capacity) facefix::add_entity(&view, GCO_CSOL, 'n', create_csol(0));
   *count = view.count;
   return fake.result;
 }
@@ -273,6 +274,27 @@ TEST_F(ug_solid_read, wireframe_body_ignored) {
   EXPECT_EQ(block.slots[start + 1].id, -static_cast<int>(body));
   EXPECT_TRUE(logged("INFO : Body tag " + std::to_string(body) + " is a minimal or wireframe body - ignored\n"));
   nx_read_options.tag_solids = 0;
+  ug_body_read = real;
+}
+
+// A route that succeeds without making an entity (a body an extract takes whole) leaves the
+// tail nothing to finish: outcome -2, never the empty slot at the top.
+TEST_F(ug_solid_read, feature_route_without_entities_is_done) {
+  const ug_body_read_calls real = ug_body_read;
+  ug_body_read.action = fake_action;
+  ug_body_read.body_features = fake_body_features;
+  ug_body_read.set_outcome = fake_outcome;
+  write_options.smart = 1;
+  fake = fake_route_rec{};
+  fake.make = false;
+  const tag_t body = make_box();
+  const int start = block.count;
+  read_body(body);
+  EXPECT_EQ(st.outcome, -2);
+  EXPECT_EQ(st.report, 0);
+  EXPECT_EQ(st.first_gco, -1);
+  EXPECT_EQ(block.count, start);
+  write_options.smart = 0;
   ug_body_read = real;
 }
 
