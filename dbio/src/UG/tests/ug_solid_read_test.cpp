@@ -422,6 +422,43 @@ TEST_F(ug_solid_read, convergent_body_facetted_only_when_its_brep_is_empty) {
   nx_read_options.create_facet = 0;
 }
 
+// create_facet 3 with a B-rep solid whose first shell has no faces: the body is facetted, and
+// the tail marks that solid removed (negative id) with the negated model tag as second id.
+TEST_F(ug_solid_read, convergent_faceless_solid_gives_way_to_its_facets) {
+  const ug_body_read_calls real = ug_body_read;
+  ug_body_read.ps_solid = [](tag_t body, int, gco_slot* slots, int capacity, int* count, int*, int) {
+    gco_block view = fixed_block_view(slots, *count, capacity);
+    const int32_t nfaces[1] = {0};
+    const int s = facefix::add_entity(&view, GCO_BSOLID, 'n', create_bsolid(2400, 1, 1, nfaces, nullptr));
+    view.slots[s].id = static_cast<int>(body);
+    *count = view.count;
+    return 0;
+  };
+  nx_read_options.create_facet = 3;
+  const tag_t body = make_box();
+  nx_list_p feats = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_feats(body, &feats), 0);
+  tag_t f = 0;
+  UF_MODL_ask_list_item(feats, 0, &f);
+  UF_MODL_delete_list(&feats);
+  ASSERT_EQ(UF_OBJ_set_name(f, "Convergent_2"), 0);
+  const int start = block.count;
+  read_body(body);
+  ASSERT_EQ(st.outcome, 0);
+  ASSERT_EQ(st.he_id, start);
+  const tag_t model = st.created_facet_model;
+  ASSERT_NE(model, 0);
+  ASSERT_EQ(complete_ug_entity(body, &block, st.he_id, st.kind, st.word.c_str(), -1, -1, 0), 0);
+  read_created_facet_model(block.slots, block.capacity, &block.count, 0, &st);
+  EXPECT_EQ(block.slots[start].id, -static_cast<int>(body));
+  EXPECT_EQ(block.slots[start].second_id, -static_cast<int>(model));
+  ASSERT_EQ(block.count, start + 2);
+  EXPECT_EQ(block.slots[start + 1].header->type, GCO_FSOL);
+  EXPECT_EQ(block.slots[start + 1].id, static_cast<int>(model));
+  nx_read_options.create_facet = 0;
+  ug_body_read = real;
+}
+
 // Standalone facet models: with read_facet 1 one whose solid lives is not read (off the
 // Fsols tally); with read_facet 2 it is read at the top for the tail, unless create_facet is
 // on and its solid is to be read: then it is left for the body.
