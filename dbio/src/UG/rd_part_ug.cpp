@@ -359,7 +359,7 @@ int RD_part_UG(const char* input_path, gco_block* block, const char* output_name
         return 0;
       }
     }
-    if (rd_part_ug_stages.build_solid_table(part, &n) == -1) return failed(-1);
+    if (rd_part_ug_stages.build_solid_table(part, solids, &n) == -1) return failed(-1);
     if (nx.read_views > 0 && tess_options.exploded_views) {
       tag_t* list_of = nullptr;
       report_uf_error("UF_ASSEM_ask_explosions", UF_ASSEM_ask_explosions(part, &explosions, &list_of));

@@ -6,7 +6,6 @@
 #include "dbio/src/UG/RD_UG/ug_pmi_cutting_planes.h"
 #include "dbio/src/UG/RD_UG/ug_pmi_datum_attrs.h"
 #include "dbio/src/UG/RD_UG/ug_ref_set_transforms.h"
-#include "dbio/src/UG/RD_UG/ug_solid_table.h"
 #include "dbio/src/UG/RD_UG/ug_valid_refsets.h"
 #include "framework/run_log.h"
 
@@ -17,7 +16,6 @@ int not_built(const char* routine) {
 }
 }  // namespace
 
-int build_solid_table_ug(tag_t, int*) { return not_built("build_solid_table_ug"); }
 int collect_valid_refsets(tag_t) { return not_built("collect_valid_refsets"); }
 int process_assembly_struct(tag_t, int*, gco_slot**, int*, const char*) {
   return not_built("process_assembly_struct");

@@ -35,7 +35,7 @@ namespace {
 rd_part_ug_stage_table defaults() {
   rd_part_ug_stage_table t;
   t.collect_valid_refsets = collect_valid_refsets;
-  t.build_solid_table = build_solid_table_ug;
+  t.build_solid_table = build_ug_solid_table;
   t.process_assembly_struct = process_assembly_struct;
   t.upload_tdp = upload_tdp;
   t.apply_ref_set_transforms = apply_ref_set_transforms;

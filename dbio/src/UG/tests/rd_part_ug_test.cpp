@@ -78,7 +78,7 @@ void install_recorders() {
     if (g_results.refsets) ug_read_state.valid_refsets.push_back({"None", "top", 0, 0});
     return 0;
   };
-  t.build_solid_table = [](tag_t, int* n) {
+  t.build_solid_table = [](tag_t, int, int* n) {
     note("build_solid_table", "", *n);
     *n += g_results.solid_objects;
     return g_results.solid_table;

@@ -340,11 +340,11 @@ TEST_F(part_structure, a_repeated_solid_is_copied_with_new_ids_and_usage_n) {
 TEST_F(part_structure, promotion_predicates) {
   ug_promote_body linked, promoted;
   linked.body = 10;
-  linked.parent_body = 11;
-  linked.feat_names = {"BLOCK", "LINKED_BODY"};
+  linked.parent = 11;
+  linked.feat_types = {"BLOCK", "LINKED_BODY"};
   promoted.body = 20;
-  promoted.parent_body = 21;
-  promoted.feat_names = {"PROMOTION"};
+  promoted.parent = 21;
+  promoted.feat_types = {"PROMOTION"};
   ug_solid_lists.promote_bodies = {linked, promoted};
   ug_extract_body e = promotion(77, -1, -1, "EXTRACT_BODY(4)");
   e.body_id = 30;

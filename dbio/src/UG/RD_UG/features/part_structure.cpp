@@ -264,8 +264,8 @@ int copy_repeated_solid(const char* part_file, const char* refset, tag_t body, g
 
 int is_promotion_related_body(tag_t object) {
   for (const ug_promote_body& p : ug_solid_lists.promote_bodies) {
-    if (p.parent_body != object) continue;
-    for (const std::string& n : p.feat_names)
+    if (p.parent != object) continue;
+    for (const std::string& n : p.feat_types)
       if (n == "LINKED_BODY" || n == "PROMOTE_BODY") return 1;
   }
   const int tag = static_cast<int>(object);
@@ -276,7 +276,7 @@ int is_promotion_related_body(tag_t object) {
 
 int is_promote_parent_body(tag_t body) {
   for (const ug_promote_body& p : ug_solid_lists.promote_bodies)
-    if (p.parent_body == body) return 1;
+    if (p.parent == body) return 1;
   return 0;
 }
 
