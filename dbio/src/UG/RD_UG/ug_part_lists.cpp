@@ -97,9 +97,14 @@ int extra_space() {
   return n > 0 && n < 1000000 ? static_cast<int>(n) : 500;
 }
 
-// Room for slot `at`: the block grown when full. false (block unchanged) when it cannot be.
+// Room for slot `at`: the block grown when full. false (block unchanged) when it cannot be,
+// or when the slot holds an entity already.
 bool room_for(gco_block* block, int at) {
-  if (at < block->capacity) return true;
+  if (at < block->capacity) {
+    if (!block->slots[at].header && !block->slots[at].record) return true;
+    progress_error("ERROR: slot %d is in use\n", at);
+    return false;
+  }
   if (grow_gco_block(block, at + 1 - block->capacity + extra_space()) != 0) {
     progress_error("Error realloc'ing lgco_data\n");
     return false;

@@ -219,6 +219,30 @@ TEST_F(ug_part_lists, an_upper_case_ending_stays_in_the_detail_name) {
   EXPECT_EQ(text(ug_read_state.struct_part[0].gco_detail_id, 21101), path("up.PRT.prt"));
 }
 
+TEST_F(ug_part_lists, a_facet_component_finds_the_detail_made_under_the_facet_name) {
+  const std::string f_file = path("f.prt"), g_file = path("g.prt");
+  tag_t f = 0, g = 0, pt = 0, set = 0, inst = 0;
+  const double at[3] = {0, 0, 0}, unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_new(f_file.c_str(), UF_PART_metric, &f), 0);
+  ASSERT_EQ(UF_CURVE_create_point(at, &pt), 0);
+  ASSERT_EQ(UF_ASSEM_create_ref_set("FACET", at, unit, &pt, 1, &set), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_new(g_file.c_str(), UF_PART_metric, &g), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(g, f_file.c_str(), "FACET", "F1", at, ident, 0, &inst, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  nx_read_options.facet_ref_set = "LIGHTWEIGHT";
+  ug_read_state.root_part_occ = UF_ASSEM_ask_root_part_occ(g);
+  ASSERT_EQ(process_assembly_struct(ug_read_state.root_part_occ, &block, &used, ""), 0);
+  ASSERT_EQ(ug_read_state.struct_part.size(), 1u);
+  const ug_struct_part& r = ug_read_state.struct_part[0];
+  EXPECT_EQ(r.refset_name, "LIGHTWEIGHT");
+  // The ditto looks its detail up under the name the record was made with.
+  ASSERT_EQ(r.ditto_ids.size(), 1u);
+  EXPECT_EQ(ditto(r.ditto_ids[0])->detail_id, r.gco_detail_id);
+  EXPECT_FALSE(logged("Error obtaining detail number for ditto"));
+}
+
 TEST_F(ug_part_lists, a_block_that_cannot_grow_keeps_what_was_made) {
   gco_slot slots[3];
   gco_block fixed = fixed_block_view(slots, 0, 3);

@@ -98,7 +98,7 @@ TEST_F(ug_refset_transforms, frames_of_one_part) {
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(turned.transform[i], want_m[i], 1e-15) << i;
 }
 
-TEST_F(ug_refset_transforms, an_orientation_nx_refuses_leaves_the_ditto) {
+TEST_F(ug_refset_transforms, a_refused_orientation_or_open_leaves_the_dittos) {
   ASSERT_EQ(UF_PART_set_display_part(b), 0);
   const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 7};
   ug_struct_part rec;
@@ -106,10 +106,14 @@ TEST_F(ug_refset_transforms, an_orientation_nx_refuses_leaves_the_ditto) {
   rec.refset_name = "R";
   rec.units = UF_PART_english;
   rec.ditto_ids = {add_ditto(t, nullptr)};
-  ug_read_state.struct_part = {rec};
+  ug_struct_part gone = rec;
+  gone.part_name = path("gone.prt");
+  ug_read_state.struct_part = {rec, gone};
   ASSERT_EQ(nxk_fault("UF_ASSEM_ask_orientation", 1, 990008, 0), 0);
   EXPECT_EQ(apply_ref_set_transforms(&block), 0);
   EXPECT_TRUE(logged("Error 990008 obtaining transform data for ref set\n"));
+  // A part that cannot be opened is passed over.
+  EXPECT_TRUE(logged("ERROR : Opening part " + gone.part_name + "\n"));
   for (int i = 0; i < 12; ++i) EXPECT_EQ(ditto(rec.ditto_ids[0])->transform[i], t[i]) << i;
 }
 
