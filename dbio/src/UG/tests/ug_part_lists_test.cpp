@@ -8,7 +8,6 @@
 #include "dbio/src/UG/RD_UG/ug_part_lists.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "framework/options.h"
-#include "framework/run_files.h"
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"

@@ -10,7 +10,6 @@
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/ug_refset_transforms.h"
 #include "framework/options.h"
-#include "framework/run_files.h"
 #include "gco/entity_header.h"
 #include "gco/records/ditto.h"
 #include "gco/typed_attributes.h"
