@@ -60,7 +60,9 @@ struct ug_part_lists : ug_read_assembly_fixture {
 };
 
 TEST_F(ug_part_lists, details_of_dittos_per_part_and_reference_set) {
+  env("QVL_DEBUG", "1");
   ASSERT_EQ(run(), 0);
+  EXPECT_TRUE(logged("part_name '" + a_file + "' (refset 'BODY') already processed\n"));
   // Records in the order met, depth first: C is met inside B.
   ASSERT_EQ(ug_read_state.struct_part.size(), 4u);
   const ug_struct_part* body = record(a_file, "BODY");

@@ -131,7 +131,10 @@ TEST_F(ug_refset_transforms, after_the_structure_read) {
   std::vector<std::vector<double>> a_before;
   for (int id : ra->ditto_ids) a_before.emplace_back(ditto(id)->transform, ditto(id)->transform + 12);
   nxk_clear_calls();
+  env("QVL_DEBUG", "1");
   EXPECT_EQ(apply_ref_set_transforms(&block), 0);
+  EXPECT_TRUE(logged("POST PROCESSING dittos for reference set transforms \n"));
+  EXPECT_TRUE(logged("Refset 'R'\nInstance Refset 'R'\n"));
   // B1 through R (inch part B): R's origin, in millimetres, lands on B1's origin, and R's
   // X axis along B1's X.
   const gco::ditto& b1 = *ditto(rb->ditto_ids[0]);
