@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/assembly_script.h"
-#include "dbio/src/UG/RD_UG/ug_assembly_struct.h"
+#include "dbio/src/UG/RD_UG/ug_part_lists.h"
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/ug_entity_count.h"
 #include "dbio/src/UG/RD_UG/ug_feature_set_info.h"
@@ -390,8 +390,9 @@ int RD_part_UG(const char* input_path, gco_block* block, const char* output_name
         const tag_t occ = UF_ASSEM_ask_root_part_occ(part);
         const int saved_ref_set = nx.ref_set;
         if (nx.upload_tdp) nx.ref_set = 0;
-        if (occ && rd_part_ug_stages.process_assembly_struct(occ, &block->capacity, &block->slots, &block->count,
-                                                             "") != 0) {
+        ug_read_state.input_part = input;
+        ug_read_state.root_part_occ = occ;
+        if (occ && rd_part_ug_stages.process_assembly_struct(occ, block, &block->count, "") != 0) {
           nx.ref_set = saved_ref_set;
           progress_error("ERROR : failure to process NX part as assembly \n");
           return failed(-1);

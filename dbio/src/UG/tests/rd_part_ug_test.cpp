@@ -83,7 +83,7 @@ void install_recorders() {
     *n += g_results.solid_objects;
     return g_results.solid_table;
   };
-  t.process_assembly_struct = [](tag_t, int*, gco_slot**, int*, const char* refset) {
+  t.process_assembly_struct = [](tag_t, gco_block*, int*, const char* refset) {
     note("process_assembly_struct", refset, nx_read_options.ref_set);
     return g_results.assembly_struct;
   };
