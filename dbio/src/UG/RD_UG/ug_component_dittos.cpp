@@ -289,7 +289,10 @@ int make_component_dittos(const std::vector<ug_component_pair>& pairs, const ug_
           if (!tag_name.empty()) add_tag_attr(&view, at, tag_name.c_str());
           const int rs = UF_PART_set_display_part(call.part);
           if (rs != 0) report_uf_error("Resetting the displayed part", rs);
-          const tag_t local = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, inst);
+          tag_t local = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, inst);
+          // The stand-in takes no null parent: the top is the displayed part's root.
+          if (local == NULL_TAG)
+            local = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(call.part), inst);
           if (ps_bridge_options.mprops_code) apply_ditto_valprops_rd(local, &view, at);
           progress_read("Ditto %d Instance %d Part name %s Colour %d Name %s part_occ %d part_occ_local %d\n", at,
                         static_cast<int>(inst), part_name, dcolour, tag_name.c_str(), static_cast<int>(occ),

@@ -299,6 +299,25 @@ TEST_F(ug_assembly_read, failures_are_reported_up) {
   EXPECT_TRUE(logged("Error getting part tag for file '" + path("none.prt") + "'"));
 }
 
+// A detail that cannot be found stops the ditto step: the pairs after it get no dittos and
+// the part fails (-1), where a 0 would report the lost dittos as a success.
+TEST_F(ug_assembly_read, a_stopped_ditto_step_fails_the_part) {
+  build();
+  ug_assembly_read_hooks.find_detail = [](const char* part, tag_t occ, const char* refset, int* detail) {
+    if (std::string(part).find("a.prt") != std::string::npos) {
+      *detail = -1;
+      return -1;
+    }
+    return fake_find(part, occ, refset, detail);
+  };
+  EXPECT_EQ(read(top, top_file), -1);
+  EXPECT_TRUE(logged("Error obtaining detail number for ditto")) << log();
+  EXPECT_EQ(ditto_of(a1), -1);
+  EXPECT_EQ(ditto_of(b_inst), -1);  // after A1 in the top's order
+  EXPECT_GE(ditto_of_instance(c_inst), 0);  // B's own dittos were made before
+  EXPECT_EQ(run_status.read_status, 1);
+}
+
 // The NX transform of the occurrence is only compared with the instance's placement: a
 // difference above 1e-6 logs a NOTE, the ditto keeps the placement.
 TEST_F(ug_assembly_read, a_differing_occurrence_transform_only_logs_a_note) {
