@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,32 @@ TEST_F(ug_assembly_read, an_empty_component_part_gets_no_detail_unless_asked) {
     EXPECT_EQ(run_status.read_status, 0);
     EXPECT_FALSE(logged("Error")) << log();
   }
+}
+
+// A component whose file is gone is reported, sets the read error and is passed over; the
+// others are read.
+TEST_F(ug_assembly_read, a_component_that_does_not_load_is_passed_over) {
+  const std::string gone = part("gone.prt", UF_PART_metric, {{0, 0, 0}});
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string a = part("a.prt", UF_PART_metric, {{0, 0, 0}});
+  ASSERT_EQ(UF_PART_save(), 0);
+  tag_t t = 0;
+  const std::string tf = part("t.prt", UF_PART_metric, {}, &t);
+  place(t, gone, "", "G", kOrigin0);
+  place(t, a, "", "A", kOrigin0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  ASSERT_TRUE(std::filesystem::remove(gone));
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(tf.c_str(), &t, &st), 0);
+  EXPECT_EQ(read(t, tf), 0) << log();
+  EXPECT_TRUE(logged("Error ensuring child part is loaded")) << log();
+  EXPECT_TRUE(logged("Child part failed to load - no further processing down this leg"));
+  EXPECT_TRUE(logged("part_name '' (refset '') ignored as empty part ref"));
+  EXPECT_EQ(run_status.read_status, 1);
+  EXPECT_EQ(record(gone), nullptr);
+  ASSERT_NE(record(a), nullptr);
+  EXPECT_EQ(dittos().size(), 1u);
 }
 
 // With reference sets on, a part used through two of them is read twice into two details,
