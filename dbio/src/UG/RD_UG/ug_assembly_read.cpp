@@ -44,9 +44,6 @@ bool qvl_trace() {
   return v && !std::strcmp(v, "2");
 }
 
-// Reference-set names that name no reference-set object: the whole part.
-bool whole_part_refset(const std::string& name) { return name.empty() || name == "None" || name == "Entire Part"; }
-
 std::string without_suffix(const std::string& name, bool any_case) {
   if (name.size() <= 4) return name;
   std::string tail = name.substr(name.size() - 4);
@@ -129,7 +126,7 @@ struct traversal {
 };
 
 void traversal::start_refset() {
-  if (!nx_read_options.ref_set || whole_part_refset(refset_name)) return;
+  if (!nx_read_options.ref_set || is_whole_part_refset(refset_name.c_str())) return;
   refset = find_reference_set_by_name(refset_name.c_str());
   if (refset == NULL_TAG) return;
   int n = 0;
@@ -547,7 +544,7 @@ int traversal::finish_component(int read_start, const std::vector<tag_t>& read_l
       body_tag = static_cast<int>(body);
     }
   }
-  const bool named = name != "QVL_set" && !whole_part_refset(name);
+  const bool named = name != "QVL_set" && !is_whole_part_refset(name.c_str());
   gco_block v = view();
   if ((nx_read_options.ref_set || write_options.smart) && named) {
     filter_refset_members(&v, end, members, name.c_str());

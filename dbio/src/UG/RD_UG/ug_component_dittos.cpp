@@ -41,12 +41,6 @@ void release_load_status(nx_load_status* st) {
   st->component_statuses = nullptr;
 }
 
-// The reference-set names that stand for the whole part (the stand-in names it "Entire
-// Part"): no reference-set object is looked up for them.
-bool whole_part_refset(const char* name) {
-  return !name || !*name || !std::strcmp(name, "None") || !std::strcmp(name, "Entire Part");
-}
-
 // The colour of the ditto by the instance colour mode; 0 when the bodies keep theirs.
 int ditto_colour(tag_t occ, int shown_colour, const char* inst_name, gco_block* view, int ditto, int detail) {
   int specific = 0;
@@ -104,6 +98,10 @@ void note_ditto(int detail, int ditto) {
 }
 
 }  // namespace
+
+bool is_whole_part_refset(const char* name) {
+  return !name || !*name || !std::strcmp(name, "None") || !std::strcmp(name, "Entire Part");
+}
 
 long long assembly_extra_space() {
   const char* v = std::getenv("QVL_SET_SIZE");
@@ -181,7 +179,7 @@ int make_component_dittos(const std::vector<ug_component_pair>& pairs, const ug_
     }
     if (make) {
       log_component_data(occ, inst, refset, part_name, inst_name, o, m, t);
-      if (!whole_part_refset(refset)) {
+      if (!is_whole_part_refset(refset)) {
         const tag_t comp = UF_PART_ask_part_tag(part_name);
         if (comp == NULL_TAG) {
           progress_error("ERROR : getting instance part tag\n");

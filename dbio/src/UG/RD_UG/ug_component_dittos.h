@@ -37,6 +37,10 @@ int make_component_dittos(const std::vector<ug_component_pair>& pairs, const ug_
 // and its capacity are then unchanged.
 int ensure_assembly_room(gco_slot** slots, int* capacity, int used, long long need);
 
+// Whether a reference-set name names no reference-set object but the whole part: empty,
+// "None", or "Entire Part" (the stand-in's name for the whole part).
+bool is_whole_part_refset(const char* name);
+
 // The extra slots added beyond need when the slot array grows: QVL_SET_SIZE when it holds
 // only digits, else 500.
 long long assembly_extra_space();
