@@ -303,14 +303,9 @@ int traversal::read_components() {
                        inst_name, o[0], o[1], o[2]);
       if (parent != NULL_TAG && parent != entry_display) UF_PART_set_display_part(entry_display);
     }
-    std::string refset_used = comp_refset;
-    const std::string& force = nx_read_options.force_ref_set;
-    if (!force.empty() && refset_used != force && refset_used != "Empty" && refset_used != "None") {
-      refset_used = force;
-      if (debug) progress_debug("FORCE_REF_SET: Part name %s refset_name = %s\n", comp_part, refset_used.c_str());
-    } else if (!nx_read_options.facet_ref_set.empty() && refset_used == "FACET") {
-      refset_used = nx_read_options.facet_ref_set;
-    }
+    const std::string refset_used = substituted_ref_set(comp_refset);
+    if (debug && refset_used != comp_refset && refset_used == nx_read_options.force_ref_set)
+      progress_debug("FORCE_REF_SET: Part name %s refset_name = %s\n", comp_part, refset_used.c_str());
 
     if (ls != 0 || refset_used == "Empty") {
       progress_info(ls != 0 ? "Child part failed to load - no further processing down this leg\n"

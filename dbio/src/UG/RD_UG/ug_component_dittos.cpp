@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -103,6 +104,13 @@ bool is_whole_part_refset(const char* name) {
   return !name || !*name || !std::strcmp(name, "None") || !std::strcmp(name, "Entire Part");
 }
 
+std::string substituted_ref_set(const std::string& name) {
+  const std::string& force = nx_read_options.force_ref_set;
+  if (!force.empty() && name != force && name != "Empty" && name != "None") return force;
+  if (!nx_read_options.facet_ref_set.empty() && name == "FACET") return nx_read_options.facet_ref_set;
+  return name;
+}
+
 long long assembly_extra_space() {
   const char* v = std::getenv("QVL_SET_SIZE");
   if (!v || !*v) return 500;
@@ -169,6 +177,9 @@ int make_component_dittos(const std::vector<ug_component_pair>& pairs, const ug_
           progress_error("Error obtaining component origin data for ditto\n");
           return -1;
         }
+        // The reference set the component's detail was made for.
+        const std::string used_refset = substituted_ref_set(refset);
+        std::snprintf(refset, sizeof refset, "%s", used_refset.c_str());
         if (!std::strcmp(refset, "Empty")) {
           progress_info("Part %s refset name %s instance ignored as refset = Empty\n", part_name, refset);
           progress_info("EMPTY PART FOUND FOR DITTO PROCESSING- CHECK COMPONENT processing\n");

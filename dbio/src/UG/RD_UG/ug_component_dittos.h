@@ -3,6 +3,7 @@
 // pair becomes a GCO ditto of its part's detail, placed by the instance, with the
 // occurrence's layer, blank state, colour, name and attributes.
 
+#include <string>
 #include <vector>
 
 #include "gco/block.h"
@@ -40,6 +41,10 @@ int ensure_assembly_room(gco_slot** slots, int* capacity, int used, long long ne
 // Whether a reference-set name names no reference-set object but the whole part: empty,
 // "None", or "Entire Part" (the stand-in's name for the whole part).
 bool is_whole_part_refset(const char* name);
+
+// The reference set a component is read through: force_ref_set in place of any name but
+// itself, "Empty" and "None"; else facet_ref_set in place of "FACET"; else the name.
+std::string substituted_ref_set(const std::string& name);
 
 // The extra slots added beyond need when the slot array grows: QVL_SET_SIZE when it holds
 // only digits, else 500.

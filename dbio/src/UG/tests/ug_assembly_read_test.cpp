@@ -53,6 +53,12 @@ struct ug_assembly_read : ug_assembly_read_fixture {
     ASSERT_EQ(UF_OBJ_set_blank_status(occ_of(hidden), 1), 0);
   }
   int ditto_of(tag_t inst) const { return ditto_of_instance(inst); }
+
+  // Part p (a point, a block and a point) with reference sets R1 (the block) and R2 (the
+  // block and the second point), used through each by t.
+  std::string f, tf;
+  tag_t t = 0, solid = 0;
+  void two_refset_parts();
 };
 
 TEST_F(ug_assembly_read, details_come_before_their_dittos_and_hold_their_parts) {
@@ -243,21 +249,7 @@ TEST_F(ug_assembly_read, a_component_that_does_not_load_is_passed_over) {
 // With reference sets on, a part used through two of them is read twice into two details,
 // each read offering its solid for copying from the other's detail.
 TEST_F(ug_assembly_read, two_reference_sets_make_two_details) {
-  tag_t p = 0;
-  const std::string f = part("p.prt", UF_PART_metric, {{0, 0, 0}}, &p);
-  const tag_t solid = body(0);
-  tag_t pt = 0;
-  const double at[3] = {1, 0, 0};
-  ASSERT_EQ(UF_CURVE_create_point(at, &pt), 0);
-  tag_t r1 = 0, r2 = 0;
-  const double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  const tag_t both[2] = {solid, pt};
-  ASSERT_EQ(UF_ASSEM_create_ref_set("R1", kOrigin0, m, &solid, 1, &r1), 0);
-  ASSERT_EQ(UF_ASSEM_create_ref_set("R2", kOrigin0, m, both, 2, &r2), 0);
-  tag_t t = 0;
-  const std::string tf = part("t.prt", UF_PART_metric, {}, &t);
-  place(t, f, "R1", "P1", kOrigin0);
-  place(t, f, "R2", "P2", kOrigin0);
+  two_refset_parts();
   ASSERT_EQ(read(t, tf), 0) << log();
   const ug_part_struc* one = record(f, "R1");
   const ug_part_struc* two = record(f, "R2");
@@ -270,6 +262,36 @@ TEST_F(ug_assembly_read, two_reference_sets_make_two_details) {
   EXPECT_EQ(name, "R2");
   EXPECT_NE(std::find(copies().begin(), copies().end(), f + "|R2|" + std::to_string(solid)), copies().end());
   EXPECT_EQ(dittos().size(), 2u);
+}
+
+// A forced reference set replaces the components' own for their dittos as for their reads:
+// one detail, both dittos of it (looked up by R1, the first would find no detail).
+TEST_F(ug_assembly_read, a_forced_reference_set_replaces_the_components_own) {
+  two_refset_parts();
+  nx_read_options.force_ref_set = "R2";
+  ASSERT_EQ(read(t, tf), 0) << log();
+  EXPECT_EQ(record(f, "R1"), nullptr);
+  const ug_part_struc* two = record(f, "R2");
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(two->ditto_ids.size(), 2u);
+  EXPECT_EQ(detail_at(block, two->gco_detail_id)->num_ents, 2);
+}
+
+void ug_assembly_read::two_refset_parts() {
+  tag_t p = 0;
+  f = part("p.prt", UF_PART_metric, {{0, 0, 0}}, &p);
+  solid = body(0);
+  tag_t pt = 0;
+  const double at[3] = {1, 0, 0};
+  ASSERT_EQ(UF_CURVE_create_point(at, &pt), 0);
+  tag_t r1 = 0, r2 = 0;
+  const double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t both[2] = {solid, pt};
+  ASSERT_EQ(UF_ASSEM_create_ref_set("R1", kOrigin0, m, &solid, 1, &r1), 0);
+  ASSERT_EQ(UF_ASSEM_create_ref_set("R2", kOrigin0, m, both, 2, &r2), 0);
+  tf = part("t.prt", UF_PART_metric, {}, &t);
+  place(t, f, "R1", "P1", kOrigin0);
+  place(t, f, "R2", "P2", kOrigin0);
 }
 
 // The slot array grows by the part's count and the extra space; a QVL_SET_SIZE that is not
