@@ -119,7 +119,7 @@ long long assembly_extra_space() {
     if (*c < '0' || *c > '9') return 500;
     if (n < INT_MAX) n = n * 10 + (*c - '0');
   }
-  return n;
+  return n < INT_MAX ? n : INT_MAX;
 }
 
 int ensure_assembly_room(gco_slot** slots, int* capacity, int used, long long need) {
