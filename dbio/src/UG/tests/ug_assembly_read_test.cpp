@@ -382,7 +382,9 @@ TEST_F(ug_assembly_read, a_differing_occurrence_transform_only_logs_a_note) {
                          {0, -1, 0, 5, 1 + d, 0, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1}),
               0);
     ug_read_state.part_struc.clear();
-    block.count = 0;
+    release_scratch_block(&block);
+    block.capacity = 4;
+    block.slots = new gco_slot[4];
     ASSERT_EQ(read(t, tf), 0) << log();
     EXPECT_EQ(logged("NOTE : Difference in calculated to returned transform"), d > 0) << log();
     const gco::ditto* r = ditto_at(block, ditto_of_instance(i));
