@@ -260,6 +260,8 @@ TEST_F(ug_assembly_read, two_reference_sets_make_two_details) {
   std::string name;
   EXPECT_EQ(get_text_attribute(&block, two->gco_detail_id, 20160309, name), 0);
   EXPECT_EQ(name, "R2");
+  EXPECT_EQ(get_text_attribute(&block, two->gco_detail_id, 21101, name), 0);  // REFASSYNAME
+  EXPECT_EQ(name, path("p_R2.prt"));
   EXPECT_NE(std::find(copies().begin(), copies().end(), f + "|R2|" + std::to_string(solid)), copies().end());
   EXPECT_EQ(dittos().size(), 2u);
 }
