@@ -239,7 +239,11 @@ int make_component_dittos(const std::vector<ug_component_pair>& pairs, const ug_
       progress_info("INFO : Checking for detail for '%s' part_occ (%d), ipart_tag (%d), ppart_tag (%d)\n", part_name,
                     static_cast<int>(occ), static_cast<int>(call.call_occ), static_cast<int>(call.call_parent));
       int detail = -1;
-      const int kind = ug_assembly_read_hooks.find_detail(part_name, occ, refset, &detail);
+      int kind = ug_assembly_read_hooks.find_detail(part_name, occ, refset, &detail);
+      // With a single reference set the part's record may have taken the single name.
+      const std::string& single = nx_read_options.single_ref_set;
+      if (kind < 0 && !single.empty() && single != refset)
+        kind = ug_assembly_read_hooks.find_detail(part_name, occ, single.c_str(), &detail);
       if (kind < 0) {
         progress_error("Error obtaining detail number for ditto\n");
         return -1;

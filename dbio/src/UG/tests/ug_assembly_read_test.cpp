@@ -279,6 +279,18 @@ TEST_F(ug_assembly_read, a_forced_reference_set_replaces_the_components_own) {
   EXPECT_EQ(detail_at(block, two->gco_detail_id)->num_ents, 2);
 }
 
+// With a single reference set the part is read once, its record takes the single name, and
+// the dittos of both components find that detail.
+TEST_F(ug_assembly_read, a_single_reference_set_reads_the_part_once) {
+  two_refset_parts();
+  nx_read_options.single_ref_set = "S";
+  ASSERT_EQ(read(t, tf), 0) << log();
+  EXPECT_EQ(reads().size(), 2u);  // p once, then t
+  ASSERT_EQ(ug_read_state.part_struc.size(), 1u);
+  EXPECT_EQ(ug_read_state.part_struc[0].refset_name, "S");
+  EXPECT_EQ(ug_read_state.part_struc[0].ditto_ids.size(), 2u);
+}
+
 void ug_assembly_read::two_refset_parts() {
   tag_t p = 0;
   f = part("p.prt", UF_PART_metric, {{0, 0, 0}}, &p);
