@@ -152,7 +152,11 @@ TEST_F(ug_assembly_read, unique_occurrences_share_a_leaf_detail_and_swap_the_ids
   nx_read_options.unique_occ = 1;
   ASSERT_EQ(read(top, top_file), 0) << log();
   int a_reads = 0;
-  for (const auto& r : reads()) a_reads += r.part == a_file;
+  for (const auto& r : reads()) {
+    a_reads += r.part == a_file;
+    // 2 while a part that holds components is read.
+    EXPECT_EQ(r.unique_occ, r.part == b_file || r.part == top_file ? 2 : 1) << r.part;
+  }
   EXPECT_EQ(a_reads, 1);  // later occurrences of A (no children) take the first's detail
   std::vector<const ug_part_struc*> as;
   for (const ug_part_struc& p : ug_read_state.part_struc)

@@ -17,10 +17,12 @@
 #include "support/ug_fixture.h"
 
 struct ug_assembly_read_fixture : ug_fixture {
-  // One call of the per-object read: the part and how many objects it was given.
+  // One call of the per-object read: the part, how many objects it was given and the
+  // unique_occ setting it ran under.
   struct read_call {
     std::string part;
     int count = 0;
+    int unique_occ = 0;
   };
   static std::vector<read_call>& reads() {
     static std::vector<read_call> r;
@@ -31,7 +33,7 @@ struct ug_assembly_read_fixture : ug_fixture {
     return c;
   }
   static int fake_read(int capacity, gco_slot* items, int* top, tag_t* tags, int count, const char* part) {
-    reads().push_back({part ? part : "", count});
+    reads().push_back({part ? part : "", count, nx_read_options.unique_occ});
     for (int i = 0; i < count; ++i) {
       if (*top >= capacity) return -1;
       int type = 0, subtype = 0;
