@@ -68,7 +68,8 @@ int UF_ASSEM_ask_ref_set_data(tag_t ref_set, char name[], double origin[3], doub
 // ---- assembly reads ----
 // The map of an occurrence (a part's or an object's) from its part to the root part
 // (row-major 4 x 4 as ask_component_data's, translation in the root's units); identity for
-// the root occurrence. 990002 for a tag that is no occurrence.
+// the root occurrence (an armed answer of 16 values replaces it). 990002 for a tag that is no
+// occurrence.
 int UF_ASSEM_ask_transform_of_occ(tag_t occ, double transform[4][4]);
 // The occurrences of `instance` in the display part's assembly tree, depth first ([out]
 // allocated, UF_free; null when none); returns their count, -1 for a tag that is no instance.

@@ -301,7 +301,8 @@ int RD_part_UG(const char* input_path, gco_block* block, const char* output_name
   if (read_options.struct_read)
     for (int i = 0; i <= 32; ++i) entity_mask[i] = 0;
   if (open_required_ug_part(this_part.c_str()) != 0) return failed(-1);
-  ug_read_state.top_part_name = this_part;
+  // The input part as opened: the part structure and the assembly reads tell it by name.
+  ug_read_state.input_part = this_part;
   run_options.units_factor = ug_read_state.unit_factor;
   // 12-14: colours, layers, views.
   get_default_object_colours(&ug_read_state.default_object_colour, &ug_read_state.default_creation_colour);
@@ -390,7 +391,6 @@ int RD_part_UG(const char* input_path, gco_block* block, const char* output_name
         const tag_t occ = UF_ASSEM_ask_root_part_occ(part);
         const int saved_ref_set = nx.ref_set;
         if (nx.upload_tdp) nx.ref_set = 0;
-        ug_read_state.input_part = input;
         ug_read_state.root_part_occ = occ;
         if (occ && rd_part_ug_stages.process_assembly_struct(occ, block, &block->count, "") != 0) {
           nx.ref_set = saved_ref_set;

@@ -1,6 +1,5 @@
 // Stages of the NX read that are not in this build: each says so and fails.
 #include "dbio/src/UG/RD_UG/ug_3d_view_dep_ents.h"
-#include "dbio/src/UG/RD_UG/ug_assembly_tag.h"
 #include "dbio/src/UG/RD_UG/ug_exploded_views.h"
 #include "dbio/src/UG/RD_UG/ug_pmi_cutting_planes.h"
 #include "dbio/src/UG/RD_UG/ug_pmi_datum_attrs.h"
@@ -13,9 +12,6 @@ int not_built(const char* routine) {
 }
 }  // namespace
 
-int process_assembly_tag(const char*, tag_t, tag_t, int*, gco_slot**, int*, const char*, const char*, tag_t) {
-  return not_built("process_assembly_tag");
-}
 int process_pmi_cutting_plane_symbols(gco_slot*, int*, int) {
   return not_built("process_pmi_cutting_plane_symbols");
 }

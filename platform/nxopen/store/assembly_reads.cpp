@@ -56,6 +56,9 @@ int UF_ASSEM_ask_transform_of_occ(tag_t occ, double transform[4][4]) {
     for (int j = 0; j < 3; ++j) transform[i][j] = m[4 * i + j];
     transform[i][3] = m[4 * i + 3] / unit;
   }
+  std::vector<double> v;
+  if (nxk_take_answer("UF_ASSEM_ask_transform_of_occ", &v))
+    for (int k = 0; k < 16; ++k) transform[k / 4][k % 4] = v[k];
   return c.done(0);
 }
 

@@ -481,7 +481,7 @@ int read_ug_gco(gco_block* caller, tag_t* tags, int count, const char* part_name
     ug_gco_read.facet_params = fp;
   }
   ug_gco_read.fsol_kind = nx_read_options.fsol2 ? GCO_FSOL2 : GCO_FSOL;
-  const bool top_part = ug_read_state.top_part_name == name;
+  const bool top_part = ug_read_state.input_part == name;
   if (nx_read_options.read_assy_pmi && !top_part) make_part_displayed(name);
   const int level = listing_level();
   if (write_options.smart && bodies.prepare(tags, count, b) == -1) return -1;

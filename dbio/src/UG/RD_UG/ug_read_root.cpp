@@ -3,7 +3,7 @@
 #include "dbio/src/UG/RD_UG/tdp_staging.h"
 #include "dbio/src/UG/RD_UG/ug_3d_view_dep_ents.h"
 #include "dbio/src/UG/RD_UG/ug_part_lists.h"
-#include "dbio/src/UG/RD_UG/ug_assembly_tag.h"
+#include "dbio/src/UG/RD_UG/ug_assembly_read.h"
 #include "dbio/src/UG/RD_UG/ug_exploded_views.h"
 #include "dbio/src/UG/RD_UG/ug_pattern_parts.h"
 #include "dbio/src/UG/RD_UG/ug_pmi_cutting_planes.h"

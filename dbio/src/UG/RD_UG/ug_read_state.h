@@ -64,8 +64,6 @@ struct ug_read_state_rec {
   std::string assy_script_file;  // the assembly script's path, set by the program
   int assy_script_batch = 1;     // 1 batch style ("call", "REM"), 0 shell style ("#")
   int convergent_body_count = 0;  // features of the read's bodies found convergent
-  // The top-level part of the read as the part structure names it (set by the read's root).
-  std::string top_part_name;
   // The assembly of the read, as the root records it for the structure read.
   std::string input_part;   // the input part file as the read was asked for it
   tag_t root_part_occ = 0;  // the input part's root part occurrence, 0 none

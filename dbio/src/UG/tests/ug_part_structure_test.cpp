@@ -165,7 +165,7 @@ TEST_F(part_structure, with_no_valid_set_the_body_is_recorded_under_none) {
 }
 
 TEST_F(part_structure, the_top_part_records_only_parents_of_extract_bodies) {
-  ug_read_state.top_part_name = "top.prt";
+  ug_read_state.input_part = "top.prt";
   std::vector<std::string> names = {"MODEL"};
   int detail = -1;
   ug_part_struc* out = nullptr;

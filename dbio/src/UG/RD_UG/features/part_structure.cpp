@@ -49,7 +49,7 @@ int update_part_struc(const char* part_file, tag_t body, int gco_count, std::vec
   if (entry) *entry = nullptr;
   const std::string part = part_file ? part_file : "";
   const int tag = static_cast<int>(body);
-  if (!ug_read_state.top_part_name.empty() && part == ug_read_state.top_part_name) {
+  if (!ug_read_state.input_part.empty() && part == ug_read_state.input_part) {
     if (ug_extract_body_count == 0 || !parent_of_extract_body(body)) return 0;
   }
   progress_debug("<FEAT> - updating part struc, body tag = '%d'\n", tag);
