@@ -75,38 +75,6 @@ struct body_features : ug_bodies_test {
     ug_extract_body_count = 0;
     ug_bodies_test::TearDown();
   }
-  static tag_t block_feature(double x) {
-    const double corner[3] = {x, 0, 0};
-    char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
-    tag_t f = 0;
-    EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
-    return f;
-  }
-  static tag_t body_of(tag_t feature) {
-    tag_t b = 0;
-    EXPECT_EQ(UF_MODL_ask_feat_body(feature, &b), 0);
-    return b;
-  }
-  static tag_t blend(tag_t body, int k) {
-    nx_list_p edges = nullptr, one = nullptr;
-    EXPECT_EQ(UF_MODL_ask_body_edges(body, &edges), 0);
-    int n = 0;
-    UF_MODL_ask_list_count(edges, &n);
-    tag_t e = 0;
-    UF_MODL_ask_list_item(edges, k % n, &e);
-    UF_MODL_delete_list(&edges);
-    UF_MODL_create_list(&one);
-    UF_MODL_put_list_item(one, e);
-    tag_t f = 0;
-    EXPECT_EQ(UF_MODL_create_blend("0.5", one, 0, 0, 0, 0.01, &f), 0);
-    UF_MODL_delete_list(&one);
-    return f;
-  }
-  static void refset(const std::vector<tag_t>& bodies) {
-    const double origin[3] = {0, 0, 0}, matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    tag_t set = 0;
-    ASSERT_EQ(UF_ASSEM_create_ref_set("MODEL", origin, matrix, bodies.data(), static_cast<int>(bodies.size()), &set), 0);
-  }
   static int suppressed(tag_t f) {
     int s = -1;
     EXPECT_EQ(UF_MODL_ask_suppress_feature(f, &s), 0);

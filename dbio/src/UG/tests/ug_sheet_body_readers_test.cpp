@@ -180,11 +180,14 @@ TEST_F(sheet_body_readers, a_skin_lists_its_sweep_only_under_debug) {
   for (const std::string& line :
        {std::string("<FEAT> - s_guide->num = 1\n"), std::string("<FEAT> -   s_guide->string[0] = 1\n"),
         "<FEAT> -   s_guide->id[0] = " + std::to_string(guide) + "\n", std::string("<FEAT> -   s_section->string[0] = 4\n"),
-        std::string("<FEAT> -   num ids = 4\n"), std::string("<FEAT> - s_spine->num = 0\n"),
+        std::string("<FEAT> -   num ids = 4\n"), std::string("<FEAT> -   s_section->dir[0] = 1\n"),
+        std::string("<FEAT> -   s_section->id[3] = ") + std::to_string(square[3]) + "\n",
+        std::string("<FEAT> - s_spine->num = 0\n"),
         std::string("<FEAT> - orientation->method = 0\n"), std::string("<FEAT> -    scaling->inter = 0\n"),
         std::string("<FEAT> - alignment = 1\n"), std::string("<FEAT> - inter = 2\n"),
         std::string("<FEAT> - body_type = 1\n"), std::string("<FEAT> - tol[0],[1],[2] = 0.000000 0.000000 0.000000\n")})
     EXPECT_TRUE(logged(line)) << line << log();
+  EXPECT_FALSE(logged("s_section->dir[1]"));  // one string, one direction
 }
 
 }  // namespace

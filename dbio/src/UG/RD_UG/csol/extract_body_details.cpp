@@ -8,6 +8,7 @@
 #include "dbio/src/UG/RD_UG/csol/csg_builder.h"
 #include "dbio/src/UG/RD_UG/csol/extract_body_list.h"
 #include "dbio/src/UG/RD_UG/csol/feature_classes.h"
+#include "dbio/src/UG/RD_UG/csol/feature_reader_frame.h"
 #include "dbio/src/UG/RD_UG/features/parent_strings.h"
 #include "dbio/src/UG/RD_UG/features/part_structure.h"
 #include "dbio/src/UG/RD_UG/features/smart_part_reads.h"
@@ -46,17 +47,6 @@ int ask_name(tag_t feature, std::string* name) {
   if (s == 0 && name) *name = t ? t : "";
   UF_free(t);
   return s;
-}
-
-std::vector<tag_t> list_tags(nx_list_p list) {
-  std::vector<tag_t> out;
-  int n = 0;
-  if (!list || UF_MODL_ask_list_count(list, &n) != 0) return out;
-  for (int i = 0; i < n; ++i) {
-    tag_t t = 0;
-    if (UF_MODL_ask_list_item(list, i, &t) == 0) out.push_back(t);
-  }
-  return out;
 }
 
 ug_extract_body* entry_with_parent(tag_t body) {

@@ -11,6 +11,7 @@
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_objects.h"
 
 bool feature_trace_on() { return std::getenv("QVL_DEBUG") != nullptr; }
 
@@ -142,3 +143,14 @@ gco::feature_info* make_feature_info(const std::vector<int>& faces, const std::v
 }
 
 std::string text_or_zero(const char* text) { return text ? text : "0.0"; }
+
+std::vector<tag_t> list_tags(nx_list_p list) {
+  std::vector<tag_t> out;
+  int n = 0;
+  if (!list || UF_MODL_ask_list_count(list, &n) != 0) return out;
+  for (int i = 0; i < n; ++i) {
+    tag_t t = 0;
+    if (UF_MODL_ask_list_item(list, i, &t) == 0) out.push_back(t);
+  }
+  return out;
+}

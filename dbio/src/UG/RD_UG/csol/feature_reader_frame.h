@@ -49,6 +49,9 @@ gco::feature_info* make_feature_info(const std::vector<int>& faces, const std::v
                                      const std::vector<int>& edges, const double* location,
                                      const double* direction);
 
+// The tags of an NX list in order (empty for a null list or one NX cannot count).
+std::vector<tag_t> list_tags(nx_list_p list);
+
 // A text NX returned, else "0.0".
 std::string text_or_zero(const char* text);
 bool feature_trace_on();

@@ -107,8 +107,9 @@ void dump_string_list(const char* name, const nx_string_list& l) {
     if (l.counts[i] > 0) total += l.counts[i];
   }
   progress_debug("<FEAT> -   num ids = %d\n", total);
-  for (int i = 0; i < total && l.dirs && l.ids; ++i) {
-    progress_debug("<FEAT> -   %s->dir[%d] = %d\n", name, i, l.dirs[i]);
+  // NX keeps one direction per string, not per id: only those are listed.
+  for (int i = 0; i < total && l.ids; ++i) {
+    if (l.dirs && i < l.num) progress_debug("<FEAT> -   %s->dir[%d] = %d\n", name, i, l.dirs[i]);
     progress_debug("<FEAT> -   %s->id[%d] = %d\n", name, i, static_cast<int>(l.ids[i]));
   }
 }

@@ -44,17 +44,6 @@ void set_gco_id(feat_struc* feat, int index, int count, int id) {
   if (feat && index >= 0 && index < count && !single_feature_mode) feat[index].gco_id = id;
 }
 
-std::vector<tag_t> list_items(nx_list_p list) {
-  std::vector<tag_t> out;
-  int n = 0;
-  if (!list || UF_MODL_ask_list_count(list, &n) != 0) return out;
-  for (int i = 0; i < n; ++i) {
-    tag_t t = 0;
-    if (UF_MODL_ask_list_item(list, i, &t) == 0) out.push_back(t);
-  }
-  return out;
-}
-
 // The face data lines of one face; its normal direction (0 when NX refuses).
 int face_normal(tag_t face, const char* lead) {
   int type = 0, norm_dir = 0;
@@ -124,7 +113,7 @@ int process_trim_sheet_feature(tag_t tag, int layer, int index, feat_struc* feat
     progress_debug("<FEAT> : Using SHEET_BODY feature (%d) body_id (%d) as trimming object\n",
                    static_cast<int>(tool), static_cast<int>(tool_body));
   }
-  const std::vector<tag_t> tool_faces = list_items(faces.list);
+  const std::vector<tag_t> tool_faces = list_tags(faces.list);
   progress_debug("<FEAT> : No of faces for TRIM_SHT feature %d = %d\n", static_cast<int>(tool),
                  static_cast<int>(tool_faces.size()));
 
@@ -223,7 +212,7 @@ int process_trim_sheet_feature(tag_t tag, int layer, int index, feat_struc* feat
   // The side: the trim feature's own faces against the tool's normal.
   list_owner own;
   status = report_uf_error("calling UF_MODL_ask_feat_faces", UF_MODL_ask_feat_faces(tag, &own.list));
-  const std::vector<tag_t> own_faces = list_items(own.list);
+  const std::vector<tag_t> own_faces = list_tags(own.list);
   progress_debug("<FEAT> : Checking face normals of TRIM_SHT feature %d to determine split dir\n",
                  static_cast<int>(tag));
   progress_debug("<FEAT> :  No of faces for TRIM_SHT feature %d = %d\n", static_cast<int>(tag),
