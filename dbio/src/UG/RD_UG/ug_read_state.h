@@ -78,3 +78,8 @@ void dump_part_struc();
 // of the cutting-plane symbols stroked. Both emptied by reset_ug_read_state.
 extern tag_t default_text_tag;
 extern std::vector<int> cutting_plane_slots;
+
+// The read's model extents box (minimum x, y, z, then maximum x, y, z), which the PMI
+// cutting-plane pass stretches its plane outlines over; +100000 / -100000 until measured
+// (reset_ug_read_state).
+extern double model_extents[6];
