@@ -289,8 +289,9 @@ void process_symbol(gco_block* items, int* top, int first_view_slot, int s, gco:
     builder_guard guard;
     auto* b = part->PmiManager()->PmiLightweightSections()->CreateLightweightSectionBuilder(section);
     guard.b = b;
+    if (!b->ShowClip()) continue;
     NXOpen::Annotations::CuttingPlaneSymbolBuilder* cps = b->CuttingPlaneSymbol();
-    if (!b->ShowClip() || !cps->DisplayCuttingPlaneSymbol()) continue;
+    if (!cps->DisplayCuttingPlaneSymbol()) continue;
     NXOpen::Annotations::StyleBuilder* style = cps->Style();
     st.arrow = style->LineArrowStyle()->ArrowheadLength();
     st.text_size = style->LetteringStyle()->GeneralTextSize();

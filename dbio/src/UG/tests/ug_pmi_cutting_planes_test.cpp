@@ -349,6 +349,20 @@ TEST_F(ug_pmi_cutting_planes, symbols_without_an_owner_or_settings_stay_as_made)
     std::string tag;
     EXPECT_NE(get_tag_attr(&b, symbol, tag), 0) << r.what;
   }
+  // A view at the origin whose name holds no lightweight section is passed over too.
+  free_gco_block(&b);
+  ASSERT_EQ(grow_gco_block(&b, 64), 0);
+  cutting_plane_slots.clear();
+  make_block(0);
+  tag_t top_view = 0;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Top", &top_view), 0);
+  view_slot = put(top_view, GCO_VIEW_3D, create_view_3d(3401, "Top", nullptr, nullptr, nullptr));
+  ASSERT_EQ(add_double_arr_attribute_k_u(&b, view_slot, UG_SECTION_PLANE_ORIGIN_CODE, "SECTION_PLANE_ORIGIN", 3,
+                                         text_origin, 'k'),
+            0);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(rec()->ngraphics, 0);
+  EXPECT_TRUE(called("PmiLightweightSectionCollection::FindObject"));
   // Entries that name no symbol are passed over; no entries at all give -1.
   cutting_plane_slots = {-1, 0, 9999};
   EXPECT_EQ(run(), 0);

@@ -122,6 +122,12 @@ TEST_F(ug_view_dep_assembly, hidden_components_and_unshown_bodies_are_marked_per
   put(11, GCO_POINT, create_point(0));
   const tag_t gone = body_block(10), named = body_block(20), marked = body_block(30), shown = body_block(40);
   for (tag_t t : {gone, named, marked}) ASSERT_EQ(uc6400("Front", t), 0);  // Front shows none of these
+  nx_curve_line ln;
+  ln.end_point[0] = 1;
+  tag_t line = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&ln, &line), 0);
+  ASSERT_EQ(uc6400("Front", line), 0);
+  const int s_line = put(line, GCO_STRING);
   const int by_id = put_ditto(occ[0], 0);              // unique-occurrence form: id the occurrence
   const int by_id2 = put_ditto(inst[1], -occ[1]);      // the usual form
   const int by_inst = put_ditto(inst[2], 0);           // found through the occurrence's instance
@@ -152,6 +158,8 @@ TEST_F(ug_view_dep_assembly, hidden_components_and_unshown_bodies_are_marked_per
   // Both views have their bitmask over the block's slots; Top hid nothing.
   EXPECT_TRUE(has_mask(v_top));
   EXPECT_TRUE(has_mask(v_front));
+  EXPECT_FALSE(is_ent_erased_in_view(b.slots[v_top].attrs, s_line));
+  EXPECT_TRUE(is_ent_erased_in_view(b.slots[v_front].attrs, s_line));
   EXPECT_FALSE(logged("for view Top"));
   EXPECT_FALSE(has_attr_code(&b, v_top, ATTR_CODE_PUBLISH_FOR_DISCLOSURE) == -2);  // option off
 }
