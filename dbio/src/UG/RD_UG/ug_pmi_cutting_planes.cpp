@@ -252,7 +252,12 @@ void name_symbol(gco_block* items, int s, std::string name) {
 struct builder_guard {
   NXOpen::Builder* b = nullptr;
   ~builder_guard() {
-    if (b) b->Destroy();
+    if (!b) return;
+    try {
+      b->Destroy();
+    } catch (...) {
+      // Already leaving through an exception, or nothing left to do about it.
+    }
   }
 };
 
