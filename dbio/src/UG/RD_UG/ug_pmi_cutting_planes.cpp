@@ -45,9 +45,11 @@ struct frame {
   vec to_model(vec c) const { return c.x * x + c.y * y + c.z * z; }
 };
 
+bool factors_reported = false;
+
 // The extension factors: 5 unless the environment sets them; reported once a process.
 void extension_factors(double* fx, double* fy) {
-  static bool reported = false;
+  bool& reported = factors_reported;
   *fx = 5.0;
   *fy = 5.0;
   const char* x = std::getenv("QV_PMI_CUTTING_PLANE_X_FAC");
@@ -313,6 +315,8 @@ void process_symbol(gco_block* items, int* top, int first_view_slot, int s, gco:
 }
 
 }  // namespace
+
+void forget_cutting_plane_factor_report() { factors_reported = false; }
 
 int process_pmi_cutting_plane_symbols(gco_block* items, int* top, int first_view_slot) {
   try {

@@ -14,3 +14,7 @@
 // cutting plane symbol %d", read status 1). -1 when there are no symbols, else 0 (also
 // after an NX Open exception, which ends the pass).
 int process_pmi_cutting_plane_symbols(gco_block* items, int* top, int first_view_slot);
+
+// The extension factors taken from the environment are reported once a process; this makes
+// the next pass report them again (for tests).
+void forget_cutting_plane_factor_report();

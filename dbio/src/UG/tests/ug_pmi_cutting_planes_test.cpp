@@ -161,6 +161,7 @@ TEST_F(ug_pmi_cutting_planes, the_outline_spans_the_model_by_the_extension_facto
   // The plane's own square lies elsewhere in the plane: only its offset carries over.
   const double origin[3] = {300, -40, 0};
   make_section(origin, kZ, nxk_section_symbol());
+  forget_cutting_plane_factor_report();
   for (const row& r : rows) {
     env("QV_PMI_CUTTING_PLANE_X_FAC", r.factor);
     env("QV_PMI_CUTTING_PLANE_Y_FAC", r.factor);
@@ -183,10 +184,10 @@ TEST_F(ug_pmi_cutting_planes, the_outline_spans_the_model_by_the_extension_facto
     EXPECT_EQ(g->line_width, -1.0);
     EXPECT_EQ(g->dim_graphics.dim_line.end.x, rec()->graphics[1]->dim_graphics.dim_line.start.x);
   }
-  // Reported once a process, the first time a factor is set (each test runs in a process of
-  // its own under CTest; this test is the first of its file to set one).
+  // Reported once, when a factor is first found set: the values above 0 of the "10" row.
   EXPECT_TRUE(logged("INFO : PMI CuttingPlane extension X factor = 10.000000 (default = 5.0) to 10.000000\n"));
   EXPECT_TRUE(logged("INFO : PMI CuttingPlane extension Y factor = 10.000000 (default = 5.0) to 10.000000\n"));
+  EXPECT_FALSE(logged("factor = 0.000000"));
 }
 
 TEST_F(ug_pmi_cutting_planes, arrows_point_along_minus_z_from_or_to_the_outline_corners) {
