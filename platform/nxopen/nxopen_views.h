@@ -174,8 +174,8 @@ class DynamicSectionBuilder : public Builder {
  public:
   // Whether the section clips its view (fixtures: nxk_set_section_symbol; true by default).
   bool ShowClip();
-  // A datum plane (197, made with its feature in the work part, which must be the section's
-  // part) through the section's origin with its normal. Throws 990008 for another work part.
+  // A datum plane (197, made with its feature in the section's part) through the section's
+  // origin with its normal.
   DatumPlane* CreateDatumPlane();
 
  protected:

@@ -57,9 +57,14 @@ DatumPlane* DynamicSectionBuilder::CreateDatumPlane() {
   double o[3], n[3];
   SectionOfBuilder(&part, &name, o, n);
   nxk_member m("DynamicSectionBuilder::CreateDatumPlane", part);
-  if (UF_ASSEM_ask_work_part() != part) m.fail(NXK_ERR_INVALID_ARG);
+  // The plane goes into the section's part, whichever part is the work part.
+  const tag_t work = UF_ASSEM_ask_work_part();
+  if (work != part)
+    if (int s = UF_ASSEM_set_work_part(part)) m.fail(s);
   tag_t feature = 0;
-  if (int s = UF_MODL_create_fixed_dplane(o, n, &feature)) m.fail(s);
+  const int made = UF_MODL_create_fixed_dplane(o, n, &feature);
+  if (work != part) UF_ASSEM_set_work_part(work);
+  if (made) m.fail(made);
   int count = 0;
   tag_t* objects = nullptr;
   if (int s = UF_MODL_ask_feat_object(feature, &count, &objects)) m.fail(s);

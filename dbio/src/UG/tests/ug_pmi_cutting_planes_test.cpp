@@ -271,7 +271,13 @@ TEST_F(ug_pmi_cutting_planes, a_tilted_plane_maps_the_extents_and_the_text_frame
   const double origin[3] = {0, 4, 0}, normal[3] = {0, 1, 0};
   make_section(origin, normal, nxk_section_symbol());
   make_block();
+  // Another part is the work part: the section's plane is made in its own part all the same.
+  tag_t other = 0;
+  ASSERT_EQ(UF_PART_new(path("other.prt").c_str(), UF_PART_metric, &other), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  ASSERT_EQ(UF_ASSEM_set_work_part(other), 0);
   ASSERT_EQ(run(), 0);
+  EXPECT_EQ(UF_ASSEM_ask_work_part(), other);
   const std::vector<pt> c = outline();
   ASSERT_EQ(c.size(), 4u);
   expect_pt(c[0], {-5, -3, 0}, "P1'");
