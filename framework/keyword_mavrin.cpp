@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "framework/keyword_table.h"
 #include "framework/options.h"
@@ -150,6 +151,8 @@ constexpr kw_row kNxGroup2[] = {
     {kw_match::exact, {"interACTIVE"}, DO(nx.interactive = 1)},
     {kw_match::exact, {"ondemand"}, DO(nx.interactive = 0)},
     {kw_match::any, {"internal"}, DO(nx.internal = 1)},
+    {kw_match::two, {"ascii"}, DO(nx.gco_text_form = 1)},
+    {kw_match::two, {"binary"}, DO(nx.gco_text_form = 0)},
 };
 
 // ---- group 3: port, reference sets, layers ----
@@ -424,15 +427,10 @@ void reset_options_for_rezur_writer() {
   progress_log.section = 0;
 }
 
-int parse_options_ug4x(int argc, char** argv, std::string& mask_file_name) {
-  if (argc < 3 || !argv) {
-    kw_say("  Usage - mavrin UG-FILE 4x-partname \n");
-    return 1;
-  }
-  mask_file_name.clear();
-  reset_options_for_rezur_writer();
-  ps_reader_options = ps_reader_options_rec{};
+namespace {
 
+// The keywords from argv[3] on, left to right, without a reset.
+void walk_keywords_ug4x(int argc, char** argv, std::string& mask_file_name) {
   kw_scan s;
   s.argc = argc;
   s.argv = argv;
@@ -456,5 +454,42 @@ int parse_options_ug4x(int argc, char** argv, std::string& mask_file_name) {
     p = last + 1;
   }
   run_options.mask_file_name = mask_file_name;
+}
+
+}  // namespace
+
+void reset_options_ug4x() {
+  reset_options_for_rezur_writer();
+  ps_reader_options = ps_reader_options_rec{};
+}
+
+int parse_options_ug4x(int argc, char** argv, std::string& mask_file_name) {
+  if (argc < 3 || !argv) {
+    kw_say("  Usage - mavrin UG-FILE 4x-partname \n");
+    return 1;
+  }
+  mask_file_name.clear();
+  reset_options_ug4x();
+  walk_keywords_ug4x(argc, argv, mask_file_name);
   return 0;
+}
+
+void parse_entries_ug4x(const std::vector<std::string>& entries, int file_entries,
+                        std::string& mask_file_name) {
+  const int n = static_cast<int>(entries.size());
+  if (file_entries < 0 || file_entries > n) file_entries = 0;
+  // The walk takes positions 1 and 2 as the two names: they go first, the file's
+  // keywords after them and before the command line's own.
+  std::vector<std::string> words;
+  words.reserve(entries.size() + 1);
+  words.emplace_back("");
+  for (int i = file_entries; i < file_entries + 2 && i < n; ++i) words.push_back(entries[i]);
+  for (int i = 0; i < file_entries; ++i) words.push_back(entries[i]);
+  for (int i = file_entries + 2; i < n; ++i) words.push_back(entries[i]);
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  if (words.size() < 3) return;
+  walk_keywords_ug4x(static_cast<int>(words.size()), argv.data(), mask_file_name);
 }

@@ -348,6 +348,7 @@ struct nx_read_options_rec {
   int ugdiags = 0;
   int prepsol_mode = 1;            // prepsol 1, liteprep 2, noprep 0
   int checksol = 0;
+  int gco_text_form = 0;           // ascii 1 (quillon writes the text GCO form), binary 0
 };
 extern nx_read_options_rec nx_read_options;
 

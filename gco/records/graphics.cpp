@@ -28,7 +28,8 @@ const char* graphics_type_name(int code) {
                                       "symbol",    "frame",     "score",     "separator",
                                       "dual bracket", "basic tol", "iso",     "added",
                                       "render",    "render txt"};
-  return from_table(names, 14, code + 1, "unknown");
+  // Codes start at -1; the test before the shift keeps INT_MAX from wrapping.
+  return code < -1 || code > 12 ? "unknown" : from_table(names, 14, code + 1, "unknown");
 }
 
 const char* graphics_sub_type_name(int code) {

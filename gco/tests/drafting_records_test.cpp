@@ -204,6 +204,13 @@ TEST(GraphicElement, UnknownSubTypeHasNoGeometry) {
   free_dim2_graphic(&copy);
 }
 
+TEST(GraphicElement, TypeNamesOutsideTheirRangeAreUnknown) {
+  EXPECT_STREQ(graphics_type_name(-1), "unknown");
+  EXPECT_STREQ(graphics_type_name(0), "dimension");
+  EXPECT_STREQ(graphics_type_name(12), "render txt");
+  for (int code : {13, -2, 2147483647, -2147483647 - 1}) EXPECT_STREQ(graphics_type_name(code), "unknown") << code;
+}
+
 TEST(DimensionRecord, DumpWalksTextListsToTheirFirstGap) {
   record_test_log log;
   gco::dimension* d = drafting_fixture::make_dimension();

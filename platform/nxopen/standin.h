@@ -111,7 +111,8 @@ int nxk_set_pmi_dimension(tag_t dimension, int method, const std::vector<tag_t>&
 // inputs objects of the part, as types.md holds them: 71 FACE_BLEND (the radius expression,
 // the first set's faces, the second set's; reals the first set's size), 72 SUBDIVIDE_FACE
 // (the face, the curves; projection type and vector), 420 FLANGE (its own faces, then the
-// attachment face; reals the own count), 421 THRU_CURVE (its curves; no reals). 0, 990001,
+// attachment face; reals the own count), 421 THRU_CURVE (its curves; no reals), 472
+// TRIM_SHT (its own faces, then its trimming objects; reals the own count). 0, 990001,
 // or 990008 for another kind, another part's object or inputs and settings that do not fit.
 int nxk_make_body_feature(tag_t part, int kind, tag_t body, const std::vector<tag_t>& inputs,
                           const std::vector<double>& reals, tag_t* feature);

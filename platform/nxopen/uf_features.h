@@ -87,8 +87,9 @@ int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces);
 int UF_MODL_ask_feat_name(tag_t feature, char** name);
 // [out] the kind word (allocated, UF_free).
 int UF_MODL_ask_feat_type(tag_t feature, char** type);
-// Parents: the feature before it in the order on the same body; children: the features whose
-// parent it is. [out] both allocated (UF_free), null when none.
+// Parents: the feature before it in the order on the same body (a boolean: the last feature
+// on its tool, the target being the body it changes); children: the features whose parent it
+// is. [out] both allocated (UF_free), null when none.
 int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents,
                                int* n_children, tag_t** children);
 // The feature after `feature` in the order, 0 after the last.

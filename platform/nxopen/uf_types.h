@@ -460,6 +460,9 @@ constexpr int NXK_SCALE_ABOUT_WCS = 2;  // UF_MODL_create_uniform_scale's type: 
 struct nx_sweep_method {
   int method = 0;
   double values[3] = {0, 0, 0};
+  int inter = 0;                      // the law's interpolation (none kept: 0)
+  tag_t id = 0;                       // the law's object (none kept: 0)
+  nx_string_list* s_curve = nullptr;  // the law's curve (none kept: null)
 };
 
 // ---- splits and promotions (UF_MODL_split_body, UF_MODL_create_promotion) ----
@@ -597,6 +600,7 @@ constexpr int NXK_FEATURE_FACE_BLEND = 71;    // fixture: a blend between two fa
 constexpr int NXK_FEATURE_SUBDIVIDE_FACE = 72;  // fixture: a face split by projected curves
 constexpr int NXK_FEATURE_FLANGE = 420;      // fixture: a flange's faces on an attachment face
 constexpr int NXK_FEATURE_THRU_CURVE = 421;  // fixture: a body through section curves
+constexpr int NXK_FEATURE_TRIM_SHEET = 472;  // fixture: a sheet trim, its own faces and its trimming objects
 // Selection rule types the stand-in keeps (a rule's objects, by its type).
 constexpr int UF_SC_EDGE_DUMB_EDGES = 0, UF_SC_FACE_DUMB_FACES = 16, UF_SC_CURVE_DUMB_CURVES = 34,
               UF_SC_BODY_DUMB_BODIES = 44;

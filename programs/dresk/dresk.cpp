@@ -7,10 +7,9 @@
 
 #include "brep/layer_services.h"
 #include "dbio/src/UG/ug_writer.h"
-#include "framework/env_switches.h"
 #include "framework/keyword_dresk.h"
 #include "framework/options.h"
-#include "framework/options_file.h"
+#include "framework/progress_env_options.h"
 #include "framework/run_files.h"
 #include "framework/run_header.h"
 #include "framework/run_log.h"
@@ -29,6 +28,14 @@ constexpr int kNxVersion = 2506;
 
 // The mask file name the keywords give; read by the mask reader and the options table.
 std::string mask_file;
+
+void parse_dresk_entries(const std::vector<std::string>& entries, int, std::string& mask_file_name) {
+  parse_options_dresk(entries, mask_file_name);
+}
+
+constexpr progress_env_program kFrontEnd{
+    "  Usage - dresk gco_file_name NX-filename\n  e.g. dresk gco_data nx_file\n", false,
+    reset_options_dresk, parse_dresk_entries};
 
 // After a failed read the slots from the failing entity on hold a part-made entity or
 // nothing: they go, so the write leg sees only the `whole` entities read whole.
@@ -50,23 +57,6 @@ void set_dresk_identity() {
   translator_identity_record.source_id_label = kSourceIdLabel;
   set_progress_file_name();
   set_translator_names();
-}
-
-int read_progress_env_options(int argc, char** argv, std::string& mask_file_name) {
-  reset_options_dresk();
-  mask_file_name.clear();
-  apply_progress_env_switches();
-  if (argc < 3 || !argv) {
-    std::printf("  Usage - dresk gco_file_name NX-filename\n");
-    std::printf("  e.g. dresk gco_data nx_file\n");
-    std::fflush(stdout);
-    return 10;
-  }
-  std::vector<std::string> list;
-  if (merge_options_file_arguments(argc, argv, kOptionsFileSuffix, list) != 0) return -1;
-  parse_options_dresk(list, mask_file_name);
-  run_options.mask_file_name = mask_file_name;
-  return 0;
 }
 
 int translate_gco_file(const char* gco_file, const char* nx_part, const char* version) {
@@ -99,7 +89,7 @@ int dresk_main(int argc, char** argv) {
   install_layer_services();
   set_dresk_identity();
 
-  int front = read_progress_env_options(argc, argv, mask_file);
+  int front = read_progress_env_options(argc, argv, mask_file, kFrontEnd);
   const char* nx_part = argc >= 3 && argv ? argv[2] : nullptr;
 
   if (open_progress_file() != 0) {

@@ -13,12 +13,6 @@ int dresk_main(int argc, char** argv);
 // label "Original System id", then the default run-log name and the translator names.
 void set_dresk_identity();
 
-// The front end: resets every option, applies the environment switches, reads the options
-// file when "QV_CFILE" asks for one and parses the merged list. [out] mask_file_name
-// (emptied first). 0 after parsing, 10 after the usage lines (fewer than three
-// arguments), -1 when the merged list cannot be had.
-int read_progress_env_options(int argc, char** argv, std::string& mask_file_name);
-
 // Read leg, PMI pre-processing, entity report, write leg and confirm line. A GCO file that
 // fails part-way leaves the entities read whole and sets the read status to 1. Returns 4
 // for a block without entities, else the write leg's result.

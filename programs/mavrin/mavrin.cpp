@@ -40,7 +40,7 @@ void translate_part_ug4x(const char* input, const char* output, const char* vers
 
   gco_block block;
   block.aux = kNxSource;
-  mavrin_read_leg(input, &block, version);
+  mavrin_read_leg(input, &block, output);
   progress_end_read_leg();
 
   list_gco_entities(&block);

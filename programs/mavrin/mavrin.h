@@ -5,9 +5,9 @@
 
 #include "gco/block.h"
 
-// The NX read leg the driver calls: (input part name, the empty block, version text), its
+// The NX read leg the driver calls: (input part name, the empty block, the output name), its
 // result unused. RD_part_UG unless a caller (a test) hands the driver another reader.
-using ug4x_read_leg = int (*)(const char* part_name, gco_block* block, const char* version);
+using ug4x_read_leg = int (*)(const char* part_name, gco_block* block, const char* output_name);
 extern ug4x_read_leg mavrin_read_leg;
 
 // The process entry: argv[1] the NX part, argv[2] the REZUR part name or folder, then

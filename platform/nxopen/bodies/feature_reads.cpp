@@ -219,6 +219,7 @@ std::string role_of(const nxk_object& f, const nxk_object& o, int k, int n_input
   const bool edge = o.type == UF_solid_type && o.subtype == UF_solid_edge_subtype;
   const bool body = o.type == UF_solid_type && o.subtype == UF_solid_body_subtype;
   if (kind == NXK_FEATURE_TRIM_BODY) return " Trim Face  f";
+  if (kind == NXK_FEATURE_TRIM_SHEET && !face) return " Trim Face  f";
   if (kind == NXK_FEATURE_MIRROR_BODY) return body ? "Target Body" : "Mirror Plane f";
   if (kind == NXK_FEATURE_PATCH_BODY && body) return "Tool Body";
   if (kind == NXK_FEATURE_EXTRACT_BODY && body) return "Tool Body";
@@ -277,11 +278,16 @@ int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** 
     if (kind == NXK_FEATURE_UNITE || kind == NXK_FEATURE_INTERSECT ||
         kind == NXK_FEATURE_SUBTRACT || f->feat_sign)
       if (const nxk_object* b = body_of(*p, *f)) add(b->tag, "Target Body");
+    // A boolean in force has consumed its tool, yet NX still names the tool among its
+    // references.
+    const bool boolean = kind == NXK_FEATURE_UNITE || kind == NXK_FEATURE_INTERSECT || kind == NXK_FEATURE_SUBTRACT;
     std::vector<const nxk_object*> inputs;
     for (size_t k = static_cast<size_t>(f->geom.ints[1]); k < f->geom.refs.size(); ++k) {
       auto it = p->objects.find(f->geom.refs[k]);
-      if (it != p->objects.end() && it->second->alive && it->second->type != UF_expression_type)
-        inputs.push_back(it->second.get());
+      if (it == p->objects.end() || it->second->type == UF_expression_type) continue;
+      const bool consumed_tool = boolean && it->second->type == UF_solid_type &&
+                                 it->second->subtype == UF_solid_body_subtype;
+      if (it->second->alive || consumed_tool) inputs.push_back(it->second.get());
     }
     for (size_t k = 0; k < inputs.size(); ++k)
       add(inputs[k]->tag, role_of(*f, *inputs[k], static_cast<int>(k), static_cast<int>(inputs.size())));

@@ -493,7 +493,7 @@ int nxk_make_body_feature(tag_t part, int kind, tag_t body, const std::vector<ta
   nxk_part* p = nxk_part_of_tag(part);
   if (!p) return NXK_ERR_BAD_TAG;
   if (kind != NXK_FEATURE_FACE_BLEND && kind != NXK_FEATURE_SUBDIVIDE_FACE && kind != NXK_FEATURE_FLANGE &&
-      kind != NXK_FEATURE_THRU_CURVE)
+      kind != NXK_FEATURE_THRU_CURVE && kind != NXK_FEATURE_TRIM_SHEET)
     return NXK_ERR_INVALID_ARG;
   std::vector<int> objects, pids;
   if (body) {

@@ -44,6 +44,7 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_SUBDIVIDE_FACE) return "SUBDIVIDE_FACE";
   if (kind == NXK_FEATURE_FLANGE) return "FLANGE";
   if (kind == NXK_FEATURE_THRU_CURVE) return "THRU_CURVE";
+  if (kind == NXK_FEATURE_TRIM_SHEET) return "TRIM_SHT";
   if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
   if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
   if (kind == NXK_FEATURE_EXTRACT_BODY) return "EXTRACT_BODY";
@@ -108,6 +109,28 @@ nxk_object* parent_of(const nxk_part& p, const std::vector<nxk_object*>& order, 
   return found;
 }
 
+// The parent NX names for f: a boolean depends on the tool it took in (the nearest earlier
+// feature on the tool body), the target being the body it changes; other features as
+// parent_of.
+nxk_object* named_parent(const nxk_part& p, const std::vector<nxk_object*>& order, const nxk_object& f) {
+  const int kind = f.geom.ints.empty() ? 0 : f.geom.ints[0];
+  if (kind == NXK_FEATURE_UNITE || kind == NXK_FEATURE_SUBTRACT || kind == NXK_FEATURE_INTERSECT) {
+    const size_t from = f.geom.ints.size() >= 2 ? static_cast<size_t>(std::max(f.geom.ints[1], 0)) : 0;
+    for (size_t k = from; k < f.geom.refs.size(); ++k) {
+      auto it = p.objects.find(f.geom.refs[k]);
+      if (it == p.objects.end() || it->second->type != UF_solid_type || it->second->subtype != UF_solid_body_subtype)
+        continue;
+      nxk_object* found = nullptr;
+      for (nxk_object* g : order) {
+        if (g == &f) break;
+        if (holds(*g, it->second->pid)) found = g;
+      }
+      if (found) return found;
+    }
+  }
+  return parent_of(p, order, f);
+}
+
 tag_t* tag_array(const std::vector<nxk_object*>& v, int* n) {
   *n = static_cast<int>(v.size());
   if (v.empty()) return nullptr;
@@ -153,8 +176,9 @@ int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces) {
   nxk_part* p = nullptr;
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
   auto l = std::make_unique<nx_list>();
-  if (f->geom.ints[0] == NXK_FEATURE_FLANGE) {
-    // A flange's own faces are its inputs before the attachment face.
+  if (f->geom.ints[0] == NXK_FEATURE_FLANGE || f->geom.ints[0] == NXK_FEATURE_TRIM_SHEET) {
+    // A flange's own faces are its inputs before the attachment face; a trimmed sheet's
+    // before its trimming objects.
     const size_t from = static_cast<size_t>(f->geom.ints[1]);
     const size_t own = f->geom.reals.empty() ? 0 : static_cast<size_t>(f->geom.reals[0]);
     for (size_t i = from; i < from + own && i < f->geom.refs.size(); ++i) {
@@ -247,9 +271,9 @@ int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents,
     for (nxk_object* g : order)
       if (g != f && holds(*f, g->pid)) down.push_back(g);
   } else {
-    if (nxk_object* parent = parent_of(*p, order, *f)) up.push_back(parent);
+    if (nxk_object* parent = named_parent(*p, order, *f)) up.push_back(parent);
     for (nxk_object* g : order)
-      if (g != f && parent_of(*p, order, *g) == f) down.push_back(g);
+      if (g != f && named_parent(*p, order, *g) == f) down.push_back(g);
   }
   *parents = tag_array(up, n_parents);
   *children = tag_array(down, n_children);

@@ -636,6 +636,14 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
     if (g.ints[1] < 0 || g.ints[1] > 1 || inputs < (flange ? 2u : 1u) || g.reals.size() != (flange ? 1u : 0u) ||
         (flange && !(r[0] >= 1 && r[0] <= double(inputs - 1) && std::floor(r[0]) == r[0])))
       return bad("a FLANGE or THRU_CURVE does not hold its inputs and settings");
+  } else if (k == "FEATURE" && o.type == UF_feature_type && g.ints.size() == 2 &&
+             g.ints[0] == NXK_FEATURE_TRIM_SHEET) {
+    // Fixture: at most the body; its own faces (the count kept), then its trimming objects.
+    const size_t objects = static_cast<size_t>(std::max(g.ints[1], 0));
+    const size_t inputs = g.refs.size() >= objects ? g.refs.size() - objects : 0;
+    if (g.ints[1] < 0 || g.ints[1] > 1 || g.reals.size() != 1 ||
+        !(r[0] >= 1 && r[0] <= double(inputs) && std::floor(r[0]) == r[0]))
+      return bad("a TRIM_SHT does not hold its faces and trimming objects");
   } else if ((k == "R4SCFACE" || k == "R4SCWIRE") && o.type == UF_smart_container_type) {
     if (o.subtype != (k == "R4SCFACE" ? NXK_SC_FACE_SUBTYPE : NXK_SC_WIREFRAME_SUBTYPE) ||
         g.ints.empty() || g.ints[0] < 0 || g.ints.size() != static_cast<size_t>(g.ints[0]) + 1 ||

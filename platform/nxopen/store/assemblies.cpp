@@ -90,7 +90,8 @@ bool occurrence_kind(const nxk_object& o) {
     case UF_plane_type:
     case UF_faceted_model_type:
     case UF_datum_axis_type:
-    case UF_datum_plane_type: return true;
+    case UF_datum_plane_type:
+    case UF_sketch_type: return true;
     case UF_solid_type: return o.subtype == UF_solid_body_subtype;
     default: return false;
   }

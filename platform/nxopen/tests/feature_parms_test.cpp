@@ -582,6 +582,11 @@ TEST_F(parms, fixture_body_features_keep_their_inputs_through_a_save) {
   ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
   ASSERT_EQ(nxk_make_body_feature(part, NXK_FEATURE_FLANGE, body, {px, py, top}, {2}, &flange), 0);
   ASSERT_EQ(nxk_make_body_feature(part, NXK_FEATURE_THRU_CURVE, body, {line}, {}, &thru), 0);
+  const double o[3] = {0, 0, 5}, n[3] = {0, 0, 1};
+  tag_t plane = 0, trim = 0;
+  ASSERT_EQ(UF_MODL_create_plane(o, n, &plane), 0);
+  ASSERT_EQ(nxk_make_body_feature(part, NXK_FEATURE_TRIM_SHEET, body, {top, px, plane}, {2}, &trim), 0);
+  EXPECT_EQ(nxk_make_body_feature(part, NXK_FEATURE_TRIM_SHEET, body, {top}, {2}, &bad), NXK_ERR_INVALID_ARG);
   // Settings that do not fit, another kind, a body that is none.
   EXPECT_EQ(nxk_make_body_feature(part, NXK_FEATURE_FLANGE, body, {px, top}, {2}, &bad), NXK_ERR_INVALID_ARG);
   EXPECT_EQ(nxk_make_body_feature(part, NXK_FEATURE_THRU_CURVE, body, {line}, {1}, &bad), NXK_ERR_INVALID_ARG);
@@ -611,7 +616,27 @@ TEST_F(parms, fixture_body_features_keep_their_inputs_through_a_save) {
     ASSERT_EQ(UF_MODL_ask_feat_body(g, &b), 0);
     EXPECT_NE(b, 0);
   };
+  // A trimmed sheet: its own faces, and its plane in the role the trim readers look for.
+  auto check_trim = [&](tag_t f) {
+    char* type = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_type(f, &type), 0);
+    EXPECT_EQ(take({type}), (texts{"TRIM_SHT"}));
+    nx_list_p faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_faces(f, &faces), 0);
+    EXPECT_EQ(items(faces).size(), 2u);
+    UF_MODL_delete_list(&faces);
+    tag_t* refs = nullptr;
+    char** names = nullptr;
+    int n = 0;
+    ASSERT_EQ(UF_MODL_ask_references_of_features(&f, 1, &refs, &names, &n), 0);
+    ASSERT_EQ(n, 3);
+    EXPECT_STREQ(names[0], " Face  f");
+    EXPECT_STREQ(names[2], " Trim Face  f");
+    UF_free(refs);
+    UF_free_string_array(n, names);
+  };
   check(flange, thru);
+  check_trim(trim);
   ASSERT_EQ(UF_PART_save(), 0);
   ASSERT_EQ(UF_PART_close_all(), 0);
   nx_load_status st;
@@ -619,8 +644,9 @@ TEST_F(parms, fixture_body_features_keep_their_inputs_through_a_save) {
   UF_PART_free_load_status(&st);
   std::vector<tag_t> feats;
   for (tag_t f = 0; UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f) == 0 && f;) feats.push_back(f);
-  ASSERT_EQ(feats.size(), 3u);
+  ASSERT_EQ(feats.size(), 4u);
   check(feats[1], feats[2]);
+  check_trim(feats[3]);
   expect_no_leak();
 }
 

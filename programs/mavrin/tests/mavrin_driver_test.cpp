@@ -40,12 +40,12 @@ using testsupport::scratch_dir;
 // The block the read leg hands over, and what the driver gave it.
 prep_block* g_source = nullptr;
 struct read_call {
-  std::string input, version;
+  std::string input, output;
   int count = -1, aux = -1;
 } g_call;
 
-int hand_over(const char* part_name, gco_block* block, const char* version) {
-  g_call = {part_name, version, block->count, block->aux};
+int hand_over(const char* part_name, gco_block* block, const char* output_name) {
+  g_call = {part_name, output_name, block->count, block->aux};
   if (!g_source) return 0;
   const int aux = block->aux;
   *block = g_source->b;
@@ -119,7 +119,7 @@ TEST_F(MavrinDriver, OnePartIsWrittenAndTheRunEndsWithZero) {
   EXPECT_TRUE(has(r.log, "| env_file      | " + tmp.file("site.env"))) << r.log;
   EXPECT_EQ(r.code, 0) << r.log;
   EXPECT_EQ(g_call.input, "in.prt");
-  EXPECT_EQ(g_call.version, "28.1.001");
+  EXPECT_EQ(g_call.output, tmp.file("part"));
   EXPECT_EQ(g_call.count, 0);
   EXPECT_EQ(g_call.aux, 5);
   EXPECT_TRUE(has(r.log, "* Siemens NX(2506) - REZUR Translator Version 28.1.001 *")) << r.log;

@@ -67,10 +67,10 @@ TEST(MavrinRun, UnopenableLogEndsWithThreeAndItsConfirmLine) {
   }
 }
 
-// The NX reader is not built: it says so and leaves the block empty; the entity report
-// finds nothing, the write-leg element stays empty, nothing is written, and the read
+// An NX part that is not there: the read leg says so and leaves the block empty; the entity
+// report finds nothing, the write-leg element stays empty, nothing is written, and the read
 // status reaches the confirm file while the run itself ends with 0.
-TEST(MavrinRun, TheReadLegStandInGivesAnEmptyWriteLeg) {
+TEST(MavrinRun, AMissingPartGivesAnEmptyWriteLeg) {
   scratch_dir tmp;
   mavrin_run r = run_mavrin(tmp, {"in.prt", tmp.file("out"), "confirm", "2", "progress_xml"});
   EXPECT_EQ(r.run.exit_code, 0);
@@ -82,7 +82,7 @@ TEST(MavrinRun, TheReadLegStandInGivesAnEmptyWriteLeg) {
   for (size_t i = 0; i < elements.size(); ++i) {
     if (elements[i] == "qv_read_leg") read = static_cast<int>(i);
     if (elements[i] == "qv_write_leg") write = static_cast<int>(i);
-    if (elements[i] == "qv_error" && texts[i] == "RD_part_UG - NX reader not available in this build")
+    if (elements[i] == "qv_error" && texts[i] == "Error [990004] in opening NX part")
       error = static_cast<int>(i);
   }
   ASSERT_GE(read, 0) << r.log;
@@ -101,7 +101,8 @@ TEST(MavrinRun, TheReadLegStandInGivesAnEmptyWriteLeg) {
   // The plain log ends with the entity report and the completion line.
   mavrin_run plain = run_mavrin(tmp, {"in.prt", tmp.file("out")});
   EXPECT_EQ(plain.run.exit_code, 0);
-  EXPECT_TRUE(has(plain.log, "ERROR: RD_part_UG - NX reader not available in this build\n")) << plain.log;
+  EXPECT_TRUE(has(plain.log, "Error [990004] in opening NX part\n")) << plain.log;
+  EXPECT_TRUE(has(plain.log, "Error opening the required UG model in.prt")) << plain.log;
   EXPECT_TRUE(has(plain.log, "No entities found\n")) << plain.log;
   const std::vector<std::string> lines = read_lines(plain.log_path);
   ASSERT_FALSE(lines.empty());

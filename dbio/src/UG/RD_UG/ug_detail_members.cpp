@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dbio/src/UG/RD_UG/ug_detail_members_pending.h"
+#include "dbio/src/UG/RD_UG/features/part_structure.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "dbio/src/UG/ug_occurrences.h"
 #include "dbio/src/UG/ug_report.h"
@@ -304,7 +304,7 @@ int is_referenced_body(gco_block* block, int, int gco_id) {
     return 0;
   if (debug) progress_debug("<INFO> - ftag is type %d, stype %d\n", nx_type, subtype);
   const int referenced =
-      nx_type == UF_solid_type && subtype == UF_solid_body_subtype && is_promoted_parent_body(tag) == 1 ? 1 : 0;
+      nx_type == UF_solid_type && subtype == UF_solid_body_subtype && is_promote_parent_body(tag) == 1 ? 1 : 0;
   if (debug)
     progress_debug(referenced ? "<INFO> - ftag is a referenced body\n" : "<INFO> - ftag is NOT a referenced body\n");
   return referenced;

@@ -8,6 +8,7 @@
 #include "dbio/src/UG/RD_UG/drafting/cutting_plane_text_stroke.h"
 #include "dbio/src/UG/RD_UG/ug_csys_utils.h"
 #include "dbio/src/UG/RD_UG/ug_curve_readers.h"
+#include "dbio/src/UG/RD_UG/ug_read_root.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
@@ -194,8 +195,8 @@ bool complete_symbol(gco_block* items, int* top, int s, gco::dimension2* d, NXOp
   progress_debug("vecZ (x^y) = %f %f %f\n", f.z.x, f.z.y, f.z.z);
   const vec mw = f.to_model(w);
   progress_debug("INFO : Oriented Ext Vec %f %f %f, Mag = %f\n", mw.x, mw.y, mw.z, len(mw));
-  const vec a = f.to_plane({model_extents[0], model_extents[1], model_extents[2]});
-  const vec bb = f.to_plane({model_extents[3], model_extents[4], model_extents[5]});
+  const vec a = f.to_plane({ug_model_extents[0], ug_model_extents[1], ug_model_extents[2]});
+  const vec bb = f.to_plane({ug_model_extents[3], ug_model_extents[4], ug_model_extents[5]});
   progress_debug("INFO : 2D Model Extent points\n");
   progress_debug("INFO : (%f %f %f)\n", a.x, a.y, a.z);
   progress_debug("INFO : (%f %f %f)\n", bb.x, bb.y, bb.z);
@@ -334,8 +335,8 @@ int process_pmi_cutting_plane_symbols(gco_block* items, int* top, int first_view
     if (*top > items->count) *top = items->count;
     pass_data pd;
     extension_factors(&pd.fx, &pd.fy);
-    const vec lo{model_extents[0], model_extents[1], model_extents[2]};
-    const vec hi{model_extents[3], model_extents[4], model_extents[5]};
+    const vec lo{ug_model_extents[0], ug_model_extents[1], ug_model_extents[2]};
+    const vec hi{ug_model_extents[3], ug_model_extents[4], ug_model_extents[5]};
     pd.w = hi - lo;
     progress_debug("INFO : Model Extents dist = %f\n", len(pd.w));
     progress_debug("INFO : Model width extents X Y Z = %f %f %f\n", pd.w.x, pd.w.y, pd.w.z);

@@ -2,13 +2,13 @@
 
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
+#include "dbio/src/UG/RD_UG/ug_object_read_state.h"
 #include "framework/run_log.h"
 
 ug_read_state_rec ug_read_state;
 
 tag_t default_text_tag = NULL_TAG;
 std::vector<int> cutting_plane_slots;
-double model_extents[6] = {100000, 100000, 100000, -100000, -100000, -100000};
 
 void reset_ug_read_state() {
   ug_read_state = ug_read_state_rec{};
@@ -16,7 +16,7 @@ void reset_ug_read_state() {
   clear_mirror_sets();  // the table lives for one read
   default_text_tag = NULL_TAG;
   cutting_plane_slots.clear();
-  for (int i = 0; i < 6; ++i) model_extents[i] = i < 3 ? 100000 : -100000;
+  reset_ug_gco_read();  // the per-object read's top part name and time-out state
 }
 
 void dump_part_struc() {

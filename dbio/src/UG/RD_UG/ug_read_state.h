@@ -64,11 +64,13 @@ struct ug_read_state_rec {
   std::string assy_script_file;  // the assembly script's path, set by the program
   int assy_script_batch = 1;     // 1 batch style ("call", "REM"), 0 shell style ("#")
   int convergent_body_count = 0;  // features of the read's bodies found convergent
+  // The top-level part of the read as the part structure names it (set by the read's root).
+  std::string top_part_name;
 };
 extern ug_read_state_rec ug_read_state;
 
-// Back to the defaults (the listing position included); the parameter expression cache and
-// the mirror-set table are emptied too.
+// Back to the defaults (the listing position included); the parameter expression cache, the
+// mirror-set table and the per-object read's state (ug_gco_read) are emptied too.
 void reset_ug_read_state();
 // Prints the part structure list on the debug printer.
 void dump_part_struc();
@@ -78,8 +80,3 @@ void dump_part_struc();
 // of the cutting-plane symbols stroked. Both emptied by reset_ug_read_state.
 extern tag_t default_text_tag;
 extern std::vector<int> cutting_plane_slots;
-
-// The read's model extents box (minimum x, y, z, then maximum x, y, z), which the PMI
-// cutting-plane pass stretches its plane outlines over; +100000 / -100000 until measured
-// (reset_ug_read_state).
-extern double model_extents[6];

@@ -81,7 +81,7 @@ int prototype_verdict(tag_t body, gco_slot* slots, int count) {
 
 bool in_promote_list(tag_t body) {
   for (const auto& e : ug_solid_lists.promote_bodies)
-    if (!e.empty() && e[0] == body) return true;
+    if (e.body == body) return true;
   return false;
 }
 

@@ -34,10 +34,20 @@ struct ug_extract_body {
   std::vector<std::string> feat_names;
 };
 
+// A promoted or linked body whose features the reader may have suppressed.
+struct ug_promote_body {
+  tag_t body = 0;
+  tag_t parent_body = 0;  // tool body of the promotion, source of the link
+  int suppress_flag = 0;  // 1 when the reader suppressed features of the body
+  std::vector<tag_t> feat_tags;         // the body's features in NX's order
+  std::vector<std::string> feat_names;  // their type texts
+  std::vector<int> suppressed;  // 0 not suppressed, 1 by the reader, 2 already in the part
+};
+
 struct ug_solid_lists_rec {
   std::vector<ug_solid_entry> solids;
   std::vector<tag_t> promotions;                // prototypes that are promotions
-  std::vector<std::vector<tag_t>> promote_bodies;  // each entry starts with the body tag
+  std::vector<ug_promote_body> promote_bodies;
   std::vector<ug_extract_body> extract_bodies;
 };
 extern ug_solid_lists_rec ug_solid_lists;

@@ -277,16 +277,15 @@ TEST_F(csg_builder, primitives_booleaned_at_creation_and_edge_features_make_thei
   }
 }
 
-// The stand-in does not report a boolean's tool while the boolean is in force: a union whose
-// tool can not be found makes no history, and the body goes to Parasolid.
-TEST_F(csg_builder, a_boolean_without_its_tool_gives_the_body_up) {
+// A union in force still names its tool: the history unites the two cylinders.
+TEST_F(csg_builder, a_union_in_force_unites_its_target_and_tool) {
   const tag_t body = body_of(cylinder(UF_NULLSIGN, kO, "30", "20", kZ));
   const double side[3] = {12, 0, 0};
   ASSERT_EQ(UF_MODL_unite_bodies(body, body_of(cylinder(UF_NULLSIGN, side, "30", "10", kZ))), 0);
   const build_result r = build(body);
-  EXPECT_EQ(r.status, -99);
-  EXPECT_EQ(r.next, kFirst);
-  EXPECT_TRUE(logged("<FEAT> - ERROR 1 processing history\n")) << log();
+  ASSERT_EQ(r.status, 0) << log();
+  const std::vector<tag_t> feats = part_features();
+  EXPECT_EQ(history(r.csg), (lines{{1, prim_of(feats[0], r), prim_of(feats[1], r)}}));
   for (tag_t f : part_features()) EXPECT_EQ(suppressed(f), 0) << f;
 }
 

@@ -58,10 +58,15 @@ struct csg_read_back : ug_feature_test {
     free_feature_info(&f);
     return psol(2, p);
   }
-  int rot_prim(int kind, const vec3& base, const vec3& top, double r1, double r2, double h) {
+  // Expression names end in `n`, so that several primitives of one part keep theirs apart.
+  int rot_prim(int kind, const vec3& base, const vec3& top, double r1, double r2, double h, const char* n = "") {
+    auto named = [n](const char* name, double v) {
+      return std::string(name) + n + "=" + std::to_string(v).substr(0, std::to_string(v).find('.'));
+    };
+    const std::string rb = named("rb", r1), rt = named(kind == 4 ? "rt" : "r", r2), hh = named("h", h);
     gco::feature_info* f = create_feature_info(0);
-    gco::prot* p = create_prot(2600, f, base.data(), top.data(), r1, kind == 4 ? "rb=8" : "0.0", r2,
-                               kind == 4 ? "rt=3" : "r=6", h, "h=25");
+    gco::prot* p = create_prot(2600, f, base.data(), top.data(), r1, kind == 4 ? rb.c_str() : "0.0", r2, rt.c_str(), h,
+                               hh.c_str());
     free_feature_info(&f);
     return psol(kind, p);
   }
@@ -164,6 +169,33 @@ TEST_F(csg_read_back, fillets_and_chamfers_on_a_block_come_back_in_order) {
   ASSERT_EQ(f.feature->n_edges, 1);
   const gco::pchmf& c = sub<gco::pchmf>(h[1][2], 25);
   EXPECT_NEAR(c.offset1, 1.5, 1e-9);
+}
+
+// Unions and subtractions: each boolean's target and tool come back as the primitives written.
+TEST_F(csg_read_back, unions_and_subtractions_come_back_with_their_operands) {
+  const int cyl = rot_prim(3, {0, 0, 0}, {0, 0, 25}, 0, 6, 25, "a");
+  const int cone = rot_prim(4, {8, 0, 0}, {8, 0, 20}, 5, 2, 20, "b");
+  const int hole = rot_prim(3, {0, 0, -1}, {0, 0, 30}, 0, 2, 31, "c");
+  int status = 0;
+  const int csg = write_and_read(csol({0, cyl, 0, 1, -1, cone, 3, -1, hole}), &status);
+  ASSERT_EQ(status, 0) << log();
+  const lines h = history(csg);
+  ASSERT_EQ(h.size(), 2u) << log();
+  EXPECT_EQ(h[0][0], 1);
+  EXPECT_EQ(h[1][0], 3);
+  EXPECT_EQ(h[1][1], -1);
+  const struct {
+    int id, kind;
+    double r2, h;
+    vec3 base;
+  } expected[] = {{h[0][1], 3, 6, 25, {0, 0, 0}}, {h[0][2], 4, 2, 20, {8, 0, 0}}, {h[1][2], 3, 2, 31, {0, 0, -1}}};
+  for (const auto& e : expected) {
+    const gco::prot& p = sub<gco::prot>(e.id, e.kind);
+    EXPECT_NEAR(p.radius2, e.r2, 1e-9) << e.id;
+    EXPECT_NEAR(p.height, e.h, 1e-9) << e.id;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p.base_point[i], e.base[static_cast<size_t>(i)], 1e-9) << e.id;
+  }
+  EXPECT_NEAR(sub<gco::prot>(h[0][2], 4).radius1, 5, 1e-9);
 }
 
 }  // namespace

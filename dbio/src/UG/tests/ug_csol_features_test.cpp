@@ -404,7 +404,9 @@ TEST_F(csol_features, a_block_with_a_unite_has_a_meta_child) {
   const tag_t b = block(5);
   ASSERT_EQ(UF_MODL_unite_bodies(body_of(a), body_of(b)), 0);
   tag_t child = 7;
-  EXPECT_EQ(find_meta_child_feature(a, &child), 1);
+  // The boolean is the child of its tool, not of the target it changes.
+  EXPECT_EQ(find_meta_child_feature(a, &child), 0);
+  EXPECT_EQ(find_meta_child_feature(b, &child), 1);
   char* t = nullptr;
   ASSERT_EQ(UF_MODL_ask_feat_type(child, &t), 0);
   EXPECT_STREQ(t, "META");

@@ -6,6 +6,7 @@
 
 #include "dbio/src/UG/RD_UG/ug_detail_members.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
 #include "gco/attributes.h"
 #include "gco/records/csol.h"
 #include "gco/records/detail.h"
@@ -161,10 +162,15 @@ TEST_F(ug_detail_members, only_solids_of_csg_histories_and_held_breps_are_asked_
   EXPECT_EQ(is_referenced_body(&block, 0, block.count), 0);
   EXPECT_EQ(is_referenced_body(&block, 0, cube.solid), 0);  // a B-rep, not a primitive holding one
   EXPECT_FALSE(called("UF_OBJ_ask_type_and_subtype"));
-  // No promoted-body list in this build: asked, and not referenced.
+  // Asked, and referenced only once a promoted body names it as its parent.
   EXPECT_EQ(is_referenced_body(&block, 0, csg), 0);
   EXPECT_TRUE(called("UF_OBJ_ask_type_and_subtype"));
-  EXPECT_TRUE(logged("is_promoted_parent_body (tag " + std::to_string(body) + ") not available in this build"));
+  ug_promote_body promoted;
+  promoted.body = body + 1;
+  promoted.parent_body = body;
+  ug_solid_lists.promote_bodies.push_back(promoted);
+  EXPECT_EQ(is_referenced_body(&block, 0, csg), 1);
+  reset_ug_solid_lists();
 }
 
 }  // namespace

@@ -246,8 +246,14 @@ TEST_F(ug_extract_details, parent_built_once_as_a_detail) {
   EXPECT_EQ(d.id, static_cast<int>(parent));
   const auto* rec = static_cast<const gco::detail*>(d.record);
   ASSERT_NE(rec, nullptr);
-  ASSERT_EQ(rec->num_ents, 1);
+  // The csol, then the part's expressions read after the build (the block's three lengths).
+  ASSERT_EQ(rec->num_ents, 4);
   EXPECT_EQ(rec->ent_ids[0], csg);
+  for (int k = 1; k < 4; ++k) {
+    const gco_slot& x = out.slots[rec->ent_ids[k]];
+    ASSERT_NE(x.header, nullptr);
+    EXPECT_EQ(x.header->type, GCO_EXPRESSION) << k;
+  }
   // Every entity of the parent's build is a member: the csol and its primitive carry 'g'.
   EXPECT_EQ(out.slots[csg].header->type, GCO_CSOL);
   for (int i = csg; i < detail; ++i) {

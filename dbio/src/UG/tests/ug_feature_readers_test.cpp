@@ -438,7 +438,7 @@ TEST_F(feature_readers, a_mirror_copies_its_plane_and_consumes_its_boolean) {
   ASSERT_EQ(no, 1);
   const tag_t copy = objs[0];
   UF_free(objs);
-  ASSERT_EQ(UF_MODL_unite_bodies(copy, body), 0);
+  ASSERT_EQ(UF_MODL_unite_bodies(body, copy), 0);
   tag_t meta = 0;
   ASSERT_EQ(find_meta_child_feature(mirror, &meta), 1);
   feat[2].ug_tag = meta;

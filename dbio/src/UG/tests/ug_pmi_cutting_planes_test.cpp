@@ -11,6 +11,7 @@
 
 #include "dbio/src/UG/RD_UG/ug_csys_utils.h"
 #include "dbio/src/UG/RD_UG/ug_pmi_cutting_planes.h"
+#include "dbio/src/UG/RD_UG/ug_read_root.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
@@ -47,7 +48,7 @@ struct ug_pmi_cutting_planes : ug_fixture {
     ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
     ASSERT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
     const double lo[3] = {-5, -2, 0}, hi[3] = {15, 8, 3};
-    for (int i = 0; i < 3; ++i) model_extents[i] = lo[i], model_extents[3 + i] = hi[i];
+    for (int i = 0; i < 3; ++i) ug_model_extents[i] = lo[i], ug_model_extents[3 + i] = hi[i];
     ASSERT_EQ(grow_gco_block(&b, 64), 0);
   }
   void TearDown() override {

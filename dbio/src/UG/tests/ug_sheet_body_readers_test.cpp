@@ -150,4 +150,41 @@ TEST_F(sheet_body_readers, a_body_feature_whose_body_is_not_read_makes_nothing) 
   EXPECT_EQ(header_type(feat[1].gco_id), GCO_PSOL);
 }
 
+// With QVL_DEBUG a skin's sweep is listed after its body is read: strings, laws, settings.
+TEST_F(sheet_body_readers, a_skin_lists_its_sweep_only_under_debug) {
+  auto seg = [](double x0, double y0, double x1, double y1, double z1) {
+    nx_curve_line l;
+    l.start_point[0] = x0, l.start_point[1] = y0;
+    l.end_point[0] = x1, l.end_point[1] = y1, l.end_point[2] = z1;
+    tag_t t = 0;
+    EXPECT_EQ(UF_CURVE_create_line(&l, &t), 0);
+    return t;
+  };
+  const std::vector<tag_t> square = {seg(100, 0, 102, 0, 0), seg(102, 0, 102, 2, 0), seg(102, 2, 100, 2, 0),
+                                     seg(100, 2, 100, 0, 0)};
+  const tag_t guide = seg(100, 0, 100, 0, 40);
+  char* limits[2] = {const_cast<char*>("ga=0"), const_cast<char*>("gb=0")};
+  const double rp[3] = {0, 0, 0};
+  nx_list_p made = nullptr;
+  ASSERT_EQ(UF_MODL_create_extrusion_path1(list_of(square), list_of({guide}), nullptr, limits, rp, 1, UF_NULLSIGN,
+                                           &made),
+            0);
+  tag_t f = 0;
+  UF_MODL_ask_list_item(made, 0, &f);
+  UF_MODL_delete_list(&made);
+  feat[1].ug_tag = f;
+  ASSERT_EQ(process_skin_feature(f, 4, 1, feat.data(), 3, slots(), &next, block.capacity, &state, 0), 0) << log();
+  EXPECT_FALSE(logged("s_guide->num"));
+  env("QVL_DEBUG", "1");
+  ASSERT_EQ(process_skin_feature(f, 4, 1, feat.data(), 3, slots(), &next, block.capacity, &state, 0), 0) << log();
+  for (const std::string& line :
+       {std::string("<FEAT> - s_guide->num = 1\n"), std::string("<FEAT> -   s_guide->string[0] = 1\n"),
+        "<FEAT> -   s_guide->id[0] = " + std::to_string(guide) + "\n", std::string("<FEAT> -   s_section->string[0] = 4\n"),
+        std::string("<FEAT> -   num ids = 4\n"), std::string("<FEAT> - s_spine->num = 0\n"),
+        std::string("<FEAT> - orientation->method = 0\n"), std::string("<FEAT> -    scaling->inter = 0\n"),
+        std::string("<FEAT> - alignment = 1\n"), std::string("<FEAT> - inter = 2\n"),
+        std::string("<FEAT> - body_type = 1\n"), std::string("<FEAT> - tol[0],[1],[2] = 0.000000 0.000000 0.000000\n")})
+    EXPECT_TRUE(logged(line)) << line << log();
+}
+
 }  // namespace

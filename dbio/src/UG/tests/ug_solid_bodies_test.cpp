@@ -124,7 +124,9 @@ TEST_F(ug_solid_select, check_solid_processed_table) {
     }
     if (r.promote_occ) {
       ug_solid_lists.promotions.push_back(body);
-      ug_solid_lists.promote_bodies.push_back({occ1});
+      ug_promote_body promoted;
+      promoted.body = occ1;
+      ug_solid_lists.promote_bodies.push_back(promoted);
     }
     block.slots[cube.solid].id = r.as_brep ? static_cast<int>(body) : 100 + cube.solid;
     const std::string before = log();

@@ -8,7 +8,6 @@
 #include "dbio/src/UG/RD_UG/csol/blend_feature_readers.h"
 #include "dbio/src/UG/RD_UG/csol/body_feature_readers.h"
 #include "dbio/src/UG/RD_UG/csol/boolean_history.h"
-#include "dbio/src/UG/RD_UG/csol/csg_dispatch_pending.h"
 #include "dbio/src/UG/RD_UG/csol/feature_readers.h"
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "dbio/src/UG/RD_UG/csol/form_feature_readers.h"

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/csol/csg_builder.h"
-#include "dbio/src/UG/RD_UG/csol/extract_body_details_pending.h"
 #include "dbio/src/UG/RD_UG/csol/extract_body_list.h"
 #include "dbio/src/UG/RD_UG/csol/feature_classes.h"
 #include "dbio/src/UG/RD_UG/features/parent_strings.h"
+#include "dbio/src/UG/RD_UG/features/part_structure.h"
+#include "dbio/src/UG/RD_UG/features/smart_part_reads.h"
 #include "dbio/src/UG/RD_UG/output_names.h"
 #include "dbio/src/UG/ug_occurrences.h"
 #include "dbio/src/UG/ug_report.h"
@@ -285,43 +286,6 @@ int rebuild_body_feature_list(tag_t body, int count, nx_list_p* body_feats) {
     progress_debug("<FEAT> - No of feats in new body_feature_list = %d\n", static_cast<int>(rebuilt.size()));
     for (tag_t t : rebuilt) progress_debug("<FEAT> -   tag %d\n", static_cast<int>(t));
   }
-  return 0;
-}
-
-int update_part_struc(const char* part_file, tag_t body, int first_gco, const std::vector<std::string>& refsets,
-                      int* detail_id, ug_part_struc** created) {
-  if (created) *created = nullptr;
-  const std::string part = part_file ? part_file : "";
-  tag_t owner = 0;
-  if (UF_OBJ_ask_owning_part(body, &owner) == 0 && owner == UF_PART_ask_display_part()) {
-    bool parent_of_extract = false;
-    for (const ug_extract_body& e : ug_solid_lists.extract_bodies)
-      parent_of_extract = parent_of_extract ||
-                          (e.parent_body_id == static_cast<int>(body) && e.extract_name.find("EXTRACT_BODY") != std::string::npos);
-    if (!parent_of_extract) return 0;
-  }
-  const std::string refset = nx_read_options.ref_set && !refsets.empty() ? refsets[0] : "";
-  for (ug_part_struc& p : ug_read_state.part_struc) {
-    if (p.part_name != part || (nx_read_options.ref_set && p.refset_name != refset)) continue;
-    if (p.body_tag == static_cast<int>(body)) {
-      if (detail_id) *detail_id = p.gco_detail_id;
-      if (p.gco_detail_id != -1 && debugging()) progress_debug("<FEAT> - detail %d already created\n", p.gco_detail_id);
-      return 0;
-    }
-  }
-  for (ug_part_struc& p : ug_read_state.part_struc)
-    if (p.part_name == part && (!nx_read_options.ref_set || p.refset_name == refset) && p.body_tag == -1) {
-      p.body_tag = static_cast<int>(body);
-      p.start_ngco = first_gco;
-      if (created) *created = &p;
-      return 0;
-    }
-  ug_part_struc p;
-  p.part_name = part;
-  p.refset_name = refset;
-  p.start_ngco = first_gco;
-  ug_read_state.part_struc.push_back(p);
-  if (created) *created = &ug_read_state.part_struc.back();
   return 0;
 }
 

@@ -39,12 +39,6 @@ int check_referenced_extract_body(tag_t body, nx_list_p body_feats, tag_t* out);
 // count features.
 int rebuild_body_feature_list(tag_t body, int count, nx_list_p* body_feats);
 
-// The part structure entry of (part_file, body): an entry of this body gives its detail id
-// in *detail_id; one without body takes it; else a new entry is appended and *created set.
-// A body of the display part is recorded only when it is the parent of an EXTRACT_BODY. 0.
-int update_part_struc(const char* part_file, tag_t body, int first_gco, const std::vector<std::string>& refsets,
-                      int* detail_id, ug_part_struc** created);
-
 // The parent body's features (parent_feats) built once as a CSG solid (usage 'g') and a
 // detail (slot id the parent, named "<part>_<parent>_xb.prt") at *next_gco_id; a parent
 // already processed gives its detail to the entry. The builder's result (0 or -99); 0 when

@@ -1,6 +1,7 @@
 // Features that only geometry describes: patches sewn on and B-rep bodies of their own.
 #include "dbio/src/UG/RD_UG/csol/sheet_body_readers.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "dbio/src/UG/RD_UG/csol/feature_reader_frame.h"
@@ -15,6 +16,7 @@
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_objects.h"
 
 namespace {
 
@@ -96,6 +98,53 @@ int feature_body_slot(tag_t tag, int layer, int index, feat_struc* feat, int cou
   return at;
 }
 
+// One string list of a sweep, as the debug dump lists it.
+void dump_string_list(const char* name, const nx_string_list& l) {
+  progress_debug("<FEAT> - %s->num = %d\n", name, l.num);
+  int total = 0;
+  for (int i = 0; i < l.num && l.counts; ++i) {
+    progress_debug("<FEAT> -   %s->string[%d] = %d\n", name, i, l.counts[i]);
+    if (l.counts[i] > 0) total += l.counts[i];
+  }
+  progress_debug("<FEAT> -   num ids = %d\n", total);
+  for (int i = 0; i < total && l.dirs && l.ids; ++i) {
+    progress_debug("<FEAT> -   %s->dir[%d] = %d\n", name, i, l.dirs[i]);
+    progress_debug("<FEAT> -   %s->id[%d] = %d\n", name, i, static_cast<int>(l.ids[i]));
+  }
+}
+
+void dump_sweep_law(const char* name, const char* curve_name, const nx_sweep_method& m) {
+  progress_debug("<FEAT> - %s->method = %d\n", name, m.method);
+  progress_debug("<FEAT> -    %s->inter = %d\n", name, m.inter);
+  progress_debug("<FEAT> -    %s->id = %d\n", name, static_cast<int>(m.id));
+  progress_debug("<FEAT> -    %s->value[0],[1],[2] = %f %f %f\n", name, m.values[0], m.values[1], m.values[2]);
+  if (m.s_curve) dump_string_list(curve_name, *m.s_curve);
+}
+
+// The sweep a skin feature was made by, for the debug log.
+void dump_skin_sweep(tag_t tag) {
+  nx_string_list guide, section, spine;
+  nx_sweep_method orientation, scaling;
+  int alignment = 0, inter = 0, body_type = 0;
+  double tol[3] = {0, 0, 0};
+  if (report_uf_error("Failure calling UF_MODL_ask_sweep",
+                      UF_MODL_ask_sweep(tag, &guide, &section, &spine, &orientation, &scaling, &alignment, &inter,
+                                        &body_type, tol)) != 0)
+    return;
+  dump_string_list("s_guide", guide);
+  dump_string_list("s_section", section);
+  dump_string_list("s_spine", spine);
+  dump_sweep_law("orientation", "orientation.s_curve", orientation);
+  dump_sweep_law("scaling", "scaling.s_curve", scaling);
+  progress_debug("<FEAT> - alignment = %d\n", alignment);
+  progress_debug("<FEAT> - inter = %d\n", inter);
+  progress_debug("<FEAT> - body_type = %d\n", body_type);
+  progress_debug("<FEAT> - tol[0],[1],[2] = %f %f %f\n", tol[0], tol[1], tol[2]);
+  UF_MODL_free_string_list(&guide);
+  UF_MODL_free_string_list(&section);
+  UF_MODL_free_string_list(&spine);
+}
+
 int body_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, gco_slot* slots, int* next_gco_id,
                  int capacity, int* state, int colour_index, bool skin) {
   int type = 0;
@@ -107,7 +156,10 @@ int body_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, g
     progress_error("<FEAT> - ERROR - body of feature %d not found after its read\n", static_cast<int>(tag));
     return -2;
   }
-  if (type != 5601) return 0;
+  if (type != 5601) {
+    if (skin && std::getenv("QVL_DEBUG")) dump_skin_sweep(tag);
+    return 0;
+  }
   if (*next_gco_id >= capacity) {
     progress_error("<FEAT> - ERROR - no slot left for the primitive (%d slots)\n", capacity);
     return -2;
@@ -122,6 +174,7 @@ int body_feature(tag_t tag, int layer, int index, feat_struc* feat, int count, g
   s.id = static_cast<int>(tag);
   set_gco_id(feat, index, count, *next_gco_id);
   ++*next_gco_id;
+  if (skin && std::getenv("QVL_DEBUG")) dump_skin_sweep(tag);
   return 0;
 }
 

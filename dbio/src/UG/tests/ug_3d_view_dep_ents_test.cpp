@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/ug_view_dep_3d.h"
+#include "dbio/src/UG/RD_UG/ug_3d_view_dep_ents.h"
 #include "dbio/src/UG/RD_UG/ug_view_visibility.h"
 #include "dbio/src/UG/RD_UG/views/ug_view_objects.h"
 #include "dbio/src/UG/ug_occurrences.h"

@@ -1,4 +1,4 @@
-#include "dbio/src/UG/RD_UG/ug_pmi_datum_refs.h"
+#include "dbio/src/UG/RD_UG/ug_pmi_datum_attrs.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "dbio/src/UG/RD_UG/ug_view_dep_3d.h"
+#include "dbio/src/UG/RD_UG/ug_3d_view_dep_ents.h"
 
 #include <algorithm>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dbio/src/UG/RD_UG/ug_pmi_datum_refs.h"
+#include "dbio/src/UG/RD_UG/ug_pmi_datum_attrs.h"
 #include "framework/options.h"
 #include "gco/attributes.h"
 #include "gco/records/dimension2.h"

@@ -1,0 +1,60 @@
+#include "dbio/src/UG/RD_UG/ug_read_root.h"
+
+#include "dbio/src/UG/RD_UG/tdp_staging.h"
+#include "dbio/src/UG/RD_UG/ug_3d_view_dep_ents.h"
+#include "dbio/src/UG/RD_UG/ug_assembly_struct.h"
+#include "dbio/src/UG/RD_UG/ug_assembly_tag.h"
+#include "dbio/src/UG/RD_UG/ug_exploded_views.h"
+#include "dbio/src/UG/RD_UG/ug_pattern_parts.h"
+#include "dbio/src/UG/RD_UG/ug_pmi_cutting_planes.h"
+#include "dbio/src/UG/RD_UG/ug_pmi_datum_attrs.h"
+#include "dbio/src/UG/RD_UG/ug_read_gco.h"
+#include "dbio/src/UG/RD_UG/ug_ref_set_transforms.h"
+#include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
+#include "dbio/src/UG/RD_UG/ug_solid_table.h"
+#include "dbio/src/UG/RD_UG/ug_valid_refsets.h"
+#include "geometry/blocks/detail_explosion.h"
+
+std::string ug_input_part_name;
+double ug_model_extents[6] = {100000, 100000, 100000, -100000, -100000, -100000};
+std::string ug_work_view_name;
+int ug_work_view_tag = 0;
+
+int ug_block_capacity(int n) {
+  struct size_row {
+    int below;
+    int factor;
+  };
+  static const size_row rows[] = {{100, 100}, {2000, 10}, {10000, 5}, {25000, 4}, {50000, 3}, {100000, 2}};
+  for (const size_row& r : rows)
+    if (n < r.below) return n * r.factor;
+  return n;
+}
+
+namespace {
+rd_part_ug_stage_table defaults() {
+  rd_part_ug_stage_table t;
+  t.collect_valid_refsets = collect_valid_refsets;
+  t.build_solid_table = build_solid_table_ug;
+  t.process_assembly_struct = process_assembly_struct;
+  t.upload_tdp = upload_tdp;
+  t.apply_ref_set_transforms = apply_ref_set_transforms;
+  t.process_assembly_tag = process_assembly_tag;
+  t.read_ug_gco = read_ug_gco;
+  t.read_drawings = read_drawings;
+  t.read_pattern_parts = read_pattern_parts;
+  t.process_pmi_cutting_plane_symbols = process_pmi_cutting_plane_symbols;
+  t.process_3d_view_dep_ents = process_3d_view_dep_ents;
+  t.print_view_vis_bitmask = print_view_vis_bitmask;
+  t.mark_exploded_dittos = mark_exploded_dittos;
+  t.add_pmi_datum_attributes = add_pmi_datum_attributes;
+  t.explode_details = explode_details;
+  return t;
+}
+}  // namespace
+
+rd_part_ug_stage_table rd_part_ug_stages = defaults();
+
+void reset_rd_part_ug_stages() { rd_part_ug_stages = defaults(); }
+
+void reset_rd_part_ug_solid_lists() { reset_ug_solid_lists(); }

@@ -1,0 +1,4 @@
+# The run tests start the built program.
+add_dependencies(quillon_tests quillon)
+# The fake readers' environment copies the stroke fonts of the test data.
+target_compile_definitions(quillon_test_fixtures PRIVATE CAD_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
