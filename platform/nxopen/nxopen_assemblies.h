@@ -60,13 +60,14 @@ class AssemblyManager {
 };
 
 // General display properties of components: with specific colour on, a component shows its
-// own colour (UF_OBJ_set_color on the occurrence) in place of its part's. Commit checks that
-// every object is a part occurrence (990002) and makes no object; the stand-in keeps no
-// other state for it (a component's colour is always its own here).
+// own colour (UF_OBJ_set_color on the occurrence) in place of its part's. A new builder's
+// specific colour is on when its first object is a part occurrence coloured on its own
+// (UF_OBJ_set_color on it, or a commit with specific colour on). Commit checks that every
+// object is a part occurrence (990002), marks them so when specific colour is on, and makes
+// no object.
 class AssembliesGeneralPropertiesBuilder : public Builder {
  public:
-  explicit AssembliesGeneralPropertiesBuilder(const std::vector<NXObject*>& objects)
-      : objects_(objects) {}
+  explicit AssembliesGeneralPropertiesBuilder(const std::vector<NXObject*>& objects);
   void SetSpecificColor(bool on);
   bool SpecificColor() const { return specific_; }
   // The layer of the first component (throws 990002 when it is no part occurrence).

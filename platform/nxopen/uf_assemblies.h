@@ -49,6 +49,7 @@ int UF_ASSEM_ensure_child_loaded(tag_t part_occ, nx_load_status* status);
 // (NXK_PART_NAME_BUFSIZE, NXK_TEXT_BUFSIZE, NXK_TEXT_BUFSIZE bytes), the instance's origin
 // and rows in its parent, and the transform from the occurrence's part to the root
 // (row-major 4 x 4: rotation in [0..2][0..2], translation in [0..2][3], last row 0 0 0 1).
+// An instance answers the same of itself, its transform the map to the part holding it.
 int UF_ASSEM_ask_component_data(tag_t part_occ, char part_name[], char refset_name[],
                                 char instance_name[], double origin[3], double csys_matrix[9],
                                 double transform[4][4]);
@@ -67,7 +68,8 @@ int UF_ASSEM_ask_ref_set_data(tag_t ref_set, char name[], double origin[3], doub
 // ---- assembly reads ----
 // The map of an occurrence (a part's or an object's) from its part to the root part
 // (row-major 4 x 4 as ask_component_data's, translation in the root's units); identity for
-// the root occurrence. 990002 for a tag that is no occurrence.
+// the root occurrence (an armed answer of 16 values replaces it). 990002 for a tag that is no
+// occurrence.
 int UF_ASSEM_ask_transform_of_occ(tag_t occ, double transform[4][4]);
 // The occurrences of `instance` in the display part's assembly tree, depth first ([out]
 // allocated, UF_free; null when none); returns their count, -1 for a tag that is no instance.
@@ -97,7 +99,8 @@ int UF_ASSEM_ask_used_arrangement(tag_t component, tag_t* arrangement);
 int UF_ASSEM_set_used_arrangement(tag_t component, tag_t arrangement);
 // [out] the name, allocated (UF_free).
 int UF_ASSEM_ask_name_of_arrangement(tag_t arrangement, char** name);
-// [out] an instance's origin and rows in its parent (as add_part_to_assembly placed it).
+// [out] an instance's origin and rows in its parent (as add_part_to_assembly placed it); for
+// a reference set its origin and rows in its part (as create_ref_set made it).
 int UF_ASSEM_ask_orientation(tag_t instance, double origin[3], double csys_matrix[9]);
 // [out] the part's explosions: none in this stand-in (0 and null).
 int UF_ASSEM_ask_explosions(tag_t part, int* n_explosions, tag_t** explosions);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/assembly_script.h"
-#include "dbio/src/UG/RD_UG/ug_assembly_struct.h"
+#include "dbio/src/UG/RD_UG/ug_part_lists.h"
 #include "dbio/src/UG/RD_UG/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/ug_entity_count.h"
 #include "dbio/src/UG/RD_UG/ug_feature_set_info.h"
@@ -301,7 +301,8 @@ int RD_part_UG(const char* input_path, gco_block* block, const char* output_name
   if (read_options.struct_read)
     for (int i = 0; i <= 32; ++i) entity_mask[i] = 0;
   if (open_required_ug_part(this_part.c_str()) != 0) return failed(-1);
-  ug_read_state.top_part_name = this_part;
+  // The input part as opened: the part structure and the assembly reads tell it by name.
+  ug_read_state.input_part = this_part;
   run_options.units_factor = ug_read_state.unit_factor;
   // 12-14: colours, layers, views.
   get_default_object_colours(&ug_read_state.default_object_colour, &ug_read_state.default_creation_colour);
@@ -359,7 +360,7 @@ int RD_part_UG(const char* input_path, gco_block* block, const char* output_name
         return 0;
       }
     }
-    if (rd_part_ug_stages.build_solid_table(part, &n) == -1) return failed(-1);
+    if (rd_part_ug_stages.build_solid_table(part, solids, &n) == -1) return failed(-1);
     if (nx.read_views > 0 && tess_options.exploded_views) {
       tag_t* list_of = nullptr;
       report_uf_error("UF_ASSEM_ask_explosions", UF_ASSEM_ask_explosions(part, &explosions, &list_of));
@@ -390,8 +391,8 @@ int RD_part_UG(const char* input_path, gco_block* block, const char* output_name
         const tag_t occ = UF_ASSEM_ask_root_part_occ(part);
         const int saved_ref_set = nx.ref_set;
         if (nx.upload_tdp) nx.ref_set = 0;
-        if (occ && rd_part_ug_stages.process_assembly_struct(occ, &block->capacity, &block->slots, &block->count,
-                                                             "") != 0) {
+        ug_read_state.root_part_occ = occ;
+        if (occ && rd_part_ug_stages.process_assembly_struct(occ, block, &block->count, "") != 0) {
           nx.ref_set = saved_ref_set;
           progress_error("ERROR : failure to process NX part as assembly \n");
           return failed(-1);

@@ -572,6 +572,7 @@ const answer_row k_answers[] = {
     {"UF_DRF_render_text", 0, 1},             // a pen script (drafting/pen_scripts.cpp)
     {"UF_GDT_ask_tolerancing_standard", 1, 0}, // a standard NX has beyond ASME and ISO
     {"UF_ASSEM_ask_comp_position", 16, 0},    // a position as another NX may store it
+    {"UF_ASSEM_ask_transform_of_occ", 16, 0}, // a map as another NX may round it
     {"UF_PART_is_loaded", 1, 0},              // a load state (2: partly loaded)
     {"UF_VIEW_ask_visible_objects", 0, 1},    // the objects shown, as tags
     {"UF_OBJ_is_object_a_promotion", 1, 0},   // 1 a promotion, 0 not

@@ -139,6 +139,9 @@ struct nxk_object {
   // Part occurrence: its layer option (-1 the layers of its own part, else a layer 1-256);
   // session only (fixtures).
   int occ_layer_option = -1;
+  // Part occurrence: coloured on its own (UF_OBJ_set_color on it, or a committed specific
+  // colour); session only.
+  int occ_specific_colour = 0;
   nxk_owned<nxk_drf> drf;  // drafting objects only
   int translucency = 0;  // 0-100; saved as tr= on the O line when not 0
   // Linked body feature: the pid of its source body in part file child_file (0: none).

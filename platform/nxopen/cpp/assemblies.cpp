@@ -144,9 +144,18 @@ int AssembliesGeneralPropertiesBuilder::Layer() {
   return o->layer;
 }
 
+AssembliesGeneralPropertiesBuilder::AssembliesGeneralPropertiesBuilder(
+    const std::vector<NXObject*>& objects)
+    : objects_(objects) {
+  const nxk_object* o = objects_.empty() || !objects_[0] ? nullptr : part_occurrence(objects_[0]->Tag(), 0);
+  specific_ = o && o->occ_specific_colour;
+}
+
 int AssembliesGeneralPropertiesBuilder::Build(std::vector<tag_t>*) {
   for (const NXObject* o : objects_)
     if (!part_occurrence(o->Tag(), 0)) return NXK_ERR_WRONG_TYPE;
+  if (specific_)
+    for (const NXObject* o : objects_) part_occurrence(o->Tag(), 0)->occ_specific_colour = 1;
   return 0;
 }
 

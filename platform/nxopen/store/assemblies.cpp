@@ -368,6 +368,19 @@ int UF_ASSEM_ask_component_data(tag_t part_occ, char part_name[], char refset_na
   nxk_call c("UF_ASSEM_ask_component_data", part_occ);
   c.tag(part_occ);
   if (int s = nxk_begin(c)) return c.done(s);
+  if (const nxk_object* inst = instance_object(part_occ)) {
+    // An instance answers its own placement in the part that holds it.
+    double m[16];
+    instance_matrix(*inst, m);
+    copy_text(part_name, inst->child_file, NXK_PART_NAME_BUFSIZE);
+    copy_text(refset_name, inst->refset, NXK_TEXT_BUFSIZE);
+    copy_text(instance_name, inst->name, NXK_TEXT_BUFSIZE);
+    std::copy(inst->origin, inst->origin + 3, origin);
+    std::copy(inst->rows, inst->rows + 9, csys_matrix);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) transform[i][j] = m[4 * i + j];
+    return c.done(0);
+  }
   nxk_object* o = nullptr;
   nxk_part* root = nullptr;
   if (int s = occ_arg(part_occ, &o, &root)) return c.done(s);

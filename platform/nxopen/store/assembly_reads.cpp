@@ -56,6 +56,9 @@ int UF_ASSEM_ask_transform_of_occ(tag_t occ, double transform[4][4]) {
     for (int j = 0; j < 3; ++j) transform[i][j] = m[4 * i + j];
     transform[i][3] = m[4 * i + 3] / unit;
   }
+  std::vector<double> v;
+  if (nxk_take_answer("UF_ASSEM_ask_transform_of_occ", &v))
+    for (int k = 0; k < 16; ++k) transform[k / 4][k % 4] = v[k];
   return c.done(0);
 }
 
@@ -311,6 +314,12 @@ int UF_ASSEM_ask_orientation(tag_t instance, double origin[3], double csys_matri
   nxk_object* i = nullptr;
   nxk_part* p = nullptr;
   if (int s = own_object(instance, &i, &p)) return c.done(s);
+  if (i->type == UF_reference_set_type && i->geom.reals.size() == 12) {
+    // A reference set answers its own frame, in its part's units.
+    std::copy(i->geom.reals.begin(), i->geom.reals.begin() + 3, origin);
+    std::copy(i->geom.reals.begin() + 3, i->geom.reals.end(), csys_matrix);
+    return c.done(0);
+  }
   if (i->type != UF_instance_type) return c.done(NXK_ERR_WRONG_TYPE);
   std::copy(i->origin, i->origin + 3, origin);
   std::copy(i->rows, i->rows + 9, csys_matrix);

@@ -380,7 +380,12 @@ int UF_OBJ_set_name(tag_t object, const char* name) {
 }
 
 int UF_OBJ_set_color(tag_t object, int color) {
-  return set_property("UF_OBJ_set_color", object, color, 1, NXK_COLOUR_COUNT, &nxk_object::color);
+  const int s = set_property("UF_OBJ_set_color", object, color, 1, NXK_COLOUR_COUNT, &nxk_object::color);
+  nxk_ref ref;
+  if (s == 0 && !nxk_resolve(object, &ref) && ref.object && ref.object->pid < 0 &&
+      ref.object->type == UF_component_type && !ref.object->occ_proto)
+    ref.object->occ_specific_colour = 1;  // a component coloured on its own
+  return s;
 }
 int UF_OBJ_set_font(tag_t object, int font) {
   return set_property("UF_OBJ_set_font", object, font, 0, 7, &nxk_object::font);

@@ -113,6 +113,17 @@ TEST_F(assem, two_levels_compose_placements_and_round_trip) {
       for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], r.want[i], 1e-12) << name << i;
       EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(r.occ), UF_PART_ask_part_tag(leaf.c_str()));
     }
+    // An instance answers its own placement: L1 puts the corner at (11, 2, 3) in sub.
+    {
+      char part[NXK_PART_NAME_BUFSIZE], rs[NXK_TEXT_BUFSIZE], name[NXK_TEXT_BUFSIZE];
+      double o[3], m[9], t[4][4], q[3];
+      const double corner[3] = {1, 2, 3}, want[3] = {11, 2, 3};
+      ASSERT_EQ(UF_ASSEM_ask_component_data(UF_ASSEM_ask_inst_of_part_occ(l_occ[0]), part, rs,
+                                            name, o, m, t), 0);
+      EXPECT_EQ(std::string(part) + ":" + rs + ":" + name, leaf + ":BODY:L1");
+      apply(t, corner, q);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], want[i], 1e-12) << i;
+    }
     UF_free(l_occ);
     UF_free(s_occ);
   };

@@ -1,6 +1,6 @@
 // Reading assemblies: a turned and moved grandchild's transform against the product of its
 // placements, an instance met twice in the tree, parents of instances, the work part, and
-// an object in two reference sets.
+// an object in two reference sets and a reference set's frame.
 
 #include <gtest/gtest.h>
 
@@ -143,6 +143,14 @@ TEST_F(assem_reads, reference_sets_of_an_object_and_the_work_part) {
   EXPECT_EQ(UF_ASSEM_ask_ref_set_members(body, &n, &members), NXK_ERR_WRONG_TYPE);
   EXPECT_EQ(UF_ASSEM_is_ref_set_member(point, &n), NXK_ERR_NOT_ALIVE);
   EXPECT_EQ(UF_ASSEM_ask_ref_sets(lp, &n, &members), NXK_ERR_BAD_TAG);
+  // A reference set's orientation is the frame it was made with.
+  const double at[3] = {7, -8, 9}, turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  tag_t set_c = 0;
+  ASSERT_EQ(UF_ASSEM_create_ref_set("C", at, turned, &body, 1, &set_c), 0);
+  double origin[3], frame[9];
+  ASSERT_EQ(UF_ASSEM_ask_orientation(set_c, origin, frame), 0);
+  EXPECT_EQ(std::vector<double>(origin, origin + 3), std::vector<double>(at, at + 3));
+  EXPECT_EQ(std::vector<double>(frame, frame + 9), std::vector<double>(turned, turned + 9));
 
   // The work part moves without the display part.
   tag_t other = 0;

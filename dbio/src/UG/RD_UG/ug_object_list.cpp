@@ -75,7 +75,7 @@ int ug_occurrence_verdict(tag_t tag, int type, int accepted) {
     const bool debug = env_set("QVL_DEBUG");
     if (env_set("QVL_CODE_DEBUG")) {
       progress_debug("<FEAT> - body_proto = %d, jadf = %d\n", proto, tag);
-      dump_part_struc();
+      print_part_struc();
     }
     if (proto == -1) {
       for (const ug_part_struc& p : ug_read_state.part_struc)

@@ -36,6 +36,8 @@ struct ug_object_read_state {
   int report = 1;          // 1 while a failure is to be reported
   int he_id = -1;          // gco id of the body's B-rep solid
   int csg_id = -1;         // gco id of the body's CSG solid, -1 none
+  int start = 0;           // first slot of the body's entities
+  int brep_start = 0;      // first slot of its B-rep
   tag_t created_facet_model = NULL_TAG;
 };
 

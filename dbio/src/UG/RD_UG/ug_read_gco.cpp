@@ -22,7 +22,7 @@
 #include "dbio/src/UG/RD_UG/ug_entity_count.h"
 #include "dbio/src/UG/RD_UG/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/ug_3d_view_dep_ents.h"
-#include "dbio/src/UG/RD_UG/ug_read_gco_pending.h"
+#include "dbio/src/UG/RD_UG/ug_solid_read.h"
 #include "dbio/src/UG/RD_UG/ug_user_attrs.h"
 #include "dbio/src/UG/RD_UG/views/ug_view_pmi.h"
 #include "dbio/src/UG/ug_report.h"
@@ -65,10 +65,38 @@ const ug_gco_pmi_readers kRealPmi = {aid_stroke,       aid_semantic,     dim_sem
                                      dim_stroke,       tabular_stroke,   RD_pmi_region_UG,
                                      RD_smart_model_instance_UG, RD_GDT_info_UG,
                                      RD_GDT_stroke_info_UG};
-const ug_gco_body_steps kRealBodies = {prepare_feature_bodies,   read_ug_body,
-                                       read_ug_facet_model,      associate_ug_facet_model,
-                                       read_created_facet_model, replace_solids_by_fsols,
-                                       release_feature_bodies};
+// The body steps on the block: each works on its slots and count.
+int prepare_bodies(tag_t* tags, int count, gco_block* b) {
+  return prepare_feature_bodies(tags, count, b->slots, b->count, b->capacity);
+}
+int body_step(tag_t tag, int layer, gco_block* b, const char* part_name, ug_object_read_state* st) {
+  read_ug_body(tag, layer, b->slots, b->capacity, &b->count, part_name, st);
+  return st->outcome;
+}
+int facet_model_step(tag_t tag, int layer, gco_block* b, ug_object_read_state* st) {
+  read_ug_facet_model(tag, layer, b->slots, b->capacity, &b->count, st);
+  return st->outcome;
+}
+int associate_step(tag_t tag, gco_block* b, int fsol_slot, ug_object_read_state* st) {
+  associate_ug_facet_model(tag, b->slots, b->capacity, b->count, fsol_slot, st);
+  return 0;
+}
+int created_facet_model_step(gco_block* b, int layer, ug_object_read_state* st) {
+  read_created_facet_model(b->slots, b->capacity, &b->count, layer, st);
+  return 0;
+}
+int replace_solids_step(gco_block* b, int first, ug_reader_tallies* tallies) {
+  replace_solids_by_fsols(b->slots, first, b->count, *tallies);
+  return 0;
+}
+int release_step() {
+  release_feature_bodies();
+  return 0;
+}
+
+const ug_gco_body_steps kRealBodies = {prepare_bodies,           body_step,          facet_model_step,
+                                       associate_step,           created_facet_model_step,
+                                       replace_solids_step,      release_step};
 ug_gco_pmi_readers pmi = kRealPmi;
 ug_gco_body_steps bodies = kRealBodies;
 
@@ -453,7 +481,7 @@ int read_ug_gco(gco_block* caller, tag_t* tags, int count, const char* part_name
     ug_gco_read.facet_params = fp;
   }
   ug_gco_read.fsol_kind = nx_read_options.fsol2 ? GCO_FSOL2 : GCO_FSOL;
-  const bool top_part = ug_read_state.top_part_name == name;
+  const bool top_part = ug_read_state.input_part == name;
   if (nx_read_options.read_assy_pmi && !top_part) make_part_displayed(name);
   const int level = listing_level();
   if (write_options.smart && bodies.prepare(tags, count, b) == -1) return -1;

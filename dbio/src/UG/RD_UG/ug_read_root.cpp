@@ -2,17 +2,17 @@
 
 #include "dbio/src/UG/RD_UG/tdp_staging.h"
 #include "dbio/src/UG/RD_UG/ug_3d_view_dep_ents.h"
-#include "dbio/src/UG/RD_UG/ug_assembly_struct.h"
-#include "dbio/src/UG/RD_UG/ug_assembly_tag.h"
+#include "dbio/src/UG/RD_UG/ug_part_lists.h"
+#include "dbio/src/UG/RD_UG/ug_assembly_read.h"
 #include "dbio/src/UG/RD_UG/ug_exploded_views.h"
 #include "dbio/src/UG/RD_UG/ug_pattern_parts.h"
 #include "dbio/src/UG/RD_UG/ug_pmi_cutting_planes.h"
 #include "dbio/src/UG/RD_UG/ug_pmi_datum_attrs.h"
 #include "dbio/src/UG/RD_UG/ug_read_gco.h"
-#include "dbio/src/UG/RD_UG/ug_ref_set_transforms.h"
+#include "dbio/src/UG/RD_UG/ug_refset_transforms.h"
 #include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
 #include "dbio/src/UG/RD_UG/ug_solid_table.h"
-#include "dbio/src/UG/RD_UG/ug_valid_refsets.h"
+#include "dbio/src/UG/RD_UG/ug_ref_sets.h"
 #include "geometry/blocks/detail_explosion.h"
 
 std::string ug_input_part_name;
@@ -35,7 +35,7 @@ namespace {
 rd_part_ug_stage_table defaults() {
   rd_part_ug_stage_table t;
   t.collect_valid_refsets = collect_valid_refsets;
-  t.build_solid_table = build_solid_table_ug;
+  t.build_solid_table = build_ug_solid_table;
   t.process_assembly_struct = process_assembly_struct;
   t.upload_tdp = upload_tdp;
   t.apply_ref_set_transforms = apply_ref_set_transforms;

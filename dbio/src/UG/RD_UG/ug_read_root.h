@@ -27,9 +27,8 @@ int ug_block_capacity(int n);
 // place and call reset_rd_part_ug_stages afterwards.
 struct rd_part_ug_stage_table {
   int (*collect_valid_refsets)(tag_t part);
-  int (*build_solid_table)(tag_t part, int* n);
-  int (*process_assembly_struct)(tag_t part_occ, int* capacity, gco_slot** slots, int* used,
-                                 const char* refset_name);
+  int (*build_solid_table)(tag_t part, int listed_solids, int* n);
+  int (*process_assembly_struct)(tag_t part_occ, gco_block* block, int* used, const char* refset_name);
   int (*upload_tdp)(const char* input_part, const char* output_name);
   int (*apply_ref_set_transforms)(gco_block* block);
   int (*process_assembly_tag)(const char* part_file, tag_t part_occ, tag_t parent_tag, int* capacity,

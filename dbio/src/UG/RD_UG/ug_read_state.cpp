@@ -19,9 +19,16 @@ void reset_ug_read_state() {
   reset_ug_gco_read();  // the per-object read's top part name and time-out state
 }
 
-void dump_part_struc() {
+void print_part_struc() {
   progress_debug(" Part struc\n");
-  for (const ug_part_struc& p : ug_read_state.part_struc)
+  for (const ug_part_struc& p : ug_read_state.part_struc) {
     progress_debug(" ipart->part_name = %s\n", p.part_name.c_str());
-  progress_debug(" End Part struc\n");
+    progress_debug(" ipart->refset_name = %s\n", p.refset_name.c_str());
+    progress_debug(" ipart->gco_detail_id = %d\n", p.gco_detail_id);
+    progress_debug(" ipart->occ_tag = %d\n", p.occ_tag);
+    progress_debug(" ipart->body_tag = %d\n", p.body_tag);
+    progress_debug(" ipart->start_ngco = %d\n", p.start_ngco);
+    progress_debug(" ipart->end_ngco = %d\n", p.end_ngco);
+  }
+  if (!ug_read_state.part_struc.empty()) progress_debug(" End Part struc\n");
 }

@@ -64,16 +64,17 @@ struct ug_read_state_rec {
   std::string assy_script_file;  // the assembly script's path, set by the program
   int assy_script_batch = 1;     // 1 batch style ("call", "REM"), 0 shell style ("#")
   int convergent_body_count = 0;  // features of the read's bodies found convergent
-  // The top-level part of the read as the part structure names it (set by the read's root).
-  std::string top_part_name;
+  // The assembly of the read, as the root records it for the structure read.
+  std::string input_part;   // the input part file as the read was asked for it
+  tag_t root_part_occ = 0;  // the input part's root part occurrence, 0 none
 };
 extern ug_read_state_rec ug_read_state;
 
 // Back to the defaults (the listing position included); the parameter expression cache, the
 // mirror-set table and the per-object read's state (ug_gco_read) are emptied too.
 void reset_ug_read_state();
-// Prints the part structure list on the debug printer.
-void dump_part_struc();
+// Lists the part structure list, record by record, on the debug printer.
+void print_part_struc();
 
 // Stroked drafting aids of the read: the tag the tabular-note and cutting-plane text strokers
 // render through (NULL_TAG until the first aid with text is stroked), and the slot indices

@@ -25,7 +25,10 @@
 
 ug_solid_lists_rec ug_solid_lists;
 
-void reset_ug_solid_lists() { ug_solid_lists = ug_solid_lists_rec{}; }
+void reset_ug_solid_lists() {
+  ug_solid_lists = ug_solid_lists_rec{};
+  solid_table = ug_solid_table_rec{};
+}
 
 namespace {
 
@@ -80,7 +83,7 @@ int prototype_verdict(tag_t body, gco_slot* slots, int count) {
 }
 
 bool in_promote_list(tag_t body) {
-  for (const auto& e : ug_solid_lists.promote_bodies)
+  for (const ug_promote_body& e : ug_solid_lists.promote_bodies)
     if (e.body == body) return true;
   return false;
 }
@@ -97,15 +100,15 @@ int check_solid_processed_ug(tag_t body, gco_slot* slots, int count) {
   int type = 0, subtype = 0;
   report_uf_error("UF_OBJ_ask_type_and_subtype ", UF_OBJ_ask_type_and_subtype(body, &type, &subtype));
   if (!ug_read_state.ditto) return 0;
-  const std::vector<ug_solid_entry>& table = ug_solid_lists.solids;
+  const std::vector<ug_solid_entry>& table = solid_table.entries;
   const int id = static_cast<int>(body);
 
   for (const ug_solid_entry& e : table) {
-    if ((e.solid_tag != body && e.sol_occ != body) || e.required) continue;
+    if ((e.body != body && e.prototype != body) || e.required) continue;
     bool required = false;
-    if (e.solid_tag != body) {
+    if (e.body != body) {
       for (const ug_solid_entry& o : table)
-        if (o.sol_occ == body && o.required) required = true;
+        if (o.prototype == body && o.required) required = true;
       if (required && debugging())
         progress_warn("Warning - Some instances of solid %d are reqd\n", id);
     }
@@ -118,8 +121,8 @@ int check_solid_processed_ug(tag_t body, gco_slot* slots, int count) {
 
   bool as_prototype = false, as_plain = false;
   for (const ug_solid_entry& e : table) {
-    if (e.sol_occ == body) as_prototype = true;
-    if (e.solid_tag == body && e.sol_occ == 0) as_plain = true;
+    if (e.prototype == body) as_prototype = true;
+    if (e.body == body && e.prototype == 0) as_plain = true;
   }
   if (ref_sets_on() && type != kFacetModelType && !as_prototype && !as_plain &&
       ug_solid_lists.promotions.empty()) {
@@ -133,7 +136,7 @@ int check_solid_processed_ug(tag_t body, gco_slot* slots, int count) {
   int position = -1;
   if (as_prototype) {
     for (const ug_solid_entry& e : table)
-      if (e.sol_occ == body) {
+      if (e.prototype == body) {
         match = &e;
         break;
       }
@@ -144,7 +147,7 @@ int check_solid_processed_ug(tag_t body, gco_slot* slots, int count) {
     }
   } else {
     for (const ug_solid_entry& e : table)
-      if (e.solid_tag == body && e.sol_occ != 0) {
+      if (e.body == body && e.prototype != 0) {
         match = &e;
         break;
       }
@@ -153,7 +156,7 @@ int check_solid_processed_ug(tag_t body, gco_slot* slots, int count) {
         result = in_promote_list(body) ? 0 : 1;
       } else {
         int promotion = 0;
-        UF_OBJ_is_object_a_promotion(match->sol_occ, &promotion);
+        UF_OBJ_is_object_a_promotion(match->prototype, &promotion);
         result = promotion ? 0 : 1;
       }
     }
@@ -180,8 +183,8 @@ int check_solid_processed_ug(tag_t body, gco_slot* slots, int count) {
       progress_debug("<FEAT> - Solid '%d' is NOT already processed\n", id);
     else if (result == 1)
       progress_debug("<FEAT> - Solid '%d' already processed as '%d'\n",
-                     match ? static_cast<int>(match->solid_tag) : id,
-                     match ? static_cast<int>(match->sol_occ) : 0);
+                     match ? static_cast<int>(match->body) : id,
+                     match ? static_cast<int>(match->prototype) : 0);
     else
       progress_debug("<FEAT> - Solid '%d' already processed in gco at pos '%d'\n", id, position);
   }

@@ -7,14 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/ug_entity_count.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 
-// One solid body of the part, an occurrence or not.
-struct ug_solid_entry {
-  tag_t solid_tag = 0;  // the body or occurrence
-  tag_t sol_occ = 0;    // its prototype when an occurrence, else 0
-  int required = 0;     // 1 when shown, on a layer 1-256 and alive
+// The solid table itself is `solid_table` (ug_entity_count.h): one table serves the object
+// filter and the decisions here.
+
+// A promoted or linked body whose features the reader suppressed so that its own history
+// reads apart from what it inherits. Arrays are sized to the feature count at once and stay
+// zeroed (empty names) where a check stopped early.
+struct ug_promote_body {
+  tag_t body = 0;
+  tag_t parent = 0;      // tool body of the promotion, or the link's source
+  int suppress_flag = 0;  // 1 once the reader suppressed features of the body
+  int num_feat = 0;
+  std::vector<tag_t> feat_tags;
+  std::vector<std::string> feat_types;
+  std::vector<int> suppress_states;  // 0 not suppressed, 1 by the reader, 2 already in the part
 };
 
 // A body an EXTRACT_BODY feature references; the entries of the copy features (EXTRACT_BODY,
@@ -34,25 +44,14 @@ struct ug_extract_body {
   std::vector<std::string> feat_names;
 };
 
-// A promoted or linked body whose features the reader may have suppressed.
-struct ug_promote_body {
-  tag_t body = 0;
-  tag_t parent_body = 0;  // tool body of the promotion, source of the link
-  int suppress_flag = 0;  // 1 when the reader suppressed features of the body
-  std::vector<tag_t> feat_tags;         // the body's features in NX's order
-  std::vector<std::string> feat_names;  // their type texts
-  std::vector<int> suppressed;  // 0 not suppressed, 1 by the reader, 2 already in the part
-};
-
 struct ug_solid_lists_rec {
-  std::vector<ug_solid_entry> solids;
-  std::vector<tag_t> promotions;                // prototypes that are promotions
+  std::vector<tag_t> promotions;  // prototypes that are promotions, once per occurrence
   std::vector<ug_promote_body> promote_bodies;
   std::vector<ug_extract_body> extract_bodies;
 };
 extern ug_solid_lists_rec ug_solid_lists;
 
-// Empties the tables.
+// Empties the lists and the solid table.
 void reset_ug_solid_lists();
 
 // Whether NX body `body` is to be read, judged by the tables, the part structure list and

@@ -78,12 +78,12 @@ void install_recorders() {
     if (g_results.refsets) ug_read_state.valid_refsets.push_back({"None", "top", 0, 0});
     return 0;
   };
-  t.build_solid_table = [](tag_t, int* n) {
+  t.build_solid_table = [](tag_t, int, int* n) {
     note("build_solid_table", "", *n);
     *n += g_results.solid_objects;
     return g_results.solid_table;
   };
-  t.process_assembly_struct = [](tag_t, int*, gco_slot**, int*, const char* refset) {
+  t.process_assembly_struct = [](tag_t, gco_block*, int*, const char* refset) {
     note("process_assembly_struct", refset, nx_read_options.ref_set);
     return g_results.assembly_struct;
   };

@@ -410,7 +410,7 @@ TEST_F(copied_body, an_extract_needs_its_detail_while_a_promotion_takes_it_from_
   // the occurrence the solids table gives the body.
   ASSERT_EQ(extract(), 0);
   EXPECT_EQ(slots()[next - 1].id, static_cast<int>(body));
-  ug_solid_lists.solids = {ug_solid_entry{4321, 0, 1}, ug_solid_entry{1234, body, 1}};
+  solid_table.entries = {ug_solid_entry{4321, 0, 1}, ug_solid_entry{1234, body, 1}};
   ASSERT_EQ(extract(), 0);
   ASSERT_NE(ditto_at(next - 1), nullptr);
   EXPECT_EQ(ditto_at(next - 1)->detail_id, 5);

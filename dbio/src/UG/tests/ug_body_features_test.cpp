@@ -432,11 +432,11 @@ TEST_F(body_features, a_promoted_parents_features_are_unsuppressed_once) {
   suppress(f3);
   ug_promote_body p;
   p.body = promoted_body;
-  p.parent_body = parent;
+  p.parent = parent;
   p.suppress_flag = 1;
   p.feat_tags = {f1, f2, f3};
-  p.feat_names = {"BLEND", "BLEND", "BLEND"};
-  p.suppressed = {1, 1, 2};  // f2 was unsuppressed since; f3 the part's own
+  p.feat_types = {"BLEND", "BLEND", "BLEND"};
+  p.suppress_states = {1, 1, 2};  // f2 was unsuppressed since; f3 the part's own
   ug_solid_lists.promote_bodies = {p};
   const std::string n1 = logged_name(f1), n3 = logged_name(f3);
   EXPECT_EQ(restore_promoted_parent_features(promoted_body), 0);  // not a parent
@@ -448,7 +448,7 @@ TEST_F(body_features, a_promoted_parents_features_are_unsuppressed_once) {
   EXPECT_EQ(suppressed(f1), 0);
   EXPECT_EQ(suppressed(f3), 1);
   const ug_promote_body& q = ug_solid_lists.promote_bodies[0];
-  EXPECT_EQ(q.suppressed, (std::vector<int>{0, 0, 2}));
+  EXPECT_EQ(q.suppress_states, (std::vector<int>{0, 0, 2}));
   EXPECT_EQ(q.suppress_flag, 0);
   EXPECT_TRUE(logged("<FEAT> - solid '" + std::to_string(parent) + "' is parent of promoted body " +
                      std::to_string(promoted_body) + "\n"));
@@ -459,11 +459,11 @@ TEST_F(body_features, a_promoted_parents_features_are_unsuppressed_once) {
   // A refused unsuppression keeps the flags: the features are still the reader's to restore.
   suppress(f1);
   ug_solid_lists.promote_bodies[0].suppress_flag = 1;
-  ug_solid_lists.promote_bodies[0].suppressed = {1, 0, 2};
+  ug_solid_lists.promote_bodies[0].suppress_states = {1, 0, 2};
   ASSERT_EQ(nxk_fault("UF_MODL_unsuppress_feature", 1, 990015, 0), 0);
   EXPECT_EQ(restore_promoted_parent_features(parent), 1);
   EXPECT_EQ(ug_solid_lists.promote_bodies[0].suppress_flag, 1);
-  EXPECT_EQ(ug_solid_lists.promote_bodies[0].suppressed[0], 1);
+  EXPECT_EQ(ug_solid_lists.promote_bodies[0].suppress_states[0], 1);
   EXPECT_EQ(restore_promoted_parent_features(parent), 1);
   EXPECT_EQ(suppressed(f1), 0);
   EXPECT_EQ(ug_solid_lists.promote_bodies[0].suppress_flag, 0);

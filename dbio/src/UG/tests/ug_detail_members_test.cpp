@@ -167,7 +167,7 @@ TEST_F(ug_detail_members, only_solids_of_csg_histories_and_held_breps_are_asked_
   EXPECT_TRUE(called("UF_OBJ_ask_type_and_subtype"));
   ug_promote_body promoted;
   promoted.body = body + 1;
-  promoted.parent_body = body;
+  promoted.parent = body;
   ug_solid_lists.promote_bodies.push_back(promoted);
   EXPECT_EQ(is_referenced_body(&block, 0, csg), 1);
   reset_ug_solid_lists();

@@ -165,7 +165,7 @@ TEST_F(part_structure, with_no_valid_set_the_body_is_recorded_under_none) {
 }
 
 TEST_F(part_structure, the_top_part_records_only_parents_of_extract_bodies) {
-  ug_read_state.top_part_name = "top.prt";
+  ug_read_state.input_part = "top.prt";
   std::vector<std::string> names = {"MODEL"};
   int detail = -1;
   ug_part_struc* out = nullptr;
@@ -340,11 +340,11 @@ TEST_F(part_structure, a_repeated_solid_is_copied_with_new_ids_and_usage_n) {
 TEST_F(part_structure, promotion_predicates) {
   ug_promote_body linked, promoted;
   linked.body = 10;
-  linked.parent_body = 11;
-  linked.feat_names = {"BLOCK", "LINKED_BODY"};
+  linked.parent = 11;
+  linked.feat_types = {"BLOCK", "LINKED_BODY"};
   promoted.body = 20;
-  promoted.parent_body = 21;
-  promoted.feat_names = {"PROMOTION"};
+  promoted.parent = 21;
+  promoted.feat_types = {"PROMOTION"};
   ug_solid_lists.promote_bodies = {linked, promoted};
   ug_extract_body e = promotion(77, -1, -1, "EXTRACT_BODY(4)");
   e.body_id = 30;

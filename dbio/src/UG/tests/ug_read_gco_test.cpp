@@ -173,7 +173,7 @@ struct ug_read_gco : ug_fixture {
     start();
     name = path("g.prt");
     ASSERT_EQ(UF_PART_new(name.c_str(), UF_PART_metric, &part), 0);
-    ug_read_state.top_part_name = name;
+    ug_read_state.input_part = name;
     set_ug_gco_body_steps(&kFakeBodies);
     ASSERT_EQ(grow_gco_block(&block, 64), 0);
     // Slots in use before, with ids unlike their indices.
@@ -531,7 +531,7 @@ TEST_F(ug_read_gco, pmi_modes_choose_the_readers) {
   }
   EXPECT_EQ(run_status.read_status, 0);
   // Below the top part, without read_assy_pmi: nothing.
-  ug_read_state.top_part_name = "other.prt";
+  ug_read_state.input_part = "other.prt";
   fakes.calls.clear();
   const int before = block.count;
   EXPECT_EQ(read({make(25, 1), make(26, 1)}), before);

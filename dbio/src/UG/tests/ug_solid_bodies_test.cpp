@@ -113,7 +113,7 @@ TEST_F(ug_solid_select, check_solid_processed_table) {
     nx_read_options.unique_occ = r.unique_occ;
     write_options.smart = r.smart;
     reset_ug_solid_lists();
-    ug_solid_lists.solids = r.table;
+    solid_table.entries = r.table;
     ug_read_state.part_struc.clear();
     if (r.with_struc) ug_read_state.part_struc.push_back(ps);
     if (r.extract) {

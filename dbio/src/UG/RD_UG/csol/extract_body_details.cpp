@@ -297,7 +297,7 @@ int process_extract_body_into_detail(tag_t body, tag_t parent, ug_extract_body* 
   const int first = *next_gco_id;
   if (debugging()) {
     progress_debug("<FEAT> - Part struc @ 'process_extract_body_into_detail'\n");
-    dump_part_struc();
+    print_part_struc();
   }
   for (const ug_part_struc& p : ug_read_state.part_struc)
     if (p.body_tag == static_cast<int>(parent) && p.gco_detail_id != -1) {
@@ -363,7 +363,7 @@ int process_body_into_csg(tag_t body, tag_t ref_body, const ug_extract_body* las
   const int first = *next_gco_id;
   if (debugging()) {
     progress_debug("<FEAT> - 'process_body_into_csg'\n");
-    dump_part_struc();
+    print_part_struc();
   }
   std::vector<std::string> names;
   if (!refset_member(body, &names)) {
@@ -409,7 +409,7 @@ int process_body_into_csg(tag_t body, tag_t ref_body, const ug_extract_body* las
   }
   if (debugging()) {
     progress_debug("<FEAT> - feat struc after detail create\n");
-    dump_part_struc();
+    print_part_struc();
   }
   return 0;
 }

@@ -60,20 +60,20 @@ int place_copied_body(bool promotion, tag_t body, tag_t tag, int layer, int inde
     if (feature_trace_on()) {
       progress_debug("<FEAT> - Body %d is NOT an occurrence\n", static_cast<int>(body));
       int occs = 0;
-      for (const ug_solid_entry& s : ug_solid_lists.solids) occs += s.sol_occ != 0;
+      for (const ug_solid_entry& s : solid_table.entries) occs += s.prototype != 0;
       progress_debug("<FEAT> - No of sols = %d, num of sol occurences = %d\n",
-                     static_cast<int>(ug_solid_lists.solids.size()), occs);
-      for (size_t i = 0; i < ug_solid_lists.solids.size(); ++i)
+                     static_cast<int>(solid_table.entries.size()), occs);
+      for (size_t i = 0; i < solid_table.entries.size(); ++i)
         progress_debug("<FEAT> - solids[%d].sol_list = %d, solids[%d].sol_occ_list = %d\n", static_cast<int>(i),
-                       static_cast<int>(ug_solid_lists.solids[i].solid_tag), static_cast<int>(i),
-                       static_cast<int>(ug_solid_lists.solids[i].sol_occ));
+                       static_cast<int>(solid_table.entries[i].body), static_cast<int>(i),
+                       static_cast<int>(solid_table.entries[i].prototype));
     }
-    for (const ug_solid_entry& s : ug_solid_lists.solids)
-      if (s.sol_occ == body) {
-        if (s.solid_tag) {
-          id = static_cast<int>(s.solid_tag);
+    for (const ug_solid_entry& s : solid_table.entries)
+      if (s.prototype == body) {
+        if (s.body) {
+          id = static_cast<int>(s.body);
           if (feature_trace_on())
-            progress_debug("<FEAT> - Body %d has occ %d\n", static_cast<int>(body), static_cast<int>(s.solid_tag));
+            progress_debug("<FEAT> - Body %d has occ %d\n", static_cast<int>(body), static_cast<int>(s.body));
         }
         break;
       }

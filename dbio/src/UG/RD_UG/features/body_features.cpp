@@ -172,7 +172,7 @@ int check_body_status_ug(tag_t body, Feature_process_list* head, int* body_type)
 int restore_promoted_parent_features(tag_t body) {
   ug_promote_body* entry = nullptr;
   for (ug_promote_body& p : ug_solid_lists.promote_bodies)
-    if (p.parent_body == body && p.suppress_flag) {
+    if (p.parent == body && p.suppress_flag) {
       entry = &p;
       break;
     }
@@ -180,19 +180,19 @@ int restore_promoted_parent_features(tag_t body) {
   progress_debug("<FEAT> - solid '%d' is parent of promoted body %d\n", static_cast<int>(body),
                  static_cast<int>(entry->body));
   ug_promote_body& p = *entry;
-  p.suppressed.resize(p.feat_tags.size(), 0);
+  p.suppress_states.resize(p.feat_tags.size(), 0);
   for (size_t i = 0; i < p.feat_tags.size(); ++i)
     progress_debug("<FEAT> -  feat %d - Tag %d '%s', suppressed = %d\n", static_cast<int>(i),
-                   static_cast<int>(p.feat_tags[i]), i < p.feat_names.size() ? p.feat_names[i].c_str() : "",
-                   p.suppressed[i]);
+                   static_cast<int>(p.feat_tags[i]), i < p.feat_types.size() ? p.feat_types[i].c_str() : "",
+                   p.suppress_states[i]);
   nx_list_p list = nullptr;
   std::vector<size_t> listed;
   for (size_t i = 0; i < p.feat_tags.size(); ++i) {
-    if (p.suppressed[i] != 1) continue;
+    if (p.suppress_states[i] != 1) continue;
     int suppressed = 0;
     report_uf_error("UF_MODL_ask_suppress_feature", ask_suppressed(p.feat_tags[i], &suppressed));
     if (!suppressed) {
-      p.suppressed[i] = 0;
+      p.suppress_states[i] = 0;
       continue;
     }
     if (!list) UF_MODL_create_list(&list);
@@ -203,7 +203,7 @@ int restore_promoted_parent_features(tag_t body) {
   if (!listed.empty() && report_uf_error("calling UF_MODL_unsuppress_feature", UF_MODL_unsuppress_feature(list)) == 0) {
     for (size_t i : listed) {
       int suppressed = 1;
-      if (ask_suppressed(p.feat_tags[i], &suppressed) == 0 && !suppressed) p.suppressed[i] = 0;
+      if (ask_suppressed(p.feat_tags[i], &suppressed) == 0 && !suppressed) p.suppress_states[i] = 0;
     }
     p.suppress_flag = 0;
   }
@@ -216,13 +216,13 @@ void print_promote_body_list() {
   progress_debug("<FEAT> - Total PROMOTE BODY info :\n");
   for (const ug_promote_body& p : ug_solid_lists.promote_bodies) {
     progress_debug("<FEAT> -  body tag = %d\n", static_cast<int>(p.body));
-    progress_debug("<FEAT> -  parent body tag = %d\n", static_cast<int>(p.parent_body));
+    progress_debug("<FEAT> -  parent body tag = %d\n", static_cast<int>(p.parent));
     progress_debug("<FEAT> -  suppress flag = %d\n", p.suppress_flag);
     progress_debug("<FEAT> -  num_feat = %d\n", static_cast<int>(p.feat_tags.size()));
     for (size_t i = 0; i < p.feat_tags.size(); ++i)
       progress_debug("<FEAT> -  feat %d - Tag %d '%s', suppressed = %d\n", static_cast<int>(i),
-                     static_cast<int>(p.feat_tags[i]), i < p.feat_names.size() ? p.feat_names[i].c_str() : "",
-                     i < p.suppressed.size() ? p.suppressed[i] : 0);
+                     static_cast<int>(p.feat_tags[i]), i < p.feat_types.size() ? p.feat_types[i].c_str() : "",
+                     i < p.suppress_states.size() ? p.suppress_states[i] : 0);
   }
 }
 

@@ -49,7 +49,7 @@ int update_part_struc(const char* part_file, tag_t body, int gco_count, std::vec
   if (entry) *entry = nullptr;
   const std::string part = part_file ? part_file : "";
   const int tag = static_cast<int>(body);
-  if (!ug_read_state.top_part_name.empty() && part == ug_read_state.top_part_name) {
+  if (!ug_read_state.input_part.empty() && part == ug_read_state.input_part) {
     if (ug_extract_body_count == 0 || !parent_of_extract_body(body)) return 0;
   }
   progress_debug("<FEAT> - updating part struc, body tag = '%d'\n", tag);
@@ -264,8 +264,8 @@ int copy_repeated_solid(const char* part_file, const char* refset, tag_t body, g
 
 int is_promotion_related_body(tag_t object) {
   for (const ug_promote_body& p : ug_solid_lists.promote_bodies) {
-    if (p.parent_body != object) continue;
-    for (const std::string& n : p.feat_names)
+    if (p.parent != object) continue;
+    for (const std::string& n : p.feat_types)
       if (n == "LINKED_BODY" || n == "PROMOTE_BODY") return 1;
   }
   const int tag = static_cast<int>(object);
@@ -276,7 +276,7 @@ int is_promotion_related_body(tag_t object) {
 
 int is_promote_parent_body(tag_t body) {
   for (const ug_promote_body& p : ug_solid_lists.promote_bodies)
-    if (p.parent_body == body) return 1;
+    if (p.parent == body) return 1;
   return 0;
 }
 
