@@ -7,4 +7,5 @@
 #include "platform/nxopen/nxopen_core.h"
 #include "platform/nxopen/nxopen_features.h"
 #include "platform/nxopen/nxopen_pmi.h"
+#include "platform/nxopen/nxopen_section_symbols.h"
 #include "platform/nxopen/nxopen_views.h"

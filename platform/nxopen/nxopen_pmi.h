@@ -182,6 +182,15 @@ class DimensionStyleBuilder {
   int precision_ = 0;
   double upper_metric_ = 0.0;
 };
+// Line and arrow settings: the arrowhead length (a cutting-plane symbol's; 0 otherwise).
+class LineArrowStyleBuilder {
+ public:
+  double ArrowheadLength() const { return arrowhead_length_; }
+  void SetArrowheadLength(double length) { arrowhead_length_ = length; }
+
+ private:
+  double arrowhead_length_ = 0.0;
+};
 class HoleCalloutSettingsBuilder;
 class StyleBuilder {
  public:
@@ -190,6 +199,7 @@ class StyleBuilder {
   LetteringStyleBuilder* LetteringStyle() { return &lettering_; }
   SymbolStyleBuilder* SymbolStyle() { return &symbol_; }
   DimensionStyleBuilder* DimensionStyle() { return &dimension_; }
+  LineArrowStyleBuilder* LineArrowStyle() { return &line_arrow_; }
   // The hole callout settings of a PMI dimension builder's style (nxopen_pmi_dimensions.h);
   // throws 990008 for any other style.
   HoleCalloutSettingsBuilder* HoleCalloutSettings();
@@ -200,6 +210,7 @@ class StyleBuilder {
   LetteringStyleBuilder lettering_;
   SymbolStyleBuilder symbol_;
   DimensionStyleBuilder dimension_;
+  LineArrowStyleBuilder line_arrow_;
 };
 
 // A custom symbol's settings as a property bag; Commit changes nothing and makes no object.

@@ -165,12 +165,32 @@ class LightweightSection {
   std::string name_;
 };
 
+class DatumPlane;  // nxopen_features.h
+namespace Annotations {
+class CuttingPlaneSymbolBuilder;  // nxopen_section_symbols.h
+}
+// The display side of a section builder (nxopen_section_symbols.h, cpp/section_symbols.cpp).
+class DynamicSectionBuilder : public Builder {
+ public:
+  // Whether the section clips its view (fixtures: nxk_set_section_symbol; true by default).
+  bool ShowClip();
+  // A datum plane (197, made with its feature in the section's part) through the section's
+  // origin with its normal.
+  DatumPlane* CreateDatumPlane();
+
+ protected:
+  // The section's part, name ("" before a commit) and plane.
+  virtual void SectionOfBuilder(tag_t* part, std::string* name, double origin[3], double normal[3]) const = 0;
+};
+
 // Sections bodies by the plane at Origin with Normal in the work view: commit makes the
 // lightweight section and its section view, a modelling view like the work view named
 // ViewName ("<ViewName>_LWS<n>" when that is taken), which the caller puts in the work view's
 // place. Editing an existing section keeps its view.
-class LightweightSectionBuilder : public Builder {
+class LightweightSectionBuilder : public DynamicSectionBuilder {
  public:
+  // The section's cutting-plane symbol settings (session-owned).
+  Annotations::CuttingPlaneSymbolBuilder* CuttingPlaneSymbol();
   LightweightSectionBuilder(tag_t part, LightweightSection* existing);
   NXString ViewName() const { return NXString(view_name_); }
   void SetViewName(const NXString& name) { view_name_ = name.Text(); }
@@ -190,6 +210,7 @@ class LightweightSectionBuilder : public Builder {
  protected:
   int Build(std::vector<tag_t>* made) override;
   const char* ClassName() const override { return "LightweightSectionBuilder"; }
+  void SectionOfBuilder(tag_t* part, std::string* name, double origin[3], double normal[3]) const override;
 
  private:
   tag_t part_;

@@ -188,3 +188,19 @@ int nxk_set_dimension_subtype(tag_t dimension, int subtype);
 // referenced as "Tool Body") as it stands, placed at the next feature sequence number.
 // UF_MODL_ask_feat_body gives the copy. 990001 bad tag, 990002 not a body.
 int nxk_create_extract_body(tag_t body, tag_t* feature);
+
+// ---- cutting-plane symbols of lightweight sections (cpp/section_symbols.cpp) ----
+// What a lightweight section's builder gives for its clip and cutting-plane symbol
+// (session only, not saved). Arrow direction 1 towards the plane, else away from it.
+struct nxk_section_symbol {
+  int show_clip = 1;
+  int display = 1;
+  std::string text = "A";
+  int arrow_direction = 1;
+  int two_arrows = 0;
+  double text_size = 3.5;
+  int text_font = 1;
+  double arrowhead_length = 5.0;
+};
+// Sets the settings of section `section` of `part`. 0, 990001, or 990008 for no such section.
+int nxk_set_section_symbol(tag_t part, const char* section, const nxk_section_symbol& symbol);

@@ -179,13 +179,13 @@ void read_3d_views(gco_block* block, int explosions) {
   progress_info("INFO : Processing top level views\n");
   progress_debug("     : Num ents = %d, v_start = %d\n", block->count, v_start);
   if (ug_section_view_count > 0)
-    rd_part_ug_stages.process_pmi_cutting_plane_symbols(block->slots, &block->count, v_start);
-  rd_part_ug_stages.process_3d_view_dep_ents(block->slots, v_start, block->count);
+    rd_part_ug_stages.process_pmi_cutting_plane_symbols(block, &block->count, v_start);
+  rd_part_ug_stages.process_3d_view_dep_ents(block, v_start, block->count);
   if (nx_read_options.print_vismask) {
     progress_debug("INFO : processing 3d view dep ents from %d of %d\n", v_start, block->count);
     for (int i = v_start; i < block->count; ++i)
       if (block->slots[i].header && block->slots[i].header->type == GCO_VIEW_3D)
-        rd_part_ug_stages.print_view_vis_bitmask(block->slots, i);
+        rd_part_ug_stages.print_view_vis_bitmask(block, i);
   }
   if (explosions > 0) rd_part_ug_stages.mark_exploded_dittos(block, v_start);
 }
@@ -447,7 +447,7 @@ int RD_part_UG(const char* input_path, gco_block* block, const char* output_name
   if (nx.read_views > 0) read_3d_views(block, explosions);
   if (nx.read_translucency) add_translucency(block);
   if (nx.read_pmi > 0) {
-    rd_part_ug_stages.add_pmi_datum_attributes(block->slots, 0, block->count);
+    rd_part_ug_stages.add_pmi_datum_attributes(block, 0, block->count);
     if (nx.internal) {
       const tag_t display = UF_PART_ask_display_part();
       if (display != part) {

@@ -1,8 +1,14 @@
 #pragma once
-// Exploded 3D views: the dittos an explosion moves get their exploded placement.
+// Exploded model views: a view that shows an explosion of the assembly is marked
+// VIEW_TYPE "Exploded", and every component ditto shown in it gets its position in that
+// explosion as a QV_ATTR_EXPLODED attribute.
 
 #include "gco/block.h"
 
-// Marks the dittos of the exploded views from slot `first_view_slot` on. The status of the
-// last NX call that set it (0 when all went well).
+// For every 3D view (type 46) from first_view_slot to the block's count whose NX view shows
+// an explosion: the view's VIEW_TYPE "Exploded", then each ditto (type 36, id > 0) of an
+// alive instance not erased in the view: a ditto without child dittos gets its position,
+// one with child dittos hands them on (add_nested_exploded_transforms) and gets its own
+// position only when the explosion moves its component; at most one per view. The status
+// of the last NX call that set one (0 when all went well).
 int mark_exploded_dittos(gco_block* block, int first_view_slot);

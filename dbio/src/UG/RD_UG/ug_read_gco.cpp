@@ -21,7 +21,7 @@
 #include "dbio/src/UG/RD_UG/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/ug_entity_count.h"
 #include "dbio/src/UG/RD_UG/ug_object_list.h"
-#include "dbio/src/UG/RD_UG/ug_read_gco_pending.h"
+#include "dbio/src/UG/RD_UG/ug_3d_view_dep_ents.h"
 #include "dbio/src/UG/RD_UG/ug_solid_read.h"
 #include "dbio/src/UG/RD_UG/ug_user_attrs.h"
 #include "dbio/src/UG/RD_UG/views/ug_view_pmi.h"

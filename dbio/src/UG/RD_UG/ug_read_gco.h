@@ -49,7 +49,7 @@ struct ug_gco_pmi_readers {
   int (*gdt_info)(tag_t tag, int subtype, gco_block* block, int* count);
   int (*gdt_stroke)(tag_t tag, int subtype, gco_block* block, int* count);
 };
-// The body steps as the dispatch calls them (ug_read_gco_pending.h gives their contracts).
+// The body steps as the dispatch calls them (ug_solid_read.h gives the routines behind them).
 struct ug_gco_body_steps {
   int (*prepare)(tag_t* tags, int count, gco_block* block);
   int (*body)(tag_t tag, int layer, gco_block* block, const char* part_name,

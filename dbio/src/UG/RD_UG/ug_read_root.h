@@ -37,11 +37,11 @@ struct rd_part_ug_stage_table {
   int (*read_ug_gco)(gco_block* block, tag_t* tags, int count, const char* part_name);
   int (*read_drawings)(gco_block* block, int* used);
   int (*read_pattern_parts)(gco_block* block, int* used, const std::vector<pattern_record>& patterns);
-  int (*process_pmi_cutting_plane_symbols)(gco_slot* items, int* top, int first_view_slot);
-  int (*process_3d_view_dep_ents)(gco_slot* items, int first_view_slot, int top);
-  int (*print_view_vis_bitmask)(gco_slot* items, int slot);
+  int (*process_pmi_cutting_plane_symbols)(gco_block* items, int* top, int first_view_slot);
+  int (*process_3d_view_dep_ents)(gco_block* items, int first_view_slot, int top);
+  int (*print_view_vis_bitmask)(gco_block* items, int slot);
   int (*mark_exploded_dittos)(gco_block* block, int first_view_slot);
-  int (*add_pmi_datum_attributes)(gco_slot* items, int start, int end);
+  int (*add_pmi_datum_attributes)(gco_block* items, int start, int end);
   int (*explode_details)(gco_block* block);
 };
 extern rd_part_ug_stage_table rd_part_ug_stages;

@@ -117,15 +117,15 @@ void install_recorders() {
     note("read_pattern_parts", "", static_cast<int>(p.size()));
     return g_results.patterns;
   };
-  t.process_pmi_cutting_plane_symbols = [](gco_slot*, int*, int first) {
+  t.process_pmi_cutting_plane_symbols = [](gco_block*, int*, int first) {
     note("process_pmi_cutting_plane_symbols", "", first);
     return 0;
   };
-  t.process_3d_view_dep_ents = [](gco_slot*, int first, int top) {
+  t.process_3d_view_dep_ents = [](gco_block*, int first, int top) {
     note("process_3d_view_dep_ents", "", first * 1000 + top);
     return 0;
   };
-  t.print_view_vis_bitmask = [](gco_slot*, int slot) {
+  t.print_view_vis_bitmask = [](gco_block*, int slot) {
     note("print_view_vis_bitmask", "", slot);
     return 0;
   };
@@ -133,7 +133,7 @@ void install_recorders() {
     note("mark_exploded_dittos", "", first);
     return 0;
   };
-  t.add_pmi_datum_attributes = [](gco_slot*, int start, int end) {
+  t.add_pmi_datum_attributes = [](gco_block*, int start, int end) {
     note("add_pmi_datum_attributes", "", start * 1000 + end);
     if (g_results.pmi_datums) g_results.pmi_datums();
     return 0;
