@@ -196,6 +196,40 @@ TEST_F(trim_sheet_reader, a_sheet_tool_gives_an_open_solid_and_the_side_from_the
     EXPECT_EQ(code, norm_dir(own) == tool_normal ? 5 : 4);
     EXPECT_TRUE(logged(norm_dir(own) == tool_normal ? "<FEAT> - NEG split\n" : "<FEAT> - POS split\n"));
   }
+  // A curved sheet (a cylinder's side copied): an invisible open solid owning its face, whose
+  // surface is no plane.
+  const double at[3] = {30, 0, 0}, up[3] = {0, 0, 1};
+  tag_t cyl_feature = 0, cyl_body = 0, cyl_side = 0, curved = 0, curved_feature = 0;
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, at, "10", "4", up, &cyl_feature), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(cyl_feature, &cyl_body), 0);
+  nx_list_p faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(cyl_body, &faces), 0);
+  for (tag_t f : list_items(faces)) {
+    int type = 0, norm = 0;
+    double p[3], d[3], box[6], r = 0, rd = 0;
+    UF_MODL_ask_face_data(f, &type, p, d, box, &r, &rd, &norm);
+    if (type == 16) cyl_side = f;  // cylinder
+  }
+  UF_MODL_delete_list(&faces);
+  ASSERT_EQ(UF_MODL_extract_face(cyl_side, 0, &curved), 0);
+  ASSERT_EQ(UF_MODL_ask_object_feat(curved, &curved_feature), 0);
+  const int base = next;
+  const tag_t f = trim({top}, {curved_feature});
+  feat[1].num_parents = 1;
+  feat[1].parent_tags = {curved_feature};
+  int code = 0;
+  ASSERT_EQ(read(f, &code), 0) << log();
+  const int s = feat[1].gco_id;
+  ASSERT_EQ(header_type(s), GCO_OSOLID) << log();
+  EXPECT_EQ(slots()[s].id, static_cast<int>(curved));
+  EXPECT_EQ(slots()[s].header->visible, 'n');
+  const auto* b = static_cast<const gco::bsolid*>(slots()[s].record);
+  ASSERT_EQ(b->nfaces[0], 1);
+  const gco::face* cf = face_at(b->faceid[0]);
+  ASSERT_NE(cf, nullptr);
+  EXPECT_EQ(cf->solid, s);
+  EXPECT_GE(b->faceid[0], base);
+  EXPECT_NE(header_type(cf->surfid), GCO_PLANE);
 }
 
 // A face that cannot be read ends the reader: nothing stands for the trim, the operation and
