@@ -1,0 +1,262 @@
+// The NX read chain joined: the real root and every real stage on stand-in parts and
+// assemblies made by UF calls. What one stage leaves (ids, the part structure, details and
+// their members) must be what the next one reads.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dbio/src/UG/RD_UG/ug_assembly_read.h"
+#include "dbio/src/UG/RD_UG/ug_read_root.h"
+#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/rd_part_ug.h"
+#include "framework/options.h"
+#include "framework/run_state.h"
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "gco/records/csol.h"
+#include "gco/records/detail.h"
+#include "gco/records/ditto.h"
+#include "gco/typed_attributes.h"
+#include "geometry/blocks/extents.h"
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
+#include "support/ug_fixture.h"
+#include "support/ug_read_assembly_fixture.h"
+
+namespace {
+
+int type_of(const gco_block& b, int slot) {
+  return slot >= 0 && slot < b.count && b.slots[slot].header ? b.slots[slot].header->type : -1;
+}
+char sub_of(const gco_block& b, int slot) { return b.slots[slot].header->subordinate; }
+std::vector<int> slots_of(const gco_block& b, int type) {
+  std::vector<int> out;
+  for (int i = 0; i < b.count; ++i)
+    if (type_of(b, i) == type && b.slots[i].id >= 0) out.push_back(i);
+  return out;
+}
+std::vector<int> members(const gco_block& b, int detail) {
+  const auto* d = static_cast<const gco::detail*>(b.slots[detail].record);
+  return std::vector<int>(d->ent_ids, d->ent_ids + d->num_ents);
+}
+const gco::ditto* ditto(const gco_block& b, int slot) { return static_cast<const gco::ditto*>(b.slots[slot].record); }
+int int_attr(const gco_block& b, int slot, const char* name) {
+  const attributes* a = b.slots[slot].attrs;
+  for (int i = 0; a && i < a->count; ++i)
+    if (std::string(a->items[i].name) == name && a->items[i].count > 0) return a->items[i].values[0].i;
+  return -1;
+}
+// The box of B-rep solid `slot`, sampled from its vertices.
+void expect_box(gco_block* b, int slot, const double lo[3], const double hi[3]) {
+  double box[6] = {};
+  get_bsolid_extents(b, slot, box);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(box[k], lo[k], 1e-9) << slot << " axis " << k;
+    EXPECT_NEAR(box[k + 3], hi[k], 1e-9) << slot << " axis " << k;
+  }
+}
+
+// Single parts, read whole by the root.
+struct ug_read_chain : ug_fixture {
+  gco_block block;
+  static constexpr double lo[3] = {0, 0, 0}, hi[3] = {10, 20, 30};
+  void SetUp() override {
+    ug_fixture::SetUp();
+    reset_ug_read_state();
+    reset_rd_part_ug_stages();
+    start();
+  }
+  void TearDown() override {
+    free_gco_block(&block);
+    reset_ug_read_state();
+    ug_fixture::TearDown();
+  }
+  int read(const std::string& file) {
+    free_gco_block(&block);
+    block = gco_block{};
+    if (UF_is_initialized() != 1) start();
+    return RD_part_UG(file.c_str(), &block, "out");
+  }
+  // A saved part holding a 10 x 20 x 30 mm block at the origin; NX runs on, no part loaded.
+  std::string box_part(const std::string& name, tag_t* body_out = nullptr) {
+    tag_t p = 0, f = 0, body = 0;
+    EXPECT_EQ(UF_PART_new(path(name).c_str(), UF_PART_metric, &p), 0);
+    char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+    EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, lo, lens, &f), 0);
+    EXPECT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
+    if (body_out) *body_out = body;
+    EXPECT_EQ(UF_PART_save(), 0);
+    EXPECT_EQ(UF_PART_close_all(), 0);
+    return path(name);
+  }
+};
+
+// The box through Parasolid on both model paths: one B-rep solid at the top level whose
+// vertices span the block, the body's tag on it with tag_solids.
+TEST_F(ug_read_chain, a_box_reads_through_parasolid_on_both_paths) {
+  const std::string f = box_part("box.prt");
+  nx_read_options.tag_solids = 1;
+  for (const int ditto_mode : {1, 0}) {
+    SCOPED_TRACE(ditto_mode);
+    rezur_write_options.ditto_mode = ditto_mode;
+    ASSERT_EQ(read(f), block.count) << log();
+    EXPECT_EQ(run_status.read_status, 0);
+    EXPECT_EQ(type_of(block, 0), GCO_DESIGN);
+    const std::vector<int> solids = slots_of(block, GCO_BSOLID);
+    ASSERT_EQ(solids.size(), 1u);
+    EXPECT_EQ(sub_of(block, solids[0]), 'n');
+    expect_box(&block, solids[0], lo, hi);
+    // The body's tag as the read loaded it.
+    const int tag = int_attr(block, solids[0], "SOLID_TAG");
+    EXPECT_EQ(block.slots[solids[0]].id, tag);
+    EXPECT_TRUE(slots_of(block, GCO_DITTO).empty());
+    EXPECT_TRUE(logged("Processing solid (" + std::to_string(tag) + ") '' via Parasolid\n")) << log();
+  }
+}
+
+// smart: the block goes by its feature history; the CSG solid is finished at the top level
+// with its primitive under it. csg_brep adds the body's B-rep as the CSG solid's generator.
+TEST_F(ug_read_chain, smart_reads_the_box_as_a_csg_solid_and_csg_brep_links_its_brep) {
+  const std::string f = box_part("box.prt");
+  write_options.smart = 1;
+  ASSERT_EQ(read(f), block.count) << log();
+  std::vector<int> csg = slots_of(block, GCO_CSOL);
+  ASSERT_EQ(csg.size(), 1u) << log();
+  EXPECT_EQ(sub_of(block, csg[0]), 'n');
+  EXPECT_EQ(slots_of(block, GCO_PSOL).size(), 1u);
+  EXPECT_TRUE(slots_of(block, GCO_BSOLID).empty());
+
+  write_options.csg_brep = 1;
+  ASSERT_EQ(read(f), block.count) << log();
+  csg = slots_of(block, GCO_CSOL);
+  const std::vector<int> breps = slots_of(block, GCO_BSOLID);
+  ASSERT_EQ(csg.size(), 1u);
+  ASSERT_EQ(breps.size(), 1u);
+  const auto* c = static_cast<const gco::csol*>(block.slots[csg[0]].record);
+  ASSERT_EQ(c->n_breps, 1);
+  EXPECT_EQ(c->brep_ids[0], breps[0]);
+  EXPECT_EQ(sub_of(block, breps[0]), 'g');
+  expect_box(&block, breps[0], lo, hi);
+}
+
+// The stand-in assembly read whole by the root. The part structure the traversal left is kept
+// here before the root's clean-up empties it.
+std::vector<ug_part_struc> g_struc;
+int keep_struc(const char* file, tag_t occ, tag_t parent, int* capacity, gco_slot** slots, int* used,
+               const char* refset, const char* arr, tag_t arr_tag) {
+  const int st = process_assembly_tag(file, occ, parent, capacity, slots, used, refset, arr, arr_tag);
+  g_struc = ug_read_state.part_struc;
+  return st;
+}
+
+struct ug_read_chain_assembly : ug_read_assembly_fixture {
+  gco_block block;
+  void SetUp() override {
+    ug_read_assembly_fixture::SetUp();
+    reset_rd_part_ug_stages();
+    rd_part_ug_stages.process_assembly_tag = keep_struc;
+    g_struc.clear();
+    ASSERT_EQ(UF_PART_close_all(), 0);
+  }
+  void TearDown() override {
+    free_gco_block(&block);
+    reset_rd_part_ug_stages();
+    ug_read_assembly_fixture::TearDown();
+  }
+  int read() {
+    free_gco_block(&block);
+    block = gco_block{};
+    return RD_part_UG(top_file.c_str(), &block, "out");
+  }
+  const ug_part_struc* record(const std::string& file, const std::string& refset) const {
+    for (const ug_part_struc& p : g_struc)
+      if (p.part_name == file && p.refset_name == refset) return &p;
+    return nullptr;
+  }
+  // The ditto named after instance `name` (the tags of the fixture are gone with the
+  // parts it closed), -1 none.
+  int ditto_of(const char* name) {
+    for (int d : slots_of(block, GCO_DITTO)) {
+      std::string tag;
+      if (get_tag_attr(&block, d, tag) == 0 && tag == name) return d;
+    }
+    return -1;
+  }
+};
+
+// Every ditto names a detail made before it; A's two instances through BODY share one detail,
+// A3 through LIGHT has its own, holding a copy of the block's B-rep (both span the block); the
+// part structure's ranges cover each detail's members; the missing and "Empty" components
+// give no detail and no ditto.
+TEST_F(ug_read_chain_assembly, the_traversal_makes_details_before_dittos_and_copies_solids_per_reference_set) {
+  ASSERT_EQ(read(), block.count) << log();
+  for (int d : slots_of(block, GCO_DITTO)) {
+    const int detail = ditto(block, d)->detail_id;
+    EXPECT_EQ(type_of(block, detail), GCO_DETAIL) << d;
+    EXPECT_LT(detail, d);
+    for (int m : members(block, detail)) EXPECT_LT(m, detail);
+  }
+  const int a1 = ditto_of("A1"), a2 = ditto_of("A2"), a3 = ditto_of("A3"), b1 = ditto_of("B1");
+  ASSERT_GE(a1, 0);
+  ASSERT_GE(a2, 0);
+  ASSERT_GE(a3, 0);
+  ASSERT_GE(b1, 0);
+  EXPECT_EQ(ditto_of("D1"), -1);
+  EXPECT_EQ(ditto_of("E1"), -1);
+  EXPECT_EQ(ditto(block, a1)->detail_id, ditto(block, a2)->detail_id);
+  EXPECT_NE(ditto(block, a1)->detail_id, ditto(block, a3)->detail_id);
+  for (int d : {a1, a2, a3, b1}) EXPECT_EQ(sub_of(block, d), 'n');
+
+  const double zero[3] = {0, 0, 0}, ten[3] = {10, 10, 10};
+  std::vector<int> solids;
+  for (int d : {a1, a3})
+    for (int m : members(block, ditto(block, d)->detail_id))
+      if (type_of(block, m) == GCO_BSOLID) solids.push_back(m);
+  ASSERT_EQ(solids.size(), 2u);
+  EXPECT_NE(solids[0], solids[1]);
+  for (int s : solids) {
+    EXPECT_EQ(sub_of(block, s), 'g');
+    expect_box(&block, s, zero, ten);
+  }
+  // The part structure: one record per set of A, each range ending at its detail and holding
+  // its solid; the BODY record lists both instances' dittos.
+  const ug_part_struc* body = record(a_file, "BODY");
+  const ug_part_struc* light = record(a_file, "LIGHT");
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(light, nullptr);
+  EXPECT_EQ(body->gco_detail_id, ditto(block, a1)->detail_id);
+  EXPECT_EQ(light->gco_detail_id, ditto(block, a3)->detail_id);
+  EXPECT_EQ(body->end_ngco, body->gco_detail_id);
+  EXPECT_EQ(light->end_ngco, light->gco_detail_id);
+  EXPECT_TRUE(body->start_ngco <= solids[0] && solids[0] < body->end_ngco) << body->start_ngco;
+  EXPECT_TRUE(light->start_ngco <= solids[1] && solids[1] < light->end_ngco) << light->start_ngco;
+  EXPECT_EQ(body->ditto_ids, (std::vector<int>{a1, a2}));
+  EXPECT_EQ(light->ditto_ids, (std::vector<int>{a3}));
+  for (const ug_part_struc& p : g_struc) {
+    EXPECT_NE(p.part_name, d_file);
+    EXPECT_NE(p.part_name, e_file);
+  }
+  EXPECT_TRUE(logged("Child part failed to load - no further processing down this leg\n")) << log();
+}
+
+// The instances' placements reach the dittos: A2 turned 90 degrees about Z, and C1 at (1, 2, 3)
+// inches inside the inch part B, in millimetres in this millimetre run.
+TEST_F(ug_read_chain_assembly, dittos_carry_the_placements_in_the_run_units) {
+  ASSERT_EQ(read(), block.count) << log();
+  const gco::ditto* a2 = ditto(block, ditto_of("A2"));
+  const double turned_rows[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 50, 0};
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(a2->transform[k], turned_rows[k], 1e-12) << k;
+  const int b_detail = ditto(block, ditto_of("B1"))->detail_id;
+  int c1 = -1;
+  for (int m : members(block, b_detail))
+    if (type_of(block, m) == GCO_DITTO) c1 = m;
+  ASSERT_GE(c1, 0);
+  EXPECT_EQ(sub_of(block, c1), 'g');
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(ditto(block, c1)->transform[9 + k], c1_at[k] * 25.4, 1e-9) << k;
+  EXPECT_EQ(type_of(block, ditto(block, c1)->detail_id), GCO_DETAIL);
+}
+
+}  // namespace
