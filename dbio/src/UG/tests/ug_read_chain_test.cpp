@@ -259,4 +259,44 @@ TEST_F(ug_read_chain_assembly, dittos_carry_the_placements_in_the_run_units) {
   EXPECT_EQ(type_of(block, ditto(block, c1)->detail_id), GCO_DETAIL);
 }
 
+// The structure read through the root: details of dittos only (no geometry), one detail per
+// part and reference set, and the dittos of B1 moved into the frame of R (turned 90 degrees
+// about Z, its origin at (2, 3, 0) inches in B): M = R^T M, T less the origin, in millimetres,
+// times the new M. The rest keep the placements NX gave them.
+TEST_F(ug_read_chain_assembly, the_structure_read_moves_dittos_into_reference_set_frames) {
+  read_options.struct_read = 1;
+  ASSERT_EQ(read(), block.count) << log();
+  EXPECT_EQ(run_status.read_status, 0);
+  for (int i = 1; i < block.count; ++i) {
+    const int t = type_of(block, i);
+    EXPECT_TRUE(t == GCO_DETAIL || t == GCO_DITTO) << i << " " << t;
+  }
+  const int a1 = ditto_of("A1"), a2 = ditto_of("A2"), a3 = ditto_of("A3"), b1 = ditto_of("B1");
+  ASSERT_TRUE(a1 > 0 && a2 > 0 && a3 > 0 && b1 > 0) << log();
+  EXPECT_EQ(ditto_of("D1"), -1);
+  EXPECT_EQ(ditto_of("E1"), -1);
+  EXPECT_EQ(ditto(block, a1)->detail_id, ditto(block, a2)->detail_id);
+  EXPECT_NE(ditto(block, a1)->detail_id, ditto(block, a3)->detail_id);
+  const double a1_rows[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0};
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(ditto(block, a1)->transform[k], a1_rows[k], 1e-12) << k;
+
+  // B1 is placed at b1_at with the identity: M' = R^T, T' = b1_at - (25.4 o) M'.
+  double m[9], t[3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[3 * i + j] = r_rows[3 * j + i];
+  for (int j = 0; j < 3; ++j) {
+    t[j] = b1_at[j];
+    for (int k = 0; k < 3; ++k) t[j] -= 25.4 * r_origin[k] * m[3 * k + j];
+  }
+  const gco::ditto* b = ditto(block, b1);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(b->transform[k], m[k], 1e-12) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(b->transform[9 + k], t[k], 1e-9) << k;
+  // C1 inside B's detail: at (1, 2, 3) inches, in millimetres.
+  int c1 = -1;
+  for (int id : members(block, b->detail_id))
+    if (type_of(block, id) == GCO_DITTO) c1 = id;
+  ASSERT_GT(c1, 0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(ditto(block, c1)->transform[9 + k], 25.4 * c1_at[k], 1e-9) << k;
+}
+
 }  // namespace
