@@ -142,6 +142,51 @@ TEST_F(ug_read_chain, smart_reads_the_box_as_a_csg_solid_and_csg_brep_links_its_
   expect_box(&block, breps[0], lo, hi);
 }
 
+// create_facet on the box through the root: 1 makes its facet model, which stands for the
+// body (its B-rep removed, facet_solid_read being off); 3 facets only failed solids, so the
+// box keeps its B-rep and gets no fsol.
+TEST_F(ug_read_chain, create_facet_one_replaces_the_brep_and_three_leaves_a_sound_box) {
+  const std::string f = box_part("box.prt");
+  nx_read_options.create_facet = 1;
+  ASSERT_EQ(read(f), block.count) << log();
+  EXPECT_TRUE(slots_of(block, GCO_BSOLID).empty());
+  ASSERT_EQ(slots_of(block, GCO_FSOL).size(), 1u) << log();
+  EXPECT_EQ(sub_of(block, slots_of(block, GCO_FSOL)[0]), 'n');
+  EXPECT_TRUE(logged("INFO : invalidating solid (gco id ")) << log();
+
+  nx_read_options.create_facet = 3;
+  ASSERT_EQ(read(f), block.count) << log();
+  ASSERT_EQ(slots_of(block, GCO_BSOLID).size(), 1u);
+  expect_box(&block, slots_of(block, GCO_BSOLID)[0], lo, hi);
+  EXPECT_TRUE(slots_of(block, GCO_FSOL).empty());
+}
+
+// smart on a part in no reference set whose block is copied by an EXTRACT_BODY: the copy's
+// holder is read first; neither body can be put in a detail, so both go to Parasolid and
+// both boxes are in the block (the feature route used to report success with nothing made).
+TEST_F(ug_read_chain, smart_reads_a_block_and_its_extracted_copy_outside_reference_sets) {
+  tag_t p = 0, fe = 0, body = 0, ex = 0;
+  ASSERT_EQ(UF_PART_new(path("ex.prt").c_str(), UF_PART_metric, &p), 0);
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, lo, lens, &fe), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(fe, &body), 0);
+  ASSERT_EQ(nxk_create_extract_body(body, &ex), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  write_options.smart = 1;
+  ASSERT_EQ(read(path("ex.prt")), block.count) << log();
+  const std::vector<int> solids = slots_of(block, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 2u) << log();
+  EXPECT_NE(block.slots[solids[0]].id, block.slots[solids[1]].id);
+  for (int s : solids) {
+    EXPECT_EQ(sub_of(block, s), 'n');
+    expect_box(&block, s, lo, hi);
+  }
+  EXPECT_TRUE(logged("contains EXTRACT_BODY() features\n")) << log();
+  // The holder (the later body) was read first.
+  EXPECT_GT(block.slots[solids[0]].id, block.slots[solids[1]].id);
+}
+
 // The stand-in assembly read whole by the root. The part structure the traversal left is kept
 // here before the root's clean-up empties it.
 std::vector<ug_part_struc> g_struc;
