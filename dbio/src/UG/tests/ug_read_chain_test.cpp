@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,16 +12,20 @@
 #include "dbio/src/UG/RD_UG/ug_assembly_read.h"
 #include "dbio/src/UG/RD_UG/ug_read_root.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "brep/layer_services.h"
 #include "dbio/src/UG/rd_part_ug.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/csol.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/detail.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/vertex.h"
 #include "gco/records/ditto.h"
 #include "gco/typed_attributes.h"
-#include "geometry/blocks/extents.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
@@ -49,10 +54,31 @@ int int_attr(const gco_block& b, int slot, const char* name) {
     if (std::string(a->items[i].name) == name && a->items[i].count > 0) return a->items[i].values[0].i;
   return -1;
 }
-// The box of B-rep solid `slot`, sampled from its vertices.
+// The box of the vertices of B-rep solid `slot` (through its faces and edges).
+std::vector<double> vertex_box(const gco_block& b, int slot) {
+  std::vector<double> box = {1e30, 1e30, 1e30, -1e30, -1e30, -1e30};
+  const auto* solid = static_cast<const gco::bsolid*>(b.slots[slot].record);
+  int faces = 0;
+  for (int sh = 0; sh < solid->nshells; ++sh) faces += solid->nfaces[sh];
+  for (int i = 0; i < faces; ++i) {
+    const auto* f = static_cast<const gco::face*>(b.slots[solid->faceid[i]].record);
+    for (int k = 0; k < f->nedges[0]; ++k) {
+      if (f->edgeptr[k] <= 0) continue;
+      const auto* e = static_cast<const gco::edge*>(b.slots[f->edgeptr[k]].record);
+      for (int v : e->vertid) {
+        const auto* vx = static_cast<const gco::vertex*>(b.slots[v].record);
+        for (int a = 0; a < 3; ++a) {
+          box[a] = std::min(box[a], vx->org[a]);
+          box[a + 3] = std::max(box[a + 3], vx->org[a]);
+        }
+      }
+    }
+  }
+  return box;
+}
+// B-rep solid `slot` spans [lo, hi] by its vertices.
 void expect_box(gco_block* b, int slot, const double lo[3], const double hi[3]) {
-  double box[6] = {};
-  get_bsolid_extents(b, slot, box);
+  const std::vector<double> box = vertex_box(*b, slot);
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(box[k], lo[k], 1e-9) << slot << " axis " << k;
     EXPECT_NEAR(box[k + 3], hi[k], 1e-9) << slot << " axis " << k;
@@ -201,6 +227,7 @@ struct ug_read_chain_assembly : ug_read_assembly_fixture {
   gco_block block;
   void SetUp() override {
     ug_read_assembly_fixture::SetUp();
+    install_layer_services();  // as the programs do: the explosion moves faces
     reset_rd_part_ug_stages();
     rd_part_ug_stages.process_assembly_tag = keep_struc;
     g_struc.clear();
@@ -342,6 +369,37 @@ TEST_F(ug_read_chain_assembly, the_structure_read_moves_dittos_into_reference_se
     if (type_of(block, id) == GCO_DITTO) c1 = id;
   ASSERT_GT(c1, 0);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(ditto(block, c1)->transform[9 + k], 25.4 * c1_at[k], 1e-9) << k;
+}
+
+// noditto with no_ref_set: the traversal's details are exploded into the top level, each
+// box moved as its instance places it: A1 by (100, 0, 0), A2 turned 90 degrees about Z and
+// moved by (0, 50, 0), A3 by (0, 0, 70). No detail or ditto is left.
+TEST_F(ug_read_chain_assembly, noditto_without_reference_sets_explodes_every_instance_into_place) {
+  rezur_write_options.ditto_mode = 0;
+  nx_read_options.ref_set = 0;
+  ASSERT_EQ(read(), block.count) << log();
+  EXPECT_TRUE(slots_of(block, GCO_DETAIL).empty());
+  EXPECT_TRUE(slots_of(block, GCO_DITTO).empty());
+  std::vector<std::vector<double>> boxes;
+  for (int s : slots_of(block, GCO_BSOLID)) {
+    if (sub_of(block, s) != 'n') continue;
+    boxes.push_back(vertex_box(block, s));
+  }
+  const std::vector<std::vector<double>> want = {
+      {100, 0, 0, 110, 10, 10}, {-10, 50, 0, 0, 60, 10}, {0, 0, 70, 10, 10, 80}};
+  ASSERT_EQ(boxes.size(), want.size()) << log();
+  for (const std::vector<double>& w : want) {
+    bool found = false;
+    for (const std::vector<double>& b : boxes) {
+      bool same = true;
+      for (int k = 0; k < 6; ++k) same = same && std::fabs(b[k] - w[k]) < 1e-9;
+      found = found || same;
+    }
+    std::string got;
+    for (const std::vector<double>& b : boxes)
+      for (double v : b) got += std::to_string(v) + " ";
+    EXPECT_TRUE(found) << w[0] << " " << w[1] << " " << w[2] << " in " << got;
+  }
 }
 
 }  // namespace
