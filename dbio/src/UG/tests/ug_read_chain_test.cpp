@@ -209,6 +209,10 @@ TEST_F(ug_read_chain, smart_reads_a_block_and_its_extracted_copy_outside_referen
     expect_box(&block, s, lo, hi);
   }
   EXPECT_TRUE(logged("contains EXTRACT_BODY() features\n")) << log();
+  for (int s : solids)
+    EXPECT_TRUE(logged("<FEAT> - Feature processing failed for solid " + std::to_string(block.slots[s].id) + "\n"))
+        << log();
+  EXPECT_TRUE(slots_of(block, GCO_CSOL).empty());
   // The holder (the later body) was read first.
   EXPECT_GT(block.slots[solids[0]].id, block.slots[solids[1]].id);
 }
@@ -400,6 +404,44 @@ TEST_F(ug_read_chain_assembly, noditto_without_reference_sets_explodes_every_ins
       for (double v : b) got += std::to_string(v) + " ";
     EXPECT_TRUE(found) << w[0] << " " << w[1] << " " << w[2] << " in " << got;
   }
+}
+
+// The stages run in the root's order on the run log (the solid table's promotion count, the
+// traversal's instances, NX ended); a second read in the same process makes the same block:
+// nothing one read leaves in the reader's state reaches the next.
+TEST_F(ug_read_chain_assembly, stages_run_in_order_and_a_second_read_makes_the_same_block) {
+  auto shape = [](const gco_block& b) {
+    std::vector<std::string> out;
+    for (int i = 0; i < b.count; ++i) {
+      std::string row = std::to_string(type_of(b, i));
+      if (b.slots[i].header) row += sub_of(b, i);
+      if (type_of(b, i) == GCO_DITTO) {
+        row += " -> " + std::to_string(ditto(b, i)->detail_id);
+        for (double v : ditto(b, i)->transform) row += " " + std::to_string(v);
+      }
+      if (type_of(b, i) == GCO_DETAIL)
+        for (int m : members(b, i)) row += " " + std::to_string(m);
+      out.push_back(row);
+    }
+    return out;
+  };
+  ASSERT_EQ(read(), block.count) << log();
+  const std::string first_log = log();
+  const size_t table = first_log.find("num_promos = 0\n"), walk = first_log.find("There are 7 instances to be processed\n"),
+               object = first_log.find("solid NX id "), end = first_log.find("INFO : Terminating NX\n");
+  ASSERT_NE(table, std::string::npos) << first_log;
+  ASSERT_NE(walk, std::string::npos);
+  ASSERT_NE(object, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_LT(table, walk);
+  EXPECT_LT(walk, object);
+  EXPECT_LT(object, end);
+  EXPECT_EQ(first_log.find("INFO : Terminating NX\n", end + 1), std::string::npos);
+  const std::vector<std::string> once = shape(block);
+
+  start();
+  ASSERT_EQ(read(), block.count) << log();
+  EXPECT_EQ(shape(block), once);
 }
 
 }  // namespace
