@@ -108,7 +108,13 @@ TEST(MavrinAssemblyRead, AnAssemblyBecomesAPartSetAndItsRunLog) {
     EXPECT_TRUE(testsupport::has_line(log, row)) << row;
   for (const char* part : {"a", "b"})
     EXPECT_TRUE(testsupport::any_line_contains(log, "* " + out + "/" + part)) << part;
-  EXPECT_TRUE(testsupport::any_line_contains(log, "Detail 46 Part Tag"));
+  // One detail per NX part, each read once.
+  for (const char* part : {"a.prt", "b.prt"}) {
+    int details = 0;
+    for (const std::string& line : log)
+      if (line.rfind("Detail ", 0) == 0 && line.find(" Part name " + tmp.file(part)) != std::string::npos) ++details;
+    EXPECT_EQ(details, 1) << part;
+  }
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "UG->REZUR returning completion code 0");
 }
