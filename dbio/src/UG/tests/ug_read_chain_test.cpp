@@ -12,6 +12,7 @@
 #include "dbio/src/UG/RD_UG/ug_assembly_read.h"
 #include "dbio/src/UG/RD_UG/ug_read_root.h"
 #include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/ug_solid_table.h"
 #include "brep/layer_services.h"
 #include "dbio/src/UG/rd_part_ug.h"
 #include "framework/options.h"
@@ -97,6 +98,7 @@ struct ug_read_chain : ug_fixture {
   }
   void TearDown() override {
     free_gco_block(&block);
+    reset_rd_part_ug_stages();
     reset_ug_read_state();
     ug_fixture::TearDown();
   }
@@ -215,6 +217,45 @@ TEST_F(ug_read_chain, smart_reads_a_block_and_its_extracted_copy_outside_referen
   EXPECT_TRUE(slots_of(block, GCO_CSOL).empty());
   // The holder (the later body) was read first.
   EXPECT_GT(block.slots[solids[0]].id, block.slots[solids[1]].id);
+}
+
+// The solid lists the solid table left, kept before the root's clean-up empties them.
+ug_solid_lists_rec g_lists;
+int keep_lists(tag_t part, int listed, int* n) {
+  const int st = build_ug_solid_table(part, listed, n);
+  g_lists = ug_solid_lists;
+  return st;
+}
+
+// smart on an assembly of two instances of a part whose block is copied by an EXTRACT_BODY:
+// the table meets the copy feature once per occurrence and records it once.
+TEST_F(ug_read_chain, an_extract_body_met_through_two_occurrences_is_recorded_once) {
+  tag_t p = 0, fe = 0, body = 0, ex = 0, inst = 0;
+  ASSERT_EQ(UF_PART_new(path("ex.prt").c_str(), UF_PART_metric, &p), 0);
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, lo, lens, &fe), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(fe, &body), 0);
+  ASSERT_EQ(nxk_create_extract_body(body, &ex), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_new(path("two.prt").c_str(), UF_PART_metric, &p), 0);
+  const double at[2][3] = {{0, 0, 0}, {100, 0, 0}}, axes[6] = {1, 0, 0, 0, 1, 0};
+  nx_load_status st;
+  for (const auto& where : at)
+    ASSERT_EQ(UF_ASSEM_add_part_to_assembly(p, path("ex.prt").c_str(), "", "X", where, axes, 0, &inst, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  write_options.smart = 1;
+  rd_part_ug_stages.build_solid_table = keep_lists;
+  g_lists = ug_solid_lists_rec{};
+  ASSERT_EQ(read(path("two.prt")), block.count) << log();
+  const std::string text = log();
+  int met = 0;
+  for (size_t at = text.find("component owner = 'X'"); at != std::string::npos;
+       at = text.find("component owner = 'X'", at + 1))
+    ++met;
+  EXPECT_GE(met, 2) << text;
+  ASSERT_EQ(g_lists.extract_bodies.size(), 1u) << text;
+  EXPECT_EQ(g_lists.extract_bodies[0].feature_type, "EXTRACT_BODY");
 }
 
 // The stand-in assembly read whole by the root. The part structure the traversal left is kept
