@@ -283,6 +283,13 @@ int RD_body_features_UG(tag_t body, int layer, gco_slot* slots, int capacity, in
       tag_t taken = NULL_TAG;
       check_referenced_extract_body(body, feats, &taken);
       whole = taken == body;
+      // Taken whole only when an extract's detail carries it; else it is built on its own.
+      if (whole) {
+        bool carried = false;
+        for (const ug_part_struc& p : ug_read_state.part_struc)
+          carried = carried || (p.body_tag == tag && p.gco_detail_id >= 0);
+        whole = carried;
+      }
       if (!whole) {
         body_tags[0] = body;
         rebuild_body_feature_list(body, n, &feats);
@@ -334,8 +341,12 @@ int RD_body_features_UG(tag_t body, int layer, gco_slot* slots, int capacity, in
       restore_extract_features(extracts);
     }
     if (!whole && !abandoned) {
+      const int before = *next_gco_id;
       result = process_body_into_csg(body, ref_body, last, slots, capacity, next_gco_id, layer, colour, feats, head,
                                      state, &csg, part_file);
+      // A body in no reference set gets no detail and no CSG: Parasolid reads it, so it is
+      // not lost behind a success.
+      if (result == 0 && *next_gco_id == before) result = -99;
     }
   } else {
     std::vector<std::string> names;
