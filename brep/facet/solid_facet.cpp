@@ -494,6 +494,29 @@ int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* 
   return uv_polyline_crossings_found() != crossings ? 2 : 0;
 }
 
+// A face of the solid driver that gave no whole result at the run's facet tolerance,
+// facetted at a tenth and then a hundredth of it, each as the driver does (its own uv curves,
+// then finer ones). Returns 0 with *out holding facets, or
+// -1 (*out empty). The run's tolerance is restored either way.
+int facet_solid_face_finer(gco_block* block, int fid, face_facet_data* out) {
+  const double tol = brep_options.surface_facet_tol;
+  int rc = -1;
+  for (const double f : {0.1, 0.01}) {
+    brep_options.surface_facet_tol = f * tol;
+    int r = facet_solid_face(block, fid, 0.0, out);
+    if (r != 0 && r != -1) r = facet_solid_face(block, fid, retry_uv_tol(), out);
+    if ((r == 0 || r == 2) && out->nfacets > 0) {
+      progress_warn("Warning - face gco id %d facetted at %g, finer than the tolerance %g\n", fid,
+                    f * tol, tol);
+      rc = 0;
+      break;
+    }
+  }
+  brep_options.surface_facet_tol = tol;
+  if (rc != 0) free_facet_data(out);
+  return rc;
+}
+
 }  // namespace
 
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
@@ -534,6 +557,15 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
         std::swap(face, again);
       }
       if (rc == 2) rc = 0;
+    }
+    // Still none (edge polylines at this tolerance cross on a face narrower than it, or
+    // its points merge into fewer than a triangle): finer facets are better than none.
+    if (rc != -1 && (rc != 0 || face.nfacets == 0)) {
+      face_facet_data finer;
+      if (facet_solid_face_finer(block, fid, &finer) == 0) {
+        rc = 0;
+        std::swap(face, finer);
+      }
     }
     if (rc == -1) {
       left_out(fid);
