@@ -51,7 +51,9 @@ int facet_face_for_check_points(gco_block* block, int face_id, face_facet_data* 
 // no facets; a face record whose facetting is partial
 // keeps its facets. A face whose preparation, edge processing or records fail, or whose uv
 // boundary crossed itself, is first facetted once more as facet_brep_face does ("Warning -
-// face gco id %d of solid %d facetted again with uv curves within %g"). Returns 0; -1 when
+// face gco id %d of solid %d facetted again with uv curves within %g"); when that gives no
+// whole result or no facets, at a tenth and then a hundredth of the facet tolerance
+// ("Warning - face gco id %d facetted at %g, finer than the tolerance %g"). Returns 0; -1 when
 // the slot is no such solid or a face cannot be extracted (that face is named too); after
 // -1 *out is empty.
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out);
