@@ -363,6 +363,29 @@ int facet_brep_face(gco_block* block, int face_id, face_facet_data* out, int* un
       std::swap(*out, again);
       rc = 0;
       failed = 0;
+      crossed = false;
+    }
+  }
+  // Still not whole (or no facets): finer facets are better than none, as in the solid
+  // driver.
+  if (rc != 0 || failed > 0 || crossed || out->nfacets == 0) {
+    const double tol = brep_options.surface_facet_tol;
+    brep_options.surface_facet_tol = 0.1 * tol;
+    face_facet_data finer;
+    int failed_finer = 0;
+    bool crossed_finer = false;
+    auto whole = [&](double cap) {
+      return facet_face_records(block, face_id, cap, &finer, &failed_finer, &crossed_finer) == 0 &&
+             failed_finer == 0 && !crossed_finer && finer.nfacets > 0;
+    };
+    const bool made = whole(0.0) || whole(retry_uv_tol());
+    brep_options.surface_facet_tol = tol;
+    if (made) {
+      progress_warn("Warning - face %d facetted at %g, finer than the tolerance %g\n", face_id,
+                    0.1 * tol, tol);
+      std::swap(*out, finer);
+      rc = 0;
+      failed = 0;
     }
   }
   if (rc != 0) return -1;
@@ -495,26 +518,23 @@ int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* 
 }
 
 // A face of the solid driver that gave no whole result at the run's facet tolerance,
-// facetted at a tenth and then a hundredth of it, each as the driver does (its own uv curves,
-// then finer ones). Returns 0 with *out holding facets, or
-// -1 (*out empty). The run's tolerance is restored either way.
+// facetted at a tenth of it as the driver does (its own uv curves, then finer ones). Not
+// further: the empty sphere corners of an offset would then give a facet of more area than
+// they have. Returns 0 with *out holding facets, or -1 (*out empty). The run's tolerance is
+// restored either way.
 int facet_solid_face_finer(gco_block* block, int fid, face_facet_data* out) {
   const double tol = brep_options.surface_facet_tol;
-  int rc = -1;
-  for (const double f : {0.1, 0.01}) {
-    brep_options.surface_facet_tol = f * tol;
-    int r = facet_solid_face(block, fid, 0.0, out);
-    if (r != 0 && r != -1) r = facet_solid_face(block, fid, retry_uv_tol(), out);
-    if ((r == 0 || r == 2) && out->nfacets > 0) {
-      progress_warn("Warning - face gco id %d facetted at %g, finer than the tolerance %g\n", fid,
-                    f * tol, tol);
-      rc = 0;
-      break;
-    }
-  }
+  brep_options.surface_facet_tol = 0.1 * tol;
+  int r = facet_solid_face(block, fid, 0.0, out);
+  if (r != 0 && r != -1) r = facet_solid_face(block, fid, retry_uv_tol(), out);
   brep_options.surface_facet_tol = tol;
-  if (rc != 0) free_facet_data(out);
-  return rc;
+  if ((r == 0 || r == 2) && out->nfacets > 0) {
+    progress_warn("Warning - face gco id %d facetted at %g, finer than the tolerance %g\n", fid,
+                  0.1 * tol, tol);
+    return 0;
+  }
+  free_facet_data(out);
+  return -1;
 }
 
 }  // namespace

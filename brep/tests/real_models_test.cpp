@@ -839,6 +839,15 @@ TEST(RealModelsCoarse, FacesThatFailAtTheToleranceMeshFinerOnTheirSurface) {
           before = total;
         }
       }
+      // The face driver meshes each of them too.
+      for (const occtimport::imported_face& f : m.faces) {
+        brep_options.surface_facet_tol = tol;
+        face_facet_data d;
+        int unfacetted = -1;
+        EXPECT_EQ(facet_brep_face(&ob.b, f.gco_id, &d, &unfacetted), 0) << "face " << f.gco_id;
+        EXPECT_EQ(unfacetted, 0) << "face " << f.gco_id;
+        EXPECT_GT(d.nfacets, 0) << "face " << f.gco_id;
+      }
     }
   }
 }
