@@ -835,7 +835,9 @@ TEST(RealModelsCoarse, FacesThatFailAtTheToleranceMeshFinerOnTheirSurface) {
             if (dist >= 0.0) worst = std::max(worst, dist);
           }
           EXPECT_LE(worst, tol) << "face " << sol->faceid[i];
-          if (total > before) EXPECT_GT(least_area, 0.0) << "face " << sol->faceid[i];
+          if (total > before) {
+            EXPECT_GT(least_area, 0.0) << "face " << sol->faceid[i];
+          }
           before = total;
         }
       }
