@@ -378,7 +378,7 @@ int facet_brep_face(gco_block* block, int face_id, face_facet_data* out, int* un
       return facet_face_records(block, face_id, cap, &finer, &failed_finer, &crossed_finer) == 0 &&
              failed_finer == 0 && !crossed_finer && finer.nfacets > 0;
     };
-    const bool made = whole(0.0) || whole(retry_uv_tol());
+    const bool made = whole(retry_uv_tol());
     brep_options.surface_facet_tol = tol;
     if (made) {
       progress_warn("Warning - face %d facetted at %g, finer than the tolerance %g\n", face_id,
@@ -518,15 +518,15 @@ int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* 
 }
 
 // A face of the solid driver that gave no whole result at the run's facet tolerance,
-// facetted at a tenth of it as the driver does (its own uv curves, then finer ones). Not
+// facetted at a tenth of it with the retry's uv curves (with the preparation's own, the
+// bottle's thread face failed its edge processing there too, at a third of the cost). Not
 // further: the empty sphere corners of an offset would then give a facet of more area than
 // they have. Returns 0 with *out holding facets, or -1 (*out empty). The run's tolerance is
 // restored either way.
 int facet_solid_face_finer(gco_block* block, int fid, face_facet_data* out) {
   const double tol = brep_options.surface_facet_tol;
   brep_options.surface_facet_tol = 0.1 * tol;
-  int r = facet_solid_face(block, fid, 0.0, out);
-  if (r != 0 && r != -1) r = facet_solid_face(block, fid, retry_uv_tol(), out);
+  const int r = facet_solid_face(block, fid, retry_uv_tol(), out);
   brep_options.surface_facet_tol = tol;
   if ((r == 0 || r == 2) && out->nfacets > 0) {
     progress_warn("Warning - face gco id %d facetted at %g, finer than the tolerance %g\n", fid,

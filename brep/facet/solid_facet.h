@@ -26,8 +26,9 @@
 // pass the size of a small face and fold its loop); that result replaces the first only
 // when it is whole and crossed nowhere ("Warning - face %d facetted again with uv curves
 // within %g"). When neither is whole and crossed nowhere, or neither has facets, it is
-// facetted at a tenth of the tolerance, and a whole result with facets replaces it
-// ("Warning - face %d facetted at %g, finer than the tolerance %g"). A failed append empties *out. [out] *unfacetted (when given): the face records whose
+// facetted at a tenth of the tolerance with those finer uv curves, and a whole result with
+// facets replaces it ("Warning - face %d facetted at %g, finer than the tolerance %g").
+// A failed append empties *out. [out] *unfacetted (when given): the face records whose
 // facetting failed outright (a partial one with facets does not count) or whose append
 // failed. Returns 0; -1 when the slot is no face (type 25; *out untouched) or extraction,
 // preparation, edge processing or re-initialisation fails (*out left empty); *unfacetted
@@ -54,7 +55,7 @@ int facet_face_for_check_points(gco_block* block, int face_id, face_facet_data* 
 // keeps its facets. A face whose preparation, edge processing or records fail, or whose uv
 // boundary crossed itself, is first facetted once more as facet_brep_face does ("Warning -
 // face gco id %d of solid %d facetted again with uv curves within %g"); when that gives no
-// whole result or no facets, at a tenth of the facet tolerance
+// whole result or no facets, at a tenth of the facet tolerance (the same finer uv curves)
 // ("Warning - face gco id %d facetted at %g, finer than the tolerance %g"). Returns 0; -1 when
 // the slot is no such solid or a face cannot be extracted (that face is named too); after
 // -1 *out is empty.
