@@ -778,13 +778,15 @@ void dump_facets(FILE* out, const char* what, int id, int rc, const face_facet_d
 }
 
 // REAL_MODELS_DUMP=FILE: only facets each model at the sweep's tolerances (REAL_MODELS_REL
-// keeps one) REAL_MODELS_REPEAT times (default 1) and writes the last run's facets to FILE.
+// keeps one) REAL_MODELS_REPEAT times (default 1) and writes the last run's facets to FILE;
+// REAL_MODELS_LOG set sends the run log to standard error.
 int dump_models(const char* path, const char* only) {
   FILE* out = std::fopen(path, "w");
   if (!out) return 1;
   const char* rel_text = std::getenv("REAL_MODELS_REL");
   const char* repeat_text = std::getenv("REAL_MODELS_REPEAT");
   const int repeat = repeat_text ? std::max(1, std::atoi(repeat_text)) : 1;
+  if (std::getenv("REAL_MODELS_LOG")) progress_log.file = stderr;
   for (const std::string& file : model_files()) {
     if (only && !std::strstr(file.c_str(), only)) continue;
     bench_model bm;

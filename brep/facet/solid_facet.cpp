@@ -363,6 +363,29 @@ int facet_brep_face(gco_block* block, int face_id, face_facet_data* out, int* un
       std::swap(*out, again);
       rc = 0;
       failed = 0;
+      crossed = false;
+    }
+  }
+  // Still not whole (or no facets): finer facets are better than none, as in the solid
+  // driver.
+  if (rc != 0 || failed > 0 || crossed || out->nfacets == 0) {
+    const double tol = brep_options.surface_facet_tol;
+    brep_options.surface_facet_tol = 0.1 * tol;
+    face_facet_data finer;
+    int failed_finer = 0;
+    bool crossed_finer = false;
+    auto whole = [&](double cap) {
+      return facet_face_records(block, face_id, cap, &finer, &failed_finer, &crossed_finer) == 0 &&
+             failed_finer == 0 && !crossed_finer && finer.nfacets > 0;
+    };
+    const bool made = whole(retry_uv_tol());
+    brep_options.surface_facet_tol = tol;
+    if (made) {
+      progress_warn("Warning - face %d facetted at %g, finer than the tolerance %g\n", face_id,
+                    0.1 * tol, tol);
+      std::swap(*out, finer);
+      rc = 0;
+      failed = 0;
     }
   }
   if (rc != 0) return -1;
@@ -494,6 +517,26 @@ int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* 
   return uv_polyline_crossings_found() != crossings ? 2 : 0;
 }
 
+// A face of the solid driver that gave no whole result at the run's facet tolerance,
+// facetted at a tenth of it with the retry's uv curves (with the preparation's own, the
+// bottle's thread face failed its edge processing there too, at a third of the cost). Not
+// further: the empty sphere corners of an offset would then give a facet of more area than
+// they have. Returns 0 with *out holding facets, or -1 (*out empty). The run's tolerance is
+// restored either way.
+int facet_solid_face_finer(gco_block* block, int fid, face_facet_data* out) {
+  const double tol = brep_options.surface_facet_tol;
+  brep_options.surface_facet_tol = 0.1 * tol;
+  const int r = facet_solid_face(block, fid, retry_uv_tol(), out);
+  brep_options.surface_facet_tol = tol;
+  if ((r == 0 || r == 2) && out->nfacets > 0) {
+    progress_warn("Warning - face gco id %d facetted at %g, finer than the tolerance %g\n", fid,
+                  0.1 * tol, tol);
+    return 0;
+  }
+  free_facet_data(out);
+  return -1;
+}
+
 }  // namespace
 
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
@@ -534,6 +577,15 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
         std::swap(face, again);
       }
       if (rc == 2) rc = 0;
+    }
+    // Still none (edge polylines at this tolerance cross on a face narrower than it, or
+    // its points merge into fewer than a triangle): finer facets are better than none.
+    if (rc != -1 && (rc != 0 || face.nfacets == 0)) {
+      face_facet_data finer;
+      if (facet_solid_face_finer(block, fid, &finer) == 0) {
+        rc = 0;
+        std::swap(face, finer);
+      }
     }
     if (rc == -1) {
       left_out(fid);

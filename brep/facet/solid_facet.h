@@ -25,7 +25,10 @@
 // once more with uv curves within a thousandth of the facet tolerance (a tenth of it can
 // pass the size of a small face and fold its loop); that result replaces the first only
 // when it is whole and crossed nowhere ("Warning - face %d facetted again with uv curves
-// within %g"). A failed append empties *out. [out] *unfacetted (when given): the face records whose
+// within %g"). When neither is whole and crossed nowhere, or neither has facets, it is
+// facetted at a tenth of the tolerance with those finer uv curves, and a whole result with
+// facets replaces it ("Warning - face %d facetted at %g, finer than the tolerance %g").
+// A failed append empties *out. [out] *unfacetted (when given): the face records whose
 // facetting failed outright (a partial one with facets does not count) or whose append
 // failed. Returns 0; -1 when the slot is no face (type 25; *out untouched) or extraction,
 // preparation, edge processing or re-initialisation fails (*out left empty); *unfacetted
@@ -51,7 +54,9 @@ int facet_face_for_check_points(gco_block* block, int face_id, face_facet_data* 
 // no facets; a face record whose facetting is partial
 // keeps its facets. A face whose preparation, edge processing or records fail, or whose uv
 // boundary crossed itself, is first facetted once more as facet_brep_face does ("Warning -
-// face gco id %d of solid %d facetted again with uv curves within %g"). Returns 0; -1 when
+// face gco id %d of solid %d facetted again with uv curves within %g"); when that gives no
+// whole result or no facets, at a tenth of the facet tolerance (the same finer uv curves)
+// ("Warning - face gco id %d facetted at %g, finer than the tolerance %g"). Returns 0; -1 when
 // the slot is no such solid or a face cannot be extracted (that face is named too); after
 // -1 *out is empty.
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out);

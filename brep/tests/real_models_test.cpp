@@ -777,6 +777,83 @@ TEST(RealModelsCoarse, FacesFarSmallerThanTheToleranceMeshOnTheirSurface) {
   }
 }
 
+// Faces the solid driver could not mesh at its tolerance: at a hundredth and three
+// thousandths of the size the bottle's thread face (edges up to 0.061 off a surface of
+// degree 11 x 1, its coarse uv loop crossing itself) failed both passes, and Pump_Nut's cone
+// sliver 0.002 wide merged into no triangle; both were left out. Every face must now mesh,
+// each facet with area and on its own face within the tolerance.
+TEST(RealModelsCoarse, FacesThatFailAtTheToleranceMeshFinerOnTheirSurface) {
+  for (const char* file : {"occ/bottle.brep", "occ/Pump_Nut.brep"}) {
+    TopoDS_Shape shape;
+    std::string why;
+    const int read = sampleparts::read_sample_part(file, &shape, &why);
+    if (read == 1) GTEST_SKIP() << why;
+    ASSERT_EQ(read, 0) << why;
+    for (const double rel : {1e-2, 3e-3}) {
+      SCOPED_TRACE(std::string(file) + " at " + std::to_string(rel));
+      freshrun::reset_facet_run();
+      owned_block ob;
+      occtimport::imported_model m;
+      ASSERT_EQ(occtimport::import_occt_shape(&ob.b, shape, &m, &why), 0) << why;
+      const double tol = rel * sampleparts::vertex_box_size(shape);
+      std::map<int, const TopoDS_Face*> by_id;
+      for (const occtimport::imported_face& f : m.faces) by_id[f.gco_id] = &f.face;
+      for (int s : m.solids) {
+        brep_options.surface_facet_tol = tol;
+        testlog::captured_log log;
+        face_facet_data d;
+        ASSERT_EQ(facet_brep_solid(&ob.b, s, &d), 0);
+        const std::string text = log.text();
+        EXPECT_EQ(text.find("left out of its facets"), std::string::npos) << text;
+        const auto* sol = static_cast<gco::bsolid*>(ob.b.slots[s].record);
+        int before = 0;
+        for (int i = 0; i < bsolid_face_count(sol); ++i) {
+          const std::string key = "face " + std::to_string(i) + " number of facets ";
+          const std::size_t at = text.find(key);
+          ASSERT_NE(at, std::string::npos) << key;
+          const int total = std::atoi(text.c_str() + at + key.size());
+          EXPECT_GT(total, before) << "face " << sol->faceid[i];
+          ASSERT_TRUE(by_id.count(sol->faceid[i]));
+          surfdist::surface_distance fs(*by_id[sol->faceid[i]]);
+          double worst = 0.0, least_area = 1e300;
+          for (int k = before; k < total; ++k) {
+            const facet& f = d.facets[static_cast<std::size_t>(k)];
+            ASSERT_GE(f.loops.size(), 4u);
+            const int n = f.loops[0];
+            gp_Pnt c(0, 0, 0);
+            for (int j = 0; j < n; ++j) {
+              const double* q = d.points.data() + 3 * f.loops[static_cast<std::size_t>(1 + j)];
+              c.SetXYZ(c.XYZ() + gp_XYZ(q[0], q[1], q[2]) / n);
+            }
+            const double* a = d.points.data() + 3 * f.loops[1];
+            const double* b = d.points.data() + 3 * f.loops[2];
+            const double* e = d.points.data() + 3 * f.loops[3];
+            const gp_Vec ab(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+            const gp_Vec ae(e[0] - a[0], e[1] - a[1], e[2] - a[2]);
+            least_area = std::min(least_area, 0.5 * ab.Crossed(ae).Magnitude());
+            const double dist = fs.distance(c, worst);
+            if (dist >= 0.0) worst = std::max(worst, dist);
+          }
+          EXPECT_LE(worst, tol) << "face " << sol->faceid[i];
+          if (total > before) {
+            EXPECT_GT(least_area, 0.0) << "face " << sol->faceid[i];
+          }
+          before = total;
+        }
+      }
+      // The face driver meshes each of them too.
+      for (const occtimport::imported_face& f : m.faces) {
+        brep_options.surface_facet_tol = tol;
+        face_facet_data d;
+        int unfacetted = -1;
+        EXPECT_EQ(facet_brep_face(&ob.b, f.gco_id, &d, &unfacetted), 0) << "face " << f.gco_id;
+        EXPECT_EQ(unfacetted, 0) << "face " << f.gco_id;
+        EXPECT_GT(d.nfacets, 0) << "face " << f.gco_id;
+      }
+    }
+  }
+}
+
 // The solid driver meshes every face it can and its run log names each face that adds no
 // facets. At a hundredth of Pump_Nut's size a cone sliver 0.002 wide (its points closer
 // than the merge distance) gave none and no line said so; at a hundredth of the bottle's
