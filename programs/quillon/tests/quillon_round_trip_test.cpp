@@ -25,6 +25,7 @@
 #include "gco/records/string.h"
 #include "gco/attributes.h"
 #include "gco/typed_attributes.h"
+#include "platform/nxopen/standin.h"
 #include "geometry/curves/bspline_eval.h"
 #include "support/fixtures.h"
 #include "testsupport/test_support.h"
@@ -485,6 +486,24 @@ TEST(QuillonRoundTrip, AnInchPartReadInItsInches) {
     std::vector<double> ws = samples(rec<gco::pcurve>(&in.b.slots[ids.spline]), 101);
     const std::vector<double> gs = samples(got, 101);
     for (size_t k = 0; k < ws.size(); ++k) EXPECT_LE(std::fabs(gs[k] - ws[k] * f), 1e-12 * 20 * f) << k / 3;
+  }
+}
+
+// The files these round trips made, kept as seeds of the two readers' fuzz targets: each
+// still reads whole.
+TEST(QuillonRoundTrip, TheSeedsOfTheRoundTripsRead) {
+  const std::string data = std::string(CAD_TESTDATA_DIR) + "/fuzz/";
+  for (const char* name : {"round_trip_conics.gco", "round_trip_surfaces.gco", "round_trip_group_read.gco"}) {
+    owned_block b;
+    EXPECT_GT(read_gco_file((data + "gco_reader/" + name).c_str(), &b.b), 0) << name;
+  }
+  for (const char* name : {"round_trip_conics.prt", "round_trip_surfaces.prt", "round_trip_group.prt",
+                           "round_trip_inch.prt"}) {
+    std::vector<nxk_prt_record> records;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_file((data + "nx_prt/" + name).c_str(), &records, &fault), 0) << name << ": " << fault;
+    ASSERT_FALSE(records.empty()) << name;
+    EXPECT_EQ(records.back().kind, "END") << name;
   }
 }
 
