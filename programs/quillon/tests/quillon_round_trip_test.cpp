@@ -320,6 +320,8 @@ TEST(QuillonRoundTrip, SurfacesSplinesPlanesAxesAndFrames) {
   ASSERT_EQ(frames.size(), 1u) << logs(t);
   {
     const gco::espace* got = rec<gco::espace>(frames[0]);
+    ASSERT_NE(got->name, nullptr);
+    EXPECT_STREQ(got->name, "FRAME_A");
     const double origin[3] = {1, 2, 3};
     for (int i = 0; i < 3; ++i) expect_near_rel(got->origin[i], origin[i], "origin");
     for (int i = 0; i < 3; ++i)
