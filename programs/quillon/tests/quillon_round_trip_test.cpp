@@ -302,6 +302,11 @@ TEST(QuillonRoundTrip, SurfacesSplinesPlanesAxesAndFrames) {
     EXPECT_NEAR((got->org[0] + 2 * got->org[1] + 2 * got->org[2]) / 3, 2.0, 1e-12);
   }
 
+  // The points the datum axis was built from are NX smart points, not displayed: not read.
+  for (gco_slot* p : of_type(t.out.b, GCO_POINT)) {
+    const gco::point* q = rec<gco::point>(p);
+    EXPECT_FALSE(q->x == 0 && q->y == 0 && (q->z == 10 || q->z == 60)) << "a datum axis end read as a point";
+  }
   std::vector<gco_slot*> strings = of_type(t.out.b, GCO_STRING);
   ASSERT_EQ(strings.size(), 1u) << logs(t);
   {
@@ -452,6 +457,11 @@ TEST(QuillonRoundTrip, AnInchPartReadInItsInches) {
   expect_near_rel(rec<gco::point>(points[0])->x, pt[0] * f, "x");
   expect_near_rel(rec<gco::point>(points[0])->y, pt[1] * f, "y");
   expect_near_rel(rec<gco::point>(points[0])->z, pt[2] * f, "z");
+  // The points the datum axis was built from are NX smart points, not displayed: not read.
+  for (gco_slot* p : of_type(t.out.b, GCO_POINT)) {
+    const gco::point* q = rec<gco::point>(p);
+    EXPECT_FALSE(q->x == 0 && q->y == 0 && (q->z == 10 || q->z == 60)) << "a datum axis end read as a point";
+  }
   std::vector<gco_slot*> strings = of_type(t.out.b, GCO_STRING);
   ASSERT_EQ(strings.size(), 1u) << logs(t);
   for (int k = 0; k < 6; ++k) expect_near_rel(rec<gco::string>(strings[0])->sections[0].points[k], line[k] * f, "line");
