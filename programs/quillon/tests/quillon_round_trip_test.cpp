@@ -377,6 +377,10 @@ TEST(QuillonRoundTrip, LayersColoursNamesAttributesAndGroups) {
   add_int_attribute_u(&in.b, p1, 7001, "count", 42);
   attach_double_attr(&in.b, p1, 7002, "Mass_Kg", 2.75);
   add_text_attribute_u(&in.b, p1, 7003, "maker", "Corvane works");
+  const double c[3] = {7, 8, 9};
+  const int p3 = fixtures::add_entity(&in.b, GCO_POINT, 'n', create_point(101, c), 49);
+  add_tag_attr(&in.b, p3, "CORNER_C");
+  add_colour_attr(&in.b, p3, 100, 0x3ACF60);  // RGB (58, 207, 96), on no palette entry
   const int32_t members[2] = {p1, l1};
   const int g = fixtures::add_entity(&in.b, GCO_GROUP, 'n', create_detail(2701, 2, members), 47);
   add_tag_attr(&in.b, g, "PAIR");
@@ -388,7 +392,7 @@ TEST(QuillonRoundTrip, LayersColoursNamesAttributesAndGroups) {
   ASSERT_GE(q1, 0) << logs(t);
   ASSERT_GE(q2, 0);
   ASSERT_GE(m1, 0);
-  EXPECT_EQ(of_type(t.out.b, GCO_POINT).size(), 2u);
+  EXPECT_EQ(of_type(t.out.b, GCO_POINT).size(), 3u);
   EXPECT_EQ(of_type(t.out.b, GCO_STRING).size(), 1u);
   EXPECT_EQ(t.out.b.slots[q1].header->type, GCO_POINT);
   EXPECT_EQ(t.out.b.slots[m1].header->type, GCO_STRING);
@@ -400,6 +404,18 @@ TEST(QuillonRoundTrip, LayersColoursNamesAttributesAndGroups) {
     int slot;
     int32_t rgb;
   } colours[] = {{q1, palette_rgb(186)}, {m1, palette_rgb(36)}, {q2, palette_rgb(1)}};
+  const int q3 = slot_tagged(t.out.b, "CORNER_C");
+  int32_t sys3 = 0, rgb3 = 0;
+  ASSERT_EQ(get_colour_attr(&t.out.b, q3, &sys3, &rgb3), 0);
+  // The off-palette colour takes the nearest entry, (51, 204, 102) = number 63, which the
+  // write redefines to the colour itself, so the RGB comes back as written.
+  EXPECT_EQ(sys3, 100);
+  EXPECT_EQ(rgb3, 0x3ACF60);
+  bool on_entry = false;
+  for (const std::string& line : read_lines(t.tmp.file("part.prt")))
+    on_entry |= line.rfind("O ", 0) == 0 && line.find("\"CORNER_C\"") != std::string::npos &&
+                line.find(" col=63 ") != std::string::npos;
+  EXPECT_TRUE(on_entry) << read_file(t.tmp.file("part.prt"));
   for (const auto& c : colours) {
     int32_t system = 0, colour = 0;
     ASSERT_EQ(get_colour_attr(&t.out.b, c.slot, &system, &colour), 0) << c.slot;
