@@ -393,7 +393,19 @@ void colour_and_name(const gco_slot& s, gco_block* block, int gco_id, tag_t tag,
   buf.push_back('\0');
   clean_name_ug(buf.data());
   if (buf[0] == '\0') return;  // a name of blanks leaves the object unnamed
-  if (UF_OBJ_set_name(tag, buf.data()) != 0) set_ent_name_ug(tag);
+  if (UF_OBJ_set_name(tag, buf.data()) != 0) {
+    set_ent_name_ug(tag);
+    return;
+  }
+  // An axis system written as a datum csys feature: its csys object carries the name too,
+  // since that object is what a reader of the part finds.
+  int type = 0, subtype = 0;
+  if (s.header->type == GCO_ESPACE && UF_OBJ_ask_type_and_subtype(tag, &type, &subtype) == 0 &&
+      type == UF_feature_type) {
+    tag_t csys = 0, origin = 0, axes[3] = {0, 0, 0}, planes[3] = {0, 0, 0};
+    if (UF_MODL_ask_datum_csys_components(tag, &csys, &origin, axes, planes) == 0 && csys)
+      report_uf_error("UF_OBJ_set_name", UF_OBJ_set_name(csys, buf.data()));
+  }
 }
 
 void kwq_dimension_colour(const gco_slot& s, tag_t tag, int chosen) {

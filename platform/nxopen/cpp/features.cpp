@@ -133,6 +133,7 @@ Point* PointCollection::CreatePoint(const Point3d& p) {
   if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) m.fail(NXK_ERR_INVALID_ARG);
   nxk_object* o = nxk_add_object(part, UF_point_type, 0);
   o->geom = nxk_geom{"POINT", {}, {}, {p.X, p.Y, p.Z}};
+  o->blank = 1;  // a smart point: NX does not display it, so a part read passes it by
   m.c.tag(o->tag).done(0);
   return wrap<Point>(o->tag);
 }

@@ -156,7 +156,19 @@ int UF_CURVE_create_arc(const nx_curve_arc* arc, tag_t* arc_tag) {
                        arc->arc_center[1], arc->arc_center[2], arc->radius};
   if (!finite(r, 6) || !(arc->end_angle > arc->start_angle)) return c.done(NXK_ERR_INVALID_ARG);
   if (!(arc->radius > 0)) return c.done(NXK_CURVE_DEGENERATE);
-  *arc_tag = add_geom(p, UF_circle_type, 0, "ARC", std::vector<double>(r, r + 6), {m})->tag;
+  // NX keeps an arc's start angle within the first turn: both angles move by whole turns.
+  std::vector<double> stored(r, r + 6);
+  const double turn = 8.0 * std::atan(1.0);
+  const double turns = std::floor(stored[0] / turn);
+  if (turns != 0.0) {
+    stored[0] -= turns * turn;
+    stored[1] -= turns * turn;
+    if (stored[0] >= turn) {  // a start just below a whole turn
+      stored[0] -= turn;
+      stored[1] -= turn;
+    }
+  }
+  *arc_tag = add_geom(p, UF_circle_type, 0, "ARC", stored, {m})->tag;
   return c.done(0);
 }
 

@@ -187,6 +187,32 @@ TEST_F(geom_fixture, degenerate_curves_give_875136_and_make_nothing) {
     EXPECT_EQ(count(type), 0);
 }
 
+// An arc's start angle is kept within the first turn, as NX keeps it: angles outside it
+// move by whole turns, so the arc covers the same points; angles inside stay as given.
+TEST_F(geom_fixture, an_arc_keeps_its_start_within_the_first_turn) {
+  const tag_t m = tilted();
+  const struct {
+    double a0, a1, want0, want1;
+  } cases[] = {
+      {0.25, 2.5, 0.25, 2.5},
+      {0.0, 2 * kPi, 0.0, 2 * kPi},
+      {-0.5, 1.0, 2 * kPi - 0.5, 2 * kPi + 1.0},
+      {7.0, 8.0, 7.0 - 2 * kPi, 8.0 - 2 * kPi},
+      {-4 * kPi - 1.0, -4 * kPi + 0.5, 2 * kPi - 1.0, 2 * kPi + 0.5},
+  };
+  for (const auto& c : cases) {
+    nx_curve_arc got{};
+    ASSERT_EQ(UF_CURVE_ask_arc_data(arc(m, 3.0, c.a0, c.a1), &got), 0);
+    EXPECT_NEAR(got.start_angle, c.want0, 1e-12) << c.a0;
+    EXPECT_NEAR(got.end_angle, c.want1, 1e-12) << c.a0;
+    EXPECT_GE(got.start_angle, 0.0);
+    EXPECT_LT(got.start_angle, 2 * kPi);
+    if (c.a0 >= 0 && c.a0 < 2 * kPi) {
+      EXPECT_EQ(got.start_angle, c.a0);
+    }
+  }
+}
+
 TEST_F(geom_fixture, evaluation_follows_the_closed_forms_and_geometry) {
   const tag_t m = tilted();
   double rows[9];

@@ -204,7 +204,8 @@ int is_ug_object_required(tag_t tag, int* type, int layer, int shown) {
     case 22: result = mask_on(MASK_FACE); break;
     case 26: result = mask_on(MASK_DIMENSION); break;
     case 45: case 196: case 197: result = mask_on(MASK_AXIS); break;
-    case 46: result = mask_on(MASK_SURFACE); break;
+    // B-surfaces too: the dispatch reads them, and a walk that left them out lost them.
+    case 43: case 46: result = mask_on(MASK_SURFACE); break;
     case 70: {
       int body_type = 0;
       if (UF_MODL_ask_body_type(tag, &body_type) == 0) {

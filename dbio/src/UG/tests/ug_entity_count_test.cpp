@@ -150,6 +150,15 @@ TEST_F(ug_entity_count, weights_by_type) {
   EXPECT_GT(estimate_surface_gco_slots(plane), 1);
 }
 
+// B-surfaces (43) are read like planes, by the surface class.
+TEST_F(ug_entity_count, b_surfaces_by_the_surface_class) {
+  const tag_t bsurface = make(43);
+  const tag_t plane = make(46);
+  EXPECT_EQ(run().list, (std::vector<tag_t>{bsurface, plane}));
+  entity_mask[MASK_SURFACE] = 0;
+  EXPECT_TRUE(run().list.empty());
+}
+
 TEST_F(ug_entity_count, layer_mask_values_and_datum_axes) {
   const tag_t on2 = make(2, 0, 5), on0 = make(2, 0, 6), on1 = make(2, 0, 7);
   layer_mask[5] = 2;

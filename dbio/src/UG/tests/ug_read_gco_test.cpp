@@ -310,22 +310,21 @@ TEST_F(ug_read_gco, dispatches_each_type_and_lists_the_part) {
   const row rows[] = {{pt, GCO_POINT},   {ln, GCO_STRING},      {arc, GCO_CONIC},
                       {conic, GCO_CONIC}, {spline, GCO_PCURVE}, {plane, GCO_PLANE},
                       {csys, GCO_ESPACE}, {daxis, GCO_STRING},  {dplane, GCO_PLANE},
-                      {model, GCO_FSOL}};
+                      {model, GCO_FSOL},  {bsurf, GCO_PSURFACE}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.gco_type);
     const int s = slot_of(r.tag);
     ASSERT_GE(s, kFirst);
     EXPECT_EQ(type_at(s), r.gco_type);
   }
-  EXPECT_EQ(top, kFirst + 10);
+  EXPECT_EQ(top, kFirst + 11);
   // Geometry comes through: the point and the line's far end.
   const auto* p = static_cast<const gco::point*>(block.slots[slot_of(pt)].record);
   EXPECT_DOUBLE_EQ(p->x, 1);
   EXPECT_DOUBLE_EQ(p->z, 3);
-  // Filtered out or not read: the blanked line, the B-surface (the filter has no row for it),
-  // the component; the body and facet model went to their steps.
+  // Filtered out or not read: the blanked line and the component; the body and facet model
+  // went to their steps.
   EXPECT_EQ(slot_of(blanked), -1);
-  EXPECT_EQ(slot_of(bsurf), -1);
   EXPECT_EQ(slot_of(comp), -1);
   EXPECT_EQ(fakes.bodies, std::vector<tag_t>{body});
   EXPECT_EQ(fakes.body_part, name);
