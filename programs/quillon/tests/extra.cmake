@@ -2,3 +2,7 @@
 add_dependencies(quillon_tests quillon)
 # The fake readers' environment copies the stroke fonts of the test data.
 target_compile_definitions(quillon_test_fixtures PRIVATE CAD_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
+# The solid round trips run the built dresk, which starts the built kestrow, and build their
+# solids with the brep fixtures.
+add_dependencies(quillon_tests dresk kestrow371)
+target_link_libraries(quillon_tests PRIVATE brep_test_fixtures)
