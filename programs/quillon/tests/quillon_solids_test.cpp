@@ -25,7 +25,6 @@
 
 namespace {
 
-using testsupport::file_exists;
 using testsupport::read_file;
 using testsupport::scratch_dir;
 
