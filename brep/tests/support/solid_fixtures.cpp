@@ -7,6 +7,7 @@
 
 #include "brep/faces/analytic_srev.h"
 #include "brep/faces/face_boundary.h"
+#include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/conic.h"
 #include "gco/records/cone.h"
@@ -553,6 +554,52 @@ const std::vector<named_solid>& all_solid_fixtures() {
       {"bored_block_psurface", add_bored_block, F::psurface, bored_block_volume(), 1},
   };
   return list;
+}
+
+solid_fixture add_block_solid(gco_block* b, double x, double y, double z) {
+  solid_builder t(b);
+  const double size[3] = {x, y, z};
+  int planes[6];
+  add_box(t, size, std::vector<std::vector<std::vector<solid_builder::use>>>(6), planes);
+  return t.build();
+}
+
+solid_fixture add_upright_cylinder(gco_block* b, double r, double h, surface_form form) {
+  solid_builder t(b);
+  const double C[3] = {0.0, 0.0, 0.0};
+  const int s = add_curved_surface(b, GCO_CYLINDER, create_cylinder(3000, r, C, kX, kA), form,
+                                   cylinder_srev);
+  if (s < 0) return {};
+  const cylinder_edges ce = add_cylinder_edges(t, C, r, h);
+  double top[3];
+  at(C, h, kA, 0.0, kX, top);
+  const int bottom_plane = add_plane(b, C, kY, kX);  // normal -z
+  const int top_plane = add_plane(b, top, kX, kY);   // normal +z
+  t.face(s, -1, {{{ce.seam, 1, nullptr}, {ce.upper, 1, nullptr}, {ce.seam, -1, nullptr},
+                  {ce.lower, -1, nullptr}}});
+  t.face(bottom_plane, 1, {{{ce.lower, -1, nullptr}}});
+  t.face(top_plane, 1, {{{ce.upper, 1, nullptr}}});
+  return t.build();
+}
+
+solid_fixture add_square_sheet(gco_block* b, double a) {
+  solid_builder t(b);
+  const double org[3] = {0.0, 0.0, 0.0};
+  const int plane = add_plane(b, org, kX, kY);
+  const double p[4][3] = {{0, 0, 0}, {a, 0, 0}, {a, a, 0}, {0, a, 0}};
+  int v[4];
+  for (int k = 0; k < 4; ++k) v[k] = t.vertex(p[k]);
+  std::vector<solid_builder::use> loop;
+  for (int k = 0; k < 4; ++k) {
+    const int n = (k + 1) % 4;
+    const int e = t.edge(GCO_STRING, segment(p[k], p[n]), v[k], v[n]);
+    loop.push_back({e, 1, uv_line(p[k][0], p[k][1], p[n][0], p[n][1])});
+  }
+  t.face(plane, 1, {loop});
+  solid_fixture fx = t.build();
+  if (fx.solid < 0) return fx;
+  b->slots[fx.solid].header->type = GCO_OSOLID;  // the record stays a B-rep solid record
+  return fx;
 }
 
 }  // namespace solidfix

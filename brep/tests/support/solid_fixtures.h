@@ -72,4 +72,12 @@ struct named_solid {
 };
 const std::vector<named_solid>& all_solid_fixtures();
 
+// Sized forms for the translator round trips: the block [0, x] x [0, y] x [0, z] (the cube's
+// faces and edges); the cylinder of radius r from the origin up to height h along +z (its
+// seam at +x, closed by two discs); and a one-face sheet, the square [0, a]^2 at z = 0
+// bounded by four strings, as an open solid (type 27).
+solid_fixture add_block_solid(gco_block* block, double x, double y, double z);
+solid_fixture add_upright_cylinder(gco_block* block, double r, double h, surface_form form);
+solid_fixture add_square_sheet(gco_block* block, double a);
+
 }  // namespace solidfix

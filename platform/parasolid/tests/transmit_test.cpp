@@ -602,6 +602,21 @@ TEST_F(transmit, identifiers_already_in_the_partition_get_new_ones) {
   EXPECT_EQ(psk_get(c[0])->identifier, psk_get(original)->identifier);
   EXPECT_NE(psk_get(a[0])->identifier, psk_get(original)->identifier);
   for (int t : psk_body_members(c[0])) EXPECT_EQ(psk_get(t)->partition, 7);
+
+  // Bodies of two partitions, the same identifiers in each, written together: the text
+  // gives the repeats new identifiers, reads back as two bodies and writes again the same.
+  std::string both;
+  const int pair[2] = {original, c[0]};
+  ASSERT_EQ(psk_write_bodies(pair, 2, &both), 0);
+  restart();
+  std::vector<int> back;
+  ASSERT_EQ(psk_read_bodies(both, &back), 0) << psk_read_bodies_fault();
+  ASSERT_EQ(back.size(), 2u);
+  std::set<int> unique;
+  for (int r : back)
+    for (int t : psk_body_members(r)) EXPECT_TRUE(unique.insert(psk_get(t)->identifier).second);
+  EXPECT_EQ(psk_body_members(back[0]).size(), psk_body_members(back[1]).size());
+  EXPECT_EQ(write(back), both);
 }
 
 TEST_F(transmit, definitions_of_the_same_name_are_shared_or_refused) {

@@ -149,10 +149,18 @@ int write_bodies(const int* tags, int count, std::string* text, std::vector<int>
   std::unordered_map<int, int> id_of;
   id_of.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) id_of[order[i]] = static_cast<int>(i) + 1;
+  // Identifiers are unique per partition only, and a text needs them unique: bodies of
+  // several partitions written together give a repeated identifier, after its first use in
+  // walk order, a new one above all of the text's.
+  int top_ident = 0;
+  for (int tag : order) top_ident = std::max(top_ident, by_tag.at(tag).ident);
+  std::unordered_set<int> idents;
+  idents.reserve(order.size());
   psk_tx_text t;
   for (int root : roots) t.roots.push_back(id_of.at(root));
   for (int tag : order) {
     psk_tx_record r = by_tag.at(tag);
+    if (!idents.insert(r.ident).second) r.ident = ++top_ident;
     r.body = map_ref(r.body, id_of);
     r.owner = map_ref(r.owner, id_of);
     r.geom = map_ref(r.geom, id_of);

@@ -4,3 +4,7 @@ add_dependencies(quillon_tests quillon)
 target_compile_definitions(quillon_test_fixtures PRIVATE CAD_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
 # The round trips start the built dresk on the GCO files they make, then quillon on its part.
 add_dependencies(quillon_tests dresk)
+# The solid round trips run the built dresk, which starts the built kestrow, and build their
+# solids with the brep fixtures.
+add_dependencies(quillon_tests dresk kestrow371)
+target_link_libraries(quillon_tests PRIVATE brep_test_fixtures)
