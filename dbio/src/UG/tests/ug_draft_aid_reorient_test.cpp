@@ -223,6 +223,22 @@ TEST_F(draft_aid_reorient, a_note_stacked_below_another_goes_half_a_text_height_
     const double want[8] = {left, bottom, left + l, bottom, left, top, left + l, top};
     for (int k = 0; k < 8; ++k) EXPECT_NEAR(e[k], want[k], 1e-9) << k;
     EXPECT_EQ(text.find("after X-shift") != std::string::npos, c.x_corrected);
+    // The text is drawn where its area went: every stroke point sampled.
+    const auto* d = static_cast<const gco::dimension2*>(slots[kSlot].record);
+    ASSERT_NE(d, nullptr);
+    int strokes = 0;
+    for (int i = 0; i < d->ngraphics; ++i) {
+      const gco::graphics* g = d->graphics[i];
+      if (g->type != 12 || g->sub_type != 0) continue;
+      ++strokes;
+      for (const gco::drafting_xy& p : {g->dim_graphics.dim_line.start, g->dim_graphics.dim_line.end}) {
+        EXPECT_GE(p.x, e[0] - 1e-9) << i;
+        EXPECT_LE(p.x, e[2] + 1e-9) << i;
+        EXPECT_GE(p.y, e[1] - 1e-9) << i;
+        EXPECT_LE(p.y, e[5] + 1e-9) << i;
+      }
+    }
+    EXPECT_GT(strokes, 0);
     delete_gco_entity(slots, kSlot);
     slots[kSlot].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
   }
