@@ -345,8 +345,9 @@ TEST_F(ug_pmi_custom_symbols, a_centreline_listing_without_a_point_adds_nothing)
   };
   open();
   EXPECT_EQ(nxk_set_centerline_listing(objects[9], 4), 990008);
-  for (const listing c : {listing{1, "ERROR: getting centerline start/END points\n"},
-                          listing{2, "ERROR: getting centerline START/end points\n"}}) {
+  const listing cases[] = {{1, "ERROR: getting centerline start/END points\n"},
+                           {2, "ERROR: getting centerline START/end points\n"}};
+  for (const listing& c : cases) {
     SCOPED_TRACE(c.points);
     ASSERT_EQ(nxk_set_centerline_listing(objects[9], c.points), 0);
     d->text[0]->origin[0] = 7;
