@@ -278,13 +278,17 @@ class PmiCollection {
 // A plane of an annotation: its orientation (rows X, Y, Z) and origin.
 class Xform {
  public:
-  Xform(const Matrix3x3& orientation, const Point3d& origin) : orientation_(orientation), origin_(origin) {}
+  Xform(const Matrix3x3& orientation, const Point3d& origin, tag_t tag = NULL_TAG)
+      : orientation_(orientation), origin_(origin), tag_(tag) {}
   Matrix3x3 Orientation() const { return orientation_; }
   Point3d Origin() const { return origin_; }
+  // An annotation plane's: its annotation's matrix object (NULL_TAG when it has none).
+  tag_t Tag() const { return tag_; }
 
  private:
   Matrix3x3 orientation_;
   Point3d origin_;
+  tag_t tag_ = NULL_TAG;
 };
 
 // The objects an annotation is associated with.
@@ -328,12 +332,13 @@ class Annotation : public DisplayableObject {
  public:
   explicit Annotation(tag_t tag) : DisplayableObject(tag) {}
   // Whether it has an associative origin: an ordinate dimension while its margin and origin
-  // live (false for any other annotation).
+  // live, or an annotation stacked on another (nxk_set_stacked_origin; origin type 8, the
+  // annotation's own origin as point); false for any other annotation.
   bool HasAssociativeOrigin();
   // Its associative origin, [out] the origin's point; throws 990008 when it has none.
   AssociativeOriginData GetAssociativeOrigin(Point3d* origin);
   Point3d AnnotationOrigin();
-  // Its plane (session-owned), at its origin.
+  // Its plane (session-owned), at its origin; its tag is the annotation's matrix object.
   Xform* AnnotationPlane();
   // Its associated objects (session-owned).
   AssociatedObject* GetAssociatedObject();

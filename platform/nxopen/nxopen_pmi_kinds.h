@@ -1,7 +1,8 @@
 #pragma once
 // NX Open C++ annotation classes that readers test an annotation against by kind. The
 // stand-in wraps no object as one of them (its dimensions wrap as `Dimension`, its
-// centrelines as `Centerline3d`); a reader's test may still make wrappers of them.
+// centrelines as `Centerline3d`) but a drafting object nxk_set_cutting_plane_symbol marks;
+// a reader's test may still make wrappers of them.
 
 #include "platform/nxopen/nxopen_annotations.h"
 

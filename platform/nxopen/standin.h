@@ -204,3 +204,24 @@ struct nxk_section_symbol {
 };
 // Sets the settings of section `section` of `part`. 0, 990001, or 990008 for no such section.
 int nxk_set_section_symbol(tag_t part, const char* section, const nxk_section_symbol& symbol);
+
+// ---- stacked associative origins (cpp/stacked_origins.cpp) ----
+// Test fixture: drafting object or dimension `annotation`'s origin is stacked on annotation
+// `on` of its part (NULL_TAG: no longer) with `alignment` (1 below). From then on, while both
+// live, Annotation::HasAssociativeOrigin is true for it and GetAssociativeOrigin answers
+// origin type 8, `on` as OffsetAnnotation and the alignment (session only, not saved).
+// 0, 990001 bad tag, 990002 not an annotation, 990008 `on` is itself, dead, no annotation
+// or of another part.
+int nxk_set_stacked_origin(tag_t annotation, tag_t on, int alignment);
+
+// ---- cutting plane symbols (cpp/cutting_plane_symbols.cpp) ----
+// Test fixture: drafting object `annotation` wraps as Annotations::CuttingPlaneSymbol from
+// then on (session only, not saved). 0, 990001 bad tag, 990002 not a live drafting object,
+// 990014 when its wrapper was already made.
+int nxk_set_cutting_plane_symbol(tag_t annotation);
+
+// ---- centreline listings (drafting/listing_points.cpp) ----
+// Test fixture: the information listing of 3D centreline `centerline` gives only the point
+// blocks of `points` from then on: bit 1 "Start", bit 2 "End" (3 both, the default; session
+// only). 0, 990001 bad tag, 990002 not a centreline, 990008 points outside 0-3.
+int nxk_set_centerline_listing(tag_t centerline, int points);

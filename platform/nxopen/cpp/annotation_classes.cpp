@@ -7,6 +7,7 @@
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/cpp/pmi_dims_internal.h"
+#include "platform/nxopen/cpp/stacked_origins.h"
 #include "platform/nxopen/cpp/wrappers.h"
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/nxopen_annotations.h"
@@ -536,8 +537,11 @@ bool Annotation::HasAssociativeOrigin() {
   nxk_object* o = nullptr;
   if (int s = nxk_object_of(Tag(), &o, nullptr)) m.fail(s);
   int has = 0;
-  // Only dimensions can have one; the others answer no.
-  if (o->type == UF_dimension_type)
+  tag_t on = NULL_TAG;
+  int alignment = 0;
+  if (nxk_stacked_origin_of(Tag(), &on, &alignment)) has = 1;
+  // Otherwise only dimensions can have one; the others answer no.
+  else if (o->type == UF_dimension_type)
     if (int s = UF_DRF_has_associative_origin(Tag(), &has)) m.fail(s);
   m.c.num(has);
   m.ok();
@@ -548,6 +552,17 @@ AssociativeOriginData Annotation::GetAssociativeOrigin(Point3d* origin) {
   nxk_member m("Annotation::GetAssociativeOrigin", Tag());
   nxk_object* o = nullptr;
   if (int s = nxk_object_of(Tag(), &o, nullptr)) m.fail(s);
+  tag_t on = NULL_TAG;
+  int alignment = 0;
+  if (nxk_stacked_origin_of(Tag(), &on, &alignment)) {
+    AssociativeOriginData d;
+    d.OriginType = 8;
+    d.OffsetAnnotation = dynamic_cast<Annotation*>(nxk_wrapper_of(on));
+    d.AlignmentPosition = alignment;
+    if (origin && o->drf) *origin = Point3d(o->drf->origin[0], o->drf->origin[1], o->drf->origin[2]);
+    m.ok();
+    return d;
+  }
   if (o->type != UF_dimension_type) m.fail(NXK_ERR_INVALID_ARG);
   nx_drf_assoc_origin ao;
   if (int s = UF_DRF_ask_associative_origin(Tag(), &ao)) m.fail(s);

@@ -163,8 +163,16 @@ Xform* Annotation::AnnotationPlane() {
   x.Xx = q[0], x.Xy = q[1], x.Xz = q[2];
   x.Yx = q[3], x.Yy = q[4], x.Yz = q[5];
   x.Zx = q[6], x.Zy = q[7], x.Zz = q[8];
+  tag_t plane = NULL_TAG;
+  nxk_object* o = nullptr;
+  nxk_part* p = nullptr;
+  if (!nxk_object_of(Tag(), &o, &p) && o->drf)
+    if (const int pid = nxk_drf_matrix(*p, *o)) {
+      const auto it = p->objects.find(pid);
+      if (it != p->objects.end() && it->second->alive) plane = it->second->tag;
+    }
   m.ok();
-  return session_owned(std::make_shared<Xform>(x, Point3d(r.origin[0], r.origin[1], r.origin[2])));
+  return session_owned(std::make_shared<Xform>(x, Point3d(r.origin[0], r.origin[1], r.origin[2]), plane));
 }
 
 AssociatedObject* Annotation::GetAssociatedObject() {

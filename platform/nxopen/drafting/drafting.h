@@ -119,6 +119,9 @@ bool nxk_pd_shape_valid(const nxk_drf& d);
 // The lines an information listing adds for a drafting object ("" for most): a centreline's
 // "Start" and "End" blocks of "XC =", "YC =", "ZC =" lines.
 std::string nxk_drf_listing(const nxk_object& o);
+// The blocks nxk_set_centerline_listing left in a centreline's listing: 1 "Start", 2 "End"
+// (3 both, the default).
+int nxk_centerline_listed_points(tag_t centerline);
 // A PMI region (151/0) as its part file holds it, for the C++ Region and its builder: its
 // type (0 rectangular, 1 circular, 2 annular, 3 cylindrical, 4 arbitrary), boundary and hatch
 // curves and associated objects (alive, by tag), its origin and its plane (rows X, Y, Z).

@@ -147,7 +147,9 @@ std::string nxk_drf_listing(const nxk_object& o) {
   if (!o.drf || o.drf->kind != NXK_DRF_CENTERLINE) return "";
   std::string out;
   const char* ends[2] = {"Start", "End"};
+  const int listed = nxk_centerline_listed_points(o.tag);
   for (int e = 0; e < 2; ++e) {
+    if (!(listed & (1 << e))) continue;
     const double* q = &o.drf->reals[static_cast<size_t>(3 * e)];
     out += std::string("Centerline ") + ends[e] + " Point\n  XC = " + nxk_real_text(q[0]) +
            "\n  YC = " + nxk_real_text(q[1]) + "\n  ZC = " + nxk_real_text(q[2]) + "\n";

@@ -58,10 +58,11 @@ struct draft_aid_reorient : ug_fixture {
     ug_fixture::TearDown();
   }
   // A note (a display instance unless said) shown in the named views only.
-  tag_t note_in(const std::vector<std::string>& shown, bool instance = true, const char* text = "AB") {
+  tag_t note_in(const std::vector<std::string>& shown, bool instance = true, const char* text = "AB",
+                double dx = 0.0) {
     std::string row = text;
     char* rows[] = {row.data()};
-    const double o[3] = {10, 20, 0};
+    const double o[3] = {10 + dx, 20, 0};
     tag_t n = 0;
     EXPECT_EQ(UF_DRF_create_note(1, rows, o, 0, &n), 0);
     const double own[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -181,6 +182,66 @@ TEST_F(draft_aid_reorient, the_text_area_is_taken_into_the_view_and_sorted) {
     }
   }
   EXPECT_EQ(strokes, 8);  // two box glyphs
+}
+
+TEST_F(draft_aid_reorient, a_note_stacked_below_another_goes_half_a_text_height_under_it) {
+  struct stacking {
+    double dx;      // the lower note's origin right of the upper one's
+    int alignment;  // 1 below
+    bool moved;
+    bool x_corrected;
+  };
+  const stacking cases[] = {{0.05, 1, true, false}, {0.2, 1, true, true}, {0.2, 0, false, false}};
+  for (const stacking& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + " alignment " + std::to_string(c.alignment));
+    reset_pmi_view_orient_state();
+    const tag_t upper = note_in({"Bottom"}, true, "AB");
+    const tag_t lower = note_in({"Bottom"}, true, "CD", c.dx);
+    ASSERT_EQ(nxk_set_stacked_origin(lower, upper, c.alignment), 0);
+    double ul1[3], ul2[3], len = 0, ht1 = 0, ht2 = 0, w = 0, lh = 0;
+    ASSERT_EQ(UF_DRF_ask_annotation_text_box(upper, ul1, &len, &ht1), 0);
+    ASSERT_EQ(UF_DRF_ask_annotation_text_box(lower, ul2, &len, &ht2), 0);
+    const double l = get_text_line0_box_size(lower, &w, &lh) == 0 && w > 0 ? w : len;
+    int mpi[100];
+    double mpr[70];
+    char rad[NXK_DRF_SYMBOL_BUFSIZE], dia[NXK_DRF_SYMBOL_BUFSIZE];
+    ASSERT_EQ(UF_DRF_ask_object_preferences(lower, mpi, mpr, rad, dia), 0);
+    const double h = mpr[44];
+    const size_t from = log().size();
+    ASSERT_EQ(stroke(lower), 0);
+    const std::string text = log().substr(from);
+    const std::string below = "INFO : PMI tag " + std::to_string(lower) + " is positioned below  assoc PMI tag " +
+                              std::to_string(upper) + ", with dim_extents :-\n";
+    EXPECT_EQ(text.find(below) != std::string::npos, c.moved) << text;
+    // Seen from below, the upper note's area starts at (ul1.x, -ul1.y); the lower one's own
+    // area at (ul2.x, -ul2.y), one text height high.
+    double e[8];
+    ASSERT_EQ(get_dim_extents_attr(slots[kSlot].attrs, e), 1);
+    const double top = c.moved ? -ul1[1] - h / 2 : h - ul2[1];
+    const double bottom = c.moved ? top - ht2 : -ul2[1];
+    const double left = c.x_corrected ? ul1[0] : ul2[0];
+    const double want[8] = {left, bottom, left + l, bottom, left, top, left + l, top};
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(e[k], want[k], 1e-9) << k;
+    EXPECT_EQ(text.find("after X-shift") != std::string::npos, c.x_corrected);
+    // The text is drawn where its area went: every stroke point sampled.
+    const auto* d = static_cast<const gco::dimension2*>(slots[kSlot].record);
+    ASSERT_NE(d, nullptr);
+    int strokes = 0;
+    for (int i = 0; i < d->ngraphics; ++i) {
+      const gco::graphics* g = d->graphics[i];
+      if (g->type != 12 || g->sub_type != 0) continue;
+      ++strokes;
+      for (const gco::drafting_xy& p : {g->dim_graphics.dim_line.start, g->dim_graphics.dim_line.end}) {
+        EXPECT_GE(p.x, e[0] - 1e-9) << i;
+        EXPECT_LE(p.x, e[2] + 1e-9) << i;
+        EXPECT_GE(p.y, e[1] - 1e-9) << i;
+        EXPECT_LE(p.y, e[5] + 1e-9) << i;
+      }
+    }
+    EXPECT_GT(strokes, 0);
+    delete_gco_entity(slots, kSlot);
+    slots[kSlot].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+  }
 }
 
 TEST_F(draft_aid_reorient, a_turned_text_keeps_its_corners_in_their_order) {

@@ -22,6 +22,7 @@
 #include "geometry/curves/curve_eval.h"
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/nxopen_pmi_kinds.h"
+#include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
 
@@ -335,6 +336,36 @@ TEST_F(ug_pmi_custom_symbols, a_centreline_from_its_listing) {
   EXPECT_FALSE(logged("ERROR: getting centerline"));
 }
 
+// A listing that leaves out a point adds no geometry; the colour and the text's origin and
+// identity are still set.
+TEST_F(ug_pmi_custom_symbols, a_centreline_listing_without_a_point_adds_nothing) {
+  struct listing {
+    int points;  // 1 "Start" only, 2 "End" only
+    const char* error;
+  };
+  open();
+  EXPECT_EQ(nxk_set_centerline_listing(objects[9], 4), 990008);
+  const listing cases[] = {{1, "ERROR: getting centerline start/END points\n"},
+                           {2, "ERROR: getting centerline START/end points\n"}};
+  for (const listing& c : cases) {
+    SCOPED_TRACE(c.points);
+    ASSERT_EQ(nxk_set_centerline_listing(objects[9], c.points), 0);
+    d->text[0]->origin[0] = 7;
+    d->text[0]->orient[0][1] = 0.5;
+    d->text[0]->stxt[0]->params.colour = -5;
+    int index = 2;
+    EXPECT_EQ(get_centerline_data(objects[9], d, &block, &index), 0);
+    EXPECT_TRUE(logged(c.error)) << log();
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(block.count, 3);
+    EXPECT_EQ(d->ngraphics, 0);
+    EXPECT_EQ(d->text[0]->origin[0], 0.0);
+    EXPECT_EQ(d->text[0]->orient[0][1], 0.0);
+    EXPECT_NE(d->text[0]->stxt[0]->params.colour, -5);
+    EXPECT_TRUE(temp_files().empty());
+  }
+}
+
 // Stroked on the reader's block, a centreline that renders nothing is filled by its reader:
 // the segment's pcurve after the aid's slot, the block grown for it.
 TEST_F(ug_pmi_custom_symbols, a_stroked_centreline_is_filled_by_its_reader) {
@@ -388,6 +419,38 @@ TEST_F(ug_pmi_custom_symbols, cutting_plane_symbol_views_in_the_log) {
     EXPECT_TRUE(logged("INFO : View " + std::to_string(i) + ", Tag " + std::to_string(views[i]->Tag()) + ", Name '" +
                        views[i]->Name().Text() + "'\n"))
         << i;
+}
+
+// The plane is asked twice (the symbol's class, then the annotation's) and logged with the
+// tag and type of the object NX gives for it; the views follow.
+TEST_F(ug_pmi_custom_symbols, cutting_plane_symbol_plane_in_the_log) {
+  open();
+  const tag_t label = objects[8];
+  const double own[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  tag_t matrix = 0;
+  ASSERT_EQ(UF_CSYS_create_matrix(own, &matrix), 0);
+  ASSERT_EQ(UF_CSYS_edit_matrix_of_object(label, matrix), 0);
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(label, &matrix), 0);
+  int type = 0, subtype = 0;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(matrix, &type, &subtype), 0);
+  ASSERT_EQ(nxk_set_cutting_plane_symbol(label), 0);
+  int index = 2;
+  const size_t from = log().size();
+  EXPECT_EQ(get_cutting_plane_symbol(label, d, &block, &index), 0);
+  const std::string text = log().substr(from);
+  const std::string line = "INFO : Plane Tag " + std::to_string(matrix) + ", Type " + std::to_string(type) + " " +
+                           std::to_string(subtype) + "\n";
+  const size_t first = text.find(line);
+  ASSERT_NE(first, std::string::npos) << text;
+  const size_t second = text.find(line, first + 1);
+  ASSERT_NE(second, std::string::npos) << text;
+  EXPECT_LT(second, text.find("INFO : No of views for CuttingPlane Symbol = ")) << text;
+  // It changes nothing.
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(block.count, 3);
+  EXPECT_EQ(d->ngraphics, 0);
+  // A wrapper already handed out is not swapped.
+  EXPECT_EQ(nxk_set_cutting_plane_symbol(label), 990014);
 }
 
 TEST_F(ug_pmi_custom_symbols, other_objects_are_passed_over) {

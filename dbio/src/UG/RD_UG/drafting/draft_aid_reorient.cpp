@@ -90,7 +90,9 @@ void text_area(aid_stroke& s, const double ang[3], double line0_len, const doubl
     const double top = offset_box[1] - h / 2, bottom = top - height;
     e[1] = e[3] = bottom;
     e[5] = e[7] = top;
-    t.y_shift = old_top - bottom;
+    // The texts move with the area: by how far its top went down (old top less new bottom
+    // would drop them a whole area height below it).
+    t.y_shift = old_top - top;
     t.area_height = top - bottom;
     progress_debug(" Dim_extents (after Y-shift (%f)\n", t.y_shift);
     t.x_shift = e[0] - offset_box[0];

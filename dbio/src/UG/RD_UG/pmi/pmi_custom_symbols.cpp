@@ -362,6 +362,15 @@ void log_cutting_plane_symbol(NXOpen::Annotations::CuttingPlaneSymbol* symbol) {
   if (uc6409(tag, &status, name) == 0 && status == 1 && UF_VIEW_ask_tag_of_view_name(name, &view) == 0 &&
       UF_VIEW_ask_type(view, &type, &subtype) == 0)
     progress_debug("INFO : View Type, Subtype = %d %d\n", type, subtype);
+  // Asked as NX offers it: through the symbol's class and through the annotation's.
+  NXOpen::Annotations::Annotation* annotation = symbol;
+  NXOpen::Annotations::Xform* const planes[2] = {symbol->AnnotationPlane(), annotation->AnnotationPlane()};
+  for (NXOpen::Annotations::Xform* plane : planes) {
+    if (!plane) continue;
+    int plane_type = 0, plane_subtype = 0;
+    UF_OBJ_ask_type_and_subtype(plane->Tag(), &plane_type, &plane_subtype);
+    progress_debug("INFO : Plane Tag %d, Type %d %d\n", static_cast<int>(plane->Tag()), plane_type, plane_subtype);
+  }
   const std::vector<NXOpen::View*> views = symbol->GetViews();
   progress_debug("INFO : No of views for CuttingPlane Symbol = %d\n", static_cast<int>(views.size()));
   for (size_t i = 0; i < views.size(); ++i)

@@ -35,8 +35,9 @@ int get_centerline_data(tag_t tag, gco::dimension2* d, gco_block* block, int* ru
 // of at most 396 bytes.
 int get_listing_point(const char* path, const char* keyword, double point[3]);
 
-// Writes what NX tells of cutting plane symbol `tag` (its view and view type, annotation
-// plane and views) to the run log's debug class; changes nothing. 0.
+// Writes what NX tells of cutting plane symbol `tag` (its view and view type, its annotation
+// plane's tag and type, asked twice, and its views) to the run log's debug class; changes
+// nothing. 0.
 int get_cutting_plane_symbol(tag_t tag, gco::dimension2* d, gco_block* block, int* running_index);
 namespace NXOpen::Annotations {
 class CuttingPlaneSymbol;
