@@ -656,6 +656,27 @@ TEST_F(lw_section_read, a_box_without_bodies_writes_its_last_plane_reversed) {
   EXPECT_TRUE(logged("INFO : Object to section tag " + std::to_string(big) + ", type 70, subtype 0\n"));
 }
 
+// A builder fault midway through a box ends the view's read: the NX part ends as it was.
+TEST_F(lw_section_read, an_exception_reading_the_box_planes_leaves_the_part_as_it_was) {
+  const tag_t big = box({0, 0, 0}, {"50", "50", "50"});
+  block_with({big});
+  const tag_t sec = section_view({big}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetType(2);
+    set_plane(d, 1, {12, 3, 4}, {1, 0, 0}, 10);
+  });
+  nx_read_options.trim_section_bodies = 1;
+  const std::string before = dump();
+  ASSERT_EQ(nxk_fault("DynamicSectionBuilder::SetActivePlane", 1, 990008, 0), 0);
+  testing::internal::CaptureStdout();
+  const int id = read_view(sec);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR : Exception thrown in 'get_pmi_model_view_data' for tag "),
+            std::string::npos);
+  EXPECT_TRUE(solids().empty());
+  EXPECT_TRUE(view_doubles(&b, id, "CLIP_PLANE_ORG").empty());
+  EXPECT_EQ(dump(), before);
+  EXPECT_TRUE(no_marks_left());
+}
+
 // A cap NX reports hidden builds nothing and hides every solid before the view.
 TEST_F(lw_section_read, a_hidden_cap_builds_nothing_and_hides_the_solids) {
   const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
