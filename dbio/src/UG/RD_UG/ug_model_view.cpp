@@ -140,9 +140,9 @@ void read_lw_section(NXOpen::Part* display, tag_t view, const std::string& name,
   NXOpen::Point3d lo, hi;
   builder->GetBoundingBox(&lo, &hi);
   progress_debug("INFO : BoundingBox Min (%f %f %f), Max (%f %f %f)\n", lo.X, lo.Y, lo.Z, hi.X, hi.Y, hi.Z);
-  const std::vector<NXOpen::NXObject*> objects = builder->ObjectsToSection();
-  progress_debug("INFO : ObjectsToSection size = %d\n", static_cast<int>(objects.size()));
-  for (NXOpen::NXObject* ob : objects)
+  const std::vector<NXOpen::NXObject*> to_section = builder->ObjectsToSection();
+  progress_debug("INFO : ObjectsToSection size = %d\n", static_cast<int>(to_section.size()));
+  for (NXOpen::NXObject* ob : to_section)
     if (ob) log_section_object("Object to section", ob->Tag());
   d.type = dyn->Type();
   const int active = dyn->GetActivePlane();
