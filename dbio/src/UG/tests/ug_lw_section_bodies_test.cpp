@@ -608,6 +608,22 @@ TEST_F(lw_section_read, two_parallel_planes_keep_the_slice_between_them) {
   EXPECT_TRUE(no_marks_left());
 }
 
+// A one-plane section of clip type 1 is a clip slice of the default depth 0.4.
+TEST_F(lw_section_read, a_one_plane_clip_slice_keeps_a_slab_of_0_4) {
+  const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
+  block_with({body});
+  const tag_t sec = section_view({body}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetClipType(1);
+    set_plane(d, 0, {5, 5, 6}, {0, 0, 1}, 3);  // a one-plane section reads no thickness
+  });
+  nx_read_options.trim_section_bodies = 1;
+  read_view(sec);
+  EXPECT_TRUE(logged("\tDisplay is ClipSlice\n"));
+  const std::vector<int> got = solids();
+  ASSERT_EQ(got.size(), 1u) << log();
+  expect_box(got[0], {0, 0, 5.6, 10, 10, 6});
+}
+
 // Thicknesses 10, 20, 30 from the planes' low corner (2, 3, 4): the big body's section is the
 // tool box, the small one inside keeps its whole shape.
 TEST_F(lw_section_read, a_box_keeps_what_lies_in_it) {
