@@ -169,37 +169,75 @@ class DatumPlane;  // nxopen_features.h
 namespace Annotations {
 class CuttingPlaneSymbolBuilder;  // nxopen_section_symbols.h
 }
-// The display side of a section builder (nxopen_section_symbols.h, cpp/section_symbols.cpp).
-class DynamicSectionBuilder : public Builder {
+// The dynamic section of a lightweight section builder: its type (0 one plane, 1 two parallel
+// planes, 2 a box), clip type (1 a clip slice), whether clip and cap show, the cap colour, and
+// its planes by the active plane: 0 the section plane (the builder's Origin and Normal), 1-3
+// the box's X, Y and Z axes, each an origin, a normal and a thickness (>= 0). A setter given
+// a value out of range throws 990003 and keeps the old one.
+class DynamicSectionBuilder {
  public:
-  // Whether the section clips its view (fixtures: nxk_set_section_symbol; true by default).
-  bool ShowClip();
-  // A datum plane (197, made with its feature in the section's part) through the section's
-  // origin with its normal.
-  DatumPlane* CreateDatumPlane();
+  int Type() const { return type_; }
+  void SetType(int type);
+  int ClipType() const { return clip_type_; }
+  void SetClipType(int type);
+  bool ShowClip() const { return show_clip_; }
+  void SetShowClip(bool show) { show_clip_ = show; }
+  bool ShowCap() const { return show_cap_; }
+  void SetShowCap(bool show) { show_cap_ = show; }
+  // The RGB of the cap (index 0: ours, no palette entry).
+  NXColor CapColor() const { return NXColor(0, cap_); }
+  void SetCapColor(const NXColor::Rgb& rgb);
+  int GetActivePlane() const { return active_; }
+  void SetActivePlane(int plane);
+  Point3d GetOrigin() const { return origin_[active_]; }
+  void SetOrigin(const Point3d& origin) { origin_[active_] = origin; }
+  Vector3d GetNormal() const { return normal_[active_]; }
+  void SetNormal(const Vector3d& normal) { normal_[active_] = normal; }
+  double GetPlaneThickness() const { return thickness_[active_]; }
+  void SetPlaneThickness(double thickness);
+  // The stand-in never locks the planes.
+  bool LockPlanes() const { return false; }
 
- protected:
-  // The section's part, name ("" before a commit) and plane.
-  virtual void SectionOfBuilder(tag_t* part, std::string* name, double origin[3], double normal[3]) const = 0;
+ private:
+  friend class LightweightSectionBuilder;
+  int type_ = 0, clip_type_ = 0, active_ = 0;
+  bool show_clip_ = true, show_cap_ = true;
+  NXColor::Rgb cap_{1, 0, 0};
+  Point3d origin_[4];
+  Vector3d normal_[4] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double thickness_[4] = {0, 0, 0, 0};
 };
 
 // Sections bodies by the plane at Origin with Normal in the work view: commit makes the
 // lightweight section and its section view, a modelling view like the work view named
 // ViewName ("<ViewName>_LWS<n>" when that is taken), which the caller puts in the work view's
 // place. Editing an existing section keeps its view.
-class LightweightSectionBuilder : public DynamicSectionBuilder {
+class LightweightSectionBuilder : public Builder {
  public:
+  // A datum plane (197, made with its feature in the section's part) through the section's
+  // origin with its normal (nxopen_section_symbols.h, cpp/section_symbols.cpp).
+  DatumPlane* CreateDatumPlane();
   // The section's cutting-plane symbol settings (session-owned).
   Annotations::CuttingPlaneSymbolBuilder* CuttingPlaneSymbol();
   LightweightSectionBuilder(tag_t part, LightweightSection* existing);
   NXString ViewName() const { return NXString(view_name_); }
   void SetViewName(const NXString& name) { view_name_ = name.Text(); }
-  Point3d Origin() const { return origin_; }
-  void SetOrigin(const Point3d& p) { origin_ = p; }
-  Vector3d Normal() const { return normal_; }
-  void SetNormal(const Vector3d& n) { normal_ = n; }
+  Point3d Origin() const { return dynamic_.origin_[0]; }
+  void SetOrigin(const Point3d& p) { dynamic_.origin_[0] = p; }
+  Vector3d Normal() const { return dynamic_.normal_[0]; }
+  void SetNormal(const Vector3d& n) { dynamic_.normal_[0] = n; }
   void AddObjectsToSection(const std::vector<NXObject*>& objects);
-  // True when ViewName can name a view, the normal is not 0 and every object is a body.
+  std::vector<NXObject*> ObjectsToSection() const;
+  // The objects the section's bounding box is made of (the stand-in: the objects to section)
+  // and that box: their bodies' extents, both points 0 when there is none.
+  std::vector<NXObject*> BoundingBoxComponents() const { return ObjectsToSection(); }
+  void GetBoundingBox(Point3d* min, Point3d* max) const;
+  DynamicSectionBuilder* DynamicSection() { return &dynamic_; }
+  // Section curves (ours: NX computes them, the stand-in keeps the curves it is given).
+  void AddSectionCurves(const std::vector<NXObject*>& curves);
+  std::vector<NXObject*> GetSectionCurves() const;
+  // True when ViewName can name a view, the normals in use are not 0, every object is a body
+  // and every section curve a curve of the part.
   bool Validate();
   // After a commit: the section view, and its orientation (the section plane's normal as Z).
   LightweightSectionView* SectionView();
@@ -210,15 +248,16 @@ class LightweightSectionBuilder : public DynamicSectionBuilder {
  protected:
   int Build(std::vector<tag_t>* made) override;
   const char* ClassName() const override { return "LightweightSectionBuilder"; }
-  void SectionOfBuilder(tag_t* part, std::string* name, double origin[3], double normal[3]) const override;
+  // The section's part, name ("" before a commit) and plane.
+  void SectionOfBuilder(tag_t* part, std::string* name, double origin[3], double normal[3]) const;
 
  private:
   tag_t part_;
   std::string existing_;
   std::string view_name_;
-  Point3d origin_;
-  Vector3d normal_{0, 0, 1};
+  DynamicSectionBuilder dynamic_;
   std::vector<tag_t> objects_;
+  std::vector<tag_t> curves_;
   tag_t section_view_ = 0;
   Matrix3x3 rotation_;
 };

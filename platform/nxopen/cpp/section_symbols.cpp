@@ -31,9 +31,10 @@ int nxk_set_section_symbol(tag_t part, const char* section, const nxk_section_sy
   nxk_part* p = nxk_part_of_tag(part);
   if (!p) return NXK_ERR_BAD_TAG;
   if (!section) return NXK_ERR_INVALID_ARG;
-  for (const nxk_lw_section& s : nxk_views(p).sections)
+  for (nxk_lw_section& s : nxk_views(p).sections)
     if (s.name == section) {
       symbol_table()[{part, s.name}] = symbol;
+      s.show_clip = symbol.show_clip != 0 ? 1 : 0;  // the clip is the section's own
       return 0;
     }
   return NXK_ERR_INVALID_ARG;
@@ -41,22 +42,12 @@ int nxk_set_section_symbol(tag_t part, const char* section, const nxk_section_sy
 
 namespace NXOpen {
 
-bool DynamicSectionBuilder::ShowClip() {
+DatumPlane* LightweightSectionBuilder::CreateDatumPlane() {
   tag_t part = 0;
   std::string name;
   double o[3], n[3];
   SectionOfBuilder(&part, &name, o, n);
-  nxk_member m("DynamicSectionBuilder::ShowClip", part);
-  m.ok();
-  return symbol_of(part, name).show_clip != 0;
-}
-
-DatumPlane* DynamicSectionBuilder::CreateDatumPlane() {
-  tag_t part = 0;
-  std::string name;
-  double o[3], n[3];
-  SectionOfBuilder(&part, &name, o, n);
-  nxk_member m("DynamicSectionBuilder::CreateDatumPlane", part);
+  nxk_member m("LightweightSectionBuilder::CreateDatumPlane", part);
   // The plane goes into the section's part, whichever part is the work part.
   const tag_t work = UF_ASSEM_ask_work_part();
   if (work != part)
@@ -83,8 +74,10 @@ void LightweightSectionBuilder::SectionOfBuilder(tag_t* part, std::string* name,
                                                  double normal[3]) const {
   *part = part_;
   *name = existing_;
-  origin[0] = origin_.X, origin[1] = origin_.Y, origin[2] = origin_.Z;
-  normal[0] = normal_.X, normal[1] = normal_.Y, normal[2] = normal_.Z;
+  const Point3d o = Origin();
+  const Vector3d n = Normal();
+  origin[0] = o.X, origin[1] = o.Y, origin[2] = o.Z;
+  normal[0] = n.X, normal[1] = n.Y, normal[2] = n.Z;
 }
 
 Annotations::CuttingPlaneSymbolBuilder* LightweightSectionBuilder::CuttingPlaneSymbol() {

@@ -11,6 +11,7 @@
 #include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/nxopen_views.h"
+#include "platform/nxopen/uf_bodies.h"
 
 namespace NXOpen {
 
@@ -485,14 +486,102 @@ LightweightSectionBuilder::LightweightSectionBuilder(tag_t part, LightweightSect
   existing_ = existing->Name().Text();
   for (const nxk_lw_section& s : nxk_views(p).sections)
     if (s.name == existing_) {
-      origin_ = Point3d(s.origin[0], s.origin[1], s.origin[2]);
-      normal_ = Vector3d(s.normal[0], s.normal[1], s.normal[2]);
+      DynamicSectionBuilder& d = dynamic_;
+      d.origin_[0] = Point3d(s.origin[0], s.origin[1], s.origin[2]);
+      d.normal_[0] = Vector3d(s.normal[0], s.normal[1], s.normal[2]);
+      d.type_ = s.type, d.clip_type_ = s.clip_type, d.show_clip_ = s.show_clip, d.show_cap_ = s.show_cap;
+      d.cap_ = NXColor::Rgb{s.cap_rgb[0], s.cap_rgb[1], s.cap_rgb[2]};
+      for (int m = 0; m < 3; ++m) {
+        d.origin_[m + 1] = Point3d(s.axis_origin[m][0], s.axis_origin[m][1], s.axis_origin[m][2]);
+        d.normal_[m + 1] = Vector3d(s.axis_normal[m][0], s.axis_normal[m][1], s.axis_normal[m][2]);
+      }
+      std::copy(s.thickness, s.thickness + 4, d.thickness_);
+      for (int c : s.curves) curves_.push_back(p->objects.at(c)->tag);
       if (s.view) {
         view_name_ = p->objects.at(s.view)->name;
         section_view_ = p->objects.at(s.view)->tag;
       }
       for (int b : s.bodies) objects_.push_back(p->objects.at(b)->tag);
     }
+}
+
+void DynamicSectionBuilder::SetType(int type) {
+  member m("DynamicSectionBuilder::SetType");
+  if (type < 0 || type > 2) m.fail(NXK_ERR_INVALID_ARG);
+  type_ = type;
+  m.ok();
+}
+
+void DynamicSectionBuilder::SetClipType(int type) {
+  member m("DynamicSectionBuilder::SetClipType");
+  if (type < 0 || type > 1) m.fail(NXK_ERR_INVALID_ARG);
+  clip_type_ = type;
+  m.ok();
+}
+
+void DynamicSectionBuilder::SetCapColor(const NXColor::Rgb& rgb) {
+  member m("DynamicSectionBuilder::SetCapColor");
+  for (double c : {rgb.R, rgb.G, rgb.B})
+    if (!(c >= 0 && c <= 1)) m.fail(NXK_ERR_INVALID_ARG);
+  cap_ = rgb;
+  m.ok();
+}
+
+void DynamicSectionBuilder::SetActivePlane(int plane) {
+  member m("DynamicSectionBuilder::SetActivePlane");
+  if (plane < 0 || plane > 3) m.fail(NXK_ERR_INVALID_ARG);
+  active_ = plane;
+  m.ok();
+}
+
+void DynamicSectionBuilder::SetPlaneThickness(double thickness) {
+  member m("DynamicSectionBuilder::SetPlaneThickness");
+  if (!(thickness >= 0) || !std::isfinite(thickness)) m.fail(NXK_ERR_INVALID_ARG);
+  thickness_[active_] = thickness;
+  m.ok();
+}
+
+std::vector<NXObject*> LightweightSectionBuilder::ObjectsToSection() const {
+  std::vector<NXObject*> out;
+  for (tag_t t : objects_) out.push_back(dynamic_cast<NXObject*>(nxk_wrapper_of(t)));
+  return out;
+}
+
+void LightweightSectionBuilder::GetBoundingBox(Point3d* min, Point3d* max) const {
+  member m("LightweightSectionBuilder::GetBoundingBox");
+  if (!min || !max) m.fail(NXK_ERR_INVALID_ARG);
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  bool any = false;
+  for (tag_t t : objects_) {
+    double box[6];
+    if (UF_MODL_ask_bounding_box(t, box) != 0) continue;
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = any ? std::min(lo[k], box[k]) : box[k];
+      hi[k] = any ? std::max(hi[k], box[3 + k]) : box[3 + k];
+    }
+    any = true;
+  }
+  *min = Point3d(lo[0], lo[1], lo[2]);
+  *max = Point3d(hi[0], hi[1], hi[2]);
+  m.ok();
+}
+
+void LightweightSectionBuilder::AddSectionCurves(const std::vector<NXObject*>& curves) {
+  member m("LightweightSectionBuilder::AddSectionCurves");
+  for (NXObject* o : curves) {
+    if (!o) m.fail(NXK_ERR_INVALID_ARG);
+    curves_.push_back(o->Tag());
+  }
+  m.ok();
+}
+
+std::vector<NXObject*> LightweightSectionBuilder::GetSectionCurves() const {
+  member m("LightweightSectionBuilder::GetSectionCurves");
+  std::vector<NXObject*> out;
+  for (tag_t t : curves_)
+    if (auto* o = dynamic_cast<NXObject*>(nxk_wrapper_of(t))) out.push_back(o);
+  m.ok();
+  return out;
 }
 
 void LightweightSectionBuilder::AddObjectsToSection(const std::vector<NXObject*>& objects) {
@@ -506,12 +595,32 @@ void LightweightSectionBuilder::AddObjectsToSection(const std::vector<NXObject*>
 
 namespace {
 // 0 when the builder's inputs make a section: the work view's pid and the bodies' pids.
-int section_inputs(nxk_part* p, const std::string& view_name, const Vector3d& n,
+bool usable(const Vector3d& n) {
+  const double nv[3] = {n.X, n.Y, n.Z};
+  return norm(nv) > 1e-12 && std::isfinite(norm(nv));
+}
+
+// The pids of the section curves: lines, arcs, conics or splines of the part.
+int section_curves(nxk_part* p, const std::vector<tag_t>& curves, std::vector<int>* pids) {
+  for (tag_t t : curves) {
+    nxk_object* o = nullptr;
+    nxk_part* op = nullptr;
+    if (int s = nxk_object_of(t, &o, &op)) return s;
+    if (op != p || (o->type != UF_line_type && o->type != UF_circle_type && o->type != UF_conic_type &&
+                    o->type != UF_spline_type))
+      return NXK_ERR_WRONG_TYPE;
+    pids->push_back(o->pid);
+  }
+  return 0;
+}
+
+// `normals`: the section plane's, then the box axes' (used by a box only).
+int section_inputs(nxk_part* p, const std::string& view_name, int type, const Vector3d normals[4],
                    const std::vector<tag_t>& objects, int* view, std::vector<int>* bodies) {
   if (!nxk_view_name_ok(view_name)) return NXK_ERR_INVALID_ARG;
   *view = nxk_views(p).work_view;
-  const double nv[3] = {n.X, n.Y, n.Z};
-  if (!(norm(nv) > 1e-12) || !std::isfinite(norm(nv))) return NXK_ERR_INVALID_ARG;
+  for (int m = 0; m <= (type == 2 ? 3 : 0); ++m)
+    if (!usable(normals[m])) return NXK_ERR_INVALID_ARG;
   for (tag_t t : objects) {
     nxk_object* o = nullptr;
     nxk_part* op = nullptr;
@@ -528,7 +637,9 @@ bool LightweightSectionBuilder::Validate() {
   nxk_part* p = part_or_throw(m, part_);
   int view = 0;
   std::vector<int> bodies;
-  const bool ok = section_inputs(p, view_name_, normal_, objects_, &view, &bodies) == 0;
+  std::vector<int> curves;
+  const bool ok = section_inputs(p, view_name_, dynamic_.type_, dynamic_.normal_, objects_, &view, &bodies) == 0 &&
+                  section_curves(p, curves_, &curves) == 0;
   m.ok();
   return ok;
 }
@@ -539,8 +650,11 @@ int LightweightSectionBuilder::Build(std::vector<tag_t>* made) {
   nxk_view_state& vs = nxk_views(p);
   int view = 0;
   std::vector<int> bodies;
-  if (int s = section_inputs(p, view_name_, normal_, objects_, &view, &bodies)) return s;
-  const double n[3] = {normal_.X, normal_.Y, normal_.Z};
+  if (int s = section_inputs(p, view_name_, dynamic_.type_, dynamic_.normal_, objects_, &view, &bodies)) return s;
+  std::vector<int> curves;
+  if (int s = section_curves(p, curves_, &curves)) return s;
+  const Vector3d& normal = dynamic_.normal_[0];
+  const double n[3] = {normal.X, normal.Y, normal.Z};
   const double len = norm(n);
   const double nu[3] = {n[0] / len, n[1] / len, n[2] / len};
   const nxk_view source = vs.views.at(view);
@@ -558,8 +672,23 @@ int LightweightSectionBuilder::Build(std::vector<tag_t>* made) {
     existing_ = sec->name;
   }
   std::copy(nu, nu + 3, sec->normal);
-  sec->origin[0] = origin_.X, sec->origin[1] = origin_.Y, sec->origin[2] = origin_.Z;
+  const Point3d& origin = dynamic_.origin_[0];
+  sec->origin[0] = origin.X, sec->origin[1] = origin.Y, sec->origin[2] = origin.Z;
   sec->bodies = bodies;
+  const DynamicSectionBuilder& d = dynamic_;
+  sec->type = d.type_, sec->clip_type = d.clip_type_, sec->show_clip = d.show_clip_, sec->show_cap = d.show_cap_;
+  sec->cap_rgb[0] = d.cap_.R, sec->cap_rgb[1] = d.cap_.G, sec->cap_rgb[2] = d.cap_.B;
+  for (int m = 0; m < 3; ++m) {
+    const Vector3d& a = d.normal_[m + 1];
+    const double an[3] = {a.X, a.Y, a.Z};
+    const double len_a = norm(an);
+    // Only a box uses its axes; unused ones keep a unit normal.
+    for (int k = 0; k < 3; ++k) sec->axis_normal[m][k] = len_a > 1e-12 ? an[k] / len_a : (k == m ? 1 : 0);
+    const Point3d& ao = d.origin_[m + 1];
+    sec->axis_origin[m][0] = ao.X, sec->axis_origin[m][1] = ao.Y, sec->axis_origin[m][2] = ao.Z;
+  }
+  std::copy(d.thickness_, d.thickness_ + 4, sec->thickness);
+  sec->curves = curves;
   if (sec->view) {
     // An edited section keeps its view.
   } else if (source.kind == NXK_VIEW_LW_SECTION) {

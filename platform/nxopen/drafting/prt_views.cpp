@@ -63,7 +63,23 @@ int rank(const std::string& w) {
   static const char* k_order[] = {"VIEW", "SHEET", "LAYOUT", "DEP", "EDIT", "CAMERA", "SECTION"};
   for (int k = 0; k < 7; ++k)
     if (w == k_order[k]) return k + 1;
+  if (w == "R9K") return 7;  // a section's dynamic section, right after its SECTION line
   return 0;
+}
+
+// A section whose dynamic section is the default one writes no R9K line.
+bool dynamic_default(const nxk_lw_section& s, const std::set<int>& written) {
+  const nxk_lw_section d;
+  for (int m = 0; m < 3; ++m)
+    for (int k = 0; k < 3; ++k)
+      if (s.axis_origin[m][k] != d.axis_origin[m][k] || s.axis_normal[m][k] != d.axis_normal[m][k]) return false;
+  for (int k = 0; k < 4; ++k)
+    if (s.thickness[k] != d.thickness[k]) return false;
+  for (int k = 0; k < 3; ++k)
+    if (s.cap_rgb[k] != d.cap_rgb[k]) return false;
+  for (int c : s.curves)
+    if (written.count(c)) return false;
+  return s.type == d.type && s.clip_type == d.clip_type && s.show_clip == d.show_clip && s.show_cap == d.show_cap;
 }
 
 }  // namespace
@@ -139,6 +155,21 @@ void nxk_write_views(const nxk_part& p, const std::set<int>& written, std::strin
     l.i(static_cast<int>(s.bodies.size()));
     for (int b : s.bodies) l.i(b);
     *out += l.s + "\n";
+    if (dynamic_default(s, written)) continue;  // earlier files stay byte for byte
+    line_out d{"V R9K"};
+    d.i(s.type).i(s.clip_type).i(s.show_clip).i(s.show_cap);
+    for (double x : s.cap_rgb) d.r(x);
+    for (const auto& o : s.axis_origin)
+      for (double x : o) d.r(x);
+    for (const auto& n : s.axis_normal)
+      for (double x : n) d.r(x);
+    for (double x : s.thickness) d.r(x);
+    std::vector<int> curves;
+    for (int c : s.curves)
+      if (written.count(c)) curves.push_back(c);
+    d.i(static_cast<int>(curves.size()));
+    for (int c : curves) d.i(c);
+    *out += d.s + "\n";
   }
 }
 
@@ -253,6 +284,27 @@ std::string nxk_read_view_line(const std::string& line, nxk_view_state* vs,
         return "a camera magnification or field of view is out of range";
       if (!vs->cameras.empty() && vs->cameras.rbegin()->first >= pid) return "cameras out of order";
       vs->cameras[pid] = c;
+    } else if (what == "R9K") {
+      if (vs->sections.empty() || vs->sections.back().dynamic_read) return "an R9K record that follows no section";
+      nxk_lw_section& s = vs->sections.back();
+      s.dynamic_read = 1;
+      double axes[18];
+      if (!r.i(&s.type, 0, 2, "the section type") || !r.i(&s.clip_type, 0, 1, "the clip type") ||
+          !r.i(&s.show_clip, 0, 1, "the clip flag") || !r.i(&s.show_cap, 0, 1, "the cap flag") ||
+          !r.reals(s.cap_rgb, 3, "a cap colour") || !r.reals(axes, 18, "a box axis plane") ||
+          !r.reals(s.thickness, 4, "a plane thickness") || !r.pids(&s.curves, "a section curve"))
+        return r.error;
+      for (double c : s.cap_rgb)
+        if (!(c >= 0 && c <= 1)) return "a cap colour is out of range";
+      for (double t : s.thickness)
+        if (!(t >= 0) || !std::isfinite(t)) return "a plane thickness is negative";
+      for (int m = 0; m < 3; ++m) {
+        std::copy(axes + 3 * m, axes + 3 * m + 3, s.axis_origin[m]);
+        std::copy(axes + 9 + 3 * m, axes + 12 + 3 * m, s.axis_normal[m]);
+        const double* n = s.axis_normal[m];
+        if (std::fabs(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) - 1) > 1e-9)
+          return "a box axis normal is not a unit vector";
+      }
     } else {
       nxk_lw_section s;
       if (!r.str(&s.name) || !r.i(&s.view, 0, k_big, "the section's view") ||
@@ -332,6 +384,13 @@ std::string nxk_finish_views(nxk_part& p) {
     for (int b : s.bodies)
       if (!of_type(b, UF_solid_type) || p.objects.at(b)->subtype != UF_solid_body_subtype)
         return "section " + s.name + " names no body of the file";
+    for (int c : s.curves) {
+      auto it = p.objects.find(c);
+      const int t = it == p.objects.end() ? 0 : it->second->type;
+      if (t != UF_line_type && t != UF_circle_type && t != UF_conic_type && t != UF_spline_type)
+        return "section " + s.name + " names no curve of the file";
+    }
   }
+  for (nxk_lw_section& s : vs.sections) s.dynamic_read = 0;
   return "";
 }

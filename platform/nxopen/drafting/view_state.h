@@ -75,6 +75,17 @@ struct nxk_lw_section {
   double origin[3] = {0, 0, 0};
   double normal[3] = {0, 0, 1};
   std::vector<int> bodies;  // pids
+  // Its dynamic section (V R9K): type 0 one plane (the plane above), 1 two parallel planes, 2
+  // a box; clip type 1 a clip slice; the clip and cap shown; the cap colour (RGB 0-1); the
+  // box's X, Y and Z axis planes (origin, unit normal); the thickness of the section plane
+  // and of each box axis; the section curves (pids of lines, arcs, conics, splines).
+  int type = 0, clip_type = 0, show_clip = 1, show_cap = 1;
+  double cap_rgb[3] = {1, 0, 0};
+  double axis_origin[3][3] = {};
+  double axis_normal[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double thickness[4] = {0, 0, 0, 0};
+  std::vector<int> curves;
+  int dynamic_read = 0;  // while a file is read: its R9K line came
 };
 
 struct nxk_view_state {

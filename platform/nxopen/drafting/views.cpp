@@ -133,6 +133,9 @@ void nxk_prune_views(nxk_part* p) {
     s.bodies.erase(std::remove_if(s.bodies.begin(), s.bodies.end(),
                                   [&](int b) { return !alive_pid(*p, b, UF_solid_type); }),
                    s.bodies.end());
+    s.curves.erase(std::remove_if(s.curves.begin(), s.curves.end(),
+                                  [&](int c) { return !p->objects.count(c) || !p->objects.at(c)->alive; }),
+                   s.curves.end());
   }
   if (vs.current_drawing && !alive_pid(*p, vs.current_drawing, UF_drawing_type)) vs.current_drawing = 0;
   if (!vs.views.count(vs.work_view)) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "dbio/src/UG/RD_UG/pmi/pmi_undo_guard.h"
 #include "dbio/src/UG/RD_UG/ug_component_layer.h"
@@ -110,8 +111,17 @@ void read_camera(NXOpen::Part* display, tag_t view, const char* name, gco_block*
   add_double_attribute_u(block, id, ATTR_CODE_CAPTURES_ANGLE, "CAPTURES_ANGLE", 1, &angle);
 }
 
-// The section of a lightweight section view, as the stand-in's builder gives it: one plane
-// (its origin and normal), the cap as the run's setting says, no section curves.
+// Logs a section object's tag, type and subtype (type errors in debug mode only).
+void log_section_object(const char* what, tag_t t) {
+  int type = 0, sub = 0;
+  const int s = UF_OBJ_ask_type_and_subtype(t, &type, &sub);
+  if (s != 0 && ug_read_state.debug) report_uf_error("UF_OBJ_ask_type_and_subtype", s);
+  progress_debug("INFO : %s tag %d, type %d, subtype %d\n", what, t, type, sub);
+}
+
+// The section of a lightweight section view as its builders give it: the bounding box and
+// objects to section (logged), the dynamic section's type, clip, cap and planes, the section
+// datum plane and the section curves.
 void read_lw_section(NXOpen::Part* display, tag_t view, const std::string& name, gco_block* block, int* index) {
   NXOpen::LightweightSection* section = nullptr;
   try {
@@ -123,12 +133,47 @@ void read_lw_section(NXOpen::Part* display, tag_t view, const std::string& name,
       display->PmiLightweightSections()->CreateLightweightSectionBuilder(section);
   pmi_builder_guard keep(builder);
   ug_lw_section_data d;
-  const NXOpen::Point3d o = builder->Origin();
-  const NXOpen::Vector3d n = builder->Normal();
-  d.origin[0][0] = o.X, d.origin[0][1] = o.Y, d.origin[0][2] = o.Z;
-  d.normal[0][0] = n.X, d.normal[0][1] = n.Y, d.normal[0][2] = n.Z;
+  NXOpen::DynamicSectionBuilder* dyn = builder->DynamicSection();
+  d.show_clip = dyn->ShowClip() ? 1 : 0;
+  const std::vector<NXOpen::NXObject*> box_objects = builder->BoundingBoxComponents();
+  progress_debug("INFO : BoundingBox objListSize = %d\n", static_cast<int>(box_objects.size()));
+  NXOpen::Point3d lo, hi;
+  builder->GetBoundingBox(&lo, &hi);
+  progress_debug("INFO : BoundingBox Min (%f %f %f), Max (%f %f %f)\n", lo.X, lo.Y, lo.Z, hi.X, hi.Y, hi.Z);
+  const std::vector<NXOpen::NXObject*> to_section = builder->ObjectsToSection();
+  progress_debug("INFO : ObjectsToSection size = %d\n", static_cast<int>(to_section.size()));
+  for (NXOpen::NXObject* ob : to_section)
+    if (ob) log_section_object("Object to section", ob->Tag());
+  d.type = dyn->Type();
+  const int active = dyn->GetActivePlane();
+  progress_debug("INFO : Active plane %d\n", active);
+  d.clip_type = dyn->ClipType();
+  d.cap_shown = dyn->ShowCap() ? 1 : 0;
+  const NXOpen::NXColor::Rgb rgb = dyn->CapColor().GetRgb();
+  d.cap_rgb[0] = rgb.R, d.cap_rgb[1] = rgb.G, d.cap_rgb[2] = rgb.B;
+  const int type = d.type == 1 || d.type == 2 ? d.type : 0;
+  for (int m = 0; m < (type == 2 ? 3 : 1); ++m) {
+    if (type == 2) dyn->SetActivePlane(m + 1);
+    progress_debug("INFO : Active plane axis %d\n", dyn->GetActivePlane());
+    const NXOpen::Point3d o = dyn->GetOrigin();
+    const NXOpen::Vector3d n = dyn->GetNormal();
+    d.origin[m][0] = o.X, d.origin[m][1] = o.Y, d.origin[m][2] = o.Z;
+    d.normal[m][0] = n.X, d.normal[m][1] = n.Y, d.normal[m][2] = n.Z;
+    if (type != 0) d.thickness[m] = dyn->GetPlaneThickness();
+    if (m == 0) {
+      for (NXOpen::NXObject* c : builder->GetSectionCurves())
+        if (c) d.curves.push_back(c->Tag());
+      progress_debug("INFO : there are %d lightweight section curves for view '%s'\n", static_cast<int>(d.curves.size()),
+                     name.c_str());
+    }
+  }
+  // The section datum plane is that of the section plane (the active plane as read).
+  dyn->SetActivePlane(active);
+  const NXOpen::Point3d po0 = dyn->GetOrigin();
+  const NXOpen::Vector3d pn0 = dyn->GetNormal();
+  double plane_o[3] = {po0.X, po0.Y, po0.Z}, plane_n[3] = {pn0.X, pn0.Y, pn0.Z};
   tag_t feature = 0;
-  if (report_uf_error("UF_MODL_create_fixed_dplane", UF_MODL_create_fixed_dplane(d.origin[0], d.normal[0], &feature)) == 0) {
+  if (report_uf_error("UF_MODL_create_fixed_dplane", UF_MODL_create_fixed_dplane(plane_o, plane_n, &feature)) == 0) {
     int count = 0;
     tag_t* objects = nullptr;
     if (UF_MODL_ask_feat_object(feature, &count, &objects) == 0) {

@@ -297,7 +297,7 @@ void process_symbol(gco_block* items, int* top, int first_view_slot, int s, gco:
     builder_guard guard;
     auto* b = part->PmiManager()->PmiLightweightSections()->CreateLightweightSectionBuilder(section);
     guard.b = b;
-    if (!b->ShowClip()) continue;
+    if (!b->DynamicSection()->ShowClip()) continue;
     NXOpen::Annotations::CuttingPlaneSymbolBuilder* cps = b->CuttingPlaneSymbol();
     if (!cps->DisplayCuttingPlaneSymbol()) continue;
     NXOpen::Annotations::StyleBuilder* style = cps->Style();

@@ -542,3 +542,194 @@ TEST_F(lw_section, try_trim_mode_and_kept_targets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sections the stand-in's dynamic section builder gives, read from the 3D view reader: two
+// parallel planes, a box, a hidden cap, section curves.
+struct lw_section_read : lw_section {
+  // A lightweight section view "SEC" cutting `bodies`, its dynamic section set by `set`.
+  template <class F>
+  tag_t section_view(const std::vector<tag_t>& bodies, F set, const std::vector<tag_t>& curves = {}) {
+    auto* work = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
+    NXOpen::LightweightSectionBuilder* lb = work->PmiLightweightSections()->CreateLightweightSectionBuilder(nullptr);
+    lb->SetViewName("SEC");
+    std::vector<NXOpen::NXObject*> objects, cs;
+    for (tag_t t : bodies) objects.push_back(dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(t)));
+    for (tag_t t : curves) cs.push_back(dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(t)));
+    lb->AddObjectsToSection(objects);
+    lb->AddSectionCurves(cs);
+    set(lb->DynamicSection());
+    lb->Commit();
+    const tag_t sec = lb->SectionView()->Tag();
+    lb->Destroy();
+    // The work view, as the NX writer leaves a section view: the read then leaves it so.
+    EXPECT_EQ(uc6449("SEC"), 0);
+    return sec;
+  }
+  // Reads the section view after the block's slots; its slot.
+  int read_view(tag_t sec) {
+    int count = b.count;
+    const int id = RD_view_3d_UG(sec, "SEC", &b, &count);
+    EXPECT_EQ(count, b.count);
+    view_id = id;  // the solids after the section view
+    return id;
+  }
+};
+
+void set_plane(NXOpen::DynamicSectionBuilder* d, int plane, NXOpen::Point3d o, NXOpen::Vector3d n, double t) {
+  d->SetActivePlane(plane);
+  d->SetOrigin(o);
+  d->SetNormal(n);
+  d->SetPlaneThickness(t);
+}
+
+// Two parallel planes 2 apart below z = 6: the slice between them stays.
+TEST_F(lw_section_read, two_parallel_planes_keep_the_slice_between_them) {
+  const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
+  block_with({body});
+  const tag_t sec = section_view({body}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetType(1);
+    set_plane(d, 0, {5, 5, 6}, {0, 0, 1}, 2);
+  });
+  nx_read_options.trim_section_bodies = 1;
+  const std::string before = dump();
+  const int id = read_view(sec);
+  ASSERT_EQ(id, view_id) << log();
+  EXPECT_EQ(b.slots[id].second_id, -999);
+  EXPECT_TRUE(logged("Section type : TwoParallelPlanes\n"));
+  const std::vector<int> got = solids();
+  ASSERT_EQ(got.size(), 1u) << log();
+  expect_box(got[0], {0, 0, 4, 10, 10, 6});
+  EXPECT_EQ(find_view_vis_state(0, &b, got[0], id), 2);
+  EXPECT_EQ(find_view_vis_state(0, &b, 1, id), 0);
+  EXPECT_EQ(view_doubles(&b, id, "SECTION_PLANE_ORIGIN"), (dvv{{5, 5, 6}}));
+  EXPECT_EQ(dump(), before);
+  EXPECT_TRUE(no_marks_left());
+}
+
+// A one-plane section of clip type 1 is a clip slice of the default depth 0.4.
+TEST_F(lw_section_read, a_one_plane_clip_slice_keeps_a_slab_of_0_4) {
+  const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
+  block_with({body});
+  const tag_t sec = section_view({body}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetClipType(1);
+    set_plane(d, 0, {5, 5, 6}, {0, 0, 1}, 3);  // a one-plane section reads no thickness
+  });
+  nx_read_options.trim_section_bodies = 1;
+  read_view(sec);
+  EXPECT_TRUE(logged("\tDisplay is ClipSlice\n"));
+  const std::vector<int> got = solids();
+  ASSERT_EQ(got.size(), 1u) << log();
+  expect_box(got[0], {0, 0, 5.6, 10, 10, 6});
+}
+
+// Thicknesses 10, 20, 30 from the planes' low corner (2, 3, 4): the big body's section is the
+// tool box, the small one inside keeps its whole shape.
+TEST_F(lw_section_read, a_box_keeps_what_lies_in_it) {
+  const tag_t big = box({0, 0, 0}, {"50", "50", "50"});
+  const tag_t inside = box({5, 5, 5}, {"2", "2", "2"});
+  block_with({big, inside});
+  const tag_t sec = section_view({big, inside}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetType(2);
+    set_plane(d, 1, {12, 3, 4}, {1, 0, 0}, 10);
+    set_plane(d, 2, {2, 23, 4}, {0, 1, 0}, 20);
+    set_plane(d, 3, {2, 3, 34}, {0, 0, 1}, 30);
+    d->SetActivePlane(0);
+  });
+  nx_read_options.trim_section_bodies = 1;
+  const std::string before = dump();
+  const int id = read_view(sec);
+  EXPECT_TRUE(logged("Section type : Box\n"));
+  const std::vector<int> got = solids();
+  ASSERT_EQ(got.size(), 2u) << log();
+  expect_box(got[0], {2, 3, 4, 12, 23, 34});
+  expect_box(got[1], {5, 5, 5, 7, 7, 7});
+  for (int s : got) EXPECT_EQ(find_view_vis_state(0, &b, s, id), 2);
+  for (int t : ids) EXPECT_EQ(find_view_vis_state(0, &b, t, id), 0);
+  EXPECT_TRUE(view_doubles(&b, id, "SECTION_PLANE_ORIGIN").empty());  // none for a box
+  EXPECT_EQ(dump(), before);
+  EXPECT_TRUE(no_marks_left());
+}
+
+// Without section bodies a box writes its last plane with the reversed normal; the bounding
+// box and objects to section are logged.
+TEST_F(lw_section_read, a_box_without_bodies_writes_its_last_plane_reversed) {
+  const tag_t big = box({0, 0, 0}, {"50", "50", "50"});
+  block_with({big});
+  const tag_t sec = section_view({big}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetType(2);
+    set_plane(d, 1, {12, 3, 4}, {1, 0, 0}, 10);
+    set_plane(d, 2, {2, 23, 4}, {0, 1, 0}, 20);
+    set_plane(d, 3, {2, 3, 34}, {0, 0, 1}, 30);
+  });
+  const int id = read_view(sec);
+  EXPECT_TRUE(solids().empty());
+  EXPECT_EQ(view_doubles(&b, id, "CLIP_PLANE_ORG"), (dvv{{2, 3, 34}}));
+  EXPECT_EQ(view_doubles(&b, id, "CLIP_PLANE_NORM"), (dvv{{0, 0, -1}}));
+  EXPECT_TRUE(logged("INFO : BoundingBox objListSize = 1\n"));
+  EXPECT_TRUE(logged("INFO : BoundingBox Min (0.000000 0.000000 0.000000), Max (50.000000 50.000000 50.000000)\n"));
+  EXPECT_TRUE(logged("INFO : Object to section tag " + std::to_string(big) + ", type 70, subtype 0\n"));
+}
+
+// A builder fault midway through a box ends the view's read: the NX part ends as it was.
+TEST_F(lw_section_read, an_exception_reading_the_box_planes_leaves_the_part_as_it_was) {
+  const tag_t big = box({0, 0, 0}, {"50", "50", "50"});
+  block_with({big});
+  const tag_t sec = section_view({big}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetType(2);
+    set_plane(d, 1, {12, 3, 4}, {1, 0, 0}, 10);
+  });
+  nx_read_options.trim_section_bodies = 1;
+  const std::string before = dump();
+  ASSERT_EQ(nxk_fault("DynamicSectionBuilder::SetActivePlane", 1, 990008, 0), 0);
+  testing::internal::CaptureStdout();
+  const int id = read_view(sec);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR : Exception thrown in 'get_pmi_model_view_data' for tag "),
+            std::string::npos);
+  EXPECT_TRUE(solids().empty());
+  EXPECT_TRUE(view_doubles(&b, id, "CLIP_PLANE_ORG").empty());
+  EXPECT_EQ(dump(), before);
+  EXPECT_TRUE(no_marks_left());
+}
+
+// A cap NX reports hidden builds nothing and hides every solid before the view.
+TEST_F(lw_section_read, a_hidden_cap_builds_nothing_and_hides_the_solids) {
+  const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
+  block_with({body});
+  b.slots[0].header->type = GCO_BSOLID;  // a solid the view does not show
+  const tag_t sec = section_view({body}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetType(1);
+    set_plane(d, 0, {5, 5, 6}, {0, 0, 1}, 2);
+    d->SetShowCap(false);
+  });
+  nx_read_options.trim_section_bodies = 1;
+  const int id = read_view(sec);
+  EXPECT_TRUE(logged("INFO : CapShown set = 0\n"));
+  EXPECT_TRUE(solids().empty()) << log();
+  EXPECT_EQ(find_view_vis_state(0, &b, 0, id), 0);
+  EXPECT_EQ(find_view_vis_state(0, &b, 1, id), 0);
+  EXPECT_TRUE(no_marks_left());
+}
+
+// The builder's section curves are read into the view and bound SECTION_EXTENTS.
+TEST_F(lw_section_read, section_curves_are_read_and_bound_the_extents) {
+  block_with({});
+  nx_curve_line l1, l2;
+  l1.start_point[0] = -3, l1.end_point[0] = 5, l1.end_point[1] = 2;
+  l2.start_point[1] = -4, l2.end_point[2] = 6;
+  tag_t c1 = 0, c2 = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l1, &c1), 0);
+  ASSERT_EQ(UF_CURVE_create_line(&l2, &c2), 0);
+  const tag_t sec = section_view({}, [](NXOpen::DynamicSectionBuilder* d) { set_plane(d, 0, {1, 2, 3}, {0, 0, 1}, 0); },
+                                 {c1, c2});
+  const int id = read_view(sec);
+  EXPECT_TRUE(logged("INFO : there are 2 lightweight section curves for view 'SEC'\n"));
+  EXPECT_EQ(view_doubles(&b, id, "SECTION_EXTENTS"), (dvv{{-3, -4, 0, 5, 2, 6}}));
+  int curves = 0;
+  for (int i = id + 1; i < b.count; ++i)
+    if (b.slots[i].header && find_view_vis_state(0, &b, i, id) == 2) ++curves;
+  EXPECT_EQ(curves, 2);
+}
+
+}  // namespace

@@ -383,7 +383,7 @@ TEST_F(ug_pmi_cutting_planes, an_exception_ends_the_pass_and_a_full_block_drops_
   s.two_arrows = 1;
   make_section(kOrigin, kZ, s);
   make_block();
-  ASSERT_EQ(nxk_fault("DynamicSectionBuilder::CreateDatumPlane", 1, 990001, 0), 0);
+  ASSERT_EQ(nxk_fault("LightweightSectionBuilder::CreateDatumPlane", 1, 990001, 0), 0);
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(), 0);
   const std::string out = testing::internal::GetCapturedStdout();
