@@ -177,6 +177,14 @@ nxk_object* nxk_instance_parent(const nxk_part& p, const nxk_object& f) {
   return alive(p, set);
 }
 
+nxk_object* nxk_instance_master(const nxk_part& p, const nxk_object& f) {
+  if (kind_of(f) != NXK_FEATURE_INSTANCE) return nullptr;
+  int set = 0, master = 0;
+  instance_refs(f, &set, &master);
+  nxk_object* m = alive(p, master);
+  return m && kind_of(*m) && kind_of(*m) != NXK_FEATURE_INSTANCE ? m : nullptr;
+}
+
 void nxk_add_instances(nxk_part* p, const nxk_object& set, const std::vector<int>& masters,
                        int count) {
   for (int m : masters)

@@ -235,6 +235,40 @@ TEST_F(relatives, an_instance_set_reads_back_and_takes_its_instances_when_delete
   EXPECT_EQ(first.find(" FEATURE 2 62 "), std::string::npos);
 }
 
+// An instance's copy has its master's faces (the body keeps its shape): each instance of a
+// hole placed on the top face gives that face, and the face lists the instances after the
+// block and the hole; another face of the block lists only the block.
+TEST_F(relatives, an_instance_gives_the_faces_of_its_master) {
+  const tag_t blk = block({0, 0, 0}, "60", "40", "20");
+  const tag_t b = body_of(blk);
+  const tag_t top = top_face(b);
+  const tag_t h1 = hole_on(b, {15, 10, 20});
+  nx_list_p l = list_of({h1});
+  const double axis_at[3] = {30, 20, 0}, up[3] = {0, 0, 1};
+  tag_t circ = 0;
+  ASSERT_EQ(UF_MODL_create_circular_iset(0, axis_at, up, "3", "120", l, &circ), 0);
+  UF_MODL_delete_list(&l);
+  nx_list_p got = nullptr;
+  ASSERT_EQ(UF_MODL_ask_instance(circ, &got), 0);
+  const std::vector<tag_t> inst = drain(got);
+  ASSERT_EQ(inst.size(), 3u);
+  for (tag_t i : inst) {
+    nx_list_p faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_faces(i, &faces), 0);
+    EXPECT_EQ(drain(faces), std::vector<tag_t>{top});
+  }
+  ASSERT_EQ(UF_MODL_ask_face_feats(top, &got), 0);
+  EXPECT_EQ(drain(got), (std::vector<tag_t>{blk, h1, inst[0], inst[1], inst[2]}));
+  nx_list_p faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(b, &faces), 0);
+  tag_t side = 0;
+  for (tag_t f : drain(faces))
+    if (f != top) side = f;
+  ASSERT_NE(side, 0);
+  ASSERT_EQ(UF_MODL_ask_face_feats(side, &got), 0);
+  EXPECT_EQ(drain(got), std::vector<tag_t>{blk});
+}
+
 // ---- mirror sets and sets ----
 
 struct mirror_fixture : relatives {
