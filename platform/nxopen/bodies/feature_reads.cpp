@@ -137,6 +137,7 @@ int UF_MODL_ask_exps_of_feature(tag_t feature, int* n_exps, tag_t** exps) {
     if (it != p->objects.end() && it->second->alive && it->second->type == UF_expression_type)
       found.push_back(it->second->tag);
   }
+  if (f->fx_exps >= 0 && found.size() > static_cast<size_t>(f->fx_exps)) found.resize(static_cast<size_t>(f->fx_exps));
   if (!found.empty()) {
     *exps = static_cast<tag_t*>(nxk_alloc(found.size() * sizeof(tag_t)));
     std::memcpy(*exps, found.data(), found.size() * sizeof(tag_t));
