@@ -45,6 +45,7 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_FLANGE) return "FLANGE";
   if (kind == NXK_FEATURE_THRU_CURVE) return "THRU_CURVE";
   if (kind == NXK_FEATURE_TRIM_SHEET) return "TRIM_SHT";
+  if (kind == NXK_FEATURE_SKETCH) return "SKETCH";
   if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
   if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
   if (kind == NXK_FEATURE_EXTRACT_BODY) return "EXTRACT_BODY";
