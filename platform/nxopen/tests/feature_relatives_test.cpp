@@ -269,6 +269,53 @@ TEST_F(relatives, an_instance_gives_the_faces_of_its_master) {
   EXPECT_EQ(drain(got), std::vector<tag_t>{blk});
 }
 
+// A SKETCH feature of a fixture file holds its sketch as its object and reads back as
+// written; one naming no sketch, or holding more, is refused.
+TEST_F(relatives, a_sketch_feature_of_a_file_gives_its_sketch) {
+  auto text = [](const std::string& object, const std::string& feature) {
+    return std::string("NXKPRT 1\nPART 1 0.0254 0.5 5\nLAYERS 1 0\nDEFAULTS 1 0 0\n"
+                       "DISPLAY 1 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0\n"
+                       "O 1 3 0 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\nG 1 LINE 0 0 6 0 0 0 20 0 0\n"
+                       "O 2 134 1 lay=1 col=1 font=0 wid=0 blank=0 name=2\"S1\"\n"
+                       "G 2 SKETCH 0 1 1 9 1 0 0 0 1 0 0 0 0\n"
+                       "O 3 205 0 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\nG 3 FEATURE 2 489 1 ") +
+           object + " " + feature + "\nEND\n";
+  };
+  write_file(path("sk.prt"), text("1 2", "0"));
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("sk.prt").c_str(), &part, &st), 0);
+  UF_PART_free_load_status(&st);
+  tag_t f = 0, sketch = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f), 0);
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_sketch_type, &sketch), 0);
+  EXPECT_EQ(type_of(f), "SKETCH");
+  int n = 0;
+  tag_t* objs = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_object(f, &n, &objs), 0);
+  EXPECT_EQ(taken(objs, n), std::vector<tag_t>{sketch});
+  {
+    const auto [first, second] = round_trip("sk2.prt");
+    EXPECT_EQ(first, second);
+  }
+  struct bad {
+    const char* object;
+    const char* feature;
+    const char* fault;
+  } bads[] = {{"1 1", "0", "names no sketch"}, {"1 2", "1 4", "holds its sketch alone"},
+              {"2 2 1", "0", "holds its sketch alone"}};
+  for (const bad& b : bads) {
+    SCOPED_TRACE(b.fault);
+    write_file(path("bad.prt"), text(b.object, b.feature));
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    tag_t got = 0;
+    EXPECT_EQ(UF_PART_open(path("bad.prt").c_str(), &got, &st), NXK_ERR_BAD_PART_FILE);
+    UF_PART_free_load_status(&st);
+    nxk_read_part_file(path("bad.prt").c_str(), &recs, &fault);
+    EXPECT_NE(fault.find(b.fault), std::string::npos) << fault;
+  }
+}
+
 // ---- mirror sets and sets ----
 
 struct mirror_fixture : relatives {
