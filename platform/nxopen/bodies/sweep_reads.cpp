@@ -144,6 +144,10 @@ int UF_MODL_ask_revolution(tag_t feature, int* n_objects, tag_t** objects, void*
     s.reals(0, axis_point);
     s.reals(3, direction);
     *solid_creation = 1;
+    if (s.f->fx_region) {
+      std::memcpy(region_point, s.f->fx_region_point, sizeof s.f->fx_region_point);
+      *region_specified = 1;
+    }
   } else {
     // Settings: start and end angle, axis point, direction.
     const std::vector<double>& r = s.f->geom.reals;
@@ -248,15 +252,16 @@ int UF_MODL_ask_sweep(tag_t feature, nx_string_list* guide, nx_string_list* sect
 
 // ---- extrusion fixture settings ----
 
-int nxk_set_extrusion_fixture(tag_t feature, int n_exps, const std::vector<std::string>& texts,
+int nxk_set_sweep_fixture(tag_t feature, int n_exps, const std::vector<std::string>& texts,
                               const double* region_point, const std::vector<tag_t>& extra_curves) {
   nxk_object* f = nullptr;
   nxk_part* p = nullptr;
   if (int s = nxk_object_of(feature, &f, &p)) return s;
   if (f->type != UF_feature_type || f->geom.kind != "FEATURE" || f->geom.ints.size() < 2 ||
-      f->geom.ints[0] != NXK_FEATURE_EXTRUDED)
+      (f->geom.ints[0] != NXK_FEATURE_EXTRUDED && f->geom.ints[0] != NXK_FEATURE_REVOLVED_SOLID))
     return NXK_ERR_WRONG_TYPE;
-  if (n_exps < -1 || n_exps > 5 || texts.size() > 5) return NXK_ERR_INVALID_ARG;
+  const bool extrusion = f->geom.ints[0] == NXK_FEATURE_EXTRUDED;
+  if (n_exps < -1 || n_exps > (extrusion ? 5 : 4) || texts.size() > (extrusion ? 5u : 0u)) return NXK_ERR_INVALID_ARG;
   std::vector<int> pids;
   for (tag_t t : extra_curves) {
     nxk_object* o = nullptr;

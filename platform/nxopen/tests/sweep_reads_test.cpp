@@ -253,7 +253,7 @@ TEST_F(sweeps, an_extrusion_fixture_changes_what_it_reports_only) {
   ASSERT_EQ(UF_PART_save(), 0);
   const std::string before = read(path("p.prt"));
   const double rp[3] = {35, 5, 0};
-  ASSERT_EQ(nxk_set_extrusion_fixture(f, 3, {"", "", "h=10.00002"}, rp, other), 0);
+  ASSERT_EQ(nxk_set_sweep_fixture(f, 3, {"", "", "h=10.00002"}, rp, other), 0);
   int n = 0, region = 0, solid = 0;
   tag_t* objs = nullptr;
   ASSERT_EQ(UF_MODL_ask_exps_of_feature(f, &n, &objs), 0);
@@ -282,14 +282,32 @@ TEST_F(sweeps, an_extrusion_fixture_changes_what_it_reports_only) {
   // Refused: another feature kind, a count or texts out of range, an object that is no curve.
   tag_t e = 0;
   ASSERT_EQ(UF_MODL_create_exp_tag("q=2", &e), 0);
-  EXPECT_EQ(nxk_set_extrusion_fixture(e, -1, {}, nullptr, {}), NXK_ERR_WRONG_TYPE);
-  EXPECT_EQ(nxk_set_extrusion_fixture(f, 6, {}, nullptr, {}), NXK_ERR_INVALID_ARG);
-  EXPECT_EQ(nxk_set_extrusion_fixture(f, -1, texts(6, ""), nullptr, {}), NXK_ERR_INVALID_ARG);
-  EXPECT_EQ(nxk_set_extrusion_fixture(f, -1, {}, nullptr, {e}), NXK_ERR_WRONG_TYPE);
-  EXPECT_EQ(nxk_set_extrusion_fixture(f, -1, {}, nullptr, {}), 0);
+  EXPECT_EQ(nxk_set_sweep_fixture(e, -1, {}, nullptr, {}), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(nxk_set_sweep_fixture(f, 6, {}, nullptr, {}), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_set_sweep_fixture(f, -1, texts(6, ""), nullptr, {}), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_set_sweep_fixture(f, -1, {}, nullptr, {e}), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(nxk_set_sweep_fixture(f, -1, {}, nullptr, {}), 0);
   ASSERT_EQ(UF_MODL_ask_exps_of_feature(f, &n, &objs), 0);
   EXPECT_EQ(n, 5);
   UF_free(objs);
+  // A solid revolution takes the region and curves, not texts.
+  const std::vector<tag_t> side = polygon({{5, 0, 0}, {10, 0, 0}, {10, 0, 4}, {5, 0, 4}});
+  prof = list_of(side);
+  char* angles[2] = {const_cast<char*>("0"), const_cast<char*>("360")};
+  const double at[3] = {0, 0, 0};
+  ASSERT_EQ(UF_MODL_create_revolution(prof, nullptr, angles, offsets, nullptr, 0, 1, at, dir, UF_NULLSIGN, &made), 0);
+  UF_MODL_delete_list(&prof);
+  const tag_t rev = only(&made);
+  EXPECT_EQ(nxk_set_sweep_fixture(rev, -1, {"x"}, nullptr, {}), NXK_ERR_INVALID_ARG);
+  ASSERT_EQ(nxk_set_sweep_fixture(rev, -1, {}, rp, other), 0);
+  char *rl[2], *ro[2];
+  double apt[3];
+  ASSERT_EQ(UF_MODL_ask_revolution(rev, &n, &objs, &trim, rl, ro, got, &region, &solid, apt, d), 0);
+  std::vector<tag_t> both = side;
+  both.insert(both.end(), other.begin(), other.end());
+  EXPECT_EQ(take(n, objs), both);
+  EXPECT_EQ(region, 1);
+  take_texts({rl[0], rl[1], ro[0], ro[1]});
   expect_no_leak();
 }
 

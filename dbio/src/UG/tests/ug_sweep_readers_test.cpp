@@ -177,7 +177,7 @@ TEST_F(sweep_readers, an_extrusion_keeps_its_expressions_and_profile) {
 // (the end plane sits there) beside the expression's own text.
 TEST_F(sweep_readers, missing_and_mismatched_expressions_keep_the_values_nx_gives) {
   const tag_t three = extrusion(10, 30);
-  ASSERT_EQ(nxk_set_extrusion_fixture(three, 3, {}, nullptr, {}), 0);
+  ASSERT_EQ(nxk_set_sweep_fixture(three, 3, {}, nullptr, {}), 0);
   entry(three);
   ASSERT_EQ(extruded(three), 0) << log();
   {
@@ -189,7 +189,7 @@ TEST_F(sweep_readers, missing_and_mismatched_expressions_keep_the_values_nx_give
     EXPECT_STREQ(s.offset2_exp, "0");
   }
   const tag_t off = extrusion(10, 30);
-  ASSERT_EQ(nxk_set_extrusion_fixture(off, -1, {"", "", "el2b=30.00002"}, nullptr, {}), 0);
+  ASSERT_EQ(nxk_set_sweep_fixture(off, -1, {"", "", "el2b=30.00002"}, nullptr, {}), 0);
   entry(off);
   ASSERT_EQ(extruded(off), 0) << log();
   const auto& s = prim_at<gco::plswp>(next - 1, 8);
@@ -213,7 +213,7 @@ TEST_F(sweep_readers, a_region_point_picks_the_loop_around_it) {
     SCOPED_TRACE(c.x);
     const tag_t f = extrusion(0, 5);
     const double rp[3] = {c.x, 1, 0};
-    ASSERT_EQ(nxk_set_extrusion_fixture(f, -1, {}, rp, rect(110, 0, 114, 2, 0)), 0);
+    ASSERT_EQ(nxk_set_sweep_fixture(f, -1, {}, rp, rect(110, 0, 114, 2, 0)), 0);
     entry(f);
     const int first = next;
     ASSERT_EQ(extruded(f), 0) << log();
@@ -461,6 +461,29 @@ TEST_F(sweep_readers, a_revolution_stores_radians_beside_its_texts) {
   EXPECT_EQ(loops[0].size(), 4u);
   for (int c : loops[0]) EXPECT_NEAR(samples(c)[4], 0.0, 1e-9);  // y = 0 at the midpoints
   EXPECT_EQ(feat[1].gco_id, next - 1);
+  EXPECT_FALSE(suppression_changed());
+}
+
+// A revolution of an annulus (an inner rectangle inside the outer one): one loop of all
+// eight curves in the contour.
+TEST_F(sweep_readers, an_annulus_revolves_as_one_loop) {
+  const tag_t f = revolution();
+  const std::vector<tag_t> inner = {line(6, 0, 1, 9, 0, 1), line(9, 0, 1, 9, 0, 3), line(9, 0, 3, 6, 0, 3),
+                                    line(6, 0, 3, 6, 0, 1)};
+  ASSERT_EQ(nxk_set_sweep_fixture(f, -1, {}, nullptr, inner), 0);
+  entry(f);
+  ASSERT_EQ(read_revolved_sweep(f, 4, 1, feat.data(), 3, slots(), block.capacity, &next), 0) << log();
+  const auto& r = prim_at<gco::prswp>(next - 1, 6);
+  const auto loops = loops_of(r.profile);
+  ASSERT_EQ(loops.size(), 1u);
+  ASSERT_EQ(loops[0].size(), 8u);
+  int inside = 0;
+  for (int c : loops[0]) {
+    const std::vector<double> p = samples(c);
+    EXPECT_NEAR(p[4], 0.0, 1e-9);
+    if (p[3] > 5.5 && p[3] < 9.5 && p[5] > 0.5 && p[5] < 3.5) ++inside;  // midpoint on the inner rectangle
+  }
+  EXPECT_EQ(inside, 4);
   EXPECT_FALSE(suppression_changed());
 }
 
