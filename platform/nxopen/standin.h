@@ -125,7 +125,7 @@ int nxk_make_body_feature(tag_t part, int kind, tag_t body, const std::vector<ta
 // part) reported after its own profile curves. 0, 990001, 990002 for another feature or
 // objects that are not curves of its part, 990008 for a count or texts out of range.
 int nxk_set_sweep_fixture(tag_t feature, int n_exps, const std::vector<std::string>& texts,
-                              const double* region_point, const std::vector<tag_t>& extra_curves);
+                          const double* region_point, const std::vector<tag_t>& extra_curves);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

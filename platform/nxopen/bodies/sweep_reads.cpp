@@ -52,7 +52,7 @@ int open(nxk_call& c, tag_t feature, std::initializer_list<int> kinds, swept* ou
     if (it->second->type == UF_expression_type) out->exps.push_back(it->second.get());
     else if (nxk_is_curve(*it->second)) out->curves.push_back(it->second.get());
   }
-  // A fixture's further profile curves come after the extrusion's own.
+  // A fixture's further profile curves come after the sweep's own.
   for (int pid : f->fx_curves) {
     auto it = p->objects.find(pid);
     if (it != p->objects.end() && it->second->alive) out->curves.push_back(it->second.get());
@@ -250,10 +250,10 @@ int UF_MODL_ask_sweep(tag_t feature, nx_string_list* guide, nx_string_list* sect
   return c.done(0);
 }
 
-// ---- extrusion fixture settings ----
+// ---- sweep fixture settings ----
 
 int nxk_set_sweep_fixture(tag_t feature, int n_exps, const std::vector<std::string>& texts,
-                              const double* region_point, const std::vector<tag_t>& extra_curves) {
+                          const double* region_point, const std::vector<tag_t>& extra_curves) {
   nxk_object* f = nullptr;
   nxk_part* p = nullptr;
   if (int s = nxk_object_of(feature, &f, &p)) return s;
