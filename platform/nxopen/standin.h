@@ -116,6 +116,16 @@ int nxk_set_pmi_dimension(tag_t dimension, int method, const std::vector<tag_t>&
 // or 990008 for another kind, another part's object or inputs and settings that do not fit.
 int nxk_make_body_feature(tag_t part, int kind, tag_t body, const std::vector<tag_t>& inputs,
                           const std::vector<double>& reals, tag_t* feature);
+// Fixture settings of an extrusion or solid revolution, as NX reports sweeps the stand-in
+// does not make (session only, never saved): `n_exps` of its expressions (an extrusion's
+// taper, limits, offsets; a revolution's limits, offsets) given by
+// UF_MODL_ask_exps_of_feature (-1 all); `texts` (extrusions only: up to five, in that
+// order; "" keeps its own) what UF_MODL_ask_extrusion gives instead of its expressions'
+// texts; `region_point` (null: none) a region it reports; `extra_curves` (curves of its
+// part) reported after its own profile curves. 0, 990001, 990002 for another feature or
+// objects that are not curves of its part, 990008 for a count or texts out of range.
+int nxk_set_sweep_fixture(tag_t feature, int n_exps, const std::vector<std::string>& texts,
+                          const double* region_point, const std::vector<tag_t>& extra_curves);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

@@ -601,6 +601,7 @@ constexpr int NXK_FEATURE_SUBDIVIDE_FACE = 72;  // fixture: a face split by proj
 constexpr int NXK_FEATURE_FLANGE = 420;      // fixture: a flange's faces on an attachment face
 constexpr int NXK_FEATURE_THRU_CURVE = 421;  // fixture: a body through section curves
 constexpr int NXK_FEATURE_TRIM_SHEET = 472;  // fixture: a sheet trim, its own faces and its trimming objects
+constexpr int NXK_FEATURE_SKETCH = 489;      // fixture files: a sketch's feature, the sketch its object
 // Selection rule types the stand-in keeps (a rule's objects, by its type).
 constexpr int UF_SC_EDGE_DUMB_EDGES = 0, UF_SC_FACE_DUMB_FACES = 16, UF_SC_CURVE_DUMB_CURVES = 34,
               UF_SC_BODY_DUMB_BODIES = 44;

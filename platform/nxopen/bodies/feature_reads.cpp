@@ -137,6 +137,7 @@ int UF_MODL_ask_exps_of_feature(tag_t feature, int* n_exps, tag_t** exps) {
     if (it != p->objects.end() && it->second->alive && it->second->type == UF_expression_type)
       found.push_back(it->second->tag);
   }
+  if (f->fx_exps >= 0 && found.size() > static_cast<size_t>(f->fx_exps)) found.resize(static_cast<size_t>(f->fx_exps));
   if (!found.empty()) {
     *exps = static_cast<tag_t*>(nxk_alloc(found.size() * sizeof(tag_t)));
     std::memcpy(*exps, found.data(), found.size() * sizeof(tag_t));
@@ -178,10 +179,13 @@ int UF_MODL_ask_face_feats(tag_t face, nx_list_p* features) {
   std::vector<tag_t> items;
   for (nxk_object* f : nxk_feature_order(*p)) {
     if (f->geom.ints.size() < 2) continue;
+    // An instance holds the faces its master holds (its copy's, see nxk_instance_master).
+    const nxk_object* src = f->geom.ints[0] == NXK_FEATURE_INSTANCE ? nxk_instance_master(*p, *f) : f;
+    if (!src) continue;
     bool holds = false;
-    if (is_recorded_on_items(f->geom.ints[0])) {
-      for (const nxk_object* t : topo_inputs(*p, *f, UF_solid_face_subtype)) holds |= t == o;
-    } else if (const nxk_object* b = body_of(*p, *f)) {
+    if (is_recorded_on_items(src->geom.ints[0])) {
+      for (const nxk_object* t : topo_inputs(*p, *src, UF_solid_face_subtype)) holds |= t == o;
+    } else if (const nxk_object* b = body_of(*p, *src)) {
       holds = b->pid == o->body_pid;
     }
     if (holds) items.push_back(f->tag);

@@ -177,6 +177,14 @@ nxk_object* nxk_instance_parent(const nxk_part& p, const nxk_object& f) {
   return alive(p, set);
 }
 
+nxk_object* nxk_instance_master(const nxk_part& p, const nxk_object& f) {
+  if (kind_of(f) != NXK_FEATURE_INSTANCE) return nullptr;
+  int set = 0, master = 0;
+  instance_refs(f, &set, &master);
+  nxk_object* m = alive(p, master);
+  return m && kind_of(*m) && kind_of(*m) != NXK_FEATURE_INSTANCE ? m : nullptr;
+}
+
 void nxk_add_instances(nxk_part* p, const nxk_object& set, const std::vector<int>& masters,
                        int count) {
   for (int m : masters)
@@ -259,6 +267,10 @@ std::string nxk_set_feature_refs(const nxk_part& p, const nxk_object& f) {
         return "an instance's set names no instance set of the file";
     }
     if (master && !feature(master)) return "an instance's master names no feature of the file";
+  } else if (k == NXK_FEATURE_SKETCH) {
+    auto it = p.objects.find(f.geom.refs.empty() ? 0 : f.geom.refs[0]);
+    if (it == p.objects.end() || it->second->type != UF_sketch_type)
+      return "a SKETCH feature's object names no sketch of the file";
   } else if (k == NXK_FEATURE_MIRROR_SET) {
     const mirror_parts m = mirror_of(f);
     if (m.plane) {

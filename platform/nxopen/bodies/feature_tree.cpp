@@ -45,6 +45,7 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_FLANGE) return "FLANGE";
   if (kind == NXK_FEATURE_THRU_CURVE) return "THRU_CURVE";
   if (kind == NXK_FEATURE_TRIM_SHEET) return "TRIM_SHT";
+  if (kind == NXK_FEATURE_SKETCH) return "SKETCH";
   if (kind == NXK_FEATURE_SPLIT_BODY) return "SPLIT_BODY";
   if (kind == NXK_FEATURE_PROMOTION) return "PROMOTION";
   if (kind == NXK_FEATURE_EXTRACT_BODY) return "EXTRACT_BODY";
@@ -176,6 +177,16 @@ int UF_MODL_ask_feat_faces(tag_t feature, nx_list_p* faces) {
   nxk_part* p = nullptr;
   if (int s = feature_arg(feature, &f, &p)) return c.done(s);
   auto l = std::make_unique<nx_list>();
+  // An instance's copy has its master's faces; one whose master is gone has none.
+  if (f->geom.ints[0] == NXK_FEATURE_INSTANCE) {
+    nxk_object* m = nxk_instance_master(*p, *f);
+    if (!m) {
+      *faces = l.get();
+      nxk_state().lists[l.get()] = std::move(l);
+      return c.done(0);
+    }
+    f = m;
+  }
   if (f->geom.ints[0] == NXK_FEATURE_FLANGE || f->geom.ints[0] == NXK_FEATURE_TRIM_SHEET) {
     // A flange's own faces are its inputs before the attachment face; a trimmed sheet's
     // before its trimming objects.

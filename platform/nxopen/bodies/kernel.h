@@ -109,6 +109,10 @@ int nxk_solid_of_part(nxk_part* p, tag_t tag, nxk_object** o);
 std::string nxk_instance_name(const nxk_part& p, const nxk_object& f);
 // The parent of an instance: its set (null for another feature, or when the set is gone).
 nxk_object* nxk_instance_parent(const nxk_part& p, const nxk_object& f);
+// The feature whose faces an instance's copy has: its master while alive (the stand-in
+// keeps the body's shape, so the copy lies where its master does); null for another
+// feature, or when the master is gone.
+nxk_object* nxk_instance_master(const nxk_part& p, const nxk_object& f);
 // Makes `count` instances of each master feature (pids) of instance set `set`, masters first.
 void nxk_add_instances(nxk_part* p, const nxk_object& set, const std::vector<int>& masters,
                        int count);

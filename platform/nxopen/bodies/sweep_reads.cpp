@@ -4,11 +4,14 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_session.h"
 
 namespace {
 
@@ -48,6 +51,11 @@ int open(nxk_call& c, tag_t feature, std::initializer_list<int> kinds, swept* ou
     if (it == p->objects.end() || !it->second->alive) continue;
     if (it->second->type == UF_expression_type) out->exps.push_back(it->second.get());
     else if (nxk_is_curve(*it->second)) out->curves.push_back(it->second.get());
+  }
+  // A fixture's further profile curves come after the sweep's own.
+  for (int pid : f->fx_curves) {
+    auto it = p->objects.find(pid);
+    if (it != p->objects.end() && it->second->alive) out->curves.push_back(it->second.get());
   }
   return 0;
 }
@@ -97,6 +105,16 @@ int UF_MODL_ask_extrusion(tag_t feature, int* n_objects, tag_t** objects, void**
   offsets[1] = s.text(4);
   s.reals(0, direction);
   *solid_creation = 1;
+  char** texts[5] = {taper_angle, &limits[0], &limits[1], &offsets[0], &offsets[1]};
+  for (size_t i = 0; i < s.f->fx_texts.size() && i < 5; ++i)
+    if (!s.f->fx_texts[i].empty()) {
+      UF_free(*texts[i]);
+      *texts[i] = nxk_strdup(s.f->fx_texts[i]);
+    }
+  if (s.f->fx_region) {
+    std::memcpy(region_point, s.f->fx_region_point, sizeof s.f->fx_region_point);
+    *region_specified = 1;
+  }
   *objects = tags_of(s.curves, 0, s.curves.size(), n_objects);
   return c.done(0);
 }
@@ -126,6 +144,10 @@ int UF_MODL_ask_revolution(tag_t feature, int* n_objects, tag_t** objects, void*
     s.reals(0, axis_point);
     s.reals(3, direction);
     *solid_creation = 1;
+    if (s.f->fx_region) {
+      std::memcpy(region_point, s.f->fx_region_point, sizeof s.f->fx_region_point);
+      *region_specified = 1;
+    }
   } else {
     // Settings: start and end angle, axis point, direction.
     const std::vector<double>& r = s.f->geom.reals;
@@ -226,4 +248,32 @@ int UF_MODL_ask_sweep(tag_t feature, nx_string_list* guide, nx_string_list* sect
     *body_type = 1;
   }
   return c.done(0);
+}
+
+// ---- sweep fixture settings ----
+
+int nxk_set_sweep_fixture(tag_t feature, int n_exps, const std::vector<std::string>& texts,
+                          const double* region_point, const std::vector<tag_t>& extra_curves) {
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = nxk_object_of(feature, &f, &p)) return s;
+  if (f->type != UF_feature_type || f->geom.kind != "FEATURE" || f->geom.ints.size() < 2 ||
+      (f->geom.ints[0] != NXK_FEATURE_EXTRUDED && f->geom.ints[0] != NXK_FEATURE_REVOLVED_SOLID))
+    return NXK_ERR_WRONG_TYPE;
+  const bool extrusion = f->geom.ints[0] == NXK_FEATURE_EXTRUDED;
+  if (n_exps < -1 || n_exps > (extrusion ? 5 : 4) || texts.size() > (extrusion ? 5u : 0u)) return NXK_ERR_INVALID_ARG;
+  std::vector<int> pids;
+  for (tag_t t : extra_curves) {
+    nxk_object* o = nullptr;
+    nxk_part* op = nullptr;
+    if (int s = nxk_object_of(t, &o, &op)) return s;
+    if (op != p || !nxk_is_curve(*o)) return NXK_ERR_WRONG_TYPE;
+    pids.push_back(o->pid);
+  }
+  f->fx_exps = n_exps;
+  f->fx_texts = texts;
+  f->fx_region = region_point != nullptr;
+  for (int i = 0; i < 3; ++i) f->fx_region_point[i] = region_point ? region_point[i] : 0.0;
+  f->fx_curves = std::move(pids);
+  return 0;
 }

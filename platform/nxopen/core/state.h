@@ -155,6 +155,12 @@ struct nxk_object {
   // boolean is suppressed (0 none; not saved).
   int kept_tool = 0;
   int tool_out = 0;  // 1 while that tool is given back
+  // Sweep fixture settings (nxk_set_sweep_fixture; session only, never saved).
+  int fx_exps = -1;                    // expressions UF_MODL_ask_exps_of_feature gives (-1 all)
+  std::vector<std::string> fx_texts;   // texts UF_MODL_ask_extrusion gives ("" its own)
+  int fx_region = 0;                   // 1: it reports the region point below
+  double fx_region_point[3] = {0, 0, 0};
+  std::vector<int> fx_curves;          // further profile curves (pids) it reports
 };
 
 struct nxk_colour {

@@ -656,6 +656,11 @@ int nxk_geom_valid(const nxk_object& o, std::string* why) {
     if (g.ints[1] < 0 || g.ints[1] > 1 || g.reals.size() != 1 ||
         !(r[0] >= 1 && r[0] <= double(inputs) && std::floor(r[0]) == r[0]))
       return bad("a TRIM_SHT does not hold its faces and trimming objects");
+  } else if (k == "FEATURE" && o.type == UF_feature_type && g.ints.size() == 2 &&
+             g.ints[0] == NXK_FEATURE_SKETCH) {
+    // Fixture files: the sketch as its one object; no inputs, no settings.
+    if (g.ints[1] != 1 || g.refs.size() != 1 || !g.reals.empty())
+      return bad("a SKETCH feature holds its sketch alone");
   } else if ((k == "R4SCFACE" || k == "R4SCWIRE") && o.type == UF_smart_container_type) {
     if (o.subtype != (k == "R4SCFACE" ? NXK_SC_FACE_SUBTYPE : NXK_SC_WIREFRAME_SUBTYPE) ||
         g.ints.empty() || g.ints[0] < 0 || g.ints.size() != static_cast<size_t>(g.ints[0]) + 1 ||

@@ -235,6 +235,87 @@ TEST_F(relatives, an_instance_set_reads_back_and_takes_its_instances_when_delete
   EXPECT_EQ(first.find(" FEATURE 2 62 "), std::string::npos);
 }
 
+// An instance's copy has its master's faces (the body keeps its shape): each instance of a
+// hole placed on the top face gives that face, and the face lists the instances after the
+// block and the hole; another face of the block lists only the block.
+TEST_F(relatives, an_instance_gives_the_faces_of_its_master) {
+  const tag_t blk = block({0, 0, 0}, "60", "40", "20");
+  const tag_t b = body_of(blk);
+  const tag_t top = top_face(b);
+  const tag_t h1 = hole_on(b, {15, 10, 20});
+  nx_list_p l = list_of({h1});
+  const double axis_at[3] = {30, 20, 0}, up[3] = {0, 0, 1};
+  tag_t circ = 0;
+  ASSERT_EQ(UF_MODL_create_circular_iset(0, axis_at, up, "3", "120", l, &circ), 0);
+  UF_MODL_delete_list(&l);
+  nx_list_p got = nullptr;
+  ASSERT_EQ(UF_MODL_ask_instance(circ, &got), 0);
+  const std::vector<tag_t> inst = drain(got);
+  ASSERT_EQ(inst.size(), 3u);
+  for (tag_t i : inst) {
+    nx_list_p faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_faces(i, &faces), 0);
+    EXPECT_EQ(drain(faces), std::vector<tag_t>{top});
+  }
+  ASSERT_EQ(UF_MODL_ask_face_feats(top, &got), 0);
+  EXPECT_EQ(drain(got), (std::vector<tag_t>{blk, h1, inst[0], inst[1], inst[2]}));
+  nx_list_p faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(b, &faces), 0);
+  tag_t side = 0;
+  for (tag_t f : drain(faces))
+    if (f != top) side = f;
+  ASSERT_NE(side, 0);
+  ASSERT_EQ(UF_MODL_ask_face_feats(side, &got), 0);
+  EXPECT_EQ(drain(got), std::vector<tag_t>{blk});
+}
+
+// A SKETCH feature of a fixture file holds its sketch as its object and reads back as
+// written; one naming no sketch, or holding more, is refused.
+TEST_F(relatives, a_sketch_feature_of_a_file_gives_its_sketch) {
+  auto text = [](const std::string& object, const std::string& feature) {
+    return std::string("NXKPRT 1\nPART 1 0.0254 0.5 5\nLAYERS 1 0\nDEFAULTS 1 0 0\n"
+                       "DISPLAY 1 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0\n"
+                       "O 1 3 0 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\nG 1 LINE 0 0 6 0 0 0 20 0 0\n"
+                       "O 2 134 1 lay=1 col=1 font=0 wid=0 blank=0 name=2\"S1\"\n"
+                       "G 2 SKETCH 0 1 1 9 1 0 0 0 1 0 0 0 0\n"
+                       "O 3 205 0 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\nG 3 FEATURE 2 489 1 ") +
+           object + " " + feature + "\nEND\n";
+  };
+  write_file(path("sk.prt"), text("1 2", "0"));
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("sk.prt").c_str(), &part, &st), 0);
+  UF_PART_free_load_status(&st);
+  tag_t f = 0, sketch = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &f), 0);
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_sketch_type, &sketch), 0);
+  EXPECT_EQ(type_of(f), "SKETCH");
+  int n = 0;
+  tag_t* objs = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_object(f, &n, &objs), 0);
+  EXPECT_EQ(taken(objs, n), std::vector<tag_t>{sketch});
+  {
+    const auto [first, second] = round_trip("sk2.prt");
+    EXPECT_EQ(first, second);
+  }
+  struct bad {
+    const char* object;
+    const char* feature;
+    const char* fault;
+  } bads[] = {{"1 1", "0", "names no sketch"}, {"1 2", "1 4", "holds its sketch alone"},
+              {"2 2 1", "0", "holds its sketch alone"}};
+  for (const bad& b : bads) {
+    SCOPED_TRACE(b.fault);
+    write_file(path("bad.prt"), text(b.object, b.feature));
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    tag_t got = 0;
+    EXPECT_EQ(UF_PART_open(path("bad.prt").c_str(), &got, &st), NXK_ERR_BAD_PART_FILE);
+    UF_PART_free_load_status(&st);
+    nxk_read_part_file(path("bad.prt").c_str(), &recs, &fault);
+    EXPECT_NE(fault.find(b.fault), std::string::npos) << fault;
+  }
+}
+
 // ---- mirror sets and sets ----
 
 struct mirror_fixture : relatives {

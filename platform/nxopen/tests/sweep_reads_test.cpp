@@ -238,6 +238,79 @@ TEST_F(sweeps, sweeps_give_their_section_guide_and_laws) {
   expect_no_leak();
 }
 
+// Fixture settings make an extrusion report what NX can and the stand-in does not make: fewer
+// expressions, other texts, a region point, a second loop. Nothing of it is saved.
+TEST_F(sweeps, an_extrusion_fixture_changes_what_it_reports_only) {
+  const std::vector<tag_t> rect = polygon({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}});
+  const std::vector<tag_t> other = polygon({{30, 0, 0}, {40, 0, 0}, {40, 10, 0}, {30, 10, 0}});
+  nx_list_p prof = list_of(rect), made = nullptr;
+  char* limits[2] = {const_cast<char*>("0"), const_cast<char*>("h=10")};
+  char* offsets[2] = {const_cast<char*>("0"), const_cast<char*>("0")};
+  const double dir[3] = {0, 0, 1};
+  ASSERT_EQ(UF_MODL_create_extrusion(prof, nullptr, "0", limits, offsets, nullptr, 0, 1, dir, UF_NULLSIGN, &made), 0);
+  UF_MODL_delete_list(&prof);
+  const tag_t f = only(&made);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string before = read(path("p.prt"));
+  const double rp[3] = {35, 5, 0};
+  ASSERT_EQ(nxk_set_sweep_fixture(f, 3, {"", "", "h=10.00002"}, rp, other), 0);
+  int n = 0, region = 0, solid = 0;
+  tag_t* objs = nullptr;
+  ASSERT_EQ(UF_MODL_ask_exps_of_feature(f, &n, &objs), 0);
+  EXPECT_EQ(n, 3);
+  UF_free(objs);
+  void* trim = nullptr;
+  char *taper, *lim[2], *off[2];
+  double got[3], d[3];
+  ASSERT_EQ(UF_MODL_ask_extrusion(f, &n, &objs, &trim, &taper, lim, off, got, &region, &solid, d), 0);
+  std::vector<tag_t> all = rect;
+  all.insert(all.end(), other.begin(), other.end());
+  EXPECT_EQ(take(n, objs), all);
+  EXPECT_EQ(region, 1);
+  EXPECT_EQ((v3{got[0], got[1], got[2]}), (v3{35, 5, 0}));
+  const texts t = take_texts({taper, lim[0], lim[1], off[0], off[1]});
+  EXPECT_EQ(t[2], "h=10.00002");
+  EXPECT_EQ(t[1].substr(t[1].find('=')), "=0");
+  tag_t *profile = nullptr, *guide = nullptr;
+  int np = 0, ng = 0;
+  ASSERT_EQ(UF_MODL_ask_sweep_curves(f, &np, &profile, &ng, &guide), 0);
+  EXPECT_EQ(take(np, profile), all);
+  EXPECT_EQ(ng, 0);
+  // Session only: the file saved after it is the file saved before.
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(read(path("p.prt")), before);
+  // Refused: another feature kind, a count or texts out of range, an object that is no curve.
+  tag_t e = 0;
+  ASSERT_EQ(UF_MODL_create_exp_tag("q=2", &e), 0);
+  EXPECT_EQ(nxk_set_sweep_fixture(e, -1, {}, nullptr, {}), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(nxk_set_sweep_fixture(f, 6, {}, nullptr, {}), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_set_sweep_fixture(f, -1, texts(6, ""), nullptr, {}), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_set_sweep_fixture(f, -1, {}, nullptr, {e}), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(nxk_set_sweep_fixture(f, -1, {}, nullptr, {}), 0);
+  ASSERT_EQ(UF_MODL_ask_exps_of_feature(f, &n, &objs), 0);
+  EXPECT_EQ(n, 5);
+  UF_free(objs);
+  // A solid revolution takes the region and curves, not texts.
+  const std::vector<tag_t> side = polygon({{5, 0, 0}, {10, 0, 0}, {10, 0, 4}, {5, 0, 4}});
+  prof = list_of(side);
+  char* angles[2] = {const_cast<char*>("0"), const_cast<char*>("360")};
+  const double at[3] = {0, 0, 0};
+  ASSERT_EQ(UF_MODL_create_revolution(prof, nullptr, angles, offsets, nullptr, 0, 1, at, dir, UF_NULLSIGN, &made), 0);
+  UF_MODL_delete_list(&prof);
+  const tag_t rev = only(&made);
+  EXPECT_EQ(nxk_set_sweep_fixture(rev, -1, {"x"}, nullptr, {}), NXK_ERR_INVALID_ARG);
+  ASSERT_EQ(nxk_set_sweep_fixture(rev, -1, {}, rp, other), 0);
+  char *rl[2], *ro[2];
+  double apt[3];
+  ASSERT_EQ(UF_MODL_ask_revolution(rev, &n, &objs, &trim, rl, ro, got, &region, &solid, apt, d), 0);
+  std::vector<tag_t> both = side;
+  both.insert(both.end(), other.begin(), other.end());
+  EXPECT_EQ(take(n, objs), both);
+  EXPECT_EQ(region, 1);
+  take_texts({rl[0], rl[1], ro[0], ro[1]});
+  expect_no_leak();
+}
+
 TEST_F(sweeps, faults_zero_the_outputs) {
   char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
   const double c[3] = {0, 0, 0};

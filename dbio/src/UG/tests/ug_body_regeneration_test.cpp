@@ -266,6 +266,34 @@ TEST_F(ug_body_regen, face_feature_attribute_lists_the_primitives_of_its_feature
   }
 }
 
+// Instances of the offset stand on its face: each lists the offset's primitive, and none
+// is read for the instance's own tag.
+TEST_F(ug_body_regen, an_instance_face_lists_the_masters_primitive) {
+  env("QVL_DEBUG", "1");
+  const tag_t f1 = block_feature(0);
+  const tag_t face = first_face(body_of(f1));
+  nx_list_p l = nullptr;
+  UF_MODL_create_list(&l);
+  UF_MODL_put_list_item(l, face);
+  tag_t offset = 0;
+  ASSERT_EQ(UF_MODL_create_face_offset("0.1", l, &offset), 0);
+  UF_MODL_delete_list(&l);
+  UF_MODL_create_list(&l);
+  UF_MODL_put_list_item(l, offset);
+  const double at[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  tag_t set = 0;
+  ASSERT_EQ(UF_MODL_create_circular_iset(0, at, up, "2", "180", l, &set), 0);
+  UF_MODL_delete_list(&l);
+  place_primitive(12, f1);
+  place_primitive(40, offset);
+  int count = out.count;
+  EXPECT_EQ(add_face_feature_attribute(5, face, 1, out.slots, out.capacity, &count, 0, nullptr), 0) << log();
+  EXPECT_EQ(count, out.count);
+  EXPECT_EQ(face_attr(5), (std::vector<int>{12, 40, 40, 40})) << log();
+  EXPECT_TRUE(logged(" Type = INSTANCE Name = INSTANCE[1]"));
+  EXPECT_FALSE(logged("NOT FOUND"));
+}
+
 TEST_F(ug_body_regen, a_missing_primitive_is_read_and_listed) {
   env("QVL_DEBUG", "1");
   const tag_t f1 = block_feature(0);

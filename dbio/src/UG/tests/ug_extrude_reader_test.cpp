@@ -3,6 +3,7 @@
 // faces refused for a feature without a body (the booleaned counter put back, the part's
 // suppression as found).
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
 #include "geometry/curves/curve_eval.h"
+#include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
 
@@ -59,7 +61,10 @@ struct extrude_reader : ug_fixture {
     const std::string file = path("e" + std::to_string(++opened) + ".prt");
     std::ofstream(file) << s;
     nx_load_status st;
-    ASSERT_EQ(UF_PART_open(file.c_str(), &part, &st), 0);
+    std::vector<nxk_prt_record> records;
+    std::string fault;
+    nxk_read_part_file(file.c_str(), &records, &fault);
+    ASSERT_EQ(UF_PART_open(file.c_str(), &part, &st), 0) << fault;
     UF_PART_free_load_status(&st);
     feature = 0;
     ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_feature_type, &feature), 0);
@@ -143,6 +148,53 @@ TEST_F(extrude_reader, limits_taper_and_offsets_go_into_the_sweep_as_values) {
     EXPECT_FALSE(suppression_changed());
     UF_PART_close_all();
   }
+}
+
+// A section whose output is a sketch's feature: the sketch is read first, on layer 0, its
+// curves are the profile and the primitive goes to layer 0 too.
+TEST_F(extrude_reader, a_sketch_profile_puts_the_sketch_and_primitive_on_layer_0) {
+  open({{"PART 1 0.0254 0.5 15", "PART 1 0.0254 0.5 17"},
+        {"X 9 1\"1\"", "X 9 1\"0\""},
+        {"X 10 1\"2\"", "X 10 1\"0\""},
+        {"G 5 R4SECTION 5 1 34 4 4 1 9 1 2 3 4 1 2 3 4 1", "G 5 R4SECTION 5 1 34 4 1 1 6 1 2 3 4 16 1"},
+        {"END", "O 15 134 1 lay=1 col=1 font=0 wid=0 blank=0 name=2\"S1\"\n"
+                "G 15 SKETCH 0 4 1 2 3 4 9 1 0 0 0 1 0 0 0 0\n"
+                "O 16 205 0 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\n"
+                "G 16 FEATURE 2 489 1 1 15 0\nEND"}});
+  tag_t sketch = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_sketch_type, &sketch), 0);
+  ASSERT_NE(sketch, 0);
+  const int at = next;
+  ASSERT_EQ(read(), 0) << log();
+  ASSERT_NE(block.slots[at].header, nullptr);
+  EXPECT_EQ(block.slots[at].header->type, GCO_SKETCH);
+  EXPECT_EQ(block.slots[at].header->layer, 0);
+  EXPECT_EQ(block.slots[at].id, static_cast<int>(sketch));
+  const gco::plswp* s = sweep_at(next - 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(block.slots[next - 1].header->layer, 0);
+  ASSERT_NE(s->profile, nullptr);
+  ASSERT_EQ(s->profile->n_sols, 1);
+  ASSERT_EQ(s->profile->sols[0]->n_doms, 1);
+  const gco::cont_dom* d = s->profile->sols[0]->doms[0];
+  ASSERT_EQ(d->n_curves, 4);
+  // The profile's curves are the sketch's own, on the 20 x 10 rectangle at z 0.
+  gco_block view{block.slots, next, block.capacity, 0, 1};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_GT(d->curve_ids[k], at);
+    const double t[3] = {0, 0.5, 1};
+    double p[9];
+    ASSERT_EQ(eval_gco_curve(&view, d->curve_ids[k], 3, t, 1, p), 0);
+    for (int j = 0; j < 3; ++j) {
+      const double x = p[3 * j], y = p[3 * j + 1];
+      EXPECT_NEAR(p[3 * j + 2], 0, 1e-9);
+      EXPECT_TRUE(std::fabs(x) < 1e-9 || std::fabs(x - 20) < 1e-9 || std::fabs(y) < 1e-9 || std::fabs(y - 10) < 1e-9)
+          << x << " " << y;
+    }
+  }
+  EXPECT_EQ(s->limit2, 25.0);
+  EXPECT_EQ(feat[1].suppressed, 0);
+  EXPECT_FALSE(suppression_changed());
 }
 
 TEST_F(extrude_reader, offsets_without_faces_are_refused_and_the_counter_put_back) {

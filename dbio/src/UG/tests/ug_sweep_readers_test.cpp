@@ -172,6 +172,71 @@ TEST_F(sweep_readers, an_extrusion_keeps_its_expressions_and_profile) {
   EXPECT_FALSE(suppression_changed());
 }
 
+// An extrusion NX gives three expressions: the offsets take "%g" texts of their values. One
+// whose limit text differs from its expression by 2e-5: the error line, the text's value kept
+// (the end plane sits there) beside the expression's own text.
+TEST_F(sweep_readers, missing_and_mismatched_expressions_keep_the_values_nx_gives) {
+  const tag_t three = extrusion(10, 30);
+  ASSERT_EQ(nxk_set_sweep_fixture(three, 3, {}, nullptr, {}), 0);
+  entry(three);
+  ASSERT_EQ(extruded(three), 0) << log();
+  {
+    const auto& s = prim_at<gco::plswp>(next - 1, 8);
+    EXPECT_STREQ(s.taper_angle_exp, "et1=0");
+    EXPECT_EQ(std::string(s.limit1_exp).rfind("el1a=", 0), 0u) << s.limit1_exp;
+    EXPECT_EQ(std::string(s.limit2_exp).rfind("el1b=", 0), 0u) << s.limit2_exp;
+    EXPECT_STREQ(s.offset1_exp, "0");
+    EXPECT_STREQ(s.offset2_exp, "0");
+  }
+  const tag_t off = extrusion(10, 30);
+  ASSERT_EQ(nxk_set_sweep_fixture(off, -1, {"", "", "el2b=30.00002"}, nullptr, {}), 0);
+  entry(off);
+  ASSERT_EQ(extruded(off), 0) << log();
+  const auto& s = prim_at<gco::plswp>(next - 1, 8);
+  EXPECT_DOUBLE_EQ(s.limit2, 30.00002);
+  EXPECT_EQ(std::string(s.limit2_exp), "el2b=" + std::to_string(30.0));
+  EXPECT_TRUE(logged("<ERROR> -     exp[2] (limit 2) string = el2b=30.000000 value = 30.000000 != 30.000020 \n"))
+      << log();
+  EXPECT_FALSE(logged("<ERROR> -     exp[1]"));
+  ASSERT_NE(s.profile, nullptr);
+  EXPECT_NEAR(s.frame2[2], s.profile->frame[2] + 30.00002, 1e-9);
+  EXPECT_FALSE(suppression_changed());
+}
+
+// A profile of two rectangles with the region point inside one: that rectangle alone, as new
+// trimmed copies (slot id 0), is the primitive's one loop.
+TEST_F(sweep_readers, a_region_point_picks_the_loop_around_it) {
+  struct pick {
+    double x, x0, x1;
+  } picks[] = {{102, 100, 104}, {112, 110, 114}};
+  for (const pick& c : picks) {
+    SCOPED_TRACE(c.x);
+    const tag_t f = extrusion(0, 5);
+    const double rp[3] = {c.x, 1, 0};
+    ASSERT_EQ(nxk_set_sweep_fixture(f, -1, {}, rp, rect(110, 0, 114, 2, 0)), 0);
+    entry(f);
+    const int first = next;
+    ASSERT_EQ(extruded(f), 0) << log();
+    const auto& s = prim_at<gco::plswp>(next - 1, 8);
+    const auto loops = loops_of(s.profile);
+    ASSERT_EQ(loops.size(), 1u);
+    ASSERT_EQ(loops[0].size(), 4u);
+    for (int id : loops[0]) {
+      EXPECT_GE(id, first + 8);  // after the eight profile curves read
+      EXPECT_EQ(slots()[id].id, 0);
+      const std::vector<double> p = samples(id);
+      for (int k = 0; k < 3; ++k) {
+        const double x = p[static_cast<size_t>(3 * k)], y = p[static_cast<size_t>(3 * k + 1)];
+        EXPECT_TRUE(x > c.x0 - 1e-9 && x < c.x1 + 1e-9 && y > -1e-9 && y < 2 + 1e-9) << x << " " << y;
+        const bool on = std::fabs(x - c.x0) < 1e-9 || std::fabs(x - c.x1) < 1e-9 || std::fabs(y) < 1e-9 ||
+                        std::fabs(y - 2) < 1e-9;
+        EXPECT_TRUE(on) << x << " " << y;
+      }
+    }
+    EXPECT_FALSE(suppression_changed());
+  }
+}
+
 TEST_F(sweep_readers, the_swp104_dispatch_goes_by_the_feature_name) {
   const tag_t f = extrusion(0, 5);
   entry(f);
@@ -396,6 +461,29 @@ TEST_F(sweep_readers, a_revolution_stores_radians_beside_its_texts) {
   EXPECT_EQ(loops[0].size(), 4u);
   for (int c : loops[0]) EXPECT_NEAR(samples(c)[4], 0.0, 1e-9);  // y = 0 at the midpoints
   EXPECT_EQ(feat[1].gco_id, next - 1);
+  EXPECT_FALSE(suppression_changed());
+}
+
+// A revolution of an annulus (an inner rectangle inside the outer one): one loop of all
+// eight curves in the contour.
+TEST_F(sweep_readers, an_annulus_revolves_as_one_loop) {
+  const tag_t f = revolution();
+  const std::vector<tag_t> inner = {line(6, 0, 1, 9, 0, 1), line(9, 0, 1, 9, 0, 3), line(9, 0, 3, 6, 0, 3),
+                                    line(6, 0, 3, 6, 0, 1)};
+  ASSERT_EQ(nxk_set_sweep_fixture(f, -1, {}, nullptr, inner), 0);
+  entry(f);
+  ASSERT_EQ(read_revolved_sweep(f, 4, 1, feat.data(), 3, slots(), block.capacity, &next), 0) << log();
+  const auto& r = prim_at<gco::prswp>(next - 1, 6);
+  const auto loops = loops_of(r.profile);
+  ASSERT_EQ(loops.size(), 1u);
+  ASSERT_EQ(loops[0].size(), 8u);
+  int inside = 0;
+  for (int c : loops[0]) {
+    const std::vector<double> p = samples(c);
+    EXPECT_NEAR(p[4], 0.0, 1e-9);
+    if (p[3] > 5.5 && p[3] < 9.5 && p[5] > 0.5 && p[5] < 3.5) ++inside;  // midpoint on the inner rectangle
+  }
+  EXPECT_EQ(inside, 4);
   EXPECT_FALSE(suppression_changed());
 }
 
