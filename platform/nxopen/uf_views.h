@@ -17,7 +17,7 @@ constexpr int UF_VIEW_DRAWING_MEMBER_TYPE = 1;
 constexpr int UF_VIEW_DRAWING_SHEET_TYPE = 2;
 constexpr int UF_VIEW_PLAIN_SUBTYPE = 0;
 constexpr int UF_VIEW_SECTION_SUBTYPE = 1;
-constexpr int UF_VIEW_LW_SECTION_SUBTYPE = 2;
+constexpr int UF_VIEW_LW_SECTION_SUBTYPE = 17;  // as NX numbers the lightweight section view
 
 // UF_VIEW_cycle_objects kinds (ours).
 constexpr int UF_VIEW_VISIBLE_OBJECTS = 1;    // shown in the view

@@ -23,6 +23,8 @@
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/nxopen_pmi_kinds.h"
 #include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_views.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
 
@@ -451,6 +453,44 @@ TEST_F(ug_pmi_custom_symbols, cutting_plane_symbol_plane_in_the_log) {
   EXPECT_EQ(d->ngraphics, 0);
   // A wrapper already handed out is not swapped.
   EXPECT_EQ(nxk_set_cutting_plane_symbol(label), 990014);
+}
+
+// A symbol shown in a lightweight section's view: the section's symbol text and its size.
+TEST_F(ug_pmi_custom_symbols, cutting_plane_symbol_of_a_section_view_logs_its_text) {
+  open();
+  const tag_t label = objects[8];
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  tag_t blk = 0, body = 0;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &blk), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(blk, &body), 0);
+  NXOpen::Part* p = NXOpen::Session::GetSession()->Parts()->Display();
+  ASSERT_NE(p, nullptr);
+  auto* builder = p->PmiManager()->PmiLightweightSections()->CreateLightweightSectionBuilder(nullptr);
+  builder->SetViewName("SECTION");
+  builder->SetOrigin(NXOpen::Point3d(5, 10, 15));
+  builder->SetNormal(NXOpen::Vector3d(0, 0, 1));
+  builder->AddObjectsToSection({dynamic_cast<NXOpen::NXObject*>(NXOpen::NXObjectManager::Get(body))});
+  builder->Commit();
+  const std::string section = builder->SectionName().Text();
+  const std::string view = builder->SectionView()->Name().Text();
+  builder->Destroy();
+  nxk_section_symbol s;
+  s.text = "B";
+  s.text_size = 4.25;
+  ASSERT_EQ(nxk_set_section_symbol(p->Tag(), section.c_str(), s), 0);
+  ASSERT_EQ(uc6402(view.c_str(), label), 0);
+  ASSERT_EQ(nxk_set_cutting_plane_symbol(label), 0);
+  int index = 2;
+  const size_t from = log().size();
+  EXPECT_EQ(get_cutting_plane_symbol(label, d, &block, &index), 0);
+  const std::string text = log().substr(from);
+  EXPECT_NE(text.find("INFO : View Type, Subtype = 0 17\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("INFO :  cuttingPlane Text 'B'\n     :  cuttingPlane Text Size = 4.250000\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(block.count, 3);
+  EXPECT_EQ(d->ngraphics, 0);
 }
 
 TEST_F(ug_pmi_custom_symbols, other_objects_are_passed_over) {

@@ -27,6 +27,7 @@
 #include "gco/vector_algebra.h"
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/nxopen_pmi_kinds.h"
+#include "platform/nxopen/nxopen_section_symbols.h"
 #include "platform/nxopen/uf.h"
 
 namespace {
@@ -362,6 +363,34 @@ void log_cutting_plane_symbol(NXOpen::Annotations::CuttingPlaneSymbol* symbol) {
   if (uc6409(tag, &status, name) == 0 && status == 1 && UF_VIEW_ask_tag_of_view_name(name, &view) == 0 &&
       UF_VIEW_ask_type(view, &type, &subtype) == 0)
     progress_debug("INFO : View Type, Subtype = %d %d\n", type, subtype);
+  // A lightweight section's view: the section's symbol text and its size.
+  if (subtype == UF_VIEW_LW_SECTION_SUBTYPE) {
+    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+    NXOpen::LightweightSection* section = nullptr;
+    try {
+      if (part) section = part->PmiManager()->PmiLightweightSections()->FindObject(name);
+    } catch (const NXOpen::NXException&) {
+      section = nullptr;  // no section of that name
+    }
+    if (section) {
+      NXOpen::LightweightSectionBuilder* b = part->PmiManager()->PmiLightweightSections()->CreateLightweightSectionBuilder(section);
+      struct destroy_on_exit {
+        NXOpen::Builder* b;
+        ~destroy_on_exit() {
+          try {
+            b->Destroy();
+          } catch (...) {
+            // Leaving already; nothing more to do with the builder.
+          }
+        }
+      } guard{b};
+      NXOpen::Annotations::CuttingPlaneSymbolBuilder* cps = b->CuttingPlaneSymbol();
+      const double size = cps->Style()->LetteringStyle()->GeneralTextSize();
+      const std::string text = cps->CuttingPlaneSymbolText().GetLocaleText();
+      progress_debug("INFO :  cuttingPlane Text '%s'\n", text.c_str());
+      progress_debug("     :  cuttingPlane Text Size = %f\n", size);
+    }
+  }
   // Asked as NX offers it: through the symbol's class and through the annotation's.
   NXOpen::Annotations::Annotation* annotation = symbol;
   NXOpen::Annotations::Xform* const planes[2] = {symbol->AnnotationPlane(), annotation->AnnotationPlane()};
