@@ -68,6 +68,23 @@ struct trim_sheet_reader : feature_reader_fixture {
     }
     return out;
   }
+  // The side face of a cylinder r 2, h 10 standing at (30, 0, 0); 0 when none.
+  static tag_t cylinder_side() {
+    const double at[3] = {30, 0, 0}, up[3] = {0, 0, 1};
+    tag_t feature = 0, solid = 0, side = 0;
+    if (UF_MODL_create_cyl1(UF_NULLSIGN, at, "10", "4", up, &feature) || UF_MODL_ask_feat_body(feature, &solid))
+      return 0;
+    nx_list_p faces = nullptr;
+    UF_MODL_ask_body_faces(solid, &faces);
+    for (tag_t f : list_items(faces)) {
+      int type = 0, norm = 0;
+      double p[3], d[3], box[6], r = 0, rd = 0;
+      UF_MODL_ask_face_data(f, &type, p, d, box, &r, &rd, &norm);
+      if (type == 16) side = f;  // cylinder
+    }
+    UF_MODL_delete_list(&faces);
+    return side;
+  }
   const gco::face* face_at(int i) {
     return header_type(i) == GCO_FACE ? static_cast<const gco::face*>(slots()[i].record) : nullptr;
   }
@@ -81,19 +98,7 @@ TEST_F(trim_sheet_reader, a_plane_trim_keeps_one_plane_and_takes_its_side_from_t
   ASSERT_EQ(UF_MODL_create_plane(o, n, &plane), 0);
   const tag_t top = face(0, 0, 1), bottom = face(0, 0, -1), side = face(1, 0, 0);
   // A cylinder beside the block: its side face runs against the cylinder as it is read.
-  const double at[3] = {30, 0, 0}, up[3] = {0, 0, 1};
-  tag_t cyl_feature = 0, cyl_body = 0, cyl = 0;
-  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, at, "10", "4", up, &cyl_feature), 0);
-  ASSERT_EQ(UF_MODL_ask_feat_body(cyl_feature, &cyl_body), 0);
-  nx_list_p faces = nullptr;
-  ASSERT_EQ(UF_MODL_ask_body_faces(cyl_body, &faces), 0);
-  for (tag_t f : list_items(faces)) {
-    int type = 0, norm = 0;
-    double p[3], d[3], box[6], r = 0, rd = 0;
-    UF_MODL_ask_face_data(f, &type, p, d, box, &r, &rd, &norm);
-    if (type == 16) cyl = f;  // cylinder
-  }
-  UF_MODL_delete_list(&faces);
+  const tag_t cyl = cylinder_side();
   ASSERT_NE(cyl, 0);
   // Plane faces are read facing as the face does, so only the cylinder read as a cylinder
   // picks side 4; read as a B-surface it faces as the face does too.
@@ -198,20 +203,8 @@ TEST_F(trim_sheet_reader, a_sheet_tool_gives_an_open_solid_and_the_side_from_the
   }
   // A curved sheet (a cylinder's side copied): an invisible open solid owning its face, whose
   // surface is no plane.
-  const double at[3] = {30, 0, 0}, up[3] = {0, 0, 1};
-  tag_t cyl_feature = 0, cyl_body = 0, cyl_side = 0, curved = 0, curved_feature = 0;
-  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, at, "10", "4", up, &cyl_feature), 0);
-  ASSERT_EQ(UF_MODL_ask_feat_body(cyl_feature, &cyl_body), 0);
-  nx_list_p faces = nullptr;
-  ASSERT_EQ(UF_MODL_ask_body_faces(cyl_body, &faces), 0);
-  for (tag_t f : list_items(faces)) {
-    int type = 0, norm = 0;
-    double p[3], d[3], box[6], r = 0, rd = 0;
-    UF_MODL_ask_face_data(f, &type, p, d, box, &r, &rd, &norm);
-    if (type == 16) cyl_side = f;  // cylinder
-  }
-  UF_MODL_delete_list(&faces);
-  ASSERT_EQ(UF_MODL_extract_face(cyl_side, 0, &curved), 0);
+  tag_t curved = 0, curved_feature = 0;
+  ASSERT_EQ(UF_MODL_extract_face(cylinder_side(), 0, &curved), 0);
   ASSERT_EQ(UF_MODL_ask_object_feat(curved, &curved_feature), 0);
   const int base = next;
   const tag_t f = trim({top}, {curved_feature});
