@@ -715,6 +715,13 @@ int check_uv_curves(const TopoDS_Shape& shape, uv_figures* out, std::string* why
 
 namespace {
 
+// The running facet total the solid driver logs after face i; -1 when the log has none.
+int logged_facet_total(const std::string& text, int i) {
+  const std::string key = "face " + std::to_string(i) + " number of facets ";
+  const std::size_t at = text.find(key);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
+}
+
 TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   const model_case& mc = GetParam();
   TopoDS_Shape shape;
@@ -808,10 +815,8 @@ TEST(RealModelsCoarse, FacesThatFailAtTheToleranceMeshFinerOnTheirSurface) {
         const auto* sol = static_cast<gco::bsolid*>(ob.b.slots[s].record);
         int before = 0;
         for (int i = 0; i < bsolid_face_count(sol); ++i) {
-          const std::string key = "face " + std::to_string(i) + " number of facets ";
-          const std::size_t at = text.find(key);
-          ASSERT_NE(at, std::string::npos) << key;
-          const int total = std::atoi(text.c_str() + at + key.size());
+          const int total = logged_facet_total(text, i);
+          ASSERT_GE(total, 0) << "face " << i << " has no facet count in the log";
           EXPECT_GT(total, before) << "face " << sol->faceid[i];
           ASSERT_TRUE(by_id.count(sol->faceid[i]));
           surfdist::surface_distance fs(*by_id[sol->faceid[i]]);
@@ -878,10 +883,8 @@ TEST_P(RealModels, SolidDriverNamesEveryFaceWithoutFacets) {
     const auto* sol = static_cast<gco::bsolid*>(ob.b.slots[s].record);
     int before = 0;
     for (int i = 0; i < bsolid_face_count(sol); ++i) {
-      const std::string key = "face " + std::to_string(i) + " number of facets ";
-      const std::size_t at = text.find(key);
-      ASSERT_NE(at, std::string::npos) << key;
-      const int total = std::atoi(text.c_str() + at + key.size());
+      const int total = logged_facet_total(text, i);
+      ASSERT_GE(total, 0) << "face " << i << " has no facet count in the log";
       const std::string named = "Face gco id " + std::to_string(sol->faceid[i]) + " of solid " +
                                 std::to_string(s) + " left out of its facets";
       EXPECT_EQ(total == before, text.find(named) != std::string::npos)
