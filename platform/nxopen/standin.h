@@ -126,6 +126,18 @@ int nxk_make_body_feature(tag_t part, int kind, tag_t body, const std::vector<ta
 // objects that are not curves of its part, 990008 for a count or texts out of range.
 int nxk_set_sweep_fixture(tag_t feature, int n_exps, const std::vector<std::string>& texts,
                           const double* region_point, const std::vector<tag_t>& extra_curves);
+// Fixture curves of a sweep (kinds 5, 28, 29, 35, 47, 48; session only, never saved), as NX
+// reports sweeps the stand-in does not make: UF_MODL_ask_sweep_curves gives `profile`
+// (curves of its part; empty: its own) in place of its own profile curves and `guides`
+// (curves or datum axes of its part) after its own guides. 0, 990001, 990002 for another
+// feature or objects that do not fit.
+int nxk_set_sweep_curves_fixture(tag_t feature, const std::vector<tag_t>& profile, const std::vector<tag_t>& guides);
+// Fixture references of a feature (session only, never saved): UF_MODL_ask_references_of_features
+// gives refs[i] with role text roles[i] after its own references (objects of its part, no
+// expressions, not itself, while alive; one already named keeps its first role). 0, 990001,
+// 990002 for no feature or an object that does not fit, 990008 for counts that differ, the
+// feature itself, or a role empty or over 132 bytes.
+int nxk_set_feature_refs_fixture(tag_t feature, const std::vector<tag_t>& refs, const std::vector<std::string>& roles);
 // Locks (1) or unlocks (0) an attribute title of an object.
 int nxk_set_attribute_lock(tag_t object, const char* title, int locked);
 

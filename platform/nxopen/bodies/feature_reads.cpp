@@ -295,6 +295,9 @@ int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** 
     }
     for (size_t k = 0; k < inputs.size(); ++k)
       add(inputs[k]->tag, role_of(*f, *inputs[k], static_cast<int>(k), static_cast<int>(inputs.size())));
+    // A fixture's further references (nxk_set_feature_refs_fixture) follow its own.
+    for (const auto& r : f->fx_refs)
+      if (auto it = p->objects.find(r.first); it != p->objects.end() && it->second->alive) add(it->second->tag, r.second);
   }
   if (!refs.empty()) {
     *parents = static_cast<tag_t*>(nxk_alloc(refs.size() * sizeof(tag_t)));

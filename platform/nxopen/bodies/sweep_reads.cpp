@@ -77,6 +77,21 @@ size_t guide_count(const swept& s) {
   return g > 0 && g <= double(s.curves.size()) ? static_cast<size_t>(g) : 0;
 }
 
+// A sweep curve fixture's profile (in place of the feature's own) and further guides.
+void fixture_curves(const swept& s, std::vector<nxk_object*>* profile, std::vector<nxk_object*>* guides) {
+  auto alive = [&s](const std::vector<int>& pids, std::vector<nxk_object*>* out) {
+    for (int pid : pids) {
+      auto it = s.p->objects.find(pid);
+      if (it != s.p->objects.end() && it->second->alive) out->push_back(it->second.get());
+    }
+  };
+  if (!s.f->fx_own_profile) {
+    profile->clear();
+    alive(s.f->fx_profile, profile);
+  }
+  alive(s.f->fx_guides, guides);
+}
+
 void zero3(double v[3]) {
   for (int i = 0; i < 3; ++i) v[i] = 0;
 }
@@ -174,8 +189,11 @@ int UF_MODL_ask_sweep_curves(tag_t feature, int* n_profile, tag_t** profile, int
                     &s))
     return c.done(st);
   const size_t g = guide_count(s), split = s.curves.size() - g;
-  *profile = tags_of(s.curves, 0, split, n_profile);
-  *guide = tags_of(s.curves, split, s.curves.size(), n_guide);
+  std::vector<nxk_object*> prof(s.curves.begin(), s.curves.begin() + static_cast<long>(split)),
+      guides(s.curves.begin() + static_cast<long>(split), s.curves.end());
+  fixture_curves(s, &prof, &guides);
+  *profile = tags_of(prof, 0, prof.size(), n_profile);
+  *guide = tags_of(guides, 0, guides.size(), n_guide);
   return c.done(0);
 }
 
@@ -275,5 +293,70 @@ int nxk_set_sweep_fixture(tag_t feature, int n_exps, const std::vector<std::stri
   f->fx_region = region_point != nullptr;
   for (int i = 0; i < 3; ++i) f->fx_region_point[i] = region_point ? region_point[i] : 0.0;
   f->fx_curves = std::move(pids);
+  return 0;
+}
+
+// ---- sweep curve and reference fixtures ----
+
+namespace {
+
+// The pids of objects of part p that `fits`; 0, or the first object's fault.
+int pids_in(nxk_part* p, const std::vector<tag_t>& objs, bool (*fits)(const nxk_object&), std::vector<int>* pids) {
+  for (tag_t t : objs) {
+    nxk_object* o = nullptr;
+    nxk_part* op = nullptr;
+    if (int s = nxk_object_of(t, &o, &op)) return s;
+    if (op != p || !fits(*o)) return NXK_ERR_WRONG_TYPE;
+    pids->push_back(o->pid);
+  }
+  return 0;
+}
+
+bool is_curve(const nxk_object& o) { return nxk_is_curve(o); }
+bool is_guide(const nxk_object& o) { return nxk_is_curve(o) || o.type == UF_datum_axis_type; }
+bool is_reference(const nxk_object& o) { return o.type != UF_expression_type; }
+
+int fixture_feature(tag_t feature, nxk_object** f, nxk_part** p) {
+  if (int s = nxk_object_of(feature, f, p)) return s;
+  if ((*f)->type != UF_feature_type || (*f)->geom.kind != "FEATURE" || (*f)->geom.ints.size() < 2)
+    return NXK_ERR_WRONG_TYPE;
+  return 0;
+}
+
+}  // namespace
+
+int nxk_set_sweep_curves_fixture(tag_t feature, const std::vector<tag_t>& profile, const std::vector<tag_t>& guides) {
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = fixture_feature(feature, &f, &p)) return s;
+  const int kind = f->geom.ints[0];
+  bool sweep = false;
+  for (int k : {NXK_FEATURE_EXTRUDED, NXK_FEATURE_REVOLVED_SOLID, NXK_FEATURE_REVOLVED, NXK_FEATURE_SWEEP,
+                NXK_FEATURE_SWEEP_ALONG_GUIDE, NXK_FEATURE_TUBE})
+    sweep |= kind == k;
+  if (!sweep) return NXK_ERR_WRONG_TYPE;
+  std::vector<int> prof, guide;
+  if (int s = pids_in(p, profile, is_curve, &prof)) return s;
+  if (int s = pids_in(p, guides, is_guide, &guide))
+    return s;
+  f->fx_own_profile = prof.empty() ? 1 : 0;
+  f->fx_profile = std::move(prof);
+  f->fx_guides = std::move(guide);
+  return 0;
+}
+
+int nxk_set_feature_refs_fixture(tag_t feature, const std::vector<tag_t>& refs, const std::vector<std::string>& roles) {
+  nxk_object* f = nullptr;
+  nxk_part* p = nullptr;
+  if (int s = fixture_feature(feature, &f, &p)) return s;
+  if (refs.size() != roles.size()) return NXK_ERR_INVALID_ARG;
+  for (const std::string& r : roles)
+    if (r.empty() || r.size() > 132) return NXK_ERR_INVALID_ARG;
+  std::vector<int> pids;
+  if (int s = pids_in(p, refs, is_reference, &pids)) return s;
+  for (size_t i = 0; i < pids.size(); ++i)
+    if (pids[i] == f->pid) return NXK_ERR_INVALID_ARG;
+  f->fx_refs.clear();
+  for (size_t i = 0; i < pids.size(); ++i) f->fx_refs.emplace_back(pids[i], roles[i]);
   return 0;
 }

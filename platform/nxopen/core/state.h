@@ -161,6 +161,12 @@ struct nxk_object {
   int fx_region = 0;                   // 1: it reports the region point below
   double fx_region_point[3] = {0, 0, 0};
   std::vector<int> fx_curves;          // further profile curves (pids) it reports
+  // Sweep curve and reference fixtures (nxk_set_sweep_curves_fixture,
+  // nxk_set_feature_refs_fixture; session only, never saved).
+  int fx_own_profile = 1;              // 0: UF_MODL_ask_sweep_curves gives fx_profile alone
+  std::vector<int> fx_profile;         // profile curves (pids) in place of its own
+  std::vector<int> fx_guides;          // further guide objects (pids) after its own
+  std::vector<std::pair<int, std::string>> fx_refs;  // further references (pid, role)
 };
 
 struct nxk_colour {

@@ -311,6 +311,69 @@ TEST_F(sweeps, an_extrusion_fixture_changes_what_it_reports_only) {
   expect_no_leak();
 }
 
+// Curve and reference fixtures make a revolution report what NX can: a profile of its own
+// choosing, a datum axis among the guides, further references. Nothing of it is saved.
+TEST_F(sweeps, curve_and_reference_fixtures_change_what_a_feature_reports_only) {
+  const std::vector<tag_t> side = polygon({{5, 0, 0}, {10, 0, 0}, {10, 0, 4}, {5, 0, 4}});
+  nx_list_p prof = list_of(side), made = nullptr;
+  char* angles[2] = {const_cast<char*>("0"), const_cast<char*>("360")};
+  char* offsets[2] = {const_cast<char*>("0"), const_cast<char*>("0")};
+  const double at[3] = {0, 0, 0}, dir[3] = {0, 0, 1}, top[3] = {0, 0, 9};
+  ASSERT_EQ(UF_MODL_create_revolution(prof, nullptr, angles, offsets, nullptr, 0, 1, at, dir, UF_NULLSIGN, &made), 0);
+  UF_MODL_delete_list(&prof);
+  const tag_t rev = only(&made);
+  const tag_t l = line({5, 1, 0}, {7, 3, 4});
+  tag_t daxis = 0, dplane = 0;
+  ASSERT_EQ(UF_MODL_create_fixed_daxis(at, top, &daxis), 0);
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(top, dir, &dplane), 0);
+  int n = 0;
+  tag_t* objs = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_object(daxis, &n, &objs), 0);
+  const tag_t axis = take(n, objs).at(0);
+  ASSERT_EQ(UF_MODL_ask_feat_object(dplane, &n, &objs), 0);
+  const tag_t plane = take(n, objs).at(0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string before = read(path("p.prt"));
+  ASSERT_EQ(nxk_set_sweep_curves_fixture(rev, {l}, {axis}), 0);
+  // A reference already named keeps its own role.
+  ASSERT_EQ(nxk_set_feature_refs_fixture(rev, {plane, side[0]}, {" Trim Face  f", "other"}), 0);
+  tag_t *profile = nullptr, *guide = nullptr;
+  int np = 0, ng = 0;
+  ASSERT_EQ(UF_MODL_ask_sweep_curves(rev, &np, &profile, &ng, &guide), 0);
+  EXPECT_EQ(take(np, profile), std::vector<tag_t>{l});
+  EXPECT_EQ(take(ng, guide), std::vector<tag_t>{axis});
+  tag_t f = rev;
+  char** roles = nullptr;
+  ASSERT_EQ(UF_MODL_ask_references_of_features(&f, 1, &objs, &roles, &n), 0);
+  std::vector<tag_t> want = side;
+  want.push_back(plane);
+  EXPECT_EQ(std::vector<tag_t>(objs, objs + n), want);
+  ASSERT_EQ(n, 5);
+  EXPECT_STREQ(roles[0], "profile String Object ");
+  EXPECT_STREQ(roles[4], " Trim Face  f");
+  UF_free(objs);
+  UF_free_string_array(n, roles);
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(read(path("p.prt")), before);
+  // Refused: no sweep, objects that do not fit, counts that differ, empty roles, itself.
+  tag_t e = 0;
+  ASSERT_EQ(UF_MODL_create_exp_tag("q=2", &e), 0);
+  EXPECT_EQ(nxk_set_sweep_curves_fixture(daxis, {l}, {}), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(nxk_set_sweep_curves_fixture(rev, {axis}, {}), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(nxk_set_sweep_curves_fixture(rev, {}, {plane}), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(nxk_set_feature_refs_fixture(e, {}, {}), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(nxk_set_feature_refs_fixture(rev, {e}, {"x"}), NXK_ERR_WRONG_TYPE);
+  EXPECT_EQ(nxk_set_feature_refs_fixture(rev, {plane}, {}), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_set_feature_refs_fixture(rev, {plane}, {""}), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(nxk_set_feature_refs_fixture(rev, {rev}, {"x"}), NXK_ERR_INVALID_ARG);
+  // Cleared: its own curves again.
+  ASSERT_EQ(nxk_set_sweep_curves_fixture(rev, {}, {}), 0);
+  ASSERT_EQ(UF_MODL_ask_sweep_curves(rev, &np, &profile, &ng, &guide), 0);
+  EXPECT_EQ(take(np, profile), side);
+  EXPECT_EQ(ng, 0);
+  expect_no_leak();
+}
+
 TEST_F(sweeps, faults_zero_the_outputs) {
   char* lens[3] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
   const double c[3] = {0, 0, 0};
