@@ -110,16 +110,16 @@ struct sweep_readers : feature_reader_fixture {
     return changed;
   }
   int revs = 0;
-  // A revolution of a rectangle in the plane y = 0, x 5 to 10, z 0 to 4, about the z axis,
-  // 0 to 360 degrees.
-  tag_t revolution() {
+  // A revolution of a rectangle in the plane y = 0, x 5 to 10, z 0 to 4, about the axis
+  // along z through (axis_x, 0, 0), 0 to 360 degrees.
+  tag_t revolution(double axis_x = 0) {
     std::vector<tag_t> prof = {line(5, 0, 0, 10, 0, 0), line(10, 0, 0, 10, 0, 4), line(10, 0, 4, 5, 0, 4),
                                line(5, 0, 4, 5, 0, 0)};
     const std::string n = std::to_string(++revs), a = "ra" + n + "=0", b = "rb" + n + "=360", o1 = "ro" + n + "a=0",
                       o2 = "ro" + n + "b=0";
     char* limits[2] = {const_cast<char*>(a.c_str()), const_cast<char*>(b.c_str())};
     char* offsets[2] = {const_cast<char*>(o1.c_str()), const_cast<char*>(o2.c_str())};
-    const double pt[3] = {0, 0, 0}, dir[3] = {0, 0, 1}, rp[3] = {0, 0, 0};
+    const double pt[3] = {axis_x, 0, 0}, dir[3] = {0, 0, 1}, rp[3] = {0, 0, 0};
     nx_list_p made = nullptr;
     EXPECT_EQ(UF_MODL_create_revolution(list_of(prof), nullptr, limits, offsets, rp, 0, 1, pt, dir, UF_NULLSIGN, &made),
               0);
@@ -484,6 +484,88 @@ TEST_F(sweep_readers, an_annulus_revolves_as_one_loop) {
     if (p[3] > 5.5 && p[3] < 9.5 && p[5] > 0.5 && p[5] < 3.5) ++inside;  // midpoint on the inner rectangle
   }
   EXPECT_EQ(inside, 4);
+  EXPECT_FALSE(suppression_changed());
+}
+
+// A revolution about a datum axis: NX gives the axis among the guides (no curve to read) and
+// no sweep direction; the last DATUM_AXIS parent's point and direction become the axis.
+// Without such a parent the revolution has no axis and is refused.
+TEST_F(sweep_readers, a_revolution_about_a_datum_axis_takes_the_axis_of_its_parent) {
+  env("QVL_DEBUG", "1");
+  auto daxis = [&](const double a[3], const double b[3], tag_t* axis) {
+    tag_t f = 0;
+    EXPECT_EQ(UF_MODL_create_fixed_daxis(a, b, &f), 0);
+    int n = 0;
+    tag_t* objs = nullptr;
+    EXPECT_EQ(UF_MODL_ask_feat_object(f, &n, &objs), 0);
+    *axis = n == 1 ? objs[0] : 0;
+    UF_free(objs);
+    return f;
+  };
+  const double a0[3] = {1, 0, 0}, a1[3] = {1, 0, 5}, b0[3] = {0, 0, -2}, b1[3] = {0, 3, 2};
+  tag_t first_axis = 0, last_axis = 0;
+  const tag_t first = daxis(a0, a1, &first_axis), last = daxis(b0, b1, &last_axis);
+  struct row {
+    const char* name;
+    std::vector<tag_t> parents;
+    int result;
+  } rows[] = {{"the last axis parent", {first, block_feature, last}, 0}, {"no axis parent", {block_feature}, -2}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const tag_t f = revolution();
+    ASSERT_EQ(nxk_set_sweep_curves_fixture(f, {}, {last_axis}), 0);
+    entry(f);
+    feat[1].num_parents = static_cast<int>(r.parents.size());
+    feat[1].parent_tags = r.parents;
+    nxk_fault("UF_MODL_ask_sweep_direction", 1, 672180, 0);
+    const int at = next;
+    EXPECT_EQ(read_revolved_sweep(f, 4, 1, feat.data(), 3, slots(), block.capacity, &next), r.result) << log();
+    nxk_clear_faults();
+    EXPECT_TRUE(logged("<FEAT> -   Curve 0 is a Datum axis\n")) << log();
+    EXPECT_EQ(feat[1].suppressed, 0);
+    EXPECT_FALSE(suppression_changed());
+    if (r.result != 0) {
+      for (int i = at; i < next; ++i) EXPECT_NE(header_type(i), 29) << i;
+      continue;
+    }
+    const auto& rev = prim_at<gco::prswp>(next - 1, 6);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(rev.axis_point[k], b0[k], 1e-12) << k;
+    // (0, 3, 4) made unit.
+    EXPECT_NEAR(rev.axis_dir[0], 0, 1e-12);
+    EXPECT_NEAR(rev.axis_dir[1], 0.6, 1e-12);
+    EXPECT_NEAR(rev.axis_dir[2], 0.8, 1e-12);
+    EXPECT_EQ(loops_of(rev.profile).size(), 1u);
+  }
+}
+
+// A revolution whose profile lies on a line gives no plane of its own: the contour plane
+// passes through two points of the first profile curve and the point on the axis.
+TEST_F(sweep_readers, a_profile_on_a_line_takes_its_plane_through_the_axis_point) {
+  const tag_t f = revolution(2);
+  const std::vector<tag_t> prof = {line(5, 1, 0, 6, 2, 2), line(6, 2, 2, 7, 3, 4)};
+  ASSERT_EQ(nxk_set_sweep_curves_fixture(f, prof, {}), 0);
+  entry(f);
+  ASSERT_EQ(read_revolved_sweep(f, 4, 1, feat.data(), 3, slots(), block.capacity, &next), 0) << log();
+  EXPECT_TRUE(logged("<WARNING> - Possible problem determining contour plane, check results\n")) << log();
+  const auto& r = prim_at<gco::prswp>(next - 1, 6);
+  const auto loops = loops_of(r.profile);
+  ASSERT_EQ(loops.size(), 1u);
+  ASSERT_EQ(loops[0].size(), 2u);
+  ASSERT_NE(r.profile, nullptr);
+  const double* fr = r.profile->frame;
+  const double n[3] = {fr[4] * fr[8] - fr[5] * fr[7], fr[5] * fr[6] - fr[3] * fr[8], fr[3] * fr[7] - fr[4] * fr[6]};
+  // ((5, 1, 0) - a) x ((5.5, 1.5, 1) - a) with the axis point a = (2, 0, 0): (1, -3, 1).
+  const double len = std::sqrt(11.0), want[3] = {1 / len, -3 / len, 1 / len};
+  EXPECT_NEAR(std::fabs(n[0] * want[0] + n[1] * want[1] + n[2] * want[2]), 1.0, 1e-9);
+  auto off_plane = [&](const double* q) {
+    return (q[0] - fr[0]) * n[0] + (q[1] - fr[1]) * n[1] + (q[2] - fr[2]) * n[2];
+  };
+  const double axis_point[3] = {2, 0, 0};
+  EXPECT_NEAR(off_plane(axis_point), 0, 1e-9);
+  for (int c : loops[0]) {
+    const std::vector<double> p = samples(c);
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(off_plane(&p[3 * k]), 0, 1e-9) << c;
+  }
   EXPECT_FALSE(suppression_changed());
 }
 
