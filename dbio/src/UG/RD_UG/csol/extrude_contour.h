@@ -45,9 +45,10 @@ void put_outer_loop_first(contour_rules rules, gco_slot* slots, int n, int capac
 // The trim faces of a feature's "until" limits: per reference named as a trim face, the
 // face (read_ref_face_of_kind), else for a datum plane (NX type 197) its plane slot (type
 // 22, id the reference's tag) found among the first *next_gco_id slots or read into the
-// next one (header 600 type 22 on layer, 'm', 'y', 'n', 'g'; id the datum plane feature's
-// tag). [out] faces and flags (1 each) in reference order; a reference that gives neither
-// is left out. trace_straight: the two plane lines go straight to the progress file.
+// next one from its feature (header 600 type 22 on layer, 'm', 'y', 'n', 'g'; id the
+// plane's own tag, so that a later reference to it finds that slot rather than reading the
+// plane again). [out] faces and flags (1 each) in reference order; a reference that gives
+// neither is left out. The two plane lines go straight to the progress file.
 void read_trim_faces(const feature_refs& refs, int layer, gco_slot* slots, int capacity, int* next_gco_id,
                      std::vector<int>* faces, std::vector<int>* flags);
 
