@@ -223,6 +223,8 @@ int get_pmi_model_view_data(tag_t view, gco_block* block, int* index) {
       progress_debug("INFO :  ASSEM work part = %d\n", assem_work);
     }
     pmi_undo_guard undo(session, "Start", "get_pmi_model_view_data", pmi_undo_guard::kLastVisible);
+    // Gives the work view back as the undo would, also when no mark could be set.
+    const ug_work_view_keep keep("get_pmi_model_view_data");
 
     try {
       const int option = session->OptionsManager()->GetIntValue("UG_viewFittingOption");

@@ -608,6 +608,33 @@ TEST_F(lw_section_read, two_parallel_planes_keep_the_slice_between_them) {
   EXPECT_TRUE(no_marks_left());
 }
 
+// A section view read while another view is the work view: the part, its work view and its
+// layout end as they were, also when the builder throws midway.
+TEST_F(lw_section_read, the_work_view_comes_back_after_a_section_view) {
+  const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
+  block_with({body});
+  const tag_t sec = section_view({body}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetType(1);
+    set_plane(d, 0, {5, 5, 6}, {0, 0, 1}, 2);
+  });
+  ASSERT_EQ(uc6449("Front"), 0);
+  nx_read_options.trim_section_bodies = 1;
+  const std::string before = dump();
+  read_view(sec);
+  ASSERT_EQ(solids().size(), 1u) << log();
+  EXPECT_EQ(dump(), before);
+  ASSERT_EQ(nxk_fault("DynamicSectionBuilder::SetActivePlane", 1, 990008, 0), 0);
+  testing::internal::CaptureStdout();
+  read_view(sec);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR : Exception thrown in 'get_pmi_model_view_data' for tag "),
+            std::string::npos);
+  tag_t work = 0;
+  ASSERT_EQ(UF_VIEW_ask_work_view(&work), 0);
+  EXPECT_EQ(work, front);
+  EXPECT_EQ(dump(), before);
+  EXPECT_TRUE(no_marks_left());
+}
+
 // A one-plane section of clip type 1 is a clip slice of the default depth 0.4.
 TEST_F(lw_section_read, a_one_plane_clip_slice_keeps_a_slab_of_0_4) {
   const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
