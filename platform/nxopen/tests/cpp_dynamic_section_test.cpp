@@ -311,7 +311,8 @@ TEST_F(dynamic_section, the_further_settings_are_kept_and_refused_when_bad) {
       {"no section in series", field(3, "0"), "in series"},
       {"a matrix row not of unit length", field(12, "2"), "not orthonormal"},
       {"a record twice", with(line + "\n" + line), "follows no section"},
-      {"the dynamic section after it", with(line + "\n" + r9k_line), "follows no section"},
+      {"the dynamic section after it",
+       first.substr(0, r9k) + line + "\n" + r9k_line + first.substr(end), "follows no section"},
       {"a missing matrix value", with(line.substr(0, line.rfind(' '))), "a field is missing"},
   };
   for (const row& r : rows) {
