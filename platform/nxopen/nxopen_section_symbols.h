@@ -8,7 +8,8 @@
 namespace NXOpen {
 namespace Annotations {
 
-class CuttingPlaneSymbolBuilder {
+// Tag 0, as the stand-in's builders.
+class CuttingPlaneSymbolBuilder : public TaggedObject {
  public:
   enum ArrowDirectionType { ArrowDirectionTypeAwayFromPlane = 0, ArrowDirectionTypeTowardsPlane = 1 };
   CuttingPlaneSymbolBuilder(tag_t part, const std::string& section);

@@ -195,11 +195,32 @@ class DynamicSectionBuilder {
   void SetNormal(const Vector3d& normal) { normal_[active_] = normal; }
   double GetPlaneThickness() const { return thickness_[active_]; }
   void SetPlaneThickness(double thickness);
-  // The stand-in never locks the planes.
-  bool LockPlanes() const { return false; }
+  // Whether the planes move together (two parallel planes, a box).
+  bool LockPlanes() const { return lock_planes_; }
+  void SetLockPlanes(bool lock) { lock_planes_ = lock; }
+  // The offset of the active plane along its normal (finite).
+  double GetOffset() const { return offset_[active_]; }
+  void SetOffset(double offset);
+  // The rotation angle (degrees, finite) about axis 0-3, numbered as the planes; other axes
+  // throw 990003.
+  double GetRotationAngle(int axis) const;
+  void SetRotationAngle(int axis, double degrees);
+  // The section's orientation (rows; orthonormal, the identity by default).
+  Matrix3x3 GetRotationMatrix() const { return rotation_; }
+  void SetRotationMatrix(const Matrix3x3& m);
+  // Whether all bodies the section meets are loaded, and the number of sections in the
+  // series (1 or more).
+  bool LoadAllIntersecting() const { return load_all_; }
+  void SetLoadAllIntersecting(bool load) { load_all_ = load; }
+  int NumberInSeries() const { return in_series_; }
+  void SetNumberInSeries(int n);
 
  private:
   friend class LightweightSectionBuilder;
+  bool lock_planes_ = false, load_all_ = false;
+  int in_series_ = 1;
+  double offset_[4] = {0, 0, 0, 0}, angle_[4] = {0, 0, 0, 0};
+  Matrix3x3 rotation_;
   int type_ = 0, clip_type_ = 0, active_ = 0;
   bool show_clip_ = true, show_cap_ = true;
   NXColor::Rgb cap_{1, 0, 0};

@@ -91,7 +91,7 @@ Annotations::CuttingPlaneSymbolBuilder* LightweightSectionBuilder::CuttingPlaneS
 namespace Annotations {
 
 CuttingPlaneSymbolBuilder::CuttingPlaneSymbolBuilder(tag_t part, const std::string& section)
-    : part_(part), section_(section), style_(0, symbol_of(part, section).text_size) {
+    : TaggedObject(0), part_(part), section_(section), style_(0, symbol_of(part, section).text_size) {
   const nxk_section_symbol s = symbol_of(part, section);
   style_.LetteringStyle()->SetGeneralText(s.text_font, 0.0, 0.0);
   style_.LineArrowStyle()->SetArrowheadLength(s.arrowhead_length);

@@ -496,6 +496,11 @@ LightweightSectionBuilder::LightweightSectionBuilder(tag_t part, LightweightSect
         d.normal_[m + 1] = Vector3d(s.axis_normal[m][0], s.axis_normal[m][1], s.axis_normal[m][2]);
       }
       std::copy(s.thickness, s.thickness + 4, d.thickness_);
+      d.lock_planes_ = s.lock_planes != 0, d.load_all_ = s.load_all != 0, d.in_series_ = s.in_series;
+      std::copy(s.offset, s.offset + 4, d.offset_);
+      std::copy(s.angle, s.angle + 4, d.angle_);
+      const double* r = s.rotation;
+      d.rotation_ = Matrix3x3{r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]};
       for (int c : s.curves) curves_.push_back(p->objects.at(c)->tag);
       if (s.view) {
         view_name_ = p->objects.at(s.view)->name;
@@ -538,6 +543,45 @@ void DynamicSectionBuilder::SetPlaneThickness(double thickness) {
   member m("DynamicSectionBuilder::SetPlaneThickness");
   if (!(thickness >= 0) || !std::isfinite(thickness)) m.fail(NXK_ERR_INVALID_ARG);
   thickness_[active_] = thickness;
+  m.ok();
+}
+
+void DynamicSectionBuilder::SetOffset(double offset) {
+  member m("DynamicSectionBuilder::SetOffset");
+  if (!std::isfinite(offset)) m.fail(NXK_ERR_INVALID_ARG);
+  offset_[active_] = offset;
+  m.ok();
+}
+
+double DynamicSectionBuilder::GetRotationAngle(int axis) const {
+  member m("DynamicSectionBuilder::GetRotationAngle");
+  m.c.num(axis);
+  if (axis < 0 || axis > 3) m.fail(NXK_ERR_INVALID_ARG);
+  m.ok();
+  return angle_[axis];
+}
+
+void DynamicSectionBuilder::SetRotationAngle(int axis, double degrees) {
+  member m("DynamicSectionBuilder::SetRotationAngle");
+  m.c.num(axis);
+  if (axis < 0 || axis > 3 || !std::isfinite(degrees)) m.fail(NXK_ERR_INVALID_ARG);
+  angle_[axis] = degrees;
+  m.ok();
+}
+
+void DynamicSectionBuilder::SetRotationMatrix(const Matrix3x3& r) {
+  member m("DynamicSectionBuilder::SetRotationMatrix");
+  const double rows[9] = {r.Xx, r.Xy, r.Xz, r.Yx, r.Yy, r.Yz, r.Zx, r.Zy, r.Zz};
+  if (!nxk_matrix_valid(rows)) m.fail(NXK_ERR_INVALID_ARG);
+  rotation_ = r;
+  m.ok();
+}
+
+void DynamicSectionBuilder::SetNumberInSeries(int n) {
+  member m("DynamicSectionBuilder::SetNumberInSeries");
+  m.c.num(n);
+  if (n < 1) m.fail(NXK_ERR_INVALID_ARG);
+  in_series_ = n;
   m.ok();
 }
 
@@ -688,6 +732,12 @@ int LightweightSectionBuilder::Build(std::vector<tag_t>* made) {
     sec->axis_origin[m][0] = ao.X, sec->axis_origin[m][1] = ao.Y, sec->axis_origin[m][2] = ao.Z;
   }
   std::copy(d.thickness_, d.thickness_ + 4, sec->thickness);
+  sec->lock_planes = d.lock_planes_ ? 1 : 0, sec->load_all = d.load_all_ ? 1 : 0, sec->in_series = d.in_series_;
+  std::copy(d.offset_, d.offset_ + 4, sec->offset);
+  std::copy(d.angle_, d.angle_ + 4, sec->angle);
+  const Matrix3x3& r = d.rotation_;
+  const double turn[9] = {r.Xx, r.Xy, r.Xz, r.Yx, r.Yy, r.Yz, r.Zx, r.Zy, r.Zz};
+  std::copy(turn, turn + 9, sec->rotation);
   sec->curves = curves;
   if (sec->view) {
     // An edited section keeps its view.

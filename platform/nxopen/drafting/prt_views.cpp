@@ -64,6 +64,7 @@ int rank(const std::string& w) {
   for (int k = 0; k < 7; ++k)
     if (w == k_order[k]) return k + 1;
   if (w == "R9K") return 7;  // a section's dynamic section, right after its SECTION line
+  if (w == "R9Q") return 7;  // its further settings, after those
   return 0;
 }
 
@@ -80,6 +81,16 @@ bool dynamic_default(const nxk_lw_section& s, const std::set<int>& written) {
   for (int c : s.curves)
     if (written.count(c)) return false;
   return s.type == d.type && s.clip_type == d.clip_type && s.show_clip == d.show_clip && s.show_cap == d.show_cap;
+}
+
+// A section whose further dynamic-section settings are the defaults writes no R9Q line.
+bool settings_default(const nxk_lw_section& s) {
+  const nxk_lw_section d;
+  for (int k = 0; k < 4; ++k)
+    if (s.offset[k] != d.offset[k] || s.angle[k] != d.angle[k]) return false;
+  for (int k = 0; k < 9; ++k)
+    if (s.rotation[k] != d.rotation[k]) return false;
+  return s.lock_planes == d.lock_planes && s.load_all == d.load_all && s.in_series == d.in_series;
 }
 
 }  // namespace
@@ -155,21 +166,29 @@ void nxk_write_views(const nxk_part& p, const std::set<int>& written, std::strin
     l.i(static_cast<int>(s.bodies.size()));
     for (int b : s.bodies) l.i(b);
     *out += l.s + "\n";
-    if (dynamic_default(s, written)) continue;  // earlier files stay byte for byte
-    line_out d{"V R9K"};
-    d.i(s.type).i(s.clip_type).i(s.show_clip).i(s.show_cap);
-    for (double x : s.cap_rgb) d.r(x);
-    for (const auto& o : s.axis_origin)
-      for (double x : o) d.r(x);
-    for (const auto& n : s.axis_normal)
-      for (double x : n) d.r(x);
-    for (double x : s.thickness) d.r(x);
-    std::vector<int> curves;
-    for (int c : s.curves)
-      if (written.count(c)) curves.push_back(c);
-    d.i(static_cast<int>(curves.size()));
-    for (int c : curves) d.i(c);
-    *out += d.s + "\n";
+    if (!dynamic_default(s, written)) {  // earlier files stay byte for byte
+      line_out d{"V R9K"};
+      d.i(s.type).i(s.clip_type).i(s.show_clip).i(s.show_cap);
+      for (double x : s.cap_rgb) d.r(x);
+      for (const auto& o : s.axis_origin)
+        for (double x : o) d.r(x);
+      for (const auto& n : s.axis_normal)
+        for (double x : n) d.r(x);
+      for (double x : s.thickness) d.r(x);
+      std::vector<int> curves;
+      for (int c : s.curves)
+        if (written.count(c)) curves.push_back(c);
+      d.i(static_cast<int>(curves.size()));
+      for (int c : curves) d.i(c);
+      *out += d.s + "\n";
+    }
+    if (settings_default(s)) continue;
+    line_out q{"V R9Q"};
+    q.i(s.lock_planes).i(s.load_all).i(s.in_series);
+    for (double x : s.offset) q.r(x);
+    for (double x : s.angle) q.r(x);
+    for (double x : s.rotation) q.r(x);
+    *out += q.s + "\n";
   }
 }
 
@@ -284,8 +303,20 @@ std::string nxk_read_view_line(const std::string& line, nxk_view_state* vs,
         return "a camera magnification or field of view is out of range";
       if (!vs->cameras.empty() && vs->cameras.rbegin()->first >= pid) return "cameras out of order";
       vs->cameras[pid] = c;
+    } else if (what == "R9Q") {
+      if (vs->sections.empty() || vs->sections.back().settings_read) return "an R9Q record that follows no section";
+      nxk_lw_section& s = vs->sections.back();
+      s.settings_read = 1;
+      if (!r.i(&s.lock_planes, 0, 1, "the plane lock") || !r.i(&s.load_all, 0, 1, "the load flag") ||
+          !r.i(&s.in_series, 1, k_big, "the sections in series") || !r.reals(s.offset, 4, "a plane offset") ||
+          !r.reals(s.angle, 4, "a rotation angle") || !r.reals(s.rotation, 9, "a rotation matrix value"))
+        return r.error;
+      for (int k = 0; k < 4; ++k)
+        if (!std::isfinite(s.offset[k]) || !std::isfinite(s.angle[k])) return "a plane offset or angle is not finite";
+      if (!nxk_matrix_valid(s.rotation)) return "a section rotation matrix is not orthonormal";
     } else if (what == "R9K") {
-      if (vs->sections.empty() || vs->sections.back().dynamic_read) return "an R9K record that follows no section";
+      if (vs->sections.empty() || vs->sections.back().dynamic_read || vs->sections.back().settings_read)
+        return "an R9K record that follows no section";
       nxk_lw_section& s = vs->sections.back();
       s.dynamic_read = 1;
       double axes[18];
@@ -391,6 +422,6 @@ std::string nxk_finish_views(nxk_part& p) {
         return "section " + s.name + " names no curve of the file";
     }
   }
-  for (nxk_lw_section& s : vs.sections) s.dynamic_read = 0;
+  for (nxk_lw_section& s : vs.sections) s.dynamic_read = 0, s.settings_read = 0;
   return "";
 }

@@ -86,6 +86,14 @@ struct nxk_lw_section {
   double thickness[4] = {0, 0, 0, 0};
   std::vector<int> curves;
   int dynamic_read = 0;  // while a file is read: its R9K line came
+  // Further dynamic-section settings (V R9Q, written only when not these defaults): planes
+  // locked, all intersecting bodies loaded, sections in series (>= 1), the offset and
+  // rotation angle (degrees) of the section plane and of each box axis, the orientation
+  // (rows, orthonormal).
+  int lock_planes = 0, load_all = 0, in_series = 1;
+  double offset[4] = {0, 0, 0, 0}, angle[4] = {0, 0, 0, 0};
+  double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  int settings_read = 0;  // while a file is read: its R9Q line came
 };
 
 struct nxk_view_state {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,116 @@ TEST_F(dynamic_section, bad_values_are_refused) {
       {"a curve that is a body", field(31, std::to_string(pid_of(body))), "no curve"},
       {"a record twice", with(line + "\n" + line), "follows no section"},
       {"a missing curve", with(line.substr(0, line.rfind(' '))), "a field is missing"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_text(r.text, &recs, &fault), NXK_ERR_BAD_PART_FILE);
+    EXPECT_NE(fault.find(r.why), std::string::npos) << fault;
+  }
+}
+
+// Offsets, rotation angles and matrix, plane lock, loading and series: kept by the section,
+// through a save and open, and written only when set; bad values refused.
+TEST_F(dynamic_section, the_further_settings_are_kept_and_refused_when_bad) {
+  NXOpen::LightweightSectionBuilder* b = work->PmiLightweightSections()->CreateLightweightSectionBuilder(nullptr);
+  b->SetViewName("TURNED");
+  b->AddObjectsToSection({object(body)});
+  NXOpen::DynamicSectionBuilder* d = b->DynamicSection();
+  EXPECT_FALSE(d->LockPlanes());
+  EXPECT_FALSE(d->LoadAllIntersecting());
+  EXPECT_EQ(d->NumberInSeries(), 1);
+  EXPECT_EQ(d->GetRotationMatrix().Xx, 1.0);
+  b->Commit();
+  const std::string plain = b->SectionName().GetText();
+  b->Destroy();
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(read(path("d.prt")).find("V R9Q"), std::string::npos);  // defaults: no line
+
+  b = work->PmiLightweightSections()->CreateLightweightSectionBuilder(work->PmiLightweightSections()->FindObject(plain));
+  d = b->DynamicSection();
+  d->SetType(2);
+  d->SetLockPlanes(true);
+  d->SetLoadAllIntersecting(true);
+  d->SetNumberInSeries(3);
+  for (int m = 0; m <= 3; ++m) {
+    d->SetActivePlane(m);
+    d->SetOffset(1.5 * m - 1);
+    d->SetRotationAngle(m, 10.0 * m + 5);
+  }
+  const NXOpen::Matrix3x3 quarter{0, 1, 0, -1, 0, 0, 0, 0, 1};  // a quarter turn about Z
+  d->SetRotationMatrix(quarter);
+  EXPECT_THROW(d->SetRotationMatrix(NXOpen::Matrix3x3{2, 0, 0, 0, 1, 0, 0, 0, 1}), NXOpen::NXException);
+  EXPECT_THROW(d->SetNumberInSeries(0), NXOpen::NXException);
+  EXPECT_THROW(d->SetRotationAngle(4, 1), NXOpen::NXException);
+  EXPECT_THROW(d->GetRotationAngle(-1), NXOpen::NXException);
+  EXPECT_THROW(d->SetOffset(std::nan("")), NXOpen::NXException);
+  b->Commit();
+  b->Destroy();
+  auto expect_set = [&]() {
+    NXOpen::LightweightSectionBuilder* e =
+        work->PmiLightweightSections()->CreateLightweightSectionBuilder(work->PmiLightweightSections()->FindObject(plain));
+    NXOpen::DynamicSectionBuilder* k = e->DynamicSection();
+    EXPECT_TRUE(k->LockPlanes());
+    EXPECT_TRUE(k->LoadAllIntersecting());
+    EXPECT_EQ(k->NumberInSeries(), 3);
+    for (int m = 0; m <= 3; ++m) {
+      k->SetActivePlane(m);
+      EXPECT_EQ(k->GetOffset(), 1.5 * m - 1) << m;
+      EXPECT_EQ(k->GetRotationAngle(m), 10.0 * m + 5) << m;
+    }
+    const NXOpen::Matrix3x3 r = k->GetRotationMatrix();
+    EXPECT_EQ(r.Xy, 1.0);
+    EXPECT_EQ(r.Yx, -1.0);
+    EXPECT_EQ(r.Xx, 0.0);
+    e->Destroy();
+  };
+  expect_set();
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string first = read(path("d.prt"));
+  ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+  nx_load_status ls;
+  ASSERT_EQ(UF_PART_open(path("d.prt").c_str(), &part, &ls), 0);
+  work = NXOpen::Session::GetSession()->Parts()->Work();
+  expect_set();
+  ASSERT_EQ(UF_PART_save_as(path("d2.prt").c_str()), 0);
+  EXPECT_EQ(read(path("d2.prt")), first);
+
+  const size_t at = first.find("V R9Q ");
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = first.find('\n', at);
+  const std::string line = first.substr(at, end - at);
+  const size_t r9k = first.find("V R9K ");
+  ASSERT_NE(r9k, std::string::npos);
+  ASSERT_LT(r9k, at);
+  const std::string r9k_line = first.substr(r9k, first.find('\n', r9k) - r9k);
+  auto with = [&](const std::string& to) { return first.substr(0, at) + to + first.substr(end); };
+  auto field = [&](int k, const std::string& v) {  // field k after "V R9Q"
+    std::vector<std::string> w;
+    for (size_t i = 0, j; i <= line.size(); i = j + 1) {
+      j = line.find(' ', i);
+      if (j == std::string::npos) j = line.size();
+      w.push_back(line.substr(i, j - i));
+    }
+    w.at(k + 1) = v;
+    std::string out = w[0];
+    for (size_t i = 1; i < w.size(); ++i) out += " " + w[i];
+    return with(out);
+  };
+  struct row {
+    const char* name;
+    std::string text;
+    const char* why;
+  };
+  const row rows[] = {
+      {"a lock of 2", field(1, "2"), "plane lock"},
+      {"no section in series", field(3, "0"), "in series"},
+      {"a matrix row not of unit length", field(12, "2"), "not orthonormal"},
+      {"a record twice", with(line + "\n" + line), "follows no section"},
+      {"the dynamic section after it",
+       first.substr(0, r9k) + line + "\n" + r9k_line + first.substr(end), "follows no section"},
+      {"a missing matrix value", with(line.substr(0, line.rfind(' '))), "a field is missing"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

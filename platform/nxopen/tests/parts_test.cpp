@@ -256,7 +256,7 @@ TEST_F(part_fixture, committed_part_texts_read_as_written) {
               {"sheet.prt", 0}, {"expressions.prt", 0}, {"features.prt", 0}, {"assembly.prt", 0}, {"sketch.prt", 0},
               {"smart.prt", 0}, {"pattern.prt", 0}, {"feature_boolean.prt", 0},
               {"views.prt", 0}, {"drawing_views.prt", 0}, {"view_edits.prt", 0}, {"camera_section.prt", 0},
-              {"dynamic_section.prt", 0},
+              {"dynamic_section.prt", 0}, {"dynamic_section_turned.prt", 0},
               {"drafting_lettering.prt", 0},
               {"view_dangling.prt", NXK_ERR_BAD_PART_FILE}};
   for (const row& r : rows) {

@@ -21,7 +21,9 @@
 #include "gco/entity_header.h"
 #include "gco/records/view_3d.h"
 #include "gco/typed_attributes.h"
+#include "gco/vector_algebra.h"
 #include "platform/nxopen/nxopen.h"
+#include "platform/nxopen/nxopen_section_symbols.h"
 #include "platform/nxopen/uf.h"
 
 ug_model_view_state_rec ug_model_view_state;
@@ -119,6 +121,27 @@ void log_section_object(const char* what, tag_t t) {
   progress_debug("INFO : %s tag %d, type %d, subtype %d\n", what, t, type, sub);
 }
 
+// Logs the active plane's offset, its axis's rotation angle and the rotation matrix, with
+// the plane's normal and origin turned by the matrix and by its transpose. Nothing is kept.
+void log_plane_turn(NXOpen::DynamicSectionBuilder* dyn, const double o[3], const double n[3]) {
+  const double offset = dyn->GetOffset();
+  const double angle = dyn->GetRotationAngle(dyn->GetActivePlane());
+  const NXOpen::Matrix3x3 r = dyn->GetRotationMatrix();
+  const double m[9] = {r.Xx, r.Xy, r.Xz, r.Yx, r.Yy, r.Yz, r.Zx, r.Zy, r.Zz};
+  const double t[9] = {m[0], m[3], m[6], m[1], m[4], m[7], m[2], m[5], m[8]};
+  progress_debug("INFO : Plane offset = %f, rotation angle = %f\n", offset, angle);
+  progress_debug("INFO : Rotation matrix (%f %f %f) (%f %f %f) (%f %f %f)\n", m[0], m[1], m[2], m[3], m[4], m[5], m[6],
+                 m[7], m[8]);
+  double rn[3], ro[3], tn[3], to[3];
+  mat3_mult_vec(m, n, rn);
+  mat3_mult_vec(m, o, ro);
+  mat3_mult_vec(t, n, tn);
+  mat3_mult_vec(t, o, to);
+  progress_debug("INFO : Rotated normal (%f %f %f), origin (%f %f %f)\n", rn[0], rn[1], rn[2], ro[0], ro[1], ro[2]);
+  progress_debug("INFO : Transpose-rotated normal (%f %f %f), origin (%f %f %f)\n", tn[0], tn[1], tn[2], to[0], to[1],
+                 to[2]);
+}
+
 // The section of a lightweight section view as its builders give it: the bounding box and
 // objects to section (logged), the dynamic section's type, clip, cap and planes, the section
 // datum plane and the section curves.
@@ -144,10 +167,21 @@ void read_lw_section(NXOpen::Part* display, tag_t view, const std::string& name,
   progress_debug("INFO : ObjectsToSection size = %d\n", static_cast<int>(to_section.size()));
   for (NXOpen::NXObject* ob : to_section)
     if (ob) log_section_object("Object to section", ob->Tag());
+  NXOpen::Annotations::CuttingPlaneSymbolBuilder* symbol = builder->CuttingPlaneSymbol();
+  if (symbol) {
+    log_section_object("Cutting plane symbol", symbol->Tag());
+    const std::string text = symbol->CuttingPlaneSymbolText().GetLocaleText();
+    const double size = symbol->Style()->LetteringStyle()->GeneralTextSize();
+    progress_debug("INFO : Cutting plane symbol text '%s', general text size = %f\n", text.c_str(), size);
+  }
   d.type = dyn->Type();
   const int active = dyn->GetActivePlane();
   progress_debug("INFO : Active plane %d\n", active);
   d.clip_type = dyn->ClipType();
+  const bool load_all = dyn->LoadAllIntersecting();
+  const int in_series = dyn->NumberInSeries();
+  progress_debug("INFO : ClipType = %d, LoadAllIntersecting = %d, NumberInSeries = %d\n", d.clip_type, load_all ? 1 : 0,
+                 in_series);
   d.cap_shown = dyn->ShowCap() ? 1 : 0;
   const NXOpen::NXColor::Rgb rgb = dyn->CapColor().GetRgb();
   d.cap_rgb[0] = rgb.R, d.cap_rgb[1] = rgb.G, d.cap_rgb[2] = rgb.B;
@@ -159,7 +193,11 @@ void read_lw_section(NXOpen::Part* display, tag_t view, const std::string& name,
     const NXOpen::Vector3d n = dyn->GetNormal();
     d.origin[m][0] = o.X, d.origin[m][1] = o.Y, d.origin[m][2] = o.Z;
     d.normal[m][0] = n.X, d.normal[m][1] = n.Y, d.normal[m][2] = n.Z;
-    if (type != 0) d.thickness[m] = dyn->GetPlaneThickness();
+    log_plane_turn(dyn, d.origin[m], d.normal[m]);
+    if (type != 0) {
+      progress_debug("INFO : LockPlanes = %d\n", dyn->LockPlanes() ? 1 : 0);
+      d.thickness[m] = dyn->GetPlaneThickness();
+    }
     if (m == 0) {
       for (NXOpen::NXObject* c : builder->GetSectionCurves())
         if (c) d.curves.push_back(c->Tag());
@@ -223,6 +261,8 @@ int get_pmi_model_view_data(tag_t view, gco_block* block, int* index) {
       progress_debug("INFO :  ASSEM work part = %d\n", assem_work);
     }
     pmi_undo_guard undo(session, "Start", "get_pmi_model_view_data", pmi_undo_guard::kLastVisible);
+    // Gives the work view back as the undo would, also when no mark could be set.
+    const ug_work_view_keep keep("get_pmi_model_view_data");
 
     try {
       const int option = session->OptionsManager()->GetIntValue("UG_viewFittingOption");

@@ -72,6 +72,8 @@ int RD_view_3d_UG(tag_t view, const char* name, gco_block* block, int* count) {
 int Read_view_3d_UG(tag_t view, const char* name, gco_block* block, int* count) {
   if (trace_on()) progress_debug("DEBG : Begin Read_view_3d_UG\n");
   if (!block || !count || *count < 0 || !name) return skipped();
+  // The view is the work view while it is read; the part's own work view comes back after.
+  const ug_work_view_keep keep("Read_view_3d_UG");
   if (!set_work_view(view, name)) return skipped();
 
   double centre[3] = {0, 0, 0}, scale = 1.0, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -159,3 +159,29 @@ int count_section_views(const char* path, int* count) {
   }
   return 0;
 }
+
+ug_work_view_keep::ug_work_view_keep(const char* reader) : reader_(reader ? reader : "") {
+  char name[NXK_TEXT_BUFSIZE] = "";
+  tag_t view = 0;
+  if (UF_VIEW_ask_work_view(&view) != 0 || view == 0 || uc6448(name) != 0 || name[0] == '\0') return;
+  view_ = view;
+  name_ = name;
+}
+
+ug_work_view_keep::~ug_work_view_keep() {
+  if (view_ == 0) return;
+  try {
+    tag_t now = 0;
+    if (UF_VIEW_ask_work_view(&now) != 0 || now == view_) return;
+    int s = uc6449(name_.c_str());
+    if (s != 0) {
+      // The view may have left the layout: bring it back into the work view's place.
+      make_displayed_view(view_, name_.c_str());
+      s = UF_VIEW_ask_work_view(&now) == 0 && now == view_ ? 0 : uc6449(name_.c_str());
+    }
+    if (s != 0)
+      progress_error("ERROR: %d from uc6449 (giving back work view '%s' after '%s')\n", s, name_.c_str(), reader_);
+  } catch (...) {
+    // Leaving already: the log line is all that can be done.
+  }
+}

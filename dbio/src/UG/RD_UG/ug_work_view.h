@@ -34,3 +34,20 @@ int get_view_fitting_option(int* value);
 // [out] count: the named, non-standard model views of the part that are section views (the
 // display part in-session, else the loaded part of `path`). 0.
 int count_section_views(const char* path, int* count);
+
+// Keeps the work view of the display part over a read that changes it: at destruction, when
+// the work view is no longer the one found at construction, makes that one the work view
+// again (uc6449, else through the layout), so the part ends as it was. A failed restore is
+// logged as an error naming `reader`; never throws.
+class ug_work_view_keep {
+ public:
+  explicit ug_work_view_keep(const char* reader);
+  ~ug_work_view_keep();
+  ug_work_view_keep(const ug_work_view_keep&) = delete;
+  ug_work_view_keep& operator=(const ug_work_view_keep&) = delete;
+
+ private:
+  tag_t view_ = 0;  // 0: none found, nothing to give back
+  std::string name_;
+  const char* reader_;
+};

@@ -608,6 +608,33 @@ TEST_F(lw_section_read, two_parallel_planes_keep_the_slice_between_them) {
   EXPECT_TRUE(no_marks_left());
 }
 
+// A section view read while another view is the work view: the part, its work view and its
+// layout end as they were, also when the builder throws midway.
+TEST_F(lw_section_read, the_work_view_comes_back_after_a_section_view) {
+  const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
+  block_with({body});
+  const tag_t sec = section_view({body}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetType(1);
+    set_plane(d, 0, {5, 5, 6}, {0, 0, 1}, 2);
+  });
+  ASSERT_EQ(uc6449("Front"), 0);
+  nx_read_options.trim_section_bodies = 1;
+  const std::string before = dump();
+  read_view(sec);
+  ASSERT_EQ(solids().size(), 1u) << log();
+  EXPECT_EQ(dump(), before);
+  ASSERT_EQ(nxk_fault("DynamicSectionBuilder::SetActivePlane", 1, 990008, 0), 0);
+  testing::internal::CaptureStdout();
+  read_view(sec);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR : Exception thrown in 'get_pmi_model_view_data' for tag "),
+            std::string::npos);
+  tag_t work = 0;
+  ASSERT_EQ(UF_VIEW_ask_work_view(&work), 0);
+  EXPECT_EQ(work, front);
+  EXPECT_EQ(dump(), before);
+  EXPECT_TRUE(no_marks_left());
+}
+
 // A one-plane section of clip type 1 is a clip slice of the default depth 0.4.
 TEST_F(lw_section_read, a_one_plane_clip_slice_keeps_a_slab_of_0_4) {
   const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
@@ -710,6 +737,43 @@ TEST_F(lw_section_read, a_hidden_cap_builds_nothing_and_hides_the_solids) {
   EXPECT_EQ(find_view_vis_state(0, &b, 0, id), 0);
   EXPECT_EQ(find_view_vis_state(0, &b, 1, id), 0);
   EXPECT_TRUE(no_marks_left());
+}
+
+// The cutting-plane symbol, plane offset, rotation, plane lock, loading and series are
+// logged; they move no clip plane.
+TEST_F(lw_section_read, the_symbol_and_the_plane_turn_are_logged_only) {
+  block_with({});
+  const tag_t sec = section_view({}, [](NXOpen::DynamicSectionBuilder* d) {
+    d->SetType(1);
+    set_plane(d, 0, {1, 2, 3}, {0, 0, 1}, 2);
+    d->SetOffset(2.5);
+    d->SetRotationAngle(0, 30);
+    d->SetRotationMatrix(NXOpen::Matrix3x3{0, 1, 0, -1, 0, 0, 0, 0, 1});
+    d->SetLockPlanes(true);
+    d->SetLoadAllIntersecting(true);
+    d->SetNumberInSeries(3);
+  });
+  auto* work = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
+  const std::string section = work->PmiLightweightSections()->FindObject("SEC")->Name().GetText();
+  nxk_section_symbol symbol;
+  symbol.text = "B";
+  symbol.text_size = 4.25;
+  ASSERT_EQ(nxk_set_section_symbol(part, section.c_str(), symbol), 0);
+  const int id = read_view(sec);
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(logged("INFO : Cutting plane symbol tag 0, type 0, subtype 0\n"));
+  EXPECT_TRUE(logged("INFO : Cutting plane symbol text 'B', general text size = 4.250000\n"));
+  EXPECT_TRUE(logged("INFO : ClipType = 0, LoadAllIntersecting = 1, NumberInSeries = 3\n"));
+  EXPECT_TRUE(logged("INFO : Plane offset = 2.500000, rotation angle = 30.000000\n"));
+  EXPECT_TRUE(logged("INFO : Rotation matrix (0.000000 1.000000 0.000000) (-1.000000 0.000000 0.000000) "
+                     "(0.000000 0.000000 1.000000)\n"));
+  // The quarter turn about Z takes (1, 2, 3) to (2, -1, 3), its transpose to (-2, 1, 3).
+  EXPECT_TRUE(logged("INFO : Rotated normal (0.000000 0.000000 1.000000), origin (2.000000 -1.000000 3.000000)\n"));
+  EXPECT_TRUE(
+      logged("INFO : Transpose-rotated normal (0.000000 0.000000 1.000000), origin (-2.000000 1.000000 3.000000)\n"));
+  EXPECT_TRUE(logged("INFO : LockPlanes = 1\n"));
+  EXPECT_EQ(view_doubles(&b, id, "CLIP_PLANE_ORG"), (dvv{{1, 2, 3}}));
+  EXPECT_EQ(view_doubles(&b, id, "CLIP_PLANE_NORM"), (dvv{{0, 0, -1}}));
 }
 
 // The builder's section curves are read into the view and bound SECTION_EXTENTS.

@@ -110,6 +110,16 @@ struct model_view_read : ug_fixture {
     b->Destroy();
     return made ? made->Tag() : 0;
   }
+  // A view_3d slot of its own for view `name` after those in use; its index.
+  int view_slot(const char* name) {
+    EXPECT_EQ(grow_gco_block(&block, 1), 0);
+    const int index = block.count;
+    block.slots[index].id = static_cast<int>(view(name));
+    block.slots[index].header = create_entity_header(600, GCO_VIEW_3D, 0, 'm', 'y', 'y', 'n');
+    block.slots[index].record = create_view_3d(3401, name, nullptr, nullptr, nullptr);
+    block.count = count = index + 1;
+    return index;
+  }
   static void apply(tag_t camera, tag_t view) {
     auto* c = dynamic_cast<NXOpen::Camera*>(NXOpen::NXObjectManager::Get(camera));
     auto* v = dynamic_cast<NXOpen::View*>(NXOpen::NXObjectManager::Get(view));
@@ -363,6 +373,59 @@ TEST_F(model_view_read, the_part_ends_as_it_was) {
   EXPECT_EQ(dump(), before);
   EXPECT_TRUE(no_marks_left());
   EXPECT_NE(nxk_session_report().find("builders 0\n"), std::string::npos);
+}
+
+// Reading a view that is not the work view leaves the work view and layout as they were: by
+// either road of the 3D view reader, after an NX exception, and from the model-view reader
+// alone.
+TEST_F(model_view_read, the_work_view_is_given_back_after_a_read) {
+  apply(camera(0, 0, 10, 0, 0, 0, 1, 30), view("Top"));
+  ASSERT_EQ(uc6449("Front"), 0);
+  const tag_t front = view("Front");
+  const std::string before = dump();
+  struct row {
+    const char* what;
+    const char* fault;  // the first call of it fails
+    bool direct;        // the model-view reader on a slot of its own
+  };
+  const row rows[] = {{"uc6449", nullptr, false},
+                      {"the alternative road", "uc6449", false},
+                      {"an NX exception", "CameraCollection::CreateCameraBuilder", false},
+                      {"the model-view reader", nullptr, true},
+                      {"the model-view reader's exception", "CameraCollection::CreateCameraBuilder", true}};
+  for (const row& r : rows) {
+    if (r.fault) {
+      ASSERT_EQ(nxk_fault(r.fault, 1, 990008, 0), 0);
+    }
+    testing::internal::CaptureStdout();
+    if (r.direct) {
+      int index = view_slot("Top");
+      EXPECT_EQ(get_pmi_model_view_data(view("Top"), &block, &index), 0);
+    } else {
+      EXPECT_GE(RD_view_3d_UG(view("Top"), "Top", &block, &count), 0) << r.what;
+    }
+    testing::internal::GetCapturedStdout();
+    nxk_clear_faults();
+    tag_t work = 0;
+    ASSERT_EQ(UF_VIEW_ask_work_view(&work), 0);
+    EXPECT_EQ(work, front) << r.what;
+    EXPECT_EQ(dump(), before) << r.what;
+    EXPECT_TRUE(no_marks_left()) << r.what;
+  }
+}
+
+// An undo that fails is logged; the work view still comes back.
+TEST_F(model_view_read, a_failed_undo_still_gives_the_work_view_back) {
+  ASSERT_EQ(uc6449("Front"), 0);
+  const std::string before = dump();
+  int index = view_slot("Top");
+  ASSERT_EQ(nxk_fault("Session::UndoLastNVisibleMarks", 1, 990008, 0), 0);
+  EXPECT_EQ(get_pmi_model_view_data(view("Top"), &block, &index), 0);
+  EXPECT_TRUE(logged("ERROR: get_pmi_model_view_data - undo to mark "));
+  tag_t work = 0;
+  ASSERT_EQ(UF_VIEW_ask_work_view(&work), 0);
+  EXPECT_EQ(work, view("Front"));
+  EXPECT_EQ(dump(), before);
 }
 
 TEST_F(model_view_read, view_states_are_added_once_per_view) {
