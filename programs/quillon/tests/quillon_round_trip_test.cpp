@@ -1,10 +1,10 @@
 // GCO file -> the built dresk -> NX part -> the built quillon -> GCO file, on closed-form
 // entities made here: what dresk writes, quillon reads back as it was.
 #include <gtest/gtest.h>
-#include <strings.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -335,11 +335,11 @@ TEST(QuillonRoundTrip, SurfacesSplinesPlanesAxesAndFrames) {
   }
 }
 
-// The slot's attribute of that name, in any case, else null.
+// The slot's attribute of exactly that name, else null.
 const attribute* find_attr(gco_slot* s, const char* name) {
   if (!s->attrs) return nullptr;
   for (int k = 0; k < s->attrs->count; ++k)
-    if (strcasecmp(s->attrs->items[k].name, name) == 0) return &s->attrs->items[k];
+    if (std::strcmp(s->attrs->items[k].name, name) == 0) return &s->attrs->items[k];
   return nullptr;
 }
 
@@ -375,9 +375,9 @@ TEST(QuillonRoundTrip, LayersColoursNamesAttributesAndGroups) {
   add_tag_attr(&in.b, p1, "CORNER_A");
   add_tag_attr(&in.b, p2, "CORNER_B");
   add_tag_attr(&in.b, l1, "EDGE_1");
-  add_int_attribute_u(&in.b, p1, 7001, "count", 42);
-  attach_double_attr(&in.b, p1, 7002, "Mass_Kg", 2.75);
-  add_text_attribute_u(&in.b, p1, 7003, "maker", "Corvane works");
+  add_int_attribute_u(&in.b, p1, 7001, "COUNT", 42);
+  attach_double_attr(&in.b, p1, 7002, "MASS_KG", 2.75);
+  add_text_attribute_u(&in.b, p1, 7003, "MAKER", "Corvane works");
   const double c[3] = {7, 8, 9};
   const int p3 = fixtures::add_entity(&in.b, GCO_POINT, 'n', create_point(101, c), 49);
   add_tag_attr(&in.b, p3, "CORNER_C");
