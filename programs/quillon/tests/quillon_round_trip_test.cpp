@@ -385,6 +385,8 @@ TEST(QuillonRoundTrip, LayersColoursNamesAttributesAndGroups) {
   const int32_t members[2] = {p1, l1};
   const int g = fixtures::add_entity(&in.b, GCO_GROUP, 'n', create_detail(2701, 2, members), 47);
   add_tag_attr(&in.b, g, "PAIR");
+  in.b.slots[g].header->layer = 9;
+  in.b.slots[g].header->visible = 'n';  // a blanked group
   trip t;
   round_trip(&in.b, &t, {"read_groups", "read_attrs"});
 
@@ -450,6 +452,10 @@ TEST(QuillonRoundTrip, LayersColoursNamesAttributesAndGroups) {
   std::string tag;
   EXPECT_EQ(get_tag_attr(&t.out.b, static_cast<int>(groups[0] - t.out.b.slots), tag), 0);
   EXPECT_EQ(tag, "PAIR");
+  // Its layer and blank state come back; reading them is no error.
+  EXPECT_EQ(groups[0]->header->layer, 9);
+  EXPECT_EQ(groups[0]->header->visible, 'n');
+  EXPECT_FALSE(any_line_contains(t.quillon_log, "UF_OBJ_ask_display_properties")) << logs(t);
 }
 
 // An inch GCO file makes an inch part; quillon reads it in the part's inches and says so in
