@@ -303,10 +303,12 @@ TEST(QuillonRoundTrip, SurfacesSplinesPlanesAxesAndFrames) {
     EXPECT_NEAR((got->org[0] + 2 * got->org[1] + 2 * got->org[2]) / 3, 2.0, 1e-12);
   }
 
-  // The points the datum axis was built from are NX smart points, not displayed: not read.
+  // The points the datum axis was built from are NX smart points, and the datum csys's origin
+  // is part of the csys: neither is read as a point of its own.
   for (gco_slot* p : of_type(t.out.b, GCO_POINT)) {
     const gco::point* q = rec<gco::point>(p);
     EXPECT_FALSE(q->x == 0 && q->y == 0 && (q->z == 10 || q->z == 60)) << "a datum axis end read as a point";
+    EXPECT_FALSE(q->x == 1 && q->y == 2 && q->z == 3) << "the frame's origin read as a point";
   }
   std::vector<gco_slot*> strings = of_type(t.out.b, GCO_STRING);
   ASSERT_EQ(strings.size(), 1u) << logs(t);
