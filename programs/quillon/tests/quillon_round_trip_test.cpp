@@ -70,6 +70,8 @@ void round_trip(gco_block* in, trip* t, const std::vector<std::string>& quillon_
   EXPECT_EQ(t->dresk_log.back(), "GCO->NX returning completion code 0");
   EXPECT_TRUE(any_line_contains(t->dresk_log, "* Siemens NX(2506) file successfully created *")) << dlog;
   EXPECT_FALSE(any_line_contains(t->dresk_log, "Error in NX write on gco id")) << dlog;
+  // NX has a model reference set name by default.
+  EXPECT_FALSE(any_line_contains(t->dresk_log, "UF_get_customer_default")) << dlog;
   EXPECT_EQ(read_lines(t->tmp.file("qv_confirm1")), std::vector<std::string>{"0," + t->tmp.file("part")});
   std::vector<std::string> args = {t->tmp.file("part.prt"), t->tmp.file("out.gco"), "confirm", "2"};
   args.insert(args.end(), quillon_words.begin(), quillon_words.end());
