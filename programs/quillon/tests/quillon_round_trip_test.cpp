@@ -16,6 +16,7 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/conic.h"
+#include "gco/records/design.h"
 #include "gco/records/detail.h"
 #include "gco/records/espace.h"
 #include "gco/records/pcurve.h"
@@ -478,6 +479,10 @@ TEST(QuillonRoundTrip, AnInchPartReadInItsInches) {
   round_trip(&in.b, &t, {}, 25.4);
   EXPECT_EQ(run_options.units_factor, 25.4);  // the unit factor of quillon's file
   run_options.units_factor = saved_units;
+  // Its design record says so too: a reader scaling by it gets every length x 25.4.
+  const std::vector<gco_slot*> designs = of_type(t.out.b, GCO_DESIGN);
+  ASSERT_EQ(designs.size(), 1u) << logs(t);
+  EXPECT_EQ(rec<gco::design>(designs[0])->unit_factor, 25.4);
   const double f = 1.0;
   std::vector<gco_slot*> points = of_type(t.out.b, GCO_POINT);
   ASSERT_EQ(points.size(), 1u) << logs(t);
