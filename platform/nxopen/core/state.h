@@ -316,7 +316,8 @@ struct nxk_session {
   int version[3] = {9, 0, 0};
   std::string program_name;
   std::string syslog;
-  std::map<std::string, std::string> customer_defaults;
+  // NX's own default of the model reference set's name; tests may unset it.
+  std::map<std::string, std::string> customer_defaults = {{"Assemblies_ModelReferenceSet", "MODEL"}};
   std::map<int, std::string> fail_texts;
   std::vector<std::unique_ptr<nxk_part>> parts;  // loaded, in load order
   tag_t display_part = 0;

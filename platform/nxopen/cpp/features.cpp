@@ -366,6 +366,7 @@ int DatumCsysBuilder::Build(std::vector<tag_t>* made) {
   std::vector<int> objects;
   nxk_object* origin = nxk_add_object(p, UF_point_type, 0);
   origin->geom = nxk_geom{"POINT", {}, {}, o};
+  origin->blank = 1;  // shown as part of the datum csys, not as a point: a part read passes it by
   objects.push_back(origin->pid);
   objects.push_back(cs->pid);
   for (int i = 0; i < 3; ++i) {

@@ -171,12 +171,13 @@ int nxk_kernel_wire(const nxk_part& p, const nxk_object& o, int* body) {
 
 void nxk_delete_body(int body) {
   // The body's geometry first: deleting the body leaves it behind, and its identifiers would
-  // then be taken when the body comes back from a part file.
+  // then be taken when the body comes back from a part file. Fins count: a sheet's fins hold
+  // SP-curves of their own.
   std::vector<int> geometry;
   const struct {
     int cls;
     void (*ask)(const int*, int*, int*);
-  } kinds[] = {{PSK_CLASS_EDGE, IDCOFE}, {PSK_CLASS_VERTEX, IDPOFV}};
+  } kinds[] = {{PSK_CLASS_EDGE, IDCOFE}, {PSK_CLASS_FIN, IDCOFE}, {PSK_CLASS_VERTEX, IDPOFV}};
   for (const auto& k : kinds) {
     int list = 0, n = 0, err = 0;
     IDCOEN(&body, &k.cls, &list, &n, &err);

@@ -173,7 +173,9 @@ int UF_OBJ_ask_display_properties(tag_t object, nx_obj_disp_props* props) {
   nxk_call c("UF_OBJ_ask_display_properties", object);
   nxk_object* o = nullptr;
   if (int s = object_call(c, object, &o, nullptr)) return c.done(s);
-  if (!displayable(*o)) return c.done(NXK_ERR_WRONG_TYPE);
+  // A group is not displayable itself, but keeps the layer, colour and blank state it was
+  // given, and the readers take a group's from here.
+  if (!displayable(*o) && o->type != UF_group_type) return c.done(NXK_ERR_WRONG_TYPE);
   *props = nx_obj_disp_props{o->layer, o->color, o->blank, o->width, o->font, 0};
   std::vector<double> v;
   if (nxk_take_answer("UF_OBJ_ask_display_properties", &v)) props->layer = static_cast<int>(v[0]);

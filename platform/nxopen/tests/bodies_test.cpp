@@ -473,6 +473,49 @@ TEST_F(bodies, facets_of_a_box_and_a_sphere) {
   EXPECT_EQ(UF_FACET_facet_solid(sphere, &params, &smodel), NXK_ERR_INVALID_ARG);
 }
 
+// A sheet made from SP-curve loops keeps those curves on its fins. Closing the part must take
+// them out of the kernel with the body: left behind, they hold their identifiers, the
+// reopened sheet's curves get new ones and each save differs from the one before.
+TEST_F(bodies, a_sheet_with_fin_curves_reopened_saves_to_the_same_bytes) {
+  open_part(UF_PART_metric);
+  int err = 0, surface = 0;
+  const double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
+  CRPLSU(origin, normal, &surface, &err);
+  ASSERT_EQ(err, 0);
+  const double corners[4][2] = {{0, 0}, {0.004, 0}, {0.004, 0.004}, {0, 0.004}};
+  std::vector<int> curves;
+  for (int k = 0; k < 4; ++k) {
+    const double points[4] = {corners[k][0], corners[k][1], corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]};
+    const double knots[4] = {0, 0, 1, 1};
+    const int dim = 2, order = 2, n = 2, zero = 0, one = 1;
+    int c = 0;
+    CRSPCU(&surface, &dim, &order, &n, points, knots, &zero, &one, &c, &err);
+    ASSERT_EQ(err, 0);
+    curves.push_back(c);
+  }
+  const int loops = fx_tag_list({fx_tag_list(curves)});
+  const double etol = 1e-6, ftol = 1e-6;
+  const int sense = 1, one = 1, option = 16303;
+  int sheet = 0, face = 0, state = 0;
+  CRTSFA(&surface, &sense, &loops, &etol, &ftol, &one, &option, &sheet, &face, &state, &err);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(state, 16401);
+  tag_t body = 0;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(sheet, &body), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string made = read(path("mm.prt"));
+  ASSERT_NE(made.find(" 3006 "), std::string::npos) << made;
+  std::string from = path("mm.prt");
+  for (const char* name : {"a.prt", "b.prt"}) {
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(from.c_str(), &part, &st), 0);
+    ASSERT_EQ(UF_PART_save_as(path(name).c_str()), 0);
+    EXPECT_EQ(read(path(name)), made) << name;
+    from = path(name);
+  }
+}
+
 TEST_F(bodies, named_coloured_attributed_faces_save_open_and_save_the_same_bytes) {
   open_part(UF_PART_metric);
   const tag_t body = adopt(fx_box({0, 0, 0}, {0.01, 0.02, 0.03}));

@@ -145,6 +145,18 @@ TEST_F(display_fixture, groups_members_and_owners) {
   ASSERT_EQ(UF_GROUP_create_group(&a, 1, &g), 0);
   ASSERT_EQ(UF_GROUP_add_member_to_group(b, g), 0);
   ASSERT_EQ(UF_GROUP_create_group(&a, 1, &h), 0);
+  // Not displayable, yet it answers the layer, colour and blank state it was given.
+  int displayable = 1;
+  ASSERT_EQ(UF_OBJ_is_displayable(g, &displayable), 0);
+  EXPECT_EQ(displayable, 0);
+  ASSERT_EQ(UF_OBJ_set_layer(g, 9), 0);
+  ASSERT_EQ(UF_OBJ_set_color(g, 36), 0);
+  ASSERT_EQ(UF_OBJ_set_blank_status(g, 1), 0);
+  nx_obj_disp_props props;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(g, &props), 0);
+  EXPECT_EQ(props.layer, 9);
+  EXPECT_EQ(props.color, 36);
+  EXPECT_EQ(props.blank_status, 1);
   EXPECT_EQ(UF_GROUP_add_member_to_group(g, g), NXK_ERR_INVALID_ARG);
   EXPECT_EQ(UF_GROUP_add_member_to_group(a, b), NXK_ERR_WRONG_TYPE);
   int n = 0;

@@ -54,12 +54,13 @@ TEST_F(nx_fixture, release_syslog_defaults_and_messages) {
   EXPECT_NE(ss.str().find("UGII_MINOR_VERSION 0\n"), std::string::npos);
   UF_free(text);
 
-  EXPECT_EQ(UF_get_customer_default("Assemblies_ModelReferenceSet", 0, &text), NXK_DEFAULT_UNSET);
-  EXPECT_EQ(text, nullptr);
-  nxk_set_customer_default("Assemblies_ModelReferenceSet", "MODEL");
+  // NX's default model reference set name, until a test unsets it.
   ASSERT_EQ(UF_get_customer_default("Assemblies_ModelReferenceSet", 0, &text), 0);
   EXPECT_STREQ(text, "MODEL");
   UF_free(text);
+  nxk_set_customer_default("Assemblies_ModelReferenceSet", nullptr);
+  EXPECT_EQ(UF_get_customer_default("Assemblies_ModelReferenceSet", 0, &text), NXK_DEFAULT_UNSET);
+  EXPECT_EQ(text, nullptr);
 
   char msg[NXK_TEXT_BUFSIZE];
   EXPECT_EQ(UF_get_fail_message(NXK_ERR_FILE_EXISTS, msg), 0);

@@ -1,10 +1,10 @@
 // GCO file -> the built dresk -> NX part -> the built quillon -> GCO file, on closed-form
 // entities made here: what dresk writes, quillon reads back as it was.
 #include <gtest/gtest.h>
-#include <strings.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -16,6 +16,7 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/conic.h"
+#include "gco/records/design.h"
 #include "gco/records/detail.h"
 #include "gco/records/espace.h"
 #include "gco/records/pcurve.h"
@@ -70,6 +71,8 @@ void round_trip(gco_block* in, trip* t, const std::vector<std::string>& quillon_
   EXPECT_EQ(t->dresk_log.back(), "GCO->NX returning completion code 0");
   EXPECT_TRUE(any_line_contains(t->dresk_log, "* Siemens NX(2506) file successfully created *")) << dlog;
   EXPECT_FALSE(any_line_contains(t->dresk_log, "Error in NX write on gco id")) << dlog;
+  // NX has a model reference set name by default.
+  EXPECT_FALSE(any_line_contains(t->dresk_log, "UF_get_customer_default")) << dlog;
   EXPECT_EQ(read_lines(t->tmp.file("qv_confirm1")), std::vector<std::string>{"0," + t->tmp.file("part")});
   std::vector<std::string> args = {t->tmp.file("part.prt"), t->tmp.file("out.gco"), "confirm", "2"};
   args.insert(args.end(), quillon_words.begin(), quillon_words.end());
@@ -303,10 +306,12 @@ TEST(QuillonRoundTrip, SurfacesSplinesPlanesAxesAndFrames) {
     EXPECT_NEAR((got->org[0] + 2 * got->org[1] + 2 * got->org[2]) / 3, 2.0, 1e-12);
   }
 
-  // The points the datum axis was built from are NX smart points, not displayed: not read.
+  // The points the datum axis was built from are NX smart points, and the datum csys's origin
+  // is part of the csys: neither is read as a point of its own.
   for (gco_slot* p : of_type(t.out.b, GCO_POINT)) {
     const gco::point* q = rec<gco::point>(p);
     EXPECT_FALSE(q->x == 0 && q->y == 0 && (q->z == 10 || q->z == 60)) << "a datum axis end read as a point";
+    EXPECT_FALSE(q->x == 1 && q->y == 2 && q->z == 3) << "the frame's origin read as a point";
   }
   std::vector<gco_slot*> strings = of_type(t.out.b, GCO_STRING);
   ASSERT_EQ(strings.size(), 1u) << logs(t);
@@ -335,11 +340,11 @@ TEST(QuillonRoundTrip, SurfacesSplinesPlanesAxesAndFrames) {
   }
 }
 
-// The slot's attribute of that name, in any case, else null.
+// The slot's attribute of exactly that name, else null.
 const attribute* find_attr(gco_slot* s, const char* name) {
   if (!s->attrs) return nullptr;
   for (int k = 0; k < s->attrs->count; ++k)
-    if (strcasecmp(s->attrs->items[k].name, name) == 0) return &s->attrs->items[k];
+    if (std::strcmp(s->attrs->items[k].name, name) == 0) return &s->attrs->items[k];
   return nullptr;
 }
 
@@ -375,9 +380,9 @@ TEST(QuillonRoundTrip, LayersColoursNamesAttributesAndGroups) {
   add_tag_attr(&in.b, p1, "CORNER_A");
   add_tag_attr(&in.b, p2, "CORNER_B");
   add_tag_attr(&in.b, l1, "EDGE_1");
-  add_int_attribute_u(&in.b, p1, 7001, "count", 42);
-  attach_double_attr(&in.b, p1, 7002, "Mass_Kg", 2.75);
-  add_text_attribute_u(&in.b, p1, 7003, "maker", "Corvane works");
+  add_int_attribute_u(&in.b, p1, 7001, "COUNT", 42);
+  attach_double_attr(&in.b, p1, 7002, "MASS_KG", 2.75);
+  add_text_attribute_u(&in.b, p1, 7003, "MAKER", "Corvane works");
   const double c[3] = {7, 8, 9};
   const int p3 = fixtures::add_entity(&in.b, GCO_POINT, 'n', create_point(101, c), 49);
   add_tag_attr(&in.b, p3, "CORNER_C");
@@ -385,6 +390,8 @@ TEST(QuillonRoundTrip, LayersColoursNamesAttributesAndGroups) {
   const int32_t members[2] = {p1, l1};
   const int g = fixtures::add_entity(&in.b, GCO_GROUP, 'n', create_detail(2701, 2, members), 47);
   add_tag_attr(&in.b, g, "PAIR");
+  in.b.slots[g].header->layer = 9;
+  in.b.slots[g].header->visible = 'n';  // a blanked group
   trip t;
   round_trip(&in.b, &t, {"read_groups", "read_attrs"});
 
@@ -450,6 +457,10 @@ TEST(QuillonRoundTrip, LayersColoursNamesAttributesAndGroups) {
   std::string tag;
   EXPECT_EQ(get_tag_attr(&t.out.b, static_cast<int>(groups[0] - t.out.b.slots), tag), 0);
   EXPECT_EQ(tag, "PAIR");
+  // Its layer and blank state come back; reading them is no error.
+  EXPECT_EQ(groups[0]->header->layer, 9);
+  EXPECT_EQ(groups[0]->header->visible, 'n');
+  EXPECT_FALSE(any_line_contains(t.quillon_log, "UF_OBJ_ask_display_properties")) << logs(t);
 }
 
 // An inch GCO file makes an inch part; quillon reads it in the part's inches and says so in
@@ -468,6 +479,10 @@ TEST(QuillonRoundTrip, AnInchPartReadInItsInches) {
   round_trip(&in.b, &t, {}, 25.4);
   EXPECT_EQ(run_options.units_factor, 25.4);  // the unit factor of quillon's file
   run_options.units_factor = saved_units;
+  // Its design record says so too: a reader scaling by it gets every length x 25.4.
+  const std::vector<gco_slot*> designs = of_type(t.out.b, GCO_DESIGN);
+  ASSERT_EQ(designs.size(), 1u) << logs(t);
+  EXPECT_EQ(rec<gco::design>(designs[0])->unit_factor, 25.4);
   const double f = 1.0;
   std::vector<gco_slot*> points = of_type(t.out.b, GCO_POINT);
   ASSERT_EQ(points.size(), 1u) << logs(t);

@@ -335,6 +335,7 @@ TEST_F(ug_assembly, model_reference_set_of_the_bodies) {
   EXPECT_EQ(names, std::vector<std::string>{"None"});
   EXPECT_FALSE(body_in_ref_set(body, "MODEL"));
   // Unset customer default.
+  nxk_set_customer_default("Assemblies_ModelReferenceSet", nullptr);
   EXPECT_EQ(check_solid_ref_sets(part), 1);
   EXPECT_TRUE(logged("ERROR - rc 1 from UF_get_customer_default (Model Reference Set) "));
   EXPECT_TRUE(logged("ERROR : No customer Model reference set has been supplied"));
