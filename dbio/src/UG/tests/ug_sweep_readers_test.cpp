@@ -93,6 +93,12 @@ struct sweep_readers : feature_reader_fixture {
         out.emplace_back(cd->sols[i]->doms[j]->curve_ids, cd->sols[i]->doms[j]->curve_ids + cd->sols[i]->doms[j]->n_curves);
     return out;
   }
+  // The normal of a contour frame: its X axis (3-5) times its Y axis (6-8).
+  static void frame_normal(const double* fr, double n[3]) {
+    n[0] = fr[4] * fr[8] - fr[5] * fr[7];
+    n[1] = fr[5] * fr[6] - fr[3] * fr[8];
+    n[2] = fr[3] * fr[7] - fr[4] * fr[6];
+  }
   // Points of curve id at 0, 0.5 and 1 of its range.
   std::vector<double> samples(int id) {
     const double t[3] = {0, 0.5, 1};
@@ -152,7 +158,8 @@ TEST_F(sweep_readers, an_extrusion_keeps_its_expressions_and_profile) {
   // The contour: curves on the rectangle's outline, in the frame's plane z = 0.
   ASSERT_NE(s.profile, nullptr);
   const double* fr = s.profile->frame;
-  const double n[3] = {fr[4] * fr[8] - fr[5] * fr[7], fr[5] * fr[6] - fr[3] * fr[8], fr[3] * fr[7] - fr[4] * fr[6]};
+  double n[3];
+  frame_normal(fr, n);
   EXPECT_NEAR(std::fabs(n[2]), 1.0, 1e-12);
   for (int c : loops[0]) {
     const std::vector<double> p = samples(c);
@@ -553,7 +560,8 @@ TEST_F(sweep_readers, a_profile_on_a_line_takes_its_plane_through_the_axis_point
   ASSERT_EQ(loops[0].size(), 2u);
   ASSERT_NE(r.profile, nullptr);
   const double* fr = r.profile->frame;
-  const double n[3] = {fr[4] * fr[8] - fr[5] * fr[7], fr[5] * fr[6] - fr[3] * fr[8], fr[3] * fr[7] - fr[4] * fr[6]};
+  double n[3];
+  frame_normal(fr, n);
   // ((5, 1, 0) - a) x ((5.5, 1.5, 1) - a) with the axis point a = (2, 0, 0): (1, -3, 1).
   const double len = std::sqrt(11.0), want[3] = {1 / len, -3 / len, 1 / len};
   EXPECT_NEAR(std::fabs(n[0] * want[0] + n[1] * want[1] + n[2] * want[2]), 1.0, 1e-9);
