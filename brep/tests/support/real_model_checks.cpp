@@ -107,13 +107,49 @@ using polyline_sides = std::vector<std::pair<point3, point3>>;
 // squared distance so far can give the nearest distance, so the result is that of every side.
 constexpr double kSquareMargin = 1.0 + 1e-9;
 
-double polyline_distance(const point3& p, const polyline_sides& sides) {
+// A polyline's sides with the boxes of runs of kBoxRun of them: a search passes over a run
+// whose box lies farther than the margin allows, as it would pass over each of its sides.
+constexpr std::size_t kBoxRun = 16;
+
+struct boxed_polyline {
+  const polyline_sides* sides = nullptr;
+  std::vector<std::pair<point3, point3>> boxes;  // per run: its low and high corners
+};
+
+boxed_polyline box_polyline(const polyline_sides& sides) {
+  boxed_polyline b;
+  b.sides = &sides;
+  for (std::size_t r = 0; r < sides.size(); r += kBoxRun) {
+    point3 lo = sides[r].first, hi = sides[r].first;
+    for (std::size_t i = r; i < std::min(sides.size(), r + kBoxRun); ++i)
+      for (const point3& q : {sides[i].first, sides[i].second})
+        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k]), hi[k] = std::max(hi[k], q[k]);
+    b.boxes.push_back({lo, hi});
+  }
+  return b;
+}
+
+// Squared distance of p from the box: never above a side's in it, but for rounding.
+double box_distance2(const point3& p, const std::pair<point3, point3>& box) {
+  double d2 = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double d = std::max({box.first[k] - p[k], 0.0, p[k] - box.second[k]});
+    d2 += d * d;
+  }
+  return d2;
+}
+
+double polyline_distance(const point3& p, const boxed_polyline& line) {
+  const polyline_sides& sides = *line.sides;
   double best = 1e300, best2 = 1e300;
-  for (const auto& s : sides) {
-    const double d2 = segment_distance2(p, s.first, s.second);
-    if (d2 > kSquareMargin * best2) continue;
-    best2 = std::min(best2, d2);
-    best = std::min(best, segment_distance(p, s.first, s.second));
+  for (std::size_t r = 0; r < line.boxes.size(); ++r) {
+    if (box_distance2(p, line.boxes[r]) > kSquareMargin * kSquareMargin * best2) continue;
+    for (std::size_t i = r * kBoxRun; i < std::min(sides.size(), (r + 1) * kBoxRun); ++i) {
+      const double d2 = segment_distance2(p, sides[i].first, sides[i].second);
+      if (d2 > kSquareMargin * best2) continue;
+      best2 = std::min(best2, d2);
+      best = std::min(best, segment_distance(p, sides[i].first, sides[i].second));
+    }
   }
   return best;
 }
@@ -192,6 +228,7 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
     samples.push_back({q.X(), q.Y(), q.Z()});
     if (i > 0) curve.push_back({samples[samples.size() - 2], samples.back()});
   }
+  const boxed_polyline curve_boxed = box_polyline(curve);
   point3 lo = samples[0], hi = samples[0];
   for (const point3& q : samples)
     for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k] - near), hi[k] = std::max(hi[k], q[k] + near);
@@ -286,13 +323,14 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
       double dev = 0.0;
       for (const auto& sd : path)
         dev = std::max(dev, polyline_distance({(sd.first[0] + sd.second[0]) / 2, (sd.first[1] + sd.second[1]) / 2,
-                                               (sd.first[2] + sd.second[2]) / 2}, curve));
+                                               (sd.first[2] + sd.second[2]) / 2}, curve_boxed));
       if (dev < best_dev) best_dev = dev, best = std::move(path);
     }
     return best;
   };
   const polyline_sides pa = along(a), pb = along(b);
-  auto widest = [&](const polyline_sides& from, const polyline_sides& to) {
+  const boxed_polyline pa_boxed = box_polyline(pa), pb_boxed = box_polyline(pb);
+  auto widest = [&](const polyline_sides& from, const boxed_polyline& to) {
     double w = 0.0;
     for (const auto& s : from) {
       const point3 mid{(s.first[0] + s.second[0]) / 2, (s.first[1] + s.second[1]) / 2,
@@ -305,9 +343,9 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
     g.gap = g.missed = 1e300;
     return g;
   }
-  g.gap = std::max(widest(pa, pb), widest(pb, pa));
+  g.gap = std::max(widest(pa, pb_boxed), widest(pb, pa_boxed));
   for (const point3& q : samples)
-    g.missed = std::max({g.missed, polyline_distance(q, pa), polyline_distance(q, pb)});
+    g.missed = std::max({g.missed, polyline_distance(q, pa_boxed), polyline_distance(q, pb_boxed)});
   auto nearest_point = [](const point3& q, const polyline_sides& sides) {
     double best = 1e300;
     for (const auto& s : sides)
