@@ -119,17 +119,25 @@ struct boxed_polyline {
 boxed_polyline box_polyline(const polyline_sides& sides) {
   boxed_polyline b;
   b.sides = &sides;
+  // Grown by far more than the rounding of a side's computed foot, which can lie an ulp
+  // beyond the side's ends (a point on the side then has no distance from its foot).
+  double reach = 0.0;
+  for (const auto& s : sides)
+    for (int k = 0; k < 3; ++k) reach = std::max({reach, std::fabs(s.first[k]), std::fabs(s.second[k])});
+  const double grow = 1e-12 * (1.0 + reach);
   for (std::size_t r = 0; r < sides.size(); r += kBoxRun) {
     point3 lo = sides[r].first, hi = sides[r].first;
     for (std::size_t i = r; i < std::min(sides.size(), r + kBoxRun); ++i)
       for (const point3& q : {sides[i].first, sides[i].second})
         for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k]), hi[k] = std::max(hi[k], q[k]);
+    for (int k = 0; k < 3; ++k) lo[k] -= grow, hi[k] += grow;
     b.boxes.push_back({lo, hi});
   }
   return b;
 }
 
-// Squared distance of p from the box: never above a side's in it, but for rounding.
+// Squared distance of p from the box: never above that of a side's computed foot in it,
+// but for the rounding of the two sums.
 double box_distance2(const point3& p, const std::pair<point3, point3>& box) {
   double d2 = 0.0;
   for (int k = 0; k < 3; ++k) {
