@@ -131,74 +131,6 @@ TopoDS_Shape offset_loft() {
   return off.IsDone() ? off.Shape() : TopoDS_Shape();
 }
 
-// Largest distance from the whole surface (not bounded by the face) of points inside each
-// triangle: its centroid and the points halfway from it to each corner. Each point goes to
-// the library's local descent from two starts, the uv the facetting gave the triangle there
-// (its corners' uv interpolated) and the nearest point of a grid over the face's uv box
-// widened by a tenth; on an analytic surface also to the library's global projection; and
-// to the whole-surface measure of surface_distance.h. The nearest foot counts: each is a
-// point of the surface. On the helical face of twelve turns the descents found no near foot and
-// the grid's nearest point lay a fifth of a turn away, which read a triangle 0.01 off its
-// surface as 1.07 x the tolerance (1.9 x at 5e-3).
-double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d) {
-  Handle(Geom_Surface) S = BRep_Tool::Surface(F);
-  double su0, su1, sv0, sv1, u0, u1, v0, v1;
-  S->Bounds(su0, su1, sv0, sv1);
-  BRepTools::UVBounds(F, u0, u1, v0, v1);
-  const double wu = 0.1 * (u1 - u0), wv = 0.1 * (v1 - v0);
-  u0 = std::max(su0, u0 - wu), u1 = std::min(su1, u1 + wu);
-  v0 = std::max(sv0, v0 - wv), v1 = std::min(sv1, v1 + wv);
-  constexpr int n = 40;
-  std::vector<gp_Pnt> grid;
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j <= n; ++j) grid.push_back(S->Value(u0 + (u1 - u0) * i / n, v0 + (v1 - v0) * j / n));
-  GeomAdaptor_Surface gs(S);
-  const bool analytic = gs.GetType() == GeomAbs_Plane || gs.GetType() == GeomAbs_Cylinder ||
-                        gs.GetType() == GeomAbs_Cone || gs.GetType() == GeomAbs_Sphere ||
-                        gs.GetType() == GeomAbs_Torus;
-  Extrema_GenLocateExtPS local(gs, 1e-9, 1e-9);
-  GeomAPI_ProjectPointOnSurf pr;
-  surfdist::surface_distance whole(F);
-  double worst = 0.0;
-  for (int f = 0; f < d.nfacets; ++f) {
-    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
-    if (l.size() < 4 || l[0] != 3) continue;
-    gp_XYZ c[3];
-    gp_XY w[3];
-    for (int k = 0; k < 3; ++k) {
-      const std::size_t i = static_cast<std::size_t>(l[static_cast<std::size_t>(1 + k)]);
-      c[k] = gp_XYZ(d.points[3 * i], d.points[3 * i + 1], d.points[3 * i + 2]);
-      w[k] = gp_XY(d.uv[2 * i], d.uv[2 * i + 1]);
-    }
-    const gp_XYZ m = (c[0] + c[1] + c[2]) / 3.0;
-    const gp_XY mw = (w[0] + w[1] + w[2]) / 3.0;
-    for (int k = -1; k < 3; ++k) {
-      const gp_Pnt P(k < 0 ? m : (c[k] + m) / 2.0);
-      const gp_XY uv = k < 0 ? mw : (w[k] + mw) / 2.0;
-      double best = 1e300;
-      if (analytic) {
-        pr.Init(P, S, su0, su1, sv0, sv1);
-        if (pr.NbPoints() > 0) best = pr.LowerDistance();
-      }
-      local.Perform(P, uv.X(), uv.Y());
-      if (local.IsDone()) best = std::min(best, std::sqrt(local.SquareDistance()));
-      std::size_t near = 0;
-      for (std::size_t g = 1; g < grid.size(); ++g)
-        if (grid[g].SquareDistance(P) < grid[near].SquareDistance(P)) near = g;
-      best = std::min(best, grid[near].Distance(P));
-      local.Perform(P, u0 + (u1 - u0) * static_cast<double>(near / (n + 1)) / n,
-                    v0 + (v1 - v0) * static_cast<double>(near % (n + 1)) / n);
-      if (local.IsDone()) best = std::min(best, std::sqrt(local.SquareDistance()));
-      if (best > worst) {
-        const double e = whole.distance(P, worst);
-        if (e >= 0.0) best = std::min(best, e);
-      }
-      worst = std::max(worst, best);
-    }
-  }
-  return worst;
-}
-
 // What one solid's facetting gave, face by face, read from its run log: the faces named as
 // left out, and the facets each face of the solid added.
 struct solid_facets {
@@ -282,7 +214,7 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
       int unfacetted = -1;
       ASSERT_EQ(facet_brep_face(&ob.b, fid, &d, &unfacetted), 0);
       EXPECT_EQ(unfacetted, 0);
-      EXPECT_LE(triangle_deviation(F->face, d), tol) << "face " << fid << " (" << F->kind << ")";
+      EXPECT_LE(realmodels::triangle_deviation(F->face, d), tol) << "face " << fid << " (" << F->kind << ")";
     }
   }
 }
@@ -331,7 +263,7 @@ TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
       EXPECT_EQ(facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted), 0) << "face " << F.gco_id;
       EXPECT_EQ(unfacetted, 0) << "face " << F.gco_id;
       EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
-      EXPECT_LE(triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
+      EXPECT_LE(realmodels::triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
     }
     if (row.rel > 1e-3) continue;
     realmodels::facet_figures g;
@@ -375,7 +307,7 @@ TEST_F(SolidFacetLeftOutFaces, SweptThreadFacetsEveryFaceWithinTolerance) {
       EXPECT_EQ(facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted), 0) << "face " << F.gco_id;
       EXPECT_EQ(unfacetted, 0) << "face " << F.gco_id;
       EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
-      EXPECT_LE(triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
+      EXPECT_LE(realmodels::triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
     }
   }
 }

@@ -407,12 +407,19 @@ void expect_curves_inside_their_boxes(gco_block* b, int* boxed, int* splines) {
     if (type == GCO_PCURVE) {
       EXPECT_GT(np, 2 * (nb - 1)) << id;
     }
+    // Points in order along the curve mostly lie in the piece the last one did: the scan
+    // starts there (whether any piece holds the point does not depend on the order).
+    int last = 0;
     auto in_pieces = [&](const double* x) {
-      for (int k = 0; k < np; ++k) {
+      for (int j = 0; j < np; ++j) {
+        const int k = (last + j) % np;
         const double* bx = &pieces[6 * (std::size_t)k];
         bool in = true;
         for (int c = 0; c < 3; ++c) in = in && x[c] >= bx[c] + margin && x[c] <= bx[3 + c] - margin;
-        if (in) return true;
+        if (in) {
+          last = k;
+          return true;
+        }
       }
       return np == 0;
     };

@@ -684,12 +684,25 @@ mesh_findings inspect_mesh(const face_facet_data& d, const closed_form& cf, doub
   // Faces are appended one by one, so each face's triangles are a component of their own
   // point indices; where an open edge runs, another face's mesh must reach within tol (its
   // boundary may hold other points, and a pole fan counts its edges more than twice).
+  // The edges by the low x of their box, so that each point looks only at those whose box
+  // can reach it in x (twice the widest box: a window that only ever holds more).
+  std::vector<std::pair<double, std::size_t>> by_x;
+  double widest = 0.0;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const double x0 = P(edges[i].a)[0], x1 = P(edges[i].b)[0];
+    const double lo = std::min(x0, x1) - 2 * tol, hi = std::max(x0, x1) + 2 * tol;
+    by_x.push_back({lo, i});
+    widest = std::max(widest, hi - lo);
+  }
+  std::sort(by_x.begin(), by_x.end());
   for (const mesh_edge& e : open) {
     const vec A = P(e.a), B = P(e.b);
     const int ce = find_root(comp, e.ra);
     for (const vec& q : {A, B, add(add({0, 0, 0}, A, 0.5), B, 0.5)}) {
       double best = kInf;
-      for (const mesh_edge& o : edges) {
+      const auto from = std::lower_bound(by_x.begin(), by_x.end(), std::make_pair(q[0] - 2 * widest, std::size_t{0}));
+      for (auto it = from; it != by_x.end() && it->first <= q[0]; ++it) {
+        const mesh_edge& o = edges[it->second];
         const vec oa = P(o.a), ob = P(o.b);
         bool near = true;  // a cheap box test first: only distances up to tol matter
         for (int k = 0; k < 3 && near; ++k)

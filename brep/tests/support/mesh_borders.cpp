@@ -19,7 +19,10 @@ point3 mesh_point(const face_facet_data& d, int i) {
   return {d.points[k], d.points[k + 1], d.points[k + 2]};
 }
 
-double segment_distance(const point3& p, const point3& a, const point3& b) {
+namespace {
+
+// The point of the segment a-b nearest p (a when the segment has no length).
+point3 segment_foot(const point3& p, const point3& a, const point3& b) {
   double ab[3], l2 = 0.0, s = 0.0;
   for (int k = 0; k < 3; ++k) {
     ab[k] = b[k] - a[k];
@@ -27,8 +30,19 @@ double segment_distance(const point3& p, const point3& a, const point3& b) {
     s += (p[k] - a[k]) * ab[k];
   }
   const double f = l2 > 0.0 ? std::clamp(s / l2, 0.0, 1.0) : 0.0;
-  const point3 foot{a[0] + f * ab[0], a[1] + f * ab[1], a[2] + f * ab[2]};
-  return distance(p, foot);
+  return {a[0] + f * ab[0], a[1] + f * ab[1], a[2] + f * ab[2]};
+}
+
+}  // namespace
+
+double segment_distance(const point3& p, const point3& a, const point3& b) {
+  return distance(p, segment_foot(p, a, b));
+}
+
+double segment_distance2(const point3& p, const point3& a, const point3& b) {
+  const point3 foot = segment_foot(p, a, b);
+  const double x = p[0] - foot[0], y = p[1] - foot[1], z = p[2] - foot[2];
+  return x * x + y * y + z * z;
 }
 
 int find_root(std::vector<int>& parent, int i) {

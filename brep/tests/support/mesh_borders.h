@@ -18,6 +18,10 @@ point3 mesh_point(const face_facet_data& d, int i);
 // Distance from p to the segment a-b (to a when the segment has no length).
 double segment_distance(const point3& p, const point3& a, const point3& b);
 
+// The square of that distance, from the same foot, summed plainly: cheaper than the distance,
+// so a search can rule out sides by it before taking the distance of the few left.
+double segment_distance2(const point3& p, const point3& a, const point3& b);
+
 // Root of i in the union-find array `parent` (its entries along the way may be shortened).
 int find_root(std::vector<int>& parent, int i);
 

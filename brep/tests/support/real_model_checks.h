@@ -1,13 +1,20 @@
 #pragma once
-// The real-model checks (defined with the sample-part test): a shape imported by the test
-// importer goes through uv curve generation, the topology check, facetting of every face and
-// solid, solid validation and the check again; the figures come back for the caller to judge.
+// The real-model checks: a shape imported by the test importer goes through uv curve
+// generation, the topology check, facetting of every face and solid, solid validation and
+// the check again; the figures come back for the caller to judge. The uv-curve check is
+// defined with the sample-part test, the facetting checks in real_model_checks.cpp.
 
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <string>
 
+#include "gco/facet_services.h"
+
 namespace realmodels {
+
+// Largest relative error of a face's facetted area before check_facetting prints the face.
+constexpr double kAreaRel = 0.01;
 
 struct uv_figures {
   int faces = 0, made = 0, passed = 0;
@@ -41,5 +48,9 @@ int check_uv_curves(const TopoDS_Shape& shape, uv_figures* out, std::string* why
 // Prints the sample-part test's lines under the name given. Returns 0; -1 with the reason.
 int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_figures* out,
                     std::string* why);
+
+// Largest distance of points inside the face's triangles (d as facet_brep_face gives it)
+// from the face's whole surface, measured several ways, the nearest foot counting.
+double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d);
 
 }  // namespace realmodels
