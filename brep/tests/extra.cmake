@@ -23,6 +23,9 @@ target_link_libraries(brep_tests PRIVATE TKBRep TKTopAlgo TKShHealing)
 # The brep fixtures hold the Open CASCADE B-rep converter (test targets only), built on the
 # geometry oracle's curves and surfaces.
 target_link_libraries(brep_test_fixtures PUBLIC geometry_test_fixtures TKBRep TKTopAlgo)
+# The real-model checks read models through the test-only importer; a program's tests that
+# pull that member in for a shared inline symbol need the importer too.
+target_link_libraries(brep_test_fixtures PUBLIC cad_occt_import)
 # The installed Open CASCADE headers lack one that BRep_Builder.hxx needs; a stand-in fills
 # the gap only while it is missing.
 if(NOT EXISTS /usr/include/opencascade/NCollection_AliasedArray.hxx)
