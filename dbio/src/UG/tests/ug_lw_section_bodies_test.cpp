@@ -584,13 +584,26 @@ void set_plane(NXOpen::DynamicSectionBuilder* d, int plane, NXOpen::Point3d o, N
   d->SetPlaneThickness(t);
 }
 
+// A box from (2, 3, 4), thicknesses 10, 20, 30: planes 1-3 at its far faces.
+void box_from_2_3_4(NXOpen::DynamicSectionBuilder* d) {
+  d->SetType(2);
+  set_plane(d, 1, {12, 3, 4}, {1, 0, 0}, 10);
+  set_plane(d, 2, {2, 23, 4}, {0, 1, 0}, 20);
+  set_plane(d, 3, {2, 3, 34}, {0, 0, 1}, 30);
+}
+
+// Two parallel planes 2 apart below z = 6.
+void two_planes_below_6(NXOpen::DynamicSectionBuilder* d) {
+  d->SetType(1);
+  set_plane(d, 0, {5, 5, 6}, {0, 0, 1}, 2);
+}
+
 // Two parallel planes 2 apart below z = 6: the slice between them stays.
 TEST_F(lw_section_read, two_parallel_planes_keep_the_slice_between_them) {
   const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
   block_with({body});
   const tag_t sec = section_view({body}, [](NXOpen::DynamicSectionBuilder* d) {
-    d->SetType(1);
-    set_plane(d, 0, {5, 5, 6}, {0, 0, 1}, 2);
+    two_planes_below_6(d);
   });
   nx_read_options.trim_section_bodies = 1;
   const std::string before = dump();
@@ -614,8 +627,7 @@ TEST_F(lw_section_read, the_work_view_comes_back_after_a_section_view) {
   const tag_t body = box({0, 0, 0}, {"10", "10", "10"});
   block_with({body});
   const tag_t sec = section_view({body}, [](NXOpen::DynamicSectionBuilder* d) {
-    d->SetType(1);
-    set_plane(d, 0, {5, 5, 6}, {0, 0, 1}, 2);
+    two_planes_below_6(d);
   });
   ASSERT_EQ(uc6449("Front"), 0);
   nx_read_options.trim_section_bodies = 1;
@@ -658,10 +670,7 @@ TEST_F(lw_section_read, a_box_keeps_what_lies_in_it) {
   const tag_t inside = box({5, 5, 5}, {"2", "2", "2"});
   block_with({big, inside});
   const tag_t sec = section_view({big, inside}, [](NXOpen::DynamicSectionBuilder* d) {
-    d->SetType(2);
-    set_plane(d, 1, {12, 3, 4}, {1, 0, 0}, 10);
-    set_plane(d, 2, {2, 23, 4}, {0, 1, 0}, 20);
-    set_plane(d, 3, {2, 3, 34}, {0, 0, 1}, 30);
+    box_from_2_3_4(d);
     d->SetActivePlane(0);
   });
   nx_read_options.trim_section_bodies = 1;
@@ -685,10 +694,7 @@ TEST_F(lw_section_read, a_box_without_bodies_writes_its_last_plane_reversed) {
   const tag_t big = box({0, 0, 0}, {"50", "50", "50"});
   block_with({big});
   const tag_t sec = section_view({big}, [](NXOpen::DynamicSectionBuilder* d) {
-    d->SetType(2);
-    set_plane(d, 1, {12, 3, 4}, {1, 0, 0}, 10);
-    set_plane(d, 2, {2, 23, 4}, {0, 1, 0}, 20);
-    set_plane(d, 3, {2, 3, 34}, {0, 0, 1}, 30);
+    box_from_2_3_4(d);
   });
   const int id = read_view(sec);
   EXPECT_TRUE(solids().empty());
@@ -726,8 +732,7 @@ TEST_F(lw_section_read, a_hidden_cap_builds_nothing_and_hides_the_solids) {
   block_with({body});
   b.slots[0].header->type = GCO_BSOLID;  // a solid the view does not show
   const tag_t sec = section_view({body}, [](NXOpen::DynamicSectionBuilder* d) {
-    d->SetType(1);
-    set_plane(d, 0, {5, 5, 6}, {0, 0, 1}, 2);
+    two_planes_below_6(d);
     d->SetShowCap(false);
   });
   nx_read_options.trim_section_bodies = 1;
