@@ -52,7 +52,7 @@ function(cad_add_test_shards exe files)
   endforeach()
 endfunction()
 
-# cad_layer_tests(<layer> <dir> <libs...>): the layer's tests/*_test.cpp files make one
+# cad_layer_tests(<layer> <dir> <libs...>): the layer's tests/**/*_test.cpp files make one
 # executable, <layer>_tests, and its tests/support/*.cpp one fixture library,
 # <layer>_test_fixtures, compiled once however many test files use it. By default CTest
 # runs every test in a process of its own, so no test sees another's process-wide state;
@@ -62,7 +62,9 @@ function(cad_layer_tests layer dir)
   if(NOT CAD_TESTS)
     return()
   endif()
-  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
+  # Test files may sit in sub-folders of tests/ that mirror the layer's own folders.
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
+  list(FILTER tests EXCLUDE REGEX "^${dir}/tests/support/")
   file(GLOB support CONFIGURE_DEPENDS ${dir}/tests/support/*.cpp)
   if(NOT tests)
     return()

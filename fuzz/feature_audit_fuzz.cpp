@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dbio/src/UG/ug_csg_features.h"
+#include "dbio/src/UG/features/ug_csg_features.h"
 #include "framework/run_log.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "dbio/src/UG/wr_solid_ug.h"
+#include "dbio/src/UG/solids/wr_solid_ug.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int form = 0; form < 4; ++form) {

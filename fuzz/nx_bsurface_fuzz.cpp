@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_plane_bsurface.h"
+#include "dbio/src/UG/RD_UG/curves/ug_plane_bsurface.h"
 #include "geometry/surfaces/psurface_eval.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dbio/src/UG/ug_drawing_ids.h"
+#include "dbio/src/UG/drafting/ug_drawing_ids.h"
 #include "framework/run_log.h"
 
 namespace {

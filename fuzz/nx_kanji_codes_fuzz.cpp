@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_kanji_patterns.h"
+#include "dbio/src/UG/RD_UG/drawings/ug_kanji_patterns.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8192) return 0;

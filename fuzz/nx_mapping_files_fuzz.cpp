@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/ug_attr_names.h"
-#include "dbio/src/UG/ug_mapping_files.h"
+#include "dbio/src/UG/session/ug_attr_names.h"
+#include "dbio/src/UG/session/ug_mapping_files.h"
 #include "framework/run_log.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"

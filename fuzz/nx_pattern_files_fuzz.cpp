@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/ug_patterns.h"
+#include "dbio/src/UG/drafting/ug_patterns.h"
 #include "framework/run_log.h"
 
 namespace {

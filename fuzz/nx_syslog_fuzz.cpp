@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dbio/src/UG/RD_UG/ug_read_session.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_session.h"
 #include "fuzz/fuzz_temp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

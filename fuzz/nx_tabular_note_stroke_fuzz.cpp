@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dbio/src/UG/RD_UG/drafting/tabular_note_stroke.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "fuzz/nx_fuzz_part.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"

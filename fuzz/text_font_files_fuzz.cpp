@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/text/ug_font_widths.h"
-#include "dbio/src/UG/text/ug_text_fonts.h"
-#include "dbio/src/UG/ug_write_state.h"
+#include "dbio/src/UG/drafting/text/ug_font_widths.h"
+#include "dbio/src/UG/drafting/text/ug_text_fonts.h"
+#include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dbio/src/UG/dimensions/dim_frames.h"
+#include "dbio/src/UG/drafting/dimensions/dim_frames.h"
 #include "framework/run_log.h"
 #include "fuzz/fuzz_temp_file.h"
 #include "gco/block.h"

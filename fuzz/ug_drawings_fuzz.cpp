@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "dbio/src/UG/drawings/ug_drawings.h"
-#include "dbio/src/UG/drawings/ug_view_erase.h"
-#include "dbio/src/UG/drawings/ug_xhatch.h"
-#include "dbio/src/UG/ug_later.h"
+#include "dbio/src/UG/drafting/drawings/ug_drawings.h"
+#include "dbio/src/UG/drafting/drawings/ug_view_erase.h"
+#include "dbio/src/UG/drafting/drawings/ug_xhatch.h"
+#include "dbio/src/UG/session/ug_entity_dispatch.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "fuzz/fuzz_temp_file.h"

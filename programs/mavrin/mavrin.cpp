@@ -4,7 +4,7 @@
 #include <string>
 
 #include "brep/layer_services.h"
-#include "dbio/src/UG/rd_part_ug.h"
+#include "dbio/src/UG/RD_UG/rd_part_ug.h"
 #include "dbio/src/rezur/write/font_map_4x.h"
 #include "dbio/src/rezur/write/write_leg_4x.h"
 #include "framework/keyword_mavrin.h"

@@ -1,5 +1,19 @@
 // process_entity: one GCO entity through its writer and the NX properties it carries.
-#include "dbio/src/UG/ug_dispatch.h"
+#include "dbio/src/UG/session/ug_entity_dispatch.h"
+#include "dbio/src/UG/features/ug_csg_features.h"
+#include "dbio/src/UG/entities/ug_csys.h"
+#include "dbio/src/UG/entities/ug_curves.h"
+#include "dbio/src/UG/entities/ug_faces.h"
+#include "dbio/src/UG/solids/ug_fsol.h"
+#include "dbio/src/UG/entities/ug_groups.h"
+#include "dbio/src/UG/assembly/ug_components.h"
+#include "dbio/src/UG/drafting/dimensions/dim_dispatch.h"
+#include "dbio/src/UG/drafting/drawings/ug_drawings.h"
+#include "dbio/src/UG/drafting/drawings/ug_xhatch.h"
+#include "dbio/src/UG/drafting/notes/gco_text_notes.h"
+#include "dbio/src/UG/drafting/ug_patterns.h"
+#include "dbio/src/UG/solids/ug_open_solid.h"
+#include "dbio/src/UG/entities/ug_surfaces.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,13 +24,15 @@
 #include <strings.h>
 #include <vector>
 
-#include "dbio/src/UG/ug_attributes.h"
-#include "dbio/src/UG/ug_colours.h"
-#include "dbio/src/UG/ug_gdt_setup.h"
-#include "dbio/src/UG/ug_mapping_files.h"
-#include "dbio/src/UG/ug_report.h"
-#include "dbio/src/UG/ug_write_state.h"
-#include "dbio/src/UG/wr_solid_ug.h"
+#include "dbio/src/UG/session/ug_attributes.h"
+#include "dbio/src/UG/session/ug_colours.h"
+#include "dbio/src/UG/drafting/ug_gdt_setup.h"
+#include "dbio/src/UG/session/ug_mapping_files.h"
+#include "dbio/src/UG/session/ug_report.h"
+#include "dbio/src/UG/session/ug_write_state.h"
+#include "dbio/src/UG/solids/wr_solid_ug.h"
+#include "dbio/src/UG/drafting/dimensions/pt_assoc_dims.h"
+#include "dbio/src/UG/drafting/notes/kwq_attrs.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
@@ -476,7 +492,33 @@ int table_entry(const ug_layer_table& table, int layer) {
 
 }  // namespace
 
-ug_writer_table::ug_writer_table() : solid(solid_writer) {}
+ug_writer_table::ug_writer_table()
+    : point(wr_point_ug),
+      arc(wr_arc_ug),
+      ellipse(wr_ellipse_ug),
+      hyperbola(wr_hyperbola_ug),
+      parabola(wr_parabola_ug),
+      string(wr_string_ug),
+      pcurve(wr_pcurve_ug),
+      psurface(wr_psurface_ug),
+      tcylinder(wr_tcylinder_ug),
+      srevolution(wr_srevolution_ug),
+      text(wr_text_ug),
+      drawing(create_drawing_ug),
+      view(define_drawing_view_ug),
+      espace(wr_espace_ug),
+      plane(wr_plane_ug),
+      trimmed_face(wr_trimmed_face_ug),
+      solid(solid_writer),
+      open_solid(wr_open_solid_ug),
+      fsol(wr_fsol_ug),
+      fsol2(wr_fsol2_ug),
+      csg_features(wr_csg_features_ug),
+      ditto_component(write_ditto_component_ug),
+      drawing_pattern(write_drawing_pattern),
+      dimension(wr_dimension_ug),
+      xhatch(wr_xhatch_ug),
+      group(wr_group_ug) {}
 
 void reset_ug_writers() { ug_writers = ug_writer_table(); }
 

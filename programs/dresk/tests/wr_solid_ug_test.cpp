@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/wr_solid_ug.h"
+#include "dbio/src/UG/solids/wr_solid_ug.h"
 #include "support/fixtures.h"
 #include "support/fixtures_solids.h"
 #include "framework/keyword_dresk.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/wr_solid_ug.h"
+#include "dbio/src/UG/solids/wr_solid_ug.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_header.h"

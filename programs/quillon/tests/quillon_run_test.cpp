@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/run_state.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_object_read_state.h"
+#include "dbio/src/UG/RD_UG/objects/ug_object_read_state.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 

@@ -2,7 +2,7 @@
 // entity count's name their solid tables alike.
 
 #include "dbio/src/UG/RD_UG/ug_read_gco.h"
-#include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
+#include "dbio/src/UG/RD_UG/solids/ug_solid_bodies.h"
 
 int read_ug_solid_faces(tag_t tag, int layer, gco_block* block) {
   if (!block || !block->slots) return -1;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_kanji_patterns.h"
+#include "dbio/src/UG/RD_UG/drawings/ug_kanji_patterns.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 

@@ -11,7 +11,7 @@
 #include "dbio/src/UG/features/feature_common.h"
 #include "dbio/src/UG/features/feature_refs_ug.h"
 #include "dbio/src/UG/features/form_features_ug.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/records/psol_subrecords.h"
 #include "platform/nxopen/uf_features.h"

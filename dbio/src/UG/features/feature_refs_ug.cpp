@@ -7,8 +7,8 @@
 #include <set>
 
 #include "dbio/src/UG/features/feature_common.h"
-#include "dbio/src/UG/ug_faces.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/entities/ug_faces.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/cone.h"

@@ -8,7 +8,7 @@
 #include "dbio/src/UG/features/feature_common.h"
 #include "dbio/src/UG/features/feature_refs_ug.h"
 #include "dbio/src/UG/features/trim_analysis_ug.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/records/psol_subrecords.h"

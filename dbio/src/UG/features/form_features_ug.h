@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gco/block.h"
-#include "dbio/src/UG/ug_expressions.h"
+#include "dbio/src/UG/session/ug_expressions.h"
 #include "platform/nxopen/uf_types.h"
 
 // Operation 1 union, 2 intersect, 3 subtract of target with the tools, in order (body or

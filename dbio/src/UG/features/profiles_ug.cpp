@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dbio/src/UG/ug_csys.h"
-#include "dbio/src/UG/ug_faces.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/entities/ug_csys.h"
+#include "dbio/src/UG/entities/ug_faces.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"

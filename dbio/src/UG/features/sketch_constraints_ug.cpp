@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/dimensions/drafting_prefs.h"
+#include "dbio/src/UG/drafting/dimensions/drafting_prefs.h"
 #include "dbio/src/UG/features/feature_refs_ug.h"
-#include "dbio/src/UG/ug_dispatch.h"
-#include "dbio/src/UG/ug_report.h"
-#include "dbio/src/UG/ug_sketches.h"
-#include "dbio/src/UG/ug_write_state.h"
+#include "dbio/src/UG/session/ug_entity_dispatch.h"
+#include "dbio/src/UG/session/ug_report.h"
+#include "dbio/src/UG/features/ug_sketches.h"
+#include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"

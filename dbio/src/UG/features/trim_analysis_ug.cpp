@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "dbio/src/UG/features/feature_common.h"
-#include "dbio/src/UG/ug_open_solid.h"
-#include "dbio/src/UG/ug_report.h"
-#include "dbio/src/UG/ug_surfaces.h"
+#include "dbio/src/UG/solids/ug_open_solid.h"
+#include "dbio/src/UG/session/ug_report.h"
+#include "dbio/src/UG/entities/ug_surfaces.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "geometry/curves/curve_range.h"

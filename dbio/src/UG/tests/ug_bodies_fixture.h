@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "brep/layer_services.h"
-#include "dbio/src/UG/ug_body_topology.h"
+#include "dbio/src/UG/solids/ug_body_topology.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/geometry_services.h"

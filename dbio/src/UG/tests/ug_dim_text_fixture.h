@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/dimensions/drafting_seams.h"
-#include "dbio/src/UG/ug_write_state.h"
+#include "dbio/src/UG/drafting/dimensions/drafting_seams.h"
+#include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/options.h"
 #include "gco/char_codes.h"
 #include "gco/records/dimension2.h"

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/ug_later.h"
 #include "dbio/src/UG/ug_writer.h"
-#include "dbio/src/UG/ug_write_state.h"
-#include "dbio/src/UG/views/ug_listing.h"
-#include "dbio/src/UG/views/ug_views.h"
+#include "dbio/src/UG/session/ug_write_state.h"
+#include "dbio/src/UG/drafting/views/ug_listing.h"
+#include "dbio/src/UG/drafting/views/ug_views.h"
 #include "gco/attributes.h"
 #include "gco/records/view_3d.h"
 #include "gco/typed_attributes.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/ug_later.h"
-#include "dbio/src/UG/ug_primitive_features.h"
+#include "dbio/src/UG/features/ug_sweep_features.h"
+#include "dbio/src/UG/features/ug_primitive_features.h"
 #include "ug_feature_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/dimensions/dim_views.h"
+#include "dbio/src/UG/drafting/dimensions/dim_views.h"
 #include "framework/options.h"
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"

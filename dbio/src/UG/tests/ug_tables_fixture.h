@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "dbio/src/UG/ug_mapping_files.h"
+#include "dbio/src/UG/session/ug_mapping_files.h"
 #include "framework/cad_property_map.h"
 #include "framework/options.h"
 #include "framework/run_files.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/ug_dispatch.h"
+#include "dbio/src/UG/session/ug_entity_dispatch.h"
 #include "dbio/src/UG/ug_writer.h"
-#include "dbio/src/UG/ug_write_state.h"
+#include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/char_codes.h"

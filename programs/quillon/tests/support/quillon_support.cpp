@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_features.h"

@@ -13,7 +13,7 @@
 #include "dbio/src/UG/RD_UG/csol/form_feature_readers.h"
 #include "dbio/src/UG/RD_UG/csol/sheet_body_readers.h"
 #include "dbio/src/UG/RD_UG/csol/sweep_readers.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/uf.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/solids/ug_solid_bodies.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 

@@ -3,7 +3,7 @@
 // ug_solid_lists.extract_bodies kept for the whole read. The copy feature readers read an
 // entry's detail and set its ditto.
 
-#include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
+#include "dbio/src/UG/RD_UG/solids/ug_solid_bodies.h"
 #include "platform/nxopen/uf_types.h"
 
 // The entry whose extract tag is `feature` (not 0), null when none.

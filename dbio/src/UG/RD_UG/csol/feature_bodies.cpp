@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/csol/feature_reader_frame.h"
-#include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
+#include "dbio/src/UG/RD_UG/solids/ug_solid_bodies.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"

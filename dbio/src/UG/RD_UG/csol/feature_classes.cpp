@@ -8,7 +8,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "dbio/src/UG/RD_UG/csol/feature_suppression.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_features.h"

@@ -4,7 +4,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "dbio/src/UG/RD_UG/csol/reference_bodies.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/psol.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "dbio/src/UG/RD_UG/features/parent_strings.h"
-#include "dbio/src/UG/RD_UG/ug_curve_records.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/curves/ug_curve_records.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dbio/src/UG/RD_UG/features/parent_strings.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_features.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_assemblies.h"

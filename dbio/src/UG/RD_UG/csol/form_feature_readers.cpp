@@ -13,7 +13,7 @@
 #include "dbio/src/UG/RD_UG/features/datum_planes.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
 #include "dbio/src/UG/RD_UG/features/parent_strings.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/dispatch.h"
 #include "gco/entity_header.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <limits>
 
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf.h"
 

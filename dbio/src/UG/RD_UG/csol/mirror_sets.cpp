@@ -9,7 +9,7 @@
 #include "dbio/src/UG/RD_UG/csol/feature_classes.h"
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "dbio/src/UG/RD_UG/csol/feature_suppression.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "platform/nxopen/uf.h"

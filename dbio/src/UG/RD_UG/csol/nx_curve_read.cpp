@@ -1,7 +1,7 @@
 #include "dbio/src/UG/RD_UG/csol/nx_curve_read.h"
 
-#include "dbio/src/UG/RD_UG/ug_curve_readers.h"
-#include "dbio/src/UG/RD_UG/ug_object_list.h"
+#include "dbio/src/UG/RD_UG/curves/ug_curve_readers.h"
+#include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 #include "framework/run_log.h"
 
 int read_nx_curve(tag_t tag, gco_slot* slot, int* gco_type) {

@@ -10,7 +10,7 @@
 #include "dbio/src/UG/RD_UG/features/datum_planes.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
 #include "dbio/src/UG/RD_UG/features/parent_strings.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dbio/src/UG/dimensions/drafting_shared.h"
+#include "dbio/src/UG/drafting/dimensions/drafting_shared.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 

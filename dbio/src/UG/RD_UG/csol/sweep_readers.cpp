@@ -14,7 +14,7 @@
 #include "dbio/src/UG/RD_UG/csol/profile_curves.h"
 #include "dbio/src/UG/RD_UG/csol/region_curves.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/dispatch.h"
 #include "gco/records/cont_def.h"

@@ -9,7 +9,7 @@
 #include "dbio/src/UG/RD_UG/csol/reference_bodies.h"
 #include "dbio/src/UG/RD_UG/csol/sheet_body_readers.h"
 #include "dbio/src/UG/RD_UG/features/datum_planes.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"

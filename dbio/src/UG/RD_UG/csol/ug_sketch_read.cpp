@@ -5,11 +5,11 @@
 #include <string>
 
 #include "dbio/src/UG/RD_UG/csol/sketch_dimensions.h"
-#include "dbio/src/UG/RD_UG/ug_curve_readers.h"
-#include "dbio/src/UG/RD_UG/ug_curve_records_pending.h"
-#include "dbio/src/UG/RD_UG/ug_object_list.h"
-#include "dbio/src/UG/ug_report.h"
-#include "dbio/src/UG/ug_sketches.h"
+#include "dbio/src/UG/RD_UG/curves/ug_curve_readers.h"
+#include "dbio/src/UG/RD_UG/curves/ug_curve_records_pending.h"
+#include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
+#include "dbio/src/UG/session/ug_report.h"
+#include "dbio/src/UG/features/ug_sketches.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/psol.h"

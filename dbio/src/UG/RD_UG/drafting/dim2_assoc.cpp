@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_object_list.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf.h"

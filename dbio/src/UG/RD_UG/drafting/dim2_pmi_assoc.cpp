@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/drafting/dim2_assoc.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/nxopen_assemblies.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dbio/src/UG/RD_UG/drafting/dim2_pmi_assoc.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/nxopen_annotations.h"
 

@@ -5,7 +5,7 @@
 
 #include "dbio/src/UG/RD_UG/drafting/dim2_pmi_leader_data.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
-#include "dbio/src/UG/dimensions/dim_counts.h"
+#include "dbio/src/UG/drafting/dimensions/dim_counts.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"

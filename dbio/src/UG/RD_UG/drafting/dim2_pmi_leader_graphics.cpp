@@ -7,7 +7,7 @@
 #include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
 #include "pmi/stroke/term_symbols.h"
-#include "dbio/src/UG/RD_UG/ug_curve_records.h"
+#include "dbio/src/UG/RD_UG/curves/ug_curve_records.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"

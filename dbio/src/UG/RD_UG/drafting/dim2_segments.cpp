@@ -8,9 +8,9 @@
 #include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_terminators.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_text.h"
-#include "dbio/src/UG/RD_UG/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf.h"
 

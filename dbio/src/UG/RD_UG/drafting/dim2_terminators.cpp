@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_colour_table.h"
+#include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "gco/records/conic.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/curve_projection.h"

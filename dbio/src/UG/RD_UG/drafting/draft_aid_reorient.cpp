@@ -10,7 +10,7 @@
 #include "dbio/src/UG/RD_UG/pmi/dim2_reorient.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_pen_text.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_view_orient.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/record_utils.h"

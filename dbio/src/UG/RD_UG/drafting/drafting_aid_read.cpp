@@ -14,13 +14,14 @@
 #include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_symbols.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_terminators.h"
-#include "dbio/src/UG/RD_UG/ug_read_session.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_session.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "platform/nxopen/uf.h"
+#include "dbio/src/UG/drafting/dimensions/pmi_checks.h"
 
 namespace {
 
@@ -384,3 +385,10 @@ int RD_drafting_aid2_UG(tag_t tag, int subtype, gco_block* block, int* slot_inde
   trace_end(0);
   return 0;
 }
+
+// The write leg's read-back of a drafting aid it has just made goes through this seam, which
+// tests replace.
+rd_drafting_aid2_fn rd_drafting_aid2_seam = [](tag_t object, int subtype, gco_block* block) {
+  int at = 0;
+  return RD_drafting_aid2_UG(object, subtype, block, &at);
+};

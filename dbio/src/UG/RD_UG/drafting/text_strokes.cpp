@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "dbio/src/UG/RD_UG/pmi/pmi_pen_text.h"
-#include "dbio/src/UG/ug_report.h"
-#include "dbio/src/UG/ug_write_state.h"
+#include "dbio/src/UG/session/ug_report.h"
+#include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf.h"
 

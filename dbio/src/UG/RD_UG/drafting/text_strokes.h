@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/notes/text_width.h"
+#include "dbio/src/UG/drafting/notes/text_width.h"
 #include "gco/records/dimension2.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_types.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "dbio/src/UG/RD_UG/features/parent_strings.h"
-#include "dbio/src/UG/RD_UG/ug_plane_bsurface.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/curves/ug_plane_bsurface.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"

@@ -7,9 +7,9 @@
 
 #include "dbio/src/UG/RD_UG/csol/extract_body_list.h"
 #include "dbio/src/UG/RD_UG/csol/feat_struc.h"
-#include "dbio/src/UG/RD_UG/ug_read_aids.h"
-#include "dbio/src/UG/RD_UG/ug_solid_bodies.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_aids.h"
+#include "dbio/src/UG/RD_UG/solids/ug_solid_bodies.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/block_copy.h"

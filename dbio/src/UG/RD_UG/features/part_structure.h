@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "dbio/src/UG/RD_UG/ug_entity_completion.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/ug_sketch_reader.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/curves/ug_sketch_reader.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/expression.h"

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_colour_table.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf_objects.h"

@@ -5,10 +5,10 @@
 #include <new>
 #include <numbers>
 
-#include "dbio/src/UG/RD_UG/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/dimensions/dim_counts.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
+#include "dbio/src/UG/drafting/dimensions/dim_counts.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf_drafting.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/pmi/gdt_display_instances.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/dimension2_ops.h"
 #include "gco/entity_header.h"

@@ -5,7 +5,7 @@
 
 #include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/pmi/gdt_render_instance.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "platform/nxopen/uf_drafting.h"

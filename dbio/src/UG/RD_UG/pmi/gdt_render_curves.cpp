@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
-#include "dbio/src/UG/RD_UG/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/ug_curve_records.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
+#include "dbio/src/UG/RD_UG/curves/ug_curve_records.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"

@@ -7,7 +7,7 @@
 
 #include "dbio/src/UG/RD_UG/pmi/gdt_render_curves.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"

@@ -7,7 +7,7 @@
 
 #include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_text_codes.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
 #include "gco/typed_attributes.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
-#include "dbio/src/UG/RD_UG/ug_csys_utils.h"
-#include "dbio/src/UG/RD_UG/ug_curve_readers.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/objects/ug_csys_utils.h"
+#include "dbio/src/UG/RD_UG/curves/ug_curve_readers.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/typed_attributes.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/uf.h"
 

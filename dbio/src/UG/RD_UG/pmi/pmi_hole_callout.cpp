@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/run_log.h"
 #include "framework/string_utils.h"
 #include "platform/nxopen/nxopen_features.h"

@@ -13,7 +13,7 @@
 #include "dbio/src/UG/RD_UG/pmi/pmi_coordinate_note.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_symbol_graphics.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/dimension2_ops.h"

@@ -2,7 +2,7 @@
 // An annotation's text as NX strokes it: the pen moves of a rendering turned into "render
 // txt" graphics of a dimension2, and the box of the first line of an annotation's first text.
 
-#include "dbio/src/UG/notes/text_width.h"
+#include "dbio/src/UG/drafting/notes/text_width.h"
 #include "gco/records/dimension2.h"
 #include "platform/nxopen/uf_types.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dbio/src/UG/RD_UG/ug_colour_table.h"
+#include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "framework/run_log.h"
 #include "geometry/curves/planes_lines.h"
 

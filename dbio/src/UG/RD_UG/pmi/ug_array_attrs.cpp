@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
 #include "platform/nxopen/nxopen.h"

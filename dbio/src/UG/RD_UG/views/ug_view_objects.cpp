@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/ug_view_visibility.h"
-#include "dbio/src/UG/dimensions/drafting_shared.h"
-#include "dbio/src/UG/ug_report.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/views/ug_view_visibility.h"
+#include "dbio/src/UG/drafting/dimensions/drafting_shared.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/ug_assembly_read.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/assembly/ug_assembly_read.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"

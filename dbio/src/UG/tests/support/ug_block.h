@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/ug_dispatch.h"
+#include "dbio/src/UG/session/ug_entity_dispatch.h"
 #include "gco/block.h"
 
 struct ug_block {

@@ -3,8 +3,8 @@
 // colour cache and the run's status reset, an empty dimension2 record to read into, and
 // NX dimensions to read.
 
-#include "dbio/src/UG/RD_UG/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/records/dimension2.h"

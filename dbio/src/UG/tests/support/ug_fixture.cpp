@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "dbio/src/UG/ug_dispatch.h"
-#include "dbio/src/UG/ug_write_state.h"
+#include "dbio/src/UG/session/ug_entity_dispatch.h"
+#include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_state.h"

@@ -19,8 +19,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dbio/src/UG/RD_UG/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/ug_read_state.h"
+#include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"

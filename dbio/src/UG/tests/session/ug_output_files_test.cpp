@@ -1,0 +1,78 @@
+// Earlier part files set aside while a run writes and put back when it fails.
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbio/src/UG/session/ug_output_files.h"
+#include "dbio/src/UG/session/ug_write_state.h"
+#include "support/ug_fixture.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+using testsupport::read_file;
+using testsupport::write_file;
+
+struct ug_output_files : ug_fixture {
+  // The folder's file names, sorted.
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(path("")))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // Runs the three parts' opening: top.prt and sub.prt had earlier files, new.prt not;
+  // sub.prt is opened twice (the second time its file is this run's own).
+  void write_run() {
+    write_file(path("top.prt"), "earlier top\n");
+    write_file(path("sub.prt"), "earlier sub\n");
+    for (const char* name : {"sub.prt", "new.prt", "sub.prt", "top.prt"}) {
+      ASSERT_EQ(free_target_part_name_ug(path(name)), 0) << name;
+      EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
+      write_file(path(name), std::string("new ") + name + "\n");
+    }
+  }
+};
+
+TEST_F(ug_output_files, a_failed_run_gets_every_earlier_file_back) {
+  start();
+  write_run();
+  EXPECT_EQ(end_part_files_ug(false), 0);
+  EXPECT_EQ(read_file(path("top.prt")), "earlier top\n");
+  EXPECT_EQ(read_file(path("sub.prt")), "earlier sub\n");
+  EXPECT_EQ(read_file(path("new.prt")), "new new.prt\n");  // nothing to give back: kept
+  EXPECT_EQ(names(), (std::vector<std::string>{"new.prt", "sub.prt", "top.prt"}));
+  EXPECT_TRUE(logged("WARNING : NX part file " + path("top.prt") + " not replaced - earlier file left unchanged\n"));
+  EXPECT_TRUE(logged("WARNING : NX part file " + path("sub.prt") + " not replaced"));
+  EXPECT_FALSE(logged("new.prt not replaced"));
+  EXPECT_TRUE(ug_write_state.made_part_files.empty());
+}
+
+TEST_F(ug_output_files, a_successful_run_drops_the_earlier_files) {
+  start();
+  write_run();
+  EXPECT_EQ(end_part_files_ug(true), 0);
+  EXPECT_EQ(read_file(path("top.prt")), "new top.prt\n");
+  EXPECT_EQ(read_file(path("sub.prt")), "new sub.prt\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{"new.prt", "sub.prt", "top.prt"}));
+  EXPECT_FALSE(logged("not replaced"));
+}
+
+TEST_F(ug_output_files, an_earlier_file_that_cannot_come_back_stays_under_its_kept_name) {
+  start();
+  write_file(path("top.prt"), "earlier top\n");
+  ASSERT_EQ(free_target_part_name_ug(path("top.prt")), 0);
+  // The target became a folder with content: the rename back is refused.
+  std::filesystem::create_directories(path("top.prt/inside"));
+  EXPECT_EQ(end_part_files_ug(false), 1);
+  EXPECT_TRUE(logged("ERROR : Error in restoring NX part file " + path("top.prt") + " - earlier file kept as "));
+  int kept = 0;
+  for (const std::string& n : names())
+    if (n != "top.prt") kept += read_file(path(n)) == "earlier top\n";
+  EXPECT_EQ(kept, 1);
+}
+
+}  // namespace
