@@ -55,4 +55,36 @@ while IFS= read -r hit; do
   bad=1
 done < <(grep -rn --include='*.h' --include='*.cpp' '#include "platform/nxopen/' \
            --exclude-dir='build*' --exclude-dir=.git . | sed 's|^\./||')
+# The NX write leg stands in floors, lowest first: session/, entities/, solids/, assembly/,
+# drafting/, features/, then the driver and the dispatch at the top of dbio/src/UG. A file
+# includes headers of its own floor and lower ones only (drafting's sub-folders are one floor).
+write_floor() {
+  case "$1" in
+    dbio/src/UG/session/*) echo 1 ;;
+    dbio/src/UG/entities/*) echo 2 ;;
+    dbio/src/UG/solids/*) echo 3 ;;
+    dbio/src/UG/assembly/*) echo 4 ;;
+    dbio/src/UG/drafting/*) echo 5 ;;
+    dbio/src/UG/features/*) echo 6 ;;
+    dbio/src/UG/RD_UG/*|dbio/src/UG/tests/*) echo 0 ;;
+    dbio/src/UG/*/*) echo -1 ;;
+    dbio/src/UG/*) echo 7 ;;
+    *) echo 0 ;;
+  esac
+}
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$hit")
+  from=$(write_floor "$file")
+  to=$(write_floor "$header")
+  [ "$from" -eq 0 ] && continue
+  if [ "$from" -lt 0 ] || [ "$to" -lt 0 ]; then
+    echo "a folder of the NX write leg without a floor: $hit"
+    bad=1
+  elif [ "$to" -gt "$from" ]; then
+    echo "include runs up the NX write leg's floors: $hit"
+    bad=1
+  fi
+done < <(grep -rn --include='*.h' --include='*.cpp' '#include "dbio/src/UG/' dbio/src/UG \
+           --exclude-dir=tests --exclude-dir=RD_UG)
 exit "$bad"
