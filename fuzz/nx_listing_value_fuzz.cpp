@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dbio/src/UG/drafting/views/ug_listing.h"
+#include "dbio/src/UG/session/ug_listing.h"
 #include "fuzz/fuzz_temp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

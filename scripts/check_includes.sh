@@ -55,36 +55,54 @@ while IFS= read -r hit; do
   bad=1
 done < <(grep -rn --include='*.h' --include='*.cpp' '#include "platform/nxopen/' \
            --exclude-dir='build*' --exclude-dir=.git . | sed 's|^\./||')
-# The NX write leg stands in floors, lowest first: session/, entities/, solids/, assembly/,
-# drafting/, features/, then the driver and the dispatch at the top of dbio/src/UG. A file
-# includes headers of its own floor and lower ones only (drafting's sub-folders are one floor).
-write_floor() {
+# Each NX leg stands in floors, lowest first, and a file includes headers of its own floor and
+# lower ones only (a floor's sub-folders count as the floor). The write leg: session/,
+# entities/, solids/, assembly/, drafting/, features/, then its driver and dispatch at the top
+# of dbio/src/UG. The read leg (RD_UG/): session/, objects/, dim2/, attributes/, solids/,
+# curves/, features/, csol/, pmi/, drafting/, tdp/, drawings/, assembly/, views/, then its root
+# and the per-object read at the top of RD_UG. The read leg stands on the write leg's report
+# lines, listing capture and drafting routines; those includes are not floors of one leg.
+ug_floor() {
   case "$1" in
-    dbio/src/UG/session/*) echo 1 ;;
-    dbio/src/UG/entities/*) echo 2 ;;
-    dbio/src/UG/solids/*) echo 3 ;;
-    dbio/src/UG/assembly/*) echo 4 ;;
-    dbio/src/UG/drafting/*) echo 5 ;;
-    dbio/src/UG/features/*) echo 6 ;;
-    dbio/src/UG/RD_UG/*|dbio/src/UG/tests/*) echo 0 ;;
-    dbio/src/UG/*/*) echo -1 ;;
-    dbio/src/UG/*) echo 7 ;;
-    *) echo 0 ;;
+    dbio/src/UG/tests/*) echo "x 0" ;;
+    dbio/src/UG/RD_UG/session/*) echo "r 1" ;;
+    dbio/src/UG/RD_UG/objects/*) echo "r 2" ;;
+    dbio/src/UG/RD_UG/dim2/*) echo "r 3" ;;
+    dbio/src/UG/RD_UG/attributes/*) echo "r 4" ;;
+    dbio/src/UG/RD_UG/solids/*) echo "r 5" ;;
+    dbio/src/UG/RD_UG/curves/*) echo "r 6" ;;
+    dbio/src/UG/RD_UG/features/*) echo "r 7" ;;
+    dbio/src/UG/RD_UG/csol/*) echo "r 8" ;;
+    dbio/src/UG/RD_UG/pmi/*) echo "r 9" ;;
+    dbio/src/UG/RD_UG/drafting/*) echo "r 10" ;;
+    dbio/src/UG/RD_UG/tdp/*) echo "r 11" ;;
+    dbio/src/UG/RD_UG/drawings/*) echo "r 12" ;;
+    dbio/src/UG/RD_UG/assembly/*) echo "r 13" ;;
+    dbio/src/UG/RD_UG/views/*) echo "r 14" ;;
+    dbio/src/UG/RD_UG/*/*) echo "r -1" ;;
+    dbio/src/UG/RD_UG/*) echo "r 15" ;;
+    dbio/src/UG/session/*) echo "w 1" ;;
+    dbio/src/UG/entities/*) echo "w 2" ;;
+    dbio/src/UG/solids/*) echo "w 3" ;;
+    dbio/src/UG/assembly/*) echo "w 4" ;;
+    dbio/src/UG/drafting/*) echo "w 5" ;;
+    dbio/src/UG/features/*) echo "w 6" ;;
+    dbio/src/UG/*/*) echo "w -1" ;;
+    dbio/src/UG/*) echo "w 7" ;;
   esac
 }
 while IFS= read -r hit; do
   file=${hit%%:*}
   header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$hit")
-  from=$(write_floor "$file")
-  to=$(write_floor "$header")
-  [ "$from" -eq 0 ] && continue
+  read -r from_leg from <<<"$(ug_floor "$file")"
+  read -r to_leg to <<<"$(ug_floor "$header")"
+  [ "$from_leg" = x ] && continue
   if [ "$from" -lt 0 ] || [ "$to" -lt 0 ]; then
-    echo "a folder of the NX write leg without a floor: $hit"
+    echo "a folder of an NX leg without a floor: $hit"
     bad=1
-  elif [ "$to" -gt "$from" ]; then
-    echo "include runs up the NX write leg's floors: $hit"
+  elif [ "$from_leg" = "$to_leg" ] && [ "$to" -gt "$from" ]; then
+    echo "include runs up the floors of an NX leg: $hit"
     bad=1
   fi
-done < <(grep -rn --include='*.h' --include='*.cpp' '#include "dbio/src/UG/' dbio/src/UG \
-           --exclude-dir=tests --exclude-dir=RD_UG)
+done < <(grep -rn --include='*.h' --include='*.cpp' '#include "dbio/src/UG/' dbio/src/UG --exclude-dir=tests)
 exit "$bad"

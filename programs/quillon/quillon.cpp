@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "brep/layer_services.h"
-#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/rd_part_ug.h"
 #include "framework/env_switches.h"

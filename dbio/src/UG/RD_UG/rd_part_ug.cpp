@@ -20,7 +20,7 @@
 #include "dbio/src/UG/RD_UG/ug_read_root.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_session.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/views/ug_work_view.h"
+#include "dbio/src/UG/RD_UG/session/ug_work_view.h"
 #include "dbio/src/UG/solids/ug_mass_props.h"
 #include "dbio/src/UG/drafting/ug_master_model.h"
 #include "dbio/src/UG/session/ug_report.h"

@@ -3,7 +3,7 @@
 #include "dbio/src/UG/RD_UG/tdp/tdp_staging.h"
 #include "dbio/src/UG/RD_UG/views/ug_3d_view_dep_ents.h"
 #include "dbio/src/UG/RD_UG/assembly/ug_part_lists.h"
-#include "dbio/src/UG/RD_UG/assembly/ug_assembly_read.h"
+#include "dbio/src/UG/RD_UG/ug_assembly_read.h"
 #include "dbio/src/UG/RD_UG/views/ug_exploded_views.h"
 #include "dbio/src/UG/RD_UG/drawings/ug_pattern_parts.h"
 #include "dbio/src/UG/RD_UG/views/ug_pmi_cutting_planes.h"
@@ -11,14 +11,23 @@
 #include "dbio/src/UG/RD_UG/ug_read_gco.h"
 #include "dbio/src/UG/RD_UG/assembly/ug_refset_transforms.h"
 #include "dbio/src/UG/RD_UG/solids/ug_solid_bodies.h"
-#include "dbio/src/UG/RD_UG/solids/ug_solid_table.h"
+#include "dbio/src/UG/RD_UG/ug_solid_table.h"
 #include "dbio/src/UG/RD_UG/assembly/ug_ref_sets.h"
 #include "geometry/blocks/detail_explosion.h"
+#include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
+#include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
+#include "dbio/src/UG/RD_UG/objects/ug_object_read_state.h"
 
-std::string ug_input_part_name;
-double ug_model_extents[6] = {100000, 100000, 100000, -100000, -100000, -100000};
-std::string ug_work_view_name;
-int ug_work_view_tag = 0;
+
+// Here rather than beside the state: it empties the caches of the readers above it.
+void reset_ug_read_state() {
+  ug_read_state = ug_read_state_rec{};
+  clear_parameter_expressions();
+  clear_mirror_sets();  // the table lives for one read
+  default_text_tag = NULL_TAG;
+  cutting_plane_slots.clear();
+  reset_ug_gco_read();  // the per-object read's top part name and time-out state
+}
 
 int ug_block_capacity(int n) {
   struct size_row {

@@ -1,23 +1,16 @@
 #pragma once
-// What the NX read's root (RD_part_UG) keeps for the whole read: the input part's name, the
-// model extents, the work view; the size rule of its block; and the stages it runs, through
-// a table tests may change.
+// The NX read's root (RD_part_UG): the size rule of its block and the stages it runs, through
+// a table tests may change. What it keeps for the whole read (the input part's name, the
+// model extents, the work view) is in session/ug_read_state.h.
 
 #include <string>
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/drawings/ug_kanji_patterns.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 
-// The input part's path as the read names it (for the object, assembly and feature readers
-// and the package staging); set before the model read.
-extern std::string ug_input_part_name;
-// xmin, ymin, zmin, xmax, ymax, zmax of the model; +100000 / -100000 until measured.
-extern double ug_model_extents[6];
-// The display part's work view found by the view set-up (empty and 0 when none).
-extern std::string ug_work_view_name;
-extern int ug_work_view_tag;
 
 // Slots of the block for the weighted count n: n times 100 below 100, 10 below 2000, 5 below
 // 10000, 4 below 25000, 3 below 50000, 2 below 100000, else 1.

@@ -15,7 +15,7 @@
 
 #include "dbio/src/UG/ug_writer.h"
 #include "dbio/src/UG/session/ug_write_state.h"
-#include "dbio/src/UG/drafting/views/ug_listing.h"
+#include "dbio/src/UG/session/ug_listing.h"
 #include "dbio/src/UG/drafting/views/ug_views.h"
 #include "gco/attributes.h"
 #include "gco/records/view_3d.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dbio/src/UG/session/ug_report.h"
-#include "dbio/src/UG/drafting/views/ug_listing.h"
+#include "dbio/src/UG/session/ug_listing.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/uf.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dbio/src/UG/RD_UG/features/part_structure.h"
+#include "dbio/src/UG/RD_UG/csol/part_structure.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/assembly/ug_occurrences.h"
 #include "dbio/src/UG/session/ug_report.h"
@@ -21,6 +21,7 @@
 #include "platform/nxopen/nxopen_assemblies.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_objects.h"
+#include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 
 namespace {
 
@@ -270,23 +271,6 @@ int detail_has_body_colours(int limit, gco_block* block, int detail_id, int* lin
 }
 
 int ask_part_occ_layer(tag_t part_occ, int* layer) { return get_component_layer(part_occ, layer); }
-
-int get_body_type_features(nx_list_p features, std::vector<tag_t>& tags, const char* type_name) {
-  tags.clear();
-  int count = 0;
-  UF_MODL_ask_list_count(features, &count);
-  for (int i = 0; i < count; ++i) {
-    tag_t feature = 0;
-    if (UF_MODL_ask_list_item(features, i, &feature) != 0) return -1;
-    char* type = nullptr;
-    if (UF_MODL_ask_feat_type(feature, &type) != 0) return -1;
-    if (ug_read_state.trace)
-      progress_debug("<FEAT> - %d - tag '%d' type '%s'\n", i, static_cast<int>(feature), type);
-    if (type_name && std::string(type) == type_name) tags.push_back(feature);
-    UF_free(type);
-  }
-  return static_cast<int>(tags.size());
-}
 
 int is_referenced_body(gco_block* block, int, int gco_id) {
   if (!block || gco_id < 0 || gco_id >= block->count) return 0;

@@ -29,10 +29,6 @@ int detail_has_body_colours(int limit, gco_block* block, int detail_id, int* lin
 // [out] layer: the component's layer by the assembly's layer option.
 int ask_part_occ_layer(tag_t part_occ, int* layer);
 
-// Reader utilities of the feature and component reads.
-// [out] tags: the features of `features` whose type is `type_name`, in list order. Their
-// count; -1 when a feature's type cannot be asked.
-int get_body_type_features(nx_list_p features, std::vector<tag_t>& tags, const char* type_name);
 // 1 when member gco_id (a CSG solid, or a primitive holding a B-rep) stands for an NX solid
 // body a promoted body was taken from, else 0. detail_id: not read.
 int is_referenced_body(gco_block* block, int detail_id, int gco_id);

@@ -10,7 +10,7 @@
 
 #include "dbio/src/UG/RD_UG/session/output_names.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/attributes/ug_part_data_attrs.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/curves/ug_curve_records_pending.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/session/ug_report.h"

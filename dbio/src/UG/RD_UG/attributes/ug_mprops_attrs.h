@@ -4,7 +4,7 @@
 // the measure taken before feature processing, designs and details from their part's
 // visible solids, dittos from their occurrence's solids.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 

@@ -1,6 +1,5 @@
 #include "dbio/src/UG/RD_UG/attributes/ug_part_attrs.h"
 
-#include "dbio/src/UG/RD_UG/views/ug_3d_view_tests.h"
 #include "dbio/src/UG/RD_UG/attributes/ug_user_attrs.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "gco/attributes.h"

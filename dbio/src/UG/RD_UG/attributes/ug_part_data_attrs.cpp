@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/views/ug_3d_view_tests.h"
+#include "dbio/src/UG/RD_UG/session/ug_3d_view_tests.h"
 #include "dbio/src/UG/RD_UG/attributes/ug_user_attrs.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"

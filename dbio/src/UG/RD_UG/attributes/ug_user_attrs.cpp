@@ -3,14 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/assembly/ug_detail_members.h"
-#include "dbio/src/UG/RD_UG/pmi/ug_array_attrs.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_array_attrs.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "platform/nxopen/uf.h"
+#include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 
 namespace {
 

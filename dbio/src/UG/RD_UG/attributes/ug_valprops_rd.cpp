@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/attributes/ug_mprops_attrs.h"
-#include "dbio/src/UG/RD_UG/views/ug_3d_view_tests.h"
 #include "dbio/src/UG/RD_UG/attributes/ug_user_attrs.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/solids/ug_mass_props.h"

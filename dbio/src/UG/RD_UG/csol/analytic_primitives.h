@@ -4,7 +4,7 @@
 // the feature's tag, type 29 on `layer`) and *next_gco_id goes up by one; a refused
 // parameter query makes nothing. index, feat and count are not used.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 
 void get_cylinder_info(tag_t tag, int layer, int index, feat_struc* feat, int count,

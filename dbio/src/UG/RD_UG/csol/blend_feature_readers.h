@@ -3,7 +3,7 @@
 // feature_readers.h: the blended edges are read into the GCO block first and the fillet's
 // feature information holds their gco_ids.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 
 // A variable-radius fillet (psol kind 30): one fillet edge per blend edge read (from the

@@ -1,7 +1,7 @@
 #pragma once
 // Features carried as bodies, after the feature reader protocol of feature_readers.h.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 
 // An offset primitive (psol kind 12) of the thickened sheet body (read through Parasolid

@@ -4,7 +4,7 @@
 // stands for (work_id), and lookups over the body feature list. None of them stops a read:
 // an open case leaves work_id at -1 or 0.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 
 // Makes feat[index] (a FEAT_PRIM) a FEAT_PRIMBOOL and adds 1 to *counter when NX booleaned
 // it at creation: a positive target_ref, parents, or a first instance with an "ARRAY" child

@@ -3,7 +3,7 @@
 // history lines combine the primitives the feature readers make, and the counts and checks
 // that decide whether the rebuild can be trusted.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 
 // Rebuilds body `body` (reference body ref_body, -1 none) from its n_feat features (`features`)

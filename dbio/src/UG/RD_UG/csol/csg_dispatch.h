@@ -2,7 +2,8 @@
 // Hands each NX feature to the reader of its parameters by its NX type: for a body's CSG
 // rebuild (records, operation codes, bookings) or for one feature outside any history.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
+#include "dbio/src/UG/RD_UG/solids/body_regeneration.h"
 #include "gco/block.h"
 
 // Reads the count features of `features` (feat filled by count_history_lines) in order, each
@@ -18,10 +19,3 @@ int read_feature_primitives(tag_t body, nx_list_p features, int count, feat_stru
                             int layer, int* lhis, int* state, Feature_process_list* entry, int prim_ops,
                             int* n_primbool, int* codes, gco_slot* slots, int capacity, int* next_gco_id);
 
-// Feature `tag` alone (single_feature_mode is on for the readers during the call): the
-// same readers without records. INSTANCE: "ERROR : Unexpected INSTANCE feature tag : %d\n" and
-// -99; types that make no primitive here: 0; types without a reader: "<FEAT> : Unsupported
-// feature type : %s\n" on the read-leg printer, 0. A primitive made gets the feature name as
-// TAG. 0 or -99.
-int read_face_feature_primitive(tag_t tag, int layer, gco_slot* slots, int capacity, int* next_gco_id,
-                                int colour_index, int* state);

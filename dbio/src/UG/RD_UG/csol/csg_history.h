@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 
 // Fills *table three ints per line (grown as lines are made, so nothing is written past it)
 // and tracks in each record's hist_proc_no which operand stands for its body. codes: the

@@ -3,7 +3,7 @@
 // work_id of each primitive (the NX body tag its result belongs to) and the target_ref and
 // tool_ref of booleans and operations (a positive work_id, or minus a feature's ug_tag).
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 
 // The root target primitive gets the reference body's tag as work_id (ref_body above 0),
 // else the body's; the booleans' and primbools' body references are given to the earlier

@@ -14,7 +14,7 @@
 #include "dbio/src/UG/RD_UG/csol/sweep_readers.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
 #include "dbio/src/UG/RD_UG/features/parent_strings.h"
-#include "dbio/src/UG/RD_UG/curves/ug_sketch_reader.h"
+#include "dbio/src/UG/RD_UG/csol/ug_sketch_reader.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"

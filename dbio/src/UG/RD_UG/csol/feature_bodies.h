@@ -2,7 +2,7 @@
 // A feature's resulting body read as a B-rep that stands in the history, and the re-edging
 // of a face attached to a body read before.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 
 // NX body `body` of feat[index] read through RD_ps_solid_UG (capacity, out_word and

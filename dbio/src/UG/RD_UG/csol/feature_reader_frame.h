@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 #include "gco/records/feature_info.h"
 

@@ -9,7 +9,7 @@
 // (unsupported); -99 the body's rebuild must stop (parameters or faces missing and the
 // feature has children, outside single_feature_mode).
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 
 int process_groove_feature(tag_t tag, int layer, int index, feat_struc* feat, int count,

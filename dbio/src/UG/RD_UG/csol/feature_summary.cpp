@@ -12,7 +12,6 @@
 #include "platform/nxopen/uf_features.h"
 #include "platform/nxopen/uf_objects.h"
 
-int single_feature_mode = 0;
 
 namespace {
 

@@ -2,10 +2,7 @@
 // What every feature reader does first: bring the NX part to the state in which the feature
 // can be asked, and fill its record (suppression, boolean, frame, relatives, references).
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
-
-// 1 while one feature is read outside the history walk (no feature array, no index).
-extern int single_feature_mode;
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 
 // Unsuppresses, in one call, the features before feat[index] that NX reports suppressed,
 // then the feature's own suppressed parents; when the feature itself is suppressed it

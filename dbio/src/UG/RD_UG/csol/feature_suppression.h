@@ -2,7 +2,7 @@
 // The body feature list and NX suppression around a body's CSG rebuild. NX failures go to
 // report_uf_error with the text of each step and do not stop a loop.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 
 // Fills entry's feature tags and class counts for the solid body entry->body_tag: features
 // suppressed in the part are deleted from it first (reads never save the part). An

@@ -5,7 +5,7 @@
 // plane they were placed on (a through slot its two through faces too); a chamfer its edges
 // and its own faces.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 
 // psol kind 20. Nothing made when NX refuses the parameters.

@@ -3,7 +3,7 @@
 // and features found by name. "Primitive" is ftype_id FEAT_PRIM; a META child (NX type
 // "META") is the boolean that consumes a primitive.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 
 // The one earlier primitive (before feat[current]) that can still be the target, by the
 // rules count, candidates, META children of the current feature, childless primitives.

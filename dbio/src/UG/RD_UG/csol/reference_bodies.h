@@ -4,7 +4,7 @@
 // Also the suppression services of the feature readers. Every change goes through one NX
 // list per step; features suppressed in the part (suppressed 2) are never unsuppressed.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 
 // Fills num_tool_ref_feats/tool_ref_feats (ug_tags) and num_target_ref_feats/
 // target_ref_feats (working tags: an entry whose tool_ref is a feature acts through it) of

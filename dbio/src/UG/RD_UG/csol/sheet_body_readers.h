@@ -3,7 +3,7 @@
 // (BREP, SKIN). The arguments follow the reader protocol of feature_readers.h; state and
 // colour_index go on to RD_ps_solid_UG.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 
 // TRIM_SHT: the trimming tool (the one sheet feature among the trim parents, else the trim's

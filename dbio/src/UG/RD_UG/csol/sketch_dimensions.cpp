@@ -2,9 +2,9 @@
 
 #include "dbio/src/UG/RD_UG/csol/feature_refs.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
-#include "dbio/src/UG/RD_UG/drawings/sketch_dim_text.h"
+#include "dbio/src/UG/RD_UG/csol/sketch_dim_text.h"
 #include "dbio/src/UG/RD_UG/curves/ug_curve_readers.h"
-#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "dbio/src/UG/features/ug_sketches.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 
 // An extrusion's parameters, each value with the text that goes into the primitive (the

@@ -24,15 +24,6 @@
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_legacy.h"
 
-double ug_part_to_run_factor() {
-  const double part = ug_read_state.unit_factor;
-  const double run = run_options.units_factor;
-  if (!(part > 0)) return 1.0;
-  if (part == 1.0 && run == 25.4) return 1.0 / 25.4;
-  if (part == 25.4 && run == 1.0) return 25.4;
-  return 1.0;
-}
-
 int make_gco_point(const double point[3], gco::point** out) {
   auto* p = new (std::nothrow) gco::point;
   if (!p) return -1;

@@ -10,10 +10,6 @@
 #include "gco/records/point.h"
 #include "platform/nxopen/uf_types.h"
 
-// Factor from the read part's units to the run's: 1/25.4 for a millimetre part in an inch
-// run, 25.4 for an inch part in a millimetre run, else 1 (also for a part factor <= 0).
-double ug_part_to_run_factor();
-
 // A point record. 0, or -1 when no memory is left (*out untouched).
 int make_gco_point(const double point[3], gco::point** out);
 // An arc ('a'): vertex the centre, hmajor the radius, theta and hminor 0, orient the

@@ -9,5 +9,5 @@
 #include "platform/nxopen/uf_types.h"
 
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/curves/ug_plane_bsurface.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/drafting/text_strokes.h"
-#include "dbio/src/UG/RD_UG/drawings/ug_cutting_plane_text.h"
+#include "dbio/src/UG/RD_UG/drafting/ug_cutting_plane_text.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "dbio/src/UG/session/ug_write_state.h"

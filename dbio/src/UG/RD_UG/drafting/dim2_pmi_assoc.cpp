@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_assoc.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_assoc.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"

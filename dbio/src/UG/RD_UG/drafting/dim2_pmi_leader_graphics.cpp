@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "pmi/stroke/term_symbols.h"
 #include "dbio/src/UG/RD_UG/curves/ug_curve_records.h"
 #include "framework/options.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_text.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_text.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/nxopen.h"
 

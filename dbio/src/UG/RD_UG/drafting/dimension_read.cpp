@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_assoc.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_terminators.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_assoc.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_terminators.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_dim_prefs.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/session/ug_report.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/pmi/dim2_reorient.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_basic_tol.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_dim_prefs.h"

@@ -7,16 +7,16 @@
 #include <numeric>
 #include <utility>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_assoc.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_terminators.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_assoc.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_terminators.h"
 #include "dbio/src/UG/RD_UG/drafting/dimension_read.h"
 #include "dbio/src/UG/RD_UG/drafting/dimension_reorient.h"
 #include "dbio/src/UG/RD_UG/drafting/text_strokes.h"
 #include "dbio/src/UG/RD_UG/pmi/dim2_arrows.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_component_check.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_hole_callout.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_text_codes.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_view_orient.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"

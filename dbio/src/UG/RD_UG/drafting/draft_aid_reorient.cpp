@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/drafting/draft_aid_stroke_state.h"
 #include "dbio/src/UG/RD_UG/pmi/dim2_reorient.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_pen_text.h"

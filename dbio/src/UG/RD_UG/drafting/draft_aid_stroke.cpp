@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_terminators.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_terminators.h"
 #include "dbio/src/UG/RD_UG/drafting/draft_aid_stroke_state.h"
 #include "dbio/src/UG/RD_UG/pmi/dim2_arrows.h"
-#include "dbio/src/UG/RD_UG/pmi/dim2_leaders.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_leaders.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_nx_leaders.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_view_orient.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_session.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_assoc.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_assoc.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_symbols.h"
 #include "dbio/src/UG/RD_UG/drafting/draft_aid_stroke.h"
 #include "dbio/src/UG/RD_UG/drafting/drafting_aid_read.h"
 #include "dbio/src/UG/RD_UG/drafting/draft_aid_stroke_state.h"
 #include "dbio/src/UG/RD_UG/drafting/text_strokes.h"
-#include "dbio/src/UG/RD_UG/pmi/dim2_leaders.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_leaders.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_custom_symbols.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_nx_leaders.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_text_codes.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_aids.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"

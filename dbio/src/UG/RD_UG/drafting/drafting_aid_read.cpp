@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_assoc.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_pmi_builder_data.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_assoc.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_pmi_builder_data.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/drafting/dim2_symbols.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_terminators.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_terminators.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_session.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/session/ug_report.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/drafting/text_strokes.h"
-#include "dbio/src/UG/RD_UG/pmi/ug_array_attrs.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_array_attrs.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/drafting/dimensions/drafting_pref_names.h"
 #include "dbio/src/UG/session/ug_report.h"

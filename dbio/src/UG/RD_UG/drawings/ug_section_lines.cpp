@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 #include "dbio/src/UG/session/ug_report.h"

@@ -5,7 +5,7 @@
 #include "dbio/src/UG/RD_UG/drafting/drafting_aid_read.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/curves/ug_curve_readers.h"
-#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/objects/ug_entity_count.h"
 #include "dbio/src/UG/RD_UG/drawings/ug_kanji_patterns.h"
 #include "dbio/src/UG/RD_UG/objects/ug_object_list.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/views/ug_view_visibility.h"
+#include "dbio/src/UG/RD_UG/drawings/ug_view_visibility.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "gco/block.h"
 #include "platform/nxopen/uf_types.h"
 

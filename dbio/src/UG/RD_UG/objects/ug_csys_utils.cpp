@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "dbio/src/UG/RD_UG/curves/ug_curve_records.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"

@@ -9,7 +9,7 @@
 
 #include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/views/ug_3d_view_tests.h"
+#include "dbio/src/UG/RD_UG/session/ug_3d_view_tests.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_files.h"

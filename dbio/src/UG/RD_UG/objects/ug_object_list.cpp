@@ -263,3 +263,20 @@ int append_tag_to_list(tag_t tag, std::vector<tag_t>* list) {
   }
   return 0;
 }
+
+int get_body_type_features(nx_list_p features, std::vector<tag_t>& tags, const char* type_name) {
+  tags.clear();
+  int count = 0;
+  UF_MODL_ask_list_count(features, &count);
+  for (int i = 0; i < count; ++i) {
+    tag_t feature = 0;
+    if (UF_MODL_ask_list_item(features, i, &feature) != 0) return -1;
+    char* type = nullptr;
+    if (UF_MODL_ask_feat_type(feature, &type) != 0) return -1;
+    if (ug_read_state.trace)
+      progress_debug("<FEAT> - %d - tag '%d' type '%s'\n", i, static_cast<int>(feature), type);
+    if (type_name && std::string(type) == type_name) tags.push_back(feature);
+    UF_free(type);
+  }
+  return static_cast<int>(tags.size());
+}

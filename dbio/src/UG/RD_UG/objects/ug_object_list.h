@@ -35,3 +35,8 @@ int estimate_surface_gco_slots(tag_t surface);
 
 // Appends a tag. 0, or -1 when memory runs out (the list unchanged).
 int append_tag_to_list(tag_t tag, std::vector<tag_t>* list);
+
+// Reader utilities of the feature and component reads.
+// [out] tags: the features of `features` whose type is `type_name`, in list order. Their
+// count; -1 when a feature's type cannot be asked.
+int get_body_type_features(nx_list_p features, std::vector<tag_t>& tags, const char* type_name);

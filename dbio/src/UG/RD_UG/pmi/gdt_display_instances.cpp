@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/pmi/gdt_frames_rd.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_terminators.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_terminators.h"
 #include "dbio/src/UG/RD_UG/pmi/gdt_render_instance.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_text_codes.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"

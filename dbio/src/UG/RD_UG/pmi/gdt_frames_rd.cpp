@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/pmi/gdt_render_instance.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/pmi/gdt_render_curves.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_nx_report.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_text_codes.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_nx_report.h"
 #include "dbio/src/UG/RD_UG/objects/ug_csys_utils.h"
 #include "dbio/src/UG/RD_UG/curves/ug_curve_readers.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_pmi_builder_data.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_pmi_leader_data.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_pmi_builder_data.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_pmi_leader_data.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_note_readers.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_nx_report.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "platform/nxopen/nxopen.h"

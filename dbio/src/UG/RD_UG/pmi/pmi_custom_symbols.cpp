@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_pmi_leader_data.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_pmi_leader_data.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_dim2_curves.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_undo_guard.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_view_orient.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/session/ug_report.h"
-#include "dbio/src/UG/drafting/views/ug_listing.h"
+#include "dbio/src/UG/session/ug_listing.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

@@ -7,11 +7,11 @@
 
 #include "dbio/src/UG/RD_UG/csol/nx_curve_read.h"
 #include "dbio/src/UG/RD_UG/csol/ug_sketch_read.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/objects/ug_csys_utils.h"
 #include "dbio/src/UG/RD_UG/curves/ug_curve_records.h"
-#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/entities/ug_curves.h"
 #include "dbio/src/UG/session/ug_report.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <type_traits>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_pmi_builder_data.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_pmi_leader_data.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_pmi_builder_data.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_pmi_leader_data.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_coordinate_note.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_nx_report.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_symbol_graphics.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/options.h"

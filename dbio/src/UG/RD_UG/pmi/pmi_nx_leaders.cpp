@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/pmi/pmi_leaders.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_welds.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_leaders.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_nx_report.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_welds.h"
 #include "framework/run_log.h"
 #include "platform/nxopen/nxopen_annotations.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/run_log.h"

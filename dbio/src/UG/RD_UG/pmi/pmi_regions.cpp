@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_dim2_curves.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_undo_guard.h"
 #include "dbio/src/UG/RD_UG/objects/ug_csys_utils.h"
@@ -551,5 +551,22 @@ int create_coplanar_curves_dim2(tag_t tag, gco_block* curves, int n, gco::dimens
     return -1;
   }
   *out = d;
+  return 0;
+}
+
+int RD_pmi_region_UG(tag_t tag, int subtype, gco_block* block) {
+  if (subtype != 0) {
+    progress_error(
+        "INFO : UF_drafting_region_subtype supported only (this type = %d) - contact Corvane\n",
+        subtype);
+    return -1;
+  }
+  if (!block) return 0;
+  if (block->slots && block->count < block->capacity) block->slots[block->count].record = nullptr;
+  const int before = block->count;
+  const int r = get_pmi_region_data(tag, block);
+  if (r == 0 && block->count > before && block->slots[before].header &&
+      block->slots[before].header->type == GCO_DIMENSION2 && nx_read_options.rddim_diags)
+    dump_gco_dimension2(static_cast<const gco::dimension2*>(block->slots[before].record));
   return 0;
 }

@@ -32,3 +32,7 @@ int get_rectangular_region_data_pcurves(tag_t tag, gco_block* block);
 // -1 when the curves are not coplanar or no plane can be had (nothing added).
 int create_coplanar_curves_dim2(tag_t tag, gco_block* curves, int n, gco::dimension2** out,
                                 gco_block* block);
+
+// An NX PMI region (151) of subtype 0 through the PMI region reader at the block's count: 0
+// whatever it returns. Another subtype: the "contact Corvane" line and -1.
+int RD_pmi_region_UG(tag_t tag, int subtype, gco_block* block);

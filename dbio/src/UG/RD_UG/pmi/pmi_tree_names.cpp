@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_nx_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"

@@ -5,8 +5,8 @@
 #include <new>
 #include <numbers>
 
-#include "dbio/src/UG/RD_UG/pmi/pmi_nx_report.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_nx_report.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

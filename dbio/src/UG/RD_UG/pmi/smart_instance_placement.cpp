@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_assoc.h"
-#include "dbio/src/UG/RD_UG/pmi/dim2_leaders.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_assoc.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_leaders.h"
 #include "dbio/src/UG/RD_UG/pmi/pd_note_texts.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_view_orient.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/views/ug_work_view.h"
+#include "dbio/src/UG/RD_UG/session/ug_work_view.h"
 #include "dbio/src/UG/drafting/dimensions/dim_counts.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"

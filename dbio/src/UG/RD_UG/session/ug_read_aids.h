@@ -9,7 +9,3 @@
 // 0 (null names too).
 int is_valid_refset(const char* refset, const char* part);
 
-// The text box of annotation `tag` as QV_ATTR_DIM_EXTENTS of slot gco_id, which must be a
-// dimension2 (header type 37) with texts. 0; -1 for another slot (or one out of the block) or
-// no box; else the attribute store's status.
-int put_dim2_text_extents(tag_t tag, gco_block* block, int gco_id);

@@ -1,23 +1,19 @@
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 
-#include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
-#include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
-#include "dbio/src/UG/RD_UG/objects/ug_object_read_state.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 
 ug_read_state_rec ug_read_state;
 
 tag_t default_text_tag = NULL_TAG;
 std::vector<int> cutting_plane_slots;
+int single_feature_mode = 0;
 
-void reset_ug_read_state() {
-  ug_read_state = ug_read_state_rec{};
-  clear_parameter_expressions();
-  clear_mirror_sets();  // the table lives for one read
-  default_text_tag = NULL_TAG;
-  cutting_plane_slots.clear();
-  reset_ug_gco_read();  // the per-object read's top part name and time-out state
-}
+std::string ug_input_part_name;
+double ug_model_extents[6] = {100000, 100000, 100000, -100000, -100000, -100000};
+std::string ug_work_view_name;
+int ug_work_view_tag = 0;
 
 void print_part_struc() {
   progress_debug(" Part struc\n");
@@ -31,4 +27,13 @@ void print_part_struc() {
     progress_debug(" ipart->end_ngco = %d\n", p.end_ngco);
   }
   if (!ug_read_state.part_struc.empty()) progress_debug(" End Part struc\n");
+}
+
+double ug_part_to_run_factor() {
+  const double part = ug_read_state.unit_factor;
+  const double run = run_options.units_factor;
+  if (!(part > 0)) return 1.0;
+  if (part == 1.0 && run == 25.4) return 1.0 / 25.4;
+  if (part == 25.4 && run == 1.0) return 25.4;
+  return 1.0;
 }

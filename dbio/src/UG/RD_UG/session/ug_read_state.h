@@ -81,3 +81,17 @@ void print_part_struc();
 // of the cutting-plane symbols stroked. Both emptied by reset_ug_read_state.
 extern tag_t default_text_tag;
 extern std::vector<int> cutting_plane_slots;
+
+// What the read's root keeps for the whole read.
+// The input part's path as the read names it (for the object, assembly and feature readers
+// and the package staging); set before the model read.
+extern std::string ug_input_part_name;
+// xmin, ymin, zmin, xmax, ymax, zmax of the model; +100000 / -100000 until measured.
+extern double ug_model_extents[6];
+// The display part's work view found by the view set-up (empty and 0 when none).
+extern std::string ug_work_view_name;
+extern int ug_work_view_tag;
+
+// Factor from the read part's units to the run's: 1/25.4 for a millimetre part in an inch
+// run, 25.4 for an inch part in a millimetre run, else 1 (also for a part factor <= 0).
+double ug_part_to_run_factor();

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/csol/body_regeneration.h"
+#include "dbio/src/UG/RD_UG/solids/body_regeneration.h"
 #include "dbio/src/UG/RD_UG/attributes/ug_user_attrs.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"

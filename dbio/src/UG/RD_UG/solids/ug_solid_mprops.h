@@ -2,7 +2,7 @@
 // Mass properties of the NX solids the reader measures in the absolute frame before it
 // rebuilds them from features, and the feature processing summary tables.
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "platform/nxopen/uf_types.h"
 
 // [out] mprops: volume, area, centre x, y, z of `body` in the absolute frame (the given

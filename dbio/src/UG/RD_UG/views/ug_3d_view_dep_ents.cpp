@@ -6,8 +6,8 @@
 
 #include "dbio/src/UG/RD_UG/drawings/ug_drawing_views.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/views/ug_view_visibility.h"
-#include "dbio/src/UG/RD_UG/views/ug_work_view.h"
+#include "dbio/src/UG/RD_UG/drawings/ug_view_visibility.h"
+#include "dbio/src/UG/RD_UG/session/ug_work_view.h"
 #include "dbio/src/UG/RD_UG/views/ug_view_objects.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"

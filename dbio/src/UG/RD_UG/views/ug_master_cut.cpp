@@ -9,7 +9,7 @@
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/solids/ug_solid_bodies.h"
 #include "dbio/src/UG/session/ug_report.h"
-#include "dbio/src/UG/drafting/views/ug_listing.h"
+#include "dbio/src/UG/session/ug_listing.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
 #include "gco/records/view_3d.h"

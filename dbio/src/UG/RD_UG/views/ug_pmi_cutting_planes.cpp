@@ -8,7 +8,6 @@
 #include "dbio/src/UG/RD_UG/drafting/cutting_plane_text_stroke.h"
 #include "dbio/src/UG/RD_UG/objects/ug_csys_utils.h"
 #include "dbio/src/UG/RD_UG/curves/ug_curve_readers.h"
-#include "dbio/src/UG/RD_UG/ug_read_root.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/views/ug_view_visibility.h"
+#include "dbio/src/UG/RD_UG/drawings/ug_view_visibility.h"
 #include "dbio/src/UG/drafting/dimensions/drafting_shared.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
-#include "dbio/src/UG/RD_UG/views/ug_3d_view_tests.h"
-#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/session/ug_3d_view_tests.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/views/ug_view_3d.h"
-#include "dbio/src/UG/RD_UG/views/ug_view_visibility.h"
-#include "dbio/src/UG/RD_UG/views/ug_work_view.h"
+#include "dbio/src/UG/RD_UG/drawings/ug_view_visibility.h"
+#include "dbio/src/UG/RD_UG/session/ug_work_view.h"
 #include "dbio/src/UG/RD_UG/views/ug_view_objects.h"
 #include "dbio/src/UG/drafting/dimensions/drafting_shared.h"
 #include "dbio/src/UG/session/ug_report.h"

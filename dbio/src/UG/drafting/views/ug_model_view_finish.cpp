@@ -10,7 +10,7 @@
 
 #include "dbio/src/UG/drafting/dimensions/drafting_shared.h"
 #include "dbio/src/UG/session/ug_report.h"
-#include "dbio/src/UG/drafting/views/ug_listing.h"
+#include "dbio/src/UG/session/ug_listing.h"
 #include "dbio/src/UG/drafting/views/ug_views.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

@@ -15,7 +15,7 @@
 #include "dbio/src/UG/RD_UG/ug_read_root.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_session.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/views/ug_work_view.h"
+#include "dbio/src/UG/RD_UG/session/ug_work_view.h"
 #include "dbio/src/UG/RD_UG/rd_part_ug.h"
 #include "framework/options.h"
 #include "framework/run_files.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/ug_read_gco.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/options.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/assembly/ug_assembly_read.h"
+#include "dbio/src/UG/RD_UG/ug_assembly_read.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/options.h"
 #include "framework/run_state.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/assembly/ug_assembly_read.h"
+#include "dbio/src/UG/RD_UG/ug_assembly_read.h"
 #include "dbio/src/UG/RD_UG/ug_read_root.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/solids/ug_solid_table.h"
+#include "dbio/src/UG/RD_UG/ug_solid_table.h"
 #include "brep/layer_services.h"
 #include "dbio/src/UG/RD_UG/rd_part_ug.h"
 #include "framework/options.h"

@@ -7,6 +7,7 @@
 
 #include "dbio/src/UG/RD_UG/assembly/ug_detail_members.h"
 #include "dbio/src/UG/RD_UG/attributes/ug_user_attrs.h"
+#include "dbio/src/UG/RD_UG/objects/ug_object_list.h"
 #include "framework/options.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "dbio/src/UG/RD_UG/csol/feature_classes.h"
 #include "dbio/src/UG/RD_UG/csol/feature_suppression.h"
 #include "dbio/src/UG/RD_UG/features/parent_type_file.h"

@@ -8,7 +8,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/boolean_history.h"
 #include "dbio/src/UG/RD_UG/csol/extract_body_list.h"
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/csol/prim_target.h"
 #include "platform/nxopen/uf.h"

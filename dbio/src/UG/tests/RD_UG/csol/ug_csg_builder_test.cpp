@@ -11,7 +11,7 @@
 #include "dbio/src/UG/RD_UG/csol/csg_builder.h"
 #include "dbio/src/UG/RD_UG/csol/csg_dispatch.h"
 #include "dbio/src/UG/RD_UG/csol/csg_references.h"
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "dbio/src/UG/RD_UG/csol/feature_suppression.h"
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"

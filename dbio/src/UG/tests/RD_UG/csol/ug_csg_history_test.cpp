@@ -7,7 +7,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/csg_builder.h"
 #include "dbio/src/UG/RD_UG/csol/csg_history.h"
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "support/ug_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "dbio/src/UG/RD_UG/csol/feature_summary.h"
 #include "dbio/src/UG/RD_UG/csol/feature_suppression.h"
 #include "platform/nxopen/standin.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "dbio/src/UG/RD_UG/csol/feat_struc.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 #include "dbio/src/UG/RD_UG/csol/feature_suppression.h"
 #include "platform/nxopen/uf.h"
 #include "platform/nxopen/uf_features.h"

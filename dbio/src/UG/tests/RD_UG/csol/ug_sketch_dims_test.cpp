@@ -12,7 +12,7 @@
 #include "dbio/src/UG/RD_UG/csol/feature_refs.h"
 #include "dbio/src/UG/RD_UG/csol/sketch_dimensions.h"
 #include "dbio/src/UG/RD_UG/csol/ug_sketch_read.h"
-#include "dbio/src/UG/RD_UG/drawings/sketch_dim_text.h"
+#include "dbio/src/UG/RD_UG/csol/sketch_dim_text.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/run_state.h"
 #include "gco/entity_header.h"

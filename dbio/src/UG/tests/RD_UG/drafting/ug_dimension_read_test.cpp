@@ -11,7 +11,7 @@
 
 #include "dbio/src/UG/RD_UG/drafting/dimension_read.h"
 #include "dbio/src/UG/RD_UG/drafting/dimension_stroke.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/options.h"

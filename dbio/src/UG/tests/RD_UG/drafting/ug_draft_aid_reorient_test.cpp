@@ -10,7 +10,7 @@
 
 #include "dbio/src/UG/RD_UG/drafting/draft_aid_stroke.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_pen_text.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_view_orient.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"

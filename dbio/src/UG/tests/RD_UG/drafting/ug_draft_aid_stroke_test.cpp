@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/drafting/draft_aid_stroke.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_text_codes.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_session.h"

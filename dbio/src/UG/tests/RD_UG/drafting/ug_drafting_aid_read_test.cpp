@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_segments.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_segments.h"
 #include "dbio/src/UG/RD_UG/drafting/drafting_aid_read.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_session.h"
 #include "dbio/src/UG/drafting/dimensions/pmi_checks.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/drawings/ug_cutting_plane_text.h"
+#include "dbio/src/UG/RD_UG/drafting/ug_cutting_plane_text.h"
 #include "dbio/src/UG/RD_UG/drawings/ug_drawing_views.h"
 #include "dbio/src/UG/RD_UG/drawings/ug_kanji_patterns.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/pmi/dim2_arrows.h"
 #include "framework/run_log.h"
 #include "support/ug_dim2_read_fixture.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_pmi_builder_data.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_pmi_builder_data.h"
 #include "framework/run_log.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_pmi_leader_data.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_pmi_leader_data.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"

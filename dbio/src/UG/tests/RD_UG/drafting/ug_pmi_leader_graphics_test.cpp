@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_datum_line.h"
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_datum_line.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/pmi/dim2_reorient.h"
 #include "framework/run_log.h"
 #include "gco/records/dimension2.h"

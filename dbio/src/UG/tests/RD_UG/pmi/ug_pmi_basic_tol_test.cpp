@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_graphics.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_basic_tol.h"
 #include "framework/run_log.h"
 #include "gco/records/dimension2.h"

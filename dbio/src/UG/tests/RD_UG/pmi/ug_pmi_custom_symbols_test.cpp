@@ -12,7 +12,7 @@
 
 #include "dbio/src/UG/RD_UG/csol/nx_curve_read.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_custom_symbols.h"
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/drafting/dim2_pmi_builder_data.h"
+#include "dbio/src/UG/RD_UG/dim2/dim2_pmi_builder_data.h"
 #include "dbio/src/UG/RD_UG/pmi/pd_note_texts.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_coordinate_note.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_note_readers.h"

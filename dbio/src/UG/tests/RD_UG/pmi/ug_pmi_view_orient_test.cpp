@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dbio/src/UG/RD_UG/pmi/pmi_stroke_services.h"
+#include "dbio/src/UG/RD_UG/dim2/pmi_stroke_services.h"
 #include "dbio/src/UG/RD_UG/pmi/pmi_view_orient.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

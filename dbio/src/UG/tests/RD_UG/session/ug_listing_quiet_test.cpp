@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
-#include "dbio/src/UG/drafting/views/ug_listing.h"
+#include "dbio/src/UG/session/ug_listing.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "brep/tests/support/face_fixtures.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
-#include "dbio/src/UG/RD_UG/objects/ug_entity_completion.h"
+#include "dbio/src/UG/RD_UG/attributes/ug_entity_completion.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/solids/ug_solid_bodies.h"
 #include "dbio/src/UG/tests/ug_bodies_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/views/ug_3d_view_dep_ents.h"
-#include "dbio/src/UG/RD_UG/views/ug_view_visibility.h"
+#include "dbio/src/UG/RD_UG/drawings/ug_view_visibility.h"
 #include "dbio/src/UG/RD_UG/views/ug_view_objects.h"
 #include "dbio/src/UG/assembly/ug_occurrences.h"
 #include "framework/options.h"

@@ -21,7 +21,7 @@
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/solids/ug_solid_bodies.h"
 #include "dbio/src/UG/RD_UG/views/ug_view_3d.h"
-#include "dbio/src/UG/RD_UG/views/ug_view_visibility.h"
+#include "dbio/src/UG/RD_UG/drawings/ug_view_visibility.h"
 #include "dbio/src/UG/tests/ug_bodies_fixture.h"
 #include "dbio/src/UG/solids/wr_solid_ug.h"
 #include "framework/options.h"

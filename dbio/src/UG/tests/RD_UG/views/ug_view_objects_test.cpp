@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
-#include "dbio/src/UG/RD_UG/views/ug_view_visibility.h"
+#include "dbio/src/UG/RD_UG/drawings/ug_view_visibility.h"
 #include "dbio/src/UG/RD_UG/views/ug_view_objects.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
