@@ -416,6 +416,13 @@ std::span<const kw_row> log_switch_rows() {
 }  // namespace
 
 std::span<const kw_row> rezur_writer_keyword_rows() { return rezur_writer_rows(); }
+std::span<const kw_row> log_switch_keyword_rows() { return log_switch_rows(); }
+std::span<const kw_row> nx_reader_keyword_rows2() { return kNxGroup2; }
+std::span<const kw_row> nx_reader_keyword_rows3() { return kGroup3; }
+std::span<const kw_row> nx_reader_keyword_rows4() {
+  const std::span<const kw_row> all = kGroup4;
+  return all.first(all.size() - rezur_writer_rows().size());
+}
 
 void reset_options_for_rezur_writer() {
   // The working-folder prefix of assembly node names is the one option the parser leaves

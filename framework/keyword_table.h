@@ -104,6 +104,13 @@ extern const std::span<const kw_row> kw_group11;
 // The REZUR writer keywords (c4simplify ... no_ext_strip) of mavrin's rows, which lumbra
 // shares.
 std::span<const kw_row> rezur_writer_keyword_rows();
+// The log switches of group 2 (noprogress ... noprogress_xml), before the REZUR reader's.
+std::span<const kw_row> log_switch_keyword_rows();
+// mavrin's NX reader rows: those of group 2 after the log switches, group 3, and group 4
+// before the REZUR writer's; tolvane shares them.
+std::span<const kw_row> nx_reader_keyword_rows2();
+std::span<const kw_row> nx_reader_keyword_rows3();
+std::span<const kw_row> nx_reader_keyword_rows4();
 // The option reset of the REZUR-writing programs' parsers: every option to its start value
 // except the working-folder prefix of assembly node names (`c4x_absolute`), then assemblies
 // concatenated and the log section 0.

@@ -428,6 +428,128 @@ struct tess_options_rec {
 };
 extern tess_options_rec tess_options;
 
+// The CATIA V4 model of tolvane's keywords (the in-session export to CATIA V4). Only the
+// options table reads them here; they are recorded so that the run log shows the whole
+// option set of the translation. Several hold a fixed code when given: catia_v3 3697,
+// maxtol_given 30696, model_dimension_given 210797. Display types are 0 solid, 1 dotted,
+// 2 dashed, 3 dot-dash, 4 phantom, 5 break (points: 0 dot, 1 plus, 2 cross, 3 star).
+struct tolvane_options_rec {
+  int debug_level = 0;
+  int mvs = 0;                     // mainframe (MVS) model
+  int file_type = 0;               // 0 model, 2 session, 4 export, 5 REZUR assembly structure
+  int catia_v3 = 0;
+  int surfopt = 0;
+  double surfopt_tol = 0.00001;
+  double maxtol = -1.0;
+  int maxtol_given = 0;
+  double model_dimension = 0.0;
+  int model_dimension_given = 0;
+  int model_dimension_unit = -1;   // 1 mm, 2 inch, -1 part units
+  std::string start_part;
+  int vossel_refit = 0;            // refit with a minimum patch width
+  double vossel_min_width = 0.0;
+  int solide = 0;                  // -3 solide, -2 solidv
+  int solidm = 0;
+  bool version_set = false;
+  std::string version;             // three characters
+  int colour_table = 0;            // override_colour: RGB values stored
+  int default_colours = 0;         // 1 entities, 2 dittos too
+  int nurbs = 0;
+  int tmp_files = 0;
+  int no_sigtrp = 0;
+  int edge_curves = 0;
+  int simplify = 0;
+  double simplify_tol = -1.0;
+  int vol_ids = 0;
+  int skin_ids = 1;
+  int face_ids = 0;
+  int face_colours = 1;
+  bool session_name_set = false;
+  std::string session_name;
+  bool export_header_set = false;
+  std::string export_header;
+  int plane_ids = 0;
+  int plane_boundary = 1;          // visible
+  int plane_boundary_type = 0;
+  int surface_boundary = 1;
+  int surface_boundary_type = 0;
+  int surface_boundary_pick = 0;
+  int surface_isoparm_type = 2;
+  int surface_isoparm_pick = 1;
+  int surface_isoparms_nu = 1;
+  int surface_isoparms_nv = 1;
+  int face_boundary = 1;
+  int face_boundary_type = 0;
+  int face_boundary_pick = 0;
+  int face_isoparm_type = 1;
+  int face_isoparm_pick = 1;
+  int face_isoparms_nu = 1;
+  int face_isoparms_nv = 1;
+  int point_ids = 0;
+  int point_type = 0;
+  int line_type = 0;
+  int curve_type = 0;
+  int thickness = 2;               // tenths
+  int draw_point_type = 0;
+  int draw_line_type = 0;
+  int draw_curve_type = 0;
+  int draw_thickness = 2;          // tenths
+  bool font_file_set = false;
+  std::string font_file;
+  int skins = 1;                   // skins (1) or faces (0) for open solids
+  int mask_face_surfaces = 1;
+  int shade_faces = 0;
+  int shade_vol = 1;
+  int shade_skin = 1;
+  int shade_surf = 0;
+  int plane_create = 1;            // 2x2 parametric surfaces become planes
+  int vol_edge = 1;
+  int vol_edge_type = 0;
+  int vol_edge_pick = 1;
+  int vol_isoparms = 0;
+  int vol_isoparm_type = 0;
+  int vol_isoparm_pick = 0;
+  int vol_isoparms_nu = 0;
+  int vol_isoparms_nv = 0;
+  int skin_boundary = 1;
+  int skin_boundary_type = 0;
+  int skin_boundary_pick = 0;
+  int skin_edge = 0;
+  int skin_edge_type = 0;
+  int skin_edge_pick = 0;
+  int skin_isoparm_type = 0;
+  int skin_isoparm_pick = 1;
+  int skin_isoparms_nu = 0;
+  int skin_isoparms_nv = 0;
+  int tidy = 0;
+  int leaf_nodes = 0;
+  double pcurve_to_arc = 0.0001;
+  double ident_curve_tol = -1.0;
+  int catia_fillet = 0;
+  double catia_fillet_tol = 0.0;
+  int split_brep = 0;
+  int sew_check = 0;               // 1 against the model dimension, 2 against sew_tol
+  double sew_tol = 0.0;
+  int use_tag = 1;                 // tag names
+  int nsmooth = 1;
+  int routed = 2;                  // 0 off, 1 without inner radius, 2 as B-rep
+  int conic_edges = 1;
+  int conic_centers = -1;          // layer of conic edge centres
+  int gvp = 0;
+  int facet_colour = 1;
+  int draw_symbols = 0;            // 1 dimensions, 2 with texts
+  int draw_layer = -1;
+  int draw_lines = 0;              // 1, 2 2D lines
+  int draw_wr = 2;                 // text writing rule: 1 0-360, 2 -90-+90, 3 geometric
+  int draw_nfigs = 0;
+  bool noshow_file_set = false;
+  std::string noshow_file;
+  int catia_surf_trim = 1;         // always on
+
+  bool operator==(const tolvane_options_rec&) const = default;
+};
+extern tolvane_options_rec tolvane_options;
+
 // Parses the command line into the option records, the log switches of progress_log and
 // run_status. Messages go to standard output. Returns 1 when argc < 3 (usage line
 // printed, nothing reset, mask_file_name untouched), else 0 whatever errors were met.
