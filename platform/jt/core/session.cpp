@@ -354,6 +354,18 @@ void jtk_refer(JtkEntity* from, JtkEntity* to) {
   jtk_access::of(from)->refs_to.push_back(to);
 }
 
+void jtk_unrefer(JtkEntity* from, JtkEntity* to) {
+  if (!from || !to) return;
+  jtk_data* fd = jtk_access::of(from);
+  auto it = std::find(fd->refs_to.begin(), fd->refs_to.end(), to);
+  if (it == fd->refs_to.end()) return;
+  fd->refs_to.erase(it);
+  jtk_data* td = jtk_access::of(to);
+  --td->referrers;
+  --td->refs;
+  jtk_release(to);
+}
+
 // ---- reference counts, types ----
 
 int JtkRefCounted::ref() {

@@ -136,6 +136,8 @@ int jtk_attach(JtkEntity* parent, JtkEntity* child, int shared);
 void jtk_detach(JtkEntity* parent, JtkEntity* child);
 // A reference without a parent link (instanced nodes, list entries, a group's shape).
 void jtk_refer(JtkEntity* from, JtkEntity* to);
+// Gives up such a reference (to may be freed).
+void jtk_unrefer(JtkEntity* from, JtkEntity* to);
 
 template <class T>
 T* jtk_access::make(int type, const std::string& head) {

@@ -183,11 +183,13 @@ int JtkPart::setBrep(JtkBrep* brep) {
   jtk_call c("JtkPart::setBrep", this);
   c.e(brep);
   if (c.fired()) return c.done(c.armed());
-  if (!brep || brep == d_->link) return c.done(brep && brep == d_->link ? 1 : 0);
-  if (!jtk_attach(this, brep, 0)) return c.done(0);
-  JtkEntity* old = d_->link;
-  d_->link = brep;
-  jtk_detach(this, old);
+  if (!brep) return c.done(0);
+  if (brep != d_->link) {
+    if (!jtk_attach(this, brep, 0)) return c.done(0);
+    JtkEntity* old = d_->link;
+    d_->link = brep;
+    jtk_detach(this, old);
+  }
   c.record(this);
   return c.done(1);
 }

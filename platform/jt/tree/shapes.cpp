@@ -307,9 +307,13 @@ int JtkTessGroup::setShape(JtkShape* shape) {
   jtk_call c("JtkTessGroup::setShape", this);
   c.e(shape);
   if (c.fired()) return c.done(c.armed());
-  if (!shape || d_->link) return c.done(shape && shape == d_->link ? 1 : 0);
-  d_->link = shape;
-  jtk_refer(this, shape);
+  if (!shape) return c.done(0);
+  if (shape != d_->link) {
+    JtkEntity* old = d_->link;
+    d_->link = shape;
+    jtk_refer(this, shape);
+    jtk_unrefer(this, old);
+  }
   c.record(this);
   return c.done(1);
 }
