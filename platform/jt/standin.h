@@ -3,8 +3,9 @@
 // version, the session report and the canonical dump of what the writers built. Only tests,
 // testsupport/ and fuzz targets include this header.
 
+#include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
 
 // Frees every entity and handed-out text, clears faults and the call log, and sets the file
 // version back to its default (JTK_FILE_VERSION when set, else 19) and the XT units to none.
@@ -31,7 +32,12 @@ struct jtk_call_record {
   std::string result;   // the int, or the entity handed out ("#<ordinal>", "null")
   int injected = 0;     // 1 when an armed fault answered
 };
-const std::vector<jtk_call_record>& jtk_calls();
+// The calls since the last reset or clear, the last 1000000 of them by default (a deque: a
+// long session's log grows without moving what it holds).
+const std::deque<jtk_call_record>& jtk_calls();
+// Keeps at most `limit` calls in memory, dropping the oldest (0: none; the call log file
+// still gets every line). Kept across resets.
+void jtk_set_call_log_limit(size_t limit);
 // A line per call: "<seq> <method>[ <self>](<args>) -> <result>[ injected]". JTK_CALL_LOG=file
 // appends the same lines to the file.
 std::string jtk_call_log_text();

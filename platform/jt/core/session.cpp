@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 
 #include "platform/jt/core/state.h"
@@ -32,7 +33,9 @@ struct session {
   std::map<int, JtkEntity*> live;
   int next_ordinal = 1;
   int next_node = 1;
-  std::vector<jtk_call_record> calls;
+  std::deque<jtk_call_record> calls;
+  int next_sequence = 1;
+  size_t call_limit = 1000000;
   std::vector<fault_rec> faults;
   int env_faults_read = 0;
   std::map<const void*, std::string> texts;  // handed out, not deleted
@@ -170,8 +173,8 @@ std::string jtk_class_name(int type) {
 
 jtk_call::jtk_call(const char* method, const JtkRefCounted* self) : method_(method) {
   read_env_faults();
-  jtk_call_record r;
-  r.sequence = static_cast<int>(g.calls.size()) + 1;
+  jtk_call_record& r = rec_;
+  r.sequence = g.next_sequence++;
   r.method = method;
   if (self) r.self = jtk_ref(self);
   for (auto it = g.faults.begin(); it != g.faults.end(); ++it) {
@@ -186,8 +189,6 @@ jtk_call::jtk_call(const char* method, const JtkRefCounted* self) : method_(meth
     break;
   }
   r.injected = fired_;
-  index_ = g.calls.size();
-  g.calls.push_back(std::move(r));
 }
 
 jtk_call::~jtk_call() {
@@ -195,7 +196,7 @@ jtk_call::~jtk_call() {
 }
 
 void jtk_call::add(const std::string& brief, const std::string& full) {
-  std::string& a = g.calls[index_].args;
+  std::string& a = rec_.args;
   if (!a.empty()) a += ", ";
   a += brief;
   if (!full_.empty()) full_ += ", ";
@@ -269,12 +270,14 @@ int jtk_call::done(int result) {
 void jtk_call::finish(const std::string& result) {
   if (finished_) return;
   finished_ = 1;
-  jtk_call_record& r = g.calls[index_];
-  r.result = result;
+  rec_.result = result;
   if (const char* path = std::getenv("JTK_CALL_LOG")) {
     std::ofstream out(path, std::ios::app);
-    out << line_of(r);
+    out << line_of(rec_);
   }
+  if (g.call_limit == 0) return;
+  while (g.calls.size() >= g.call_limit) g.calls.pop_front();
+  g.calls.push_back(std::move(rec_));
 }
 
 // ---- registry and references ----
@@ -509,8 +512,10 @@ void jtk_reset() {
   for (JtkEntity* e : all) jtk_access::discard(e);
   for (auto& kv : g.texts) std::free(const_cast<void*>(kv.first));
   const int env_read = g.env_faults_read;
+  const size_t limit = g.call_limit;
   g = session();
   g.env_faults_read = env_read;
+  g.call_limit = limit;
 }
 
 int jtk_fault(const char* method, int k, int result, int every) {
@@ -556,7 +561,12 @@ int jtk_fault_spec(const char* spec) {
 
 void jtk_clear_faults() { g.faults.clear(); }
 
-const std::vector<jtk_call_record>& jtk_calls() { return g.calls; }
+const std::deque<jtk_call_record>& jtk_calls() { return g.calls; }
+
+void jtk_set_call_log_limit(size_t limit) {
+  g.call_limit = limit;
+  while (g.calls.size() > limit) g.calls.pop_front();
+}
 
 std::string jtk_call_log_text() {
   std::string s;

@@ -112,7 +112,7 @@ class jtk_call {
  private:
   void add(const std::string& brief, const std::string& full);
   void finish(const std::string& result);
-  size_t index_ = 0;
+  jtk_call_record rec_;
   int fired_ = 0;
   int armed_result_ = 0;
   int finished_ = 0;

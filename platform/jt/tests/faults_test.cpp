@@ -87,6 +87,13 @@ TEST_F(jt_fault_fixture, an_armed_call_answers_as_armed_and_changes_nothing) {
                 " -> 7 injected\n"),
             std::string::npos)
       << jtk_call_log_text();
+  // A long session keeps only the latest calls in memory.
+  jtk_set_call_log_limit(2);
+  set->numPrimitives();
+  set->numPrimitives();
+  ASSERT_EQ(jtk_calls().size(), 2u);
+  EXPECT_EQ(jtk_calls().front().sequence, 5);
+  jtk_set_call_log_limit(1000000);
   EXPECT_EQ(jtk_fault("x", 0, 0, 0), 0);
   EXPECT_EQ(jtk_fault_spec("createPart:1"), 0);
   EXPECT_EQ(jtk_fault_spec("createPart:one:0"), 0);
