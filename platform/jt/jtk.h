@@ -2,7 +2,8 @@
 // Our own stand-in for the JT toolkit, as strake's JT writers call it: the product structure
 // (assemblies, parts, instances), B-rep topology and NURBS geometry, wires, tessellated
 // shapes, vertex pools, tessellation groups, texture images and materials. Only jt/,
-// programs/strake/, tests and the stand-in itself include it.
+// programs/strake/, tests (with their support and fuzz targets) and the stand-in itself
+// include it.
 //
 // Conventions shared by every class:
 // - Entities are made only by the static calls of JtkEntityFactory and are never deleted

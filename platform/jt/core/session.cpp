@@ -42,6 +42,20 @@ struct session {
   int bad_frees = 0;
   int version = default_version();
   int xt_units = -1;  // none set
+
+  session() = default;
+  session(const session&) = default;
+  session& operator=(const session&) = default;
+  // A program ends without a reset: what is left goes with the session.
+  ~session() { discard_all(); }
+  void discard_all() {
+    std::vector<JtkEntity*> all;
+    for (auto& kv : live) all.push_back(kv.second);
+    live.clear();
+    for (JtkEntity* e : all) jtk_access::discard(e);
+    for (auto& kv : texts) std::free(const_cast<void*>(kv.first));
+    texts.clear();
+  }
 };
 
 session g;
@@ -506,11 +520,7 @@ int jtk_file_version() { return g.version; }
 
 void jtk_reset() {
   // Everything goes, whatever references are left: no cascade is needed.
-  std::vector<JtkEntity*> all;
-  for (auto& kv : g.live) all.push_back(kv.second);
-  g.live.clear();
-  for (JtkEntity* e : all) jtk_access::discard(e);
-  for (auto& kv : g.texts) std::free(const_cast<void*>(kv.first));
+  g.discard_all();
   const int env_read = g.env_faults_read;
   const size_t limit = g.call_limit;
   g = session();

@@ -105,7 +105,7 @@ TEST(jt_child, faults_from_the_environment) {
   EXPECT_EQ(JtkEntityFactory::createPointSet(0, 1), nullptr);
   EXPECT_NE(JtkEntityFactory::createPointSet(0, 1), nullptr);
   EXPECT_EQ(JtkEntityFactory::fileVersion(), 18);
-  jtk_reset();
+  // No reset: a program's session goes at its exit (a leak fails a sanitizer build's child).
 }
 
 TEST_F(jt_fault_fixture, faults_reach_a_child) {

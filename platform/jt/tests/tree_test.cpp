@@ -308,6 +308,11 @@ TEST_F(jt_fixture, shapes_keep_primitives_bindings_and_associations) {
   group->addPrimitiveIndex(0);
   group->addPrimitiveIndex(1);
   assoc->addGroup(group);
+  // A group's shape is a reference that a later set replaces.
+  JtkTessGroup* moved = JtkEntityFactory::createTessGroup();
+  EXPECT_EQ(moved->setShape(points), 1);
+  EXPECT_EQ(moved->setShape(strips), 1);
+  assoc->addGroup(moved);
   // Not yet a shape of the part: refused.
   EXPECT_EQ(assoc->applyToPart(part), 0);
   ASSERT_EQ(part->addShape(strips, 0), 1);
@@ -336,6 +341,7 @@ TEST_F(jt_fixture, shapes_keep_primitives_bindings_and_associations) {
   const std::string dump = jtk_dump();
   EXPECT_NE(dump.find(".addPrimitive([0 0 0], 3, [0 0 50 10 4], 5, null, 0)\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("    .applyToPart(#1)\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("      .setShape(#2)\n      .setShape(#4)\n"), std::string::npos) << dump;
 }
 
 TEST_F(jt_fixture, references_decide_what_is_freed) {

@@ -2,6 +2,7 @@
 // and materials.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/jt/core/state.h"
 
@@ -137,7 +138,7 @@ JtkTexImageDescription* JtkEntityFactory::createTexImageDescription(const JtkStr
   struct stat st {};
   const std::string& p = path.bytes();
   if (p.empty() || p.find('\0') != std::string::npos || ::stat(p.c_str(), &st) != 0 ||
-      !S_ISREG(st.st_mode))
+      !S_ISREG(st.st_mode) || ::access(p.c_str(), R_OK) != 0)
     return c.none<JtkTexImageDescription>();
   auto* e = jtk_access::make<JtkTexImageDescription>(JtkTEXIMAGEDESCRIPTION,
                                                      "(" + jtk_quote(p) + ")");
