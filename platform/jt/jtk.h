@@ -10,7 +10,9 @@
 //   by their user. A new entity holds one reference for its maker; a parent (the entity it
 //   is added to or set on) holds one more. `unref` gives up a reference that is not a
 //   parent's: an entity nobody else holds is freed, one that is held stays. jtk_reset (in
-//   standin.h) frees everything.
+//   standin.h), or the end of the program, frees everything.
+// - Every call, queries included, goes to the stand-in's call log and can be answered by an
+//   armed fault (standin.h).
 // - Topology calls take the entity's JT id, -1 for none. Geometry calls take degrees and
 //   control-point counts. Binding numbers are kept as given; what they mean is not read.
 // - Results are ints: 1 for success, 0 for a call refused (nothing changed). Calls that
@@ -88,7 +90,8 @@ class JtkRefCounted {
   // Takes one more reference. 1.
   int ref();
   // Gives up a reference (the maker's, or one taken with ref); frees the entity when none
-  // is left. 1, or 0 when every reference left is a parent's (nothing changes).
+  // is left. 1, or 0 when every reference left belongs to a parent or to an entity that
+  // refers to it (an instance, a list, a group; nothing changes).
   int unref();
 
  protected:
