@@ -55,6 +55,30 @@ while IFS= read -r hit; do
   bad=1
 done < <(grep -rn --include='*.h' --include='*.cpp' '#include "platform/nxopen/' \
            --exclude-dir='build*' --exclude-dir=.git . | sed 's|^\./||')
+# The JT toolkit stand-in: its interface header (jtk.h) from the JT writers (jt/), strake and
+# tests; its test header (standin.h) from tests, testsupport/ and fuzz targets; its internal
+# headers from inside platform/jt only.
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  header=$(sed -E 's/.*#include "platform\/jt\/([^"]+)".*/\1/' <<<"$hit")
+  case "$file" in
+    platform/jt/*) continue ;;
+  esac
+  case "$header" in
+    jtk.h)
+      case "$file" in
+        jt/*|programs/strake/*|*/tests/*|testsupport/*|fuzz/*) continue ;;
+      esac ;;
+    standin.h)
+      case "$file" in
+        */tests/*|testsupport/*|fuzz/*) continue ;;
+      esac ;;
+  esac
+  echo "not allowed to include platform/jt/$header: $hit"
+  bad=1
+done < <(grep -rn --include='*.h' --include='*.cpp' '#include "platform/jt/' \
+           --exclude-dir='build*' --exclude-dir=.git . | sed 's|^\./||')
+
 # Each NX leg stands in floors, lowest first, and a file includes headers of its own floor and
 # lower ones only (a floor's sub-folders count as the floor). The write leg: session/,
 # entities/, solids/, assembly/, drafting/, features/, then its driver and dispatch at the top
