@@ -16,6 +16,7 @@
 
 #include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/tests/support/rezur_part_test.h"
+#include "gco/attributes.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
 #include "gco/file_reader.h"
@@ -173,11 +174,15 @@ std::vector<const gco::dimension2*> dimensions_of(const std::string& gco, gco_bl
   return out;
 }
 
-// Runs the built fennick on a REZUR part (confirm 5): "" or what went wrong. The GCO file
-// must be made, with no error line and confirm 0.
-std::string through_fennick(const testsupport::scratch_dir& dir, const std::string& part, const std::string& gco) {
-  const testsupport::program_run f = testsupport::run_program(
-      std::string(CAD_BIN_DIR) + "/fennick", {part, gco, "confirm", "5"}, testsupport::scratch_environment(dir.path));
+// Runs the built fennick on a REZUR part (confirm 5), writing the GCO file in the text form
+// when ascii is set: "" or what went wrong. The GCO file must be made, with no error line
+// and confirm 0.
+std::string through_fennick(const testsupport::scratch_dir& dir, const std::string& part, const std::string& gco,
+                            bool ascii) {
+  std::vector<std::string> args = {part, gco, "confirm", "5"};
+  if (ascii) args.push_back("ascii");
+  const testsupport::program_run f =
+      testsupport::run_program(std::string(CAD_BIN_DIR) + "/fennick", args, testsupport::scratch_environment(dir.path));
   const std::string log = testsupport::read_file(dir.file("qvcprogress0a.log"));
   std::remove(dir.file("qvcprogress0a.log").c_str());
   const std::vector<std::string> confirm = testsupport::read_lines(dir.file("qv_confirm5"));
@@ -239,11 +244,11 @@ rezur_fixture::part texts_part(int p) {
 TEST_P(LumbraRoundTrip, TextsComeBackThroughFennickAndLumbra) {
   const int p = prec();
   ASSERT_EQ(rezur_fixture::write_part_folder(dir.file("source"), rezur_fixture::build_pd(texts_part(p))), 0);
-  for (const char* form : {"gco", "vwr"}) {
-    SCOPED_TRACE(form);
-    const std::string first_file = dir.file(std::string("first.") + form);
-    const std::string back_file = dir.file(std::string("back.") + form);
-    ASSERT_EQ(through_fennick(dir, dir.file("source"), first_file), "");
+  for (const bool ascii : {false, true}) {
+    SCOPED_TRACE(ascii ? "text form" : "binary form");
+    const std::string first_file = dir.file(ascii ? "first_text.gco" : "first.gco");
+    const std::string back_file = dir.file(ascii ? "back_text.gco" : "back.gco");
+    ASSERT_EQ(through_fennick(dir, dir.file("source"), first_file, ascii), "");
     std::vector<std::string> args = {first_file, folder(), "confirm", "1", "overwrite"};
     if (p == 1) args.push_back("single");
     const lumbra_fixture::lumbra_run r = run_lumbra(dir, args);
@@ -251,7 +256,7 @@ TEST_P(LumbraRoundTrip, TextsComeBackThroughFennickAndLumbra) {
     EXPECT_EQ(testsupport::read_lines(dir.file("qv_confirm1")), std::vector<std::string>{"0"}) << r.log;
     std::remove(dir.file("qv_confirm1").c_str());
     EXPECT_TRUE(has(r.log, "REZUR file successfully created")) << r.log;
-    ASSERT_EQ(through_fennick(dir, folder(), back_file), "");
+    ASSERT_EQ(through_fennick(dir, folder(), back_file, ascii), "");
 
     gco_block first_block, back_block;
     const std::vector<const gco::dimension2*> first = dimensions_of(first_file, &first_block);
@@ -325,6 +330,33 @@ std::vector<int> ids_of(const gco_block& b, int type) {
   return ids;
 }
 
+// The attributes of a slot as text, one line each (code, name, kind, values); a point's
+// COLOUR is left out (docs/round-trips.md: it comes back only as the entity colour that
+// ecol reads).
+std::string attributes_of(const gco_slot& s) {
+  std::string out;
+  if (!s.attrs) return out;
+  for (int k = 0; k < s.attrs->count; ++k) {
+    const attribute& a = s.attrs->items[k];
+    if (s.header && s.header->type == GCO_POINT && std::string(a.name) == "COLOUR") continue;
+    out += std::to_string(a.code) + " " + a.name + " " + a.kind;
+    for (int v = 0; v < a.count && a.values; ++v) {
+      const attribute_value& x = a.values[v];
+      switch (a.kind) {
+        case 'c': out += " " + std::to_string(x.c); break;
+        case 's': out += " " + std::to_string(x.s); break;
+        case 'i': out += " " + std::to_string(x.i); break;
+        case 'f': out += " " + std::to_string(x.f); break;
+        case 'd': out += " " + std::to_string(x.d); break;
+        case 't': out += std::string(" ") + (x.t ? x.t : ""); break;
+        default: break;
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
 // The sample parts through fennick, lumbra and fennick: every run ends with confirm code 0
 // and no error, and the second GCO file holds the first one's entities but for the
 // writer's known differences: a ruled surface comes back as the psurface that the
@@ -369,6 +401,16 @@ TEST(LumbraSampleRoundTrip, FennickLumbraFennickRunsClean) {
     want[GCO_DRAWING] = want[GCO_VIEW] = 1;
     std::erase_if(want, [](const auto& kv) { return kv.second == 0; });
     EXPECT_EQ(counts_of(b), want);
+
+    // Every entity of the first file keeps its attributes (by type, in order); the part's
+    // design entity takes the new part's name and time.
+    for (const auto& kv : counts_of(a)) {
+      if (kv.first == GCO_DESIGN || kv.first == GCO_RSURFACE) continue;
+      const std::vector<int> ia = ids_of(a, kv.first), ib = ids_of(b, kv.first);
+      if (ia.size() != ib.size()) continue;  // the counts are checked above
+      for (size_t n = 0; n < ia.size(); ++n)
+        EXPECT_EQ(attributes_of(b.slots[ib[n]]), attributes_of(a.slots[ia[n]])) << kv.first << " " << n;
+    }
 
     const std::vector<int> pa = ids_of(a, GCO_POINT), pb = ids_of(b, GCO_POINT);
     ASSERT_EQ(pa.size(), pb.size());
