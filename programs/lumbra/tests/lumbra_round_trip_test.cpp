@@ -273,6 +273,32 @@ TEST_P(LumbraRoundTrip, TextsComeBackThroughFennickAndLumbra) {
       EXPECT_EQ(first[n]->text[0]->nlines, lines[n]) << n;
       EXPECT_NEAR(first[n]->text[0]->stxt[0]->params.width, widths[n], 1e-6) << n;
     }
+    // The two- and three-line texts: a sub-text per line at its own origin (one line
+    // advance, spacing times height, below the one before), the block origin on the last.
+    struct placed {
+      size_t text;
+      std::vector<std::vector<int>> codes;
+      std::vector<double> ys;
+      double x, origin_y;
+    };
+    const placed rows[] = {{1, {{'A', 'B'}, {'C', 'D'}}, {80, 75}, 10, 75},
+                           {2, {{'L', '1'}, {'L', '2'}, {'L', '3'}}, {0, -4, -8}, 0, -8}};
+    for (const placed& r : rows) {
+      SCOPED_TRACE(r.text);
+      const gco::Gco_char_block2& a = *first[r.text]->text[0];
+      ASSERT_EQ(a.nstxt, static_cast<int>(r.codes.size()));
+      EXPECT_NEAR(a.origin[0], r.x, tol);
+      EXPECT_NEAR(a.origin[1], r.origin_y, tol);
+      for (int k = 0; k < a.nstxt; ++k) {
+        const gco::stxt& u = *a.stxt[k];
+        EXPECT_EQ(u.nline, k + 1);
+        EXPECT_NEAR(u.origin.x, r.x, tol);
+        EXPECT_NEAR(u.origin.y, r.ys[static_cast<size_t>(k)], tol);
+        ASSERT_TRUE(u.string);
+        EXPECT_EQ(std::vector<int>(u.string->gco_chars, u.string->gco_chars + u.string->nchars),
+                  r.codes[static_cast<size_t>(k)]);
+      }
+    }
     for (size_t n = 0; n < first.size(); ++n) {
       SCOPED_TRACE(n);
       const gco::dimension2& x = *first[n];
