@@ -30,6 +30,7 @@
 #include "geometry/surfaces/surface_to_psurface.h"
 #include "support/layout_check.h"
 #include "support/lumbra_fixture.h"
+#include "testsupport/rezur/every_kind_part.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/param_names.h"
 #include "support/occt_brep.h"
@@ -212,7 +213,7 @@ rezur_fixture::sub_record text_params(int font, int height, double angle, int sl
 
 // A REZUR part of texts of one, two and three lines (breaks inside a string, and lone
 // carriage returns between strings at their own points), in four fonts, at several
-// heights, widths, line spacings, slants and angles.
+// heights, widths, line spacings, slants and angles, and two dimensions.
 rezur_fixture::part texts_part(int p) {
   using namespace rezur_fixture;
   part source;
@@ -234,13 +235,29 @@ rezur_fixture::part texts_part(int p) {
         text_sub("\r", p), at(0, -4), text_sub("L2", p), text_sub("\r", p), at(0, -8), text_sub("L3", p)});
   text({text_params(15, 1800, 0.5, 500, 1001, 0.001, p), reals_sub(2464, {1.25}, p), at(-20, 5),
         text_sub("X\rYY\rZZZ", p)});
+  // Two linear dimensions of drawing 1 (centred texts) whose texts differ in height, width
+  // factor, line spacing and slant, in the drawing realm with its two views; the drawing
+  // has the part's unit.
+  source.drawing = {drawing_index_entity(2, "DRW1", {{3, "DRW1 FRONT"}, {5, "DRW1 SIDE"}}, p),
+                    drawing_entity(1, 0.1, {0, 0, 420, 297}, 4, {0, 3, 0, 5, 0}, p), every_view(p, 7, 0, true),
+                    drawing_masks_entity(edge_mask_words(0x0003, 0x8001), edge_mask_words(0x00F0, 0x8000)),
+                    every_view(p, 8, 0, false)};
+  for (const std::vector<double>& reals : {std::vector<double>{4.0, 1.0, 0.0, 3.5, 1.0, 3.5, 1.5, 0.0},
+                                           std::vector<double>{2.0, 3.0, 0.0, 2.5, 0.8, 2.5, 2.0, 0.2}}) {
+    entity dim;
+    dim.type = 33;
+    dim.detail_word = 1;
+    dim.subs = every_dimension_subs(p);
+    dim.subs[2] = every_dimension_text_sub(reals, p);
+    source.drawing.push_back(dim);
+  }
   return source;
 }
 
 // fennick reads the texts part, lumbra writes it back, fennick reads that part: in both
-// GCO forms and both precisions the same texts come back, each with its lines and
-// sub-texts, characters, origins and fonts, and its height, width and pitch within half of
-// the record's size unit, its slant within half a step of the slant code.
+// GCO forms and both precisions the same texts and dimension texts come back, each with
+// its lines and sub-texts, characters, origins and fonts, and its height, width and pitch
+// within half of the record's size unit, its slant within half a step of the slant code.
 TEST_P(LumbraRoundTrip, TextsComeBackThroughFennickAndLumbra) {
   const int p = prec();
   ASSERT_EQ(rezur_fixture::write_part_folder(dir.file("source"), rezur_fixture::build_pd(texts_part(p))), 0);
@@ -261,17 +278,28 @@ TEST_P(LumbraRoundTrip, TextsComeBackThroughFennickAndLumbra) {
     gco_block first_block, back_block;
     const std::vector<const gco::dimension2*> first = dimensions_of(first_file, &first_block);
     const std::vector<const gco::dimension2*> back = dimensions_of(back_file, &back_block);
-    ASSERT_EQ(first.size(), 4u);
+    ASSERT_EQ(first.size(), 6u);
     ASSERT_EQ(back.size(), first.size());
     const double tol = p == 2 ? 1e-9 : 2e-5;
     const double half_unit = 0.0005;  // of the 0.001 unit; 1/128 holds these sizes exactly
-    // What fennick read first, by the file's numbers: the widths are the width words.
+    // What fennick read first, by the file's numbers: the texts' widths are the width
+    // words, the dimensions' the height times the width factor.
+    std::vector<const gco::dimension2*> texts, dims;
+    for (const gco::dimension2* d : first) (d->dim_type == 9 ? texts : dims).push_back(d);
+    ASSERT_EQ(texts.size(), 4u);
+    ASSERT_EQ(dims.size(), 2u);
     const double widths[4] = {2.001, 2.0, 3.333, 1.001};
     const int lines[4] = {1, 2, 3, 3};
     for (size_t n = 0; n < 4; ++n) {
-      ASSERT_EQ(first[n]->ntext, 1);
-      EXPECT_EQ(first[n]->text[0]->nlines, lines[n]) << n;
-      EXPECT_NEAR(first[n]->text[0]->stxt[0]->params.width, widths[n], 1e-6) << n;
+      ASSERT_EQ(texts[n]->ntext, 1);
+      EXPECT_EQ(texts[n]->text[0]->nlines, lines[n]) << n;
+      EXPECT_NEAR(texts[n]->text[0]->stxt[0]->params.width, widths[n], 1e-6) << n;
+    }
+    const double dim_widths[2] = {3.5, 2.0};
+    for (size_t n = 0; n < 2; ++n) {
+      ASSERT_GE(dims[n]->ntext, 1);
+      ASSERT_GE(dims[n]->text[0]->nstxt, 1);
+      EXPECT_NEAR(dims[n]->text[0]->stxt[0]->params.width, dim_widths[n], 1e-6) << n;
     }
     // The two- and three-line texts: a sub-text per line at its own origin (one line
     // advance, spacing times height, below the one before), the block origin on the last.
@@ -285,7 +313,7 @@ TEST_P(LumbraRoundTrip, TextsComeBackThroughFennickAndLumbra) {
                            {2, {{'L', '1'}, {'L', '2'}, {'L', '3'}}, {0, -4, -8}, 0, -8}};
     for (const placed& r : rows) {
       SCOPED_TRACE(r.text);
-      const gco::Gco_char_block2& a = *first[r.text]->text[0];
+      const gco::Gco_char_block2& a = *texts[r.text]->text[0];
       ASSERT_EQ(a.nstxt, static_cast<int>(r.codes.size()));
       EXPECT_NEAR(a.origin[0], r.x, tol);
       EXPECT_NEAR(a.origin[1], r.origin_y, tol);
@@ -310,8 +338,22 @@ TEST_P(LumbraRoundTrip, TextsComeBackThroughFennickAndLumbra) {
         const gco::Gco_char_block2& a = *x.text[t];
         const gco::Gco_char_block2& b = *y.text[t];
         EXPECT_EQ(b.nlines, a.nlines);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.origin[k], a.origin[k], tol * 10) << k;
-        EXPECT_EQ(b.params.justification, a.params.justification);
+        // A centred or right-justified text comes back left-justified, each sub-text moved
+        // back to where its characters start (docs/round-trips.md): it stands where it stood.
+        const char j = a.params.justification;
+        const double back_by = j == 'c' ? 0.5 : j == 'r' ? 1.0 : 0.0;
+        const double c = std::cos(a.params.base_angle), s = std::sin(a.params.base_angle);
+        auto advance = [](const gco::stxt& u) {
+          return u.string ? u.string->nchars * u.params.width * u.params.inter_char_spacing : 0.0;
+        };
+        EXPECT_EQ(b.params.justification, back_by == 0.0 ? j : 'l');
+        if (back_by == 0.0) {
+          for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.origin[k], a.origin[k], tol * 10) << k;
+        } else if (a.nstxt == 1) {
+          const double along = back_by * advance(*a.stxt[0]);
+          EXPECT_NEAR(b.origin[0], a.stxt[0]->origin.x - c * along, 1e-3);
+          EXPECT_NEAR(b.origin[1], a.stxt[0]->origin.y - s * along, 1e-3);
+        }
         EXPECT_EQ(b.params.vjustification, a.params.vjustification);
         EXPECT_EQ(b.params.proportional, a.params.proportional);
         EXPECT_NEAR(b.params.base_angle, a.params.base_angle, tol);
@@ -325,8 +367,10 @@ TEST_P(LumbraRoundTrip, TextsComeBackThroughFennickAndLumbra) {
                     std::vector<int>(u.string->gco_chars, u.string->gco_chars + u.string->nchars));
           EXPECT_EQ(v.nline, u.nline);
           EXPECT_EQ(v.origin_in_use, u.origin_in_use);
-          EXPECT_NEAR(v.origin.x, u.origin.x, tol * 10);
-          EXPECT_NEAR(v.origin.y, u.origin.y, tol * 10);
+          // Within the advance's share of the rounding of the width.
+          const double along = back_by * advance(u), slack = back_by * 0.001 * u.string->nchars;
+          EXPECT_NEAR(v.origin.x, u.origin.x - c * along, tol * 10 + slack);
+          EXPECT_NEAR(v.origin.y, u.origin.y - s * along, tol * 10 + slack);
           EXPECT_NEAR(v.params.height, u.params.height, half_unit + tol);
           EXPECT_NEAR(v.params.width, u.params.width, half_unit + tol);
           EXPECT_NEAR(v.params.width * v.params.inter_char_spacing, u.params.width * u.params.inter_char_spacing,
