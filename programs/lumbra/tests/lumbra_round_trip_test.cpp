@@ -16,6 +16,7 @@
 
 #include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/tests/support/rezur_part_test.h"
+#include "gco/attributes.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
 #include "gco/file_reader.h"
@@ -29,6 +30,7 @@
 #include "geometry/surfaces/surface_to_psurface.h"
 #include "support/layout_check.h"
 #include "support/lumbra_fixture.h"
+#include "testsupport/rezur/every_kind_part.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/param_names.h"
 #include "support/occt_brep.h"
@@ -161,120 +163,227 @@ TEST_P(LumbraRoundTrip, PartKeepsTheFilesUnits) {
   check_points();
 }
 
-// The one text dimension of a GCO file fennick made (read into b); null when the file does
-// not read or holds another count of them.
-const gco::dimension2* note_of(const std::string& gco, gco_block* b) {
-  if (read_gco_file(gco.c_str(), b) < 1) return nullptr;
-  const gco::dimension2* note = nullptr;
+// The dimension2 records of a GCO file fennick made (read into b), in slot order.
+std::vector<const gco::dimension2*> dimensions_of(const std::string& gco, gco_block* b) {
+  std::vector<const gco::dimension2*> out;
+  if (read_gco_file(gco.c_str(), b) < 1) return out;
   for (int i = 0; i < b->count; ++i) {
     const gco_slot& s = b->slots[i];
-    if (!s.header || !s.record || s.header->type != GCO_DIMENSION2) continue;
-    if (note) return nullptr;
-    note = static_cast<const gco::dimension2*>(s.record);
+    if (s.header && s.record && s.header->type == GCO_DIMENSION2)
+      out.push_back(static_cast<const gco::dimension2*>(s.record));
   }
-  return note && note->dim_type == 9 && note->ntext == 1 ? note : nullptr;
+  return out;
 }
 
-// Runs the built fennick on a REZUR part (confirm 5): "" or what went wrong. The text
-// entity must be read and the GCO file made, with no error line and confirm 0.
-std::string through_fennick(const testsupport::scratch_dir& dir, const std::string& part, const std::string& gco) {
-  const testsupport::program_run f = testsupport::run_program(
-      std::string(CAD_BIN_DIR) + "/fennick", {part, gco, "confirm", "5"}, testsupport::scratch_environment(dir.path));
+// Runs the built fennick on a REZUR part (confirm 5), writing the GCO file in the text form
+// when ascii is set: "" or what went wrong. The GCO file must be made, with no error line
+// and confirm 0.
+std::string through_fennick(const testsupport::scratch_dir& dir, const std::string& part, const std::string& gco,
+                            bool ascii) {
+  std::vector<std::string> args = {part, gco, "confirm", "5"};
+  if (ascii) args.push_back("ascii");
+  const testsupport::program_run f =
+      testsupport::run_program(std::string(CAD_BIN_DIR) + "/fennick", args, testsupport::scratch_environment(dir.path));
   const std::string log = testsupport::read_file(dir.file("qvcprogress0a.log"));
   std::remove(dir.file("qvcprogress0a.log").c_str());
   const std::vector<std::string> confirm = testsupport::read_lines(dir.file("qv_confirm5"));
   std::remove(dir.file("qv_confirm5").c_str());
   if (f.exit_code != 0) return "fennick exit code " + std::to_string(f.exit_code) + "\n" + log;
-  if (!has(log, "text entity miptr 2  gco id ") || !has(log, "VWR file successfully created")) return log;
+  if (!has(log, "text entity miptr ") || !has(log, "VWR file successfully created")) return log;
   if (has(log, "Error")) return log;
   if (confirm != std::vector<std::string>{"0"}) return "fennick confirm\n" + log;
   return "";
 }
 
-// A REZUR note of two lines in one string ("AB", a carriage return, "CD") at (10, 50):
-// height 2.5, pitch 2, font 2 (LEROY), line spacing 2, so "CD" lies 5 below. fennick
-// reads it, lumbra writes it back (each line at its own point, a lone carriage return
-// between them) and fennick reads that part: the GCO text comes back as it was read
-// first, two lines, each sub-text with its characters, sizes and origin, the text origin
-// on the second line, the characters advancing by the file's pitch.
-TEST_P(LumbraRoundTrip, TwoLineNoteComesBackThroughFennickAndLumbra) {
-  const int p = prec();
+// Text parameters of a REZUR text (480): font, left and base-line justified, proportional;
+// the counts in units of `unit` (written only when it is not 0.001).
+rezur_fixture::sub_record text_params(int font, int height, double angle, int slant, int width, double unit, int p) {
+  using namespace rezur_fixture;
+  sub_record s;
+  s.type = 480;
+  add_word(s, font << 5);
+  add_word(s, height);
+  add_word(s, 0);
+  add_real(s, angle, p);
+  add_word(s, slant);
+  add_word(s, width);
+  if (unit != 0.001) add_real(s, unit, p);
+  return s;
+}
+
+// A REZUR part of texts of one, two and three lines (breaks inside a string, and lone
+// carriage returns between strings at their own points), in four fonts, at several
+// heights, widths, line spacings, slants and angles, and two dimensions.
+rezur_fixture::part texts_part(int p) {
   using namespace rezur_fixture;
   part source;
   source.precision = p;
   source.model.push_back(part_header());
-  entity text;
-  text.type = 85;
-  sub_record params;
-  params.type = 480;
-  // A size unit that single precision holds exactly, so the sizes are exact in both.
-  add_word(params, 2 << 5);  // font 2, left, base line, proportional
-  add_word(params, 320);     // height, in units of 1/128
-  add_word(params, 0);
-  add_real(params, 0.0, p);  // angle
-  add_word(params, 0);       // slant
-  add_word(params, 256);     // pitch
-  add_real(params, 1.0 / 128, p);
-  text.subs = {params, reals_sub(2464, {2.0}, p), reals_sub(1056, {10, 50, 0}, p), text_sub("AB\rCD", p)};
-  source.model.push_back(text);
-  ASSERT_EQ(write_part_folder(dir.file("source"), build_pd(source)), 0);
-
-  ASSERT_EQ(through_fennick(dir, dir.file("source"), dir.file("first.gco")), "");
-  std::vector<std::string> args = {dir.file("first.gco"), folder(), "confirm", "1"};
-  if (p == 1) args.push_back("single");
-  const lumbra_fixture::lumbra_run r = run_lumbra(dir, args);
-  ASSERT_EQ(r.run.exit_code, 0);
-  EXPECT_EQ(testsupport::read_lines(dir.file("qv_confirm1")), std::vector<std::string>{"0"}) << r.log;
-  EXPECT_TRUE(has(r.log, "REZUR file successfully created")) << r.log;
-  ASSERT_EQ(through_fennick(dir, folder(), dir.file("back.gco")), "");
-
-  gco_block first_block, back_block;
-  const gco::dimension2* first = note_of(dir.file("first.gco"), &first_block);
-  const gco::dimension2* back = note_of(dir.file("back.gco"), &back_block);
-  ASSERT_TRUE(first && back);
-  const gco::Gco_char_block2& a = *first->text[0];
-  const gco::Gco_char_block2& b = *back->text[0];
-  const double tol = p == 2 ? 1e-9 : 1e-5;
-  // What fennick read first, by the file's numbers.
-  ASSERT_EQ(a.nstxt, 2);
-  EXPECT_EQ(a.nlines, 2);
-  EXPECT_NEAR(a.origin[1], 45.0, tol);
-  EXPECT_NEAR(a.stxt[0]->params.width * a.stxt[0]->params.inter_char_spacing, 2.0, tol);
-  // And the round trip keeps it.
-  EXPECT_EQ(b.nlines, a.nlines);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.origin[k], a.origin[k], tol) << k;
-  EXPECT_EQ(b.params.justification, a.params.justification);
-  EXPECT_EQ(b.params.vjustification, a.params.vjustification);
-  EXPECT_EQ(b.params.proportional, a.params.proportional);
-  EXPECT_NEAR(b.params.base_angle, a.params.base_angle, tol);
-  ASSERT_EQ(b.nstxt, a.nstxt);
-  const double ys[2] = {50.0, 45.0};
-  const std::vector<int> codes[2] = {{'A', 'B'}, {'C', 'D'}};
-  for (int k = 0; k < a.nstxt; ++k) {
-    SCOPED_TRACE(k);
-    const gco::stxt& x = *a.stxt[k];
-    const gco::stxt& y = *b.stxt[k];
-    EXPECT_EQ(x.nline, k + 1);
-    EXPECT_NEAR(x.origin.x, 10.0, tol);
-    EXPECT_NEAR(x.origin.y, ys[k], tol);
-    ASSERT_TRUE(x.string && y.string);
-    EXPECT_EQ(std::vector<int>(x.string->gco_chars, x.string->gco_chars + x.string->nchars), codes[k]);
-    EXPECT_EQ(std::vector<int>(y.string->gco_chars, y.string->gco_chars + y.string->nchars), codes[k]);
-    EXPECT_EQ(y.nline, x.nline);
-    EXPECT_EQ(y.origin_in_use, x.origin_in_use);
-    EXPECT_NEAR(y.origin.x, x.origin.x, tol);
-    EXPECT_NEAR(y.origin.y, x.origin.y, tol);
-    EXPECT_NEAR(x.params.height, 2.5, tol);
-    EXPECT_NEAR(y.params.height, x.params.height, tol);
-    EXPECT_NEAR(y.params.width, x.params.width, tol);
-    EXPECT_NEAR(y.params.inter_char_spacing, x.params.inter_char_spacing, tol);
-    EXPECT_NEAR(y.params.line_spacing, x.params.line_spacing, tol);
-    EXPECT_NEAR(y.params.slant, x.params.slant, tol);
-    EXPECT_EQ(x.params.font_id, 2);
-    EXPECT_EQ(y.params.font_id, x.params.font_id);
+  auto text = [&](std::vector<sub_record> subs) {
+    entity e;
+    e.type = 85;
+    e.subs = std::move(subs);
+    source.model.push_back(e);
+  };
+  auto at = [p](double x, double y) { return reals_sub(1056, {x, y, 0}, p); };
+  // A size unit that single precision holds exactly, and sizes of 0.001 that no binary
+  // fraction holds: 4.007, 2.001 (and 1.001 in the text form) come back a little below
+  // their count of units.
+  text({text_params(1, 4007, 0.0, 1763, 2001, 0.001, p), reals_sub(2464, {1.5}, p), at(10, 50), text_sub("HELLO", p)});
+  text({text_params(2, 320, 0.0, 0, 256, 1.0 / 128, p), reals_sub(2464, {2.0}, p), at(10, 80), text_sub("AB\rCD", p)});
+  text({text_params(6, 2000, 0.0, 0, 3333, 0.001, p), reals_sub(2464, {2.0}, p), at(0, 0), text_sub("L1", p),
+        text_sub("\r", p), at(0, -4), text_sub("L2", p), text_sub("\r", p), at(0, -8), text_sub("L3", p)});
+  text({text_params(15, 1800, 0.5, 500, 1001, 0.001, p), reals_sub(2464, {1.25}, p), at(-20, 5),
+        text_sub("X\rYY\rZZZ", p)});
+  // Two linear dimensions of drawing 1 (centred texts) whose texts differ in height, width
+  // factor, line spacing and slant, in the drawing realm with its two views; the drawing
+  // has the part's unit.
+  source.drawing = {drawing_index_entity(2, "DRW1", {{3, "DRW1 FRONT"}, {5, "DRW1 SIDE"}}, p),
+                    drawing_entity(1, 0.1, {0, 0, 420, 297}, 4, {0, 3, 0, 5, 0}, p), every_view(p, 7, 0, true),
+                    drawing_masks_entity(edge_mask_words(0x0003, 0x8001), edge_mask_words(0x00F0, 0x8000)),
+                    every_view(p, 8, 0, false)};
+  for (const std::vector<double>& reals : {std::vector<double>{4.0, 1.0, 0.0, 3.5, 1.0, 3.5, 1.5, 0.0},
+                                           std::vector<double>{2.0, 3.0, 0.0, 2.5, 0.8, 2.5, 2.0, 0.2}}) {
+    entity dim;
+    dim.type = 33;
+    dim.detail_word = 1;
+    dim.subs = every_dimension_subs(p);
+    dim.subs[2] = every_dimension_text_sub(reals, p);
+    source.drawing.push_back(dim);
   }
-  free_gco_block(&first_block);
-  free_gco_block(&back_block);
+  return source;
+}
+
+// fennick reads the texts part, lumbra writes it back, fennick reads that part: in both
+// GCO forms and both precisions the same texts and dimension texts come back, each with
+// its lines and sub-texts, characters, origins and fonts, and its height, width and pitch
+// within half of the record's size unit, its slant within half a step of the slant code.
+TEST_P(LumbraRoundTrip, TextsComeBackThroughFennickAndLumbra) {
+  const int p = prec();
+  ASSERT_EQ(rezur_fixture::write_part_folder(dir.file("source"), rezur_fixture::build_pd(texts_part(p))), 0);
+  for (const bool ascii : {false, true}) {
+    SCOPED_TRACE(ascii ? "text form" : "binary form");
+    const std::string first_file = dir.file(ascii ? "first_text.gco" : "first.gco");
+    const std::string back_file = dir.file(ascii ? "back_text.gco" : "back.gco");
+    ASSERT_EQ(through_fennick(dir, dir.file("source"), first_file, ascii), "");
+    std::vector<std::string> args = {first_file, folder(), "confirm", "1", "overwrite"};
+    if (p == 1) args.push_back("single");
+    const lumbra_fixture::lumbra_run r = run_lumbra(dir, args);
+    ASSERT_EQ(r.run.exit_code, 0);
+    EXPECT_EQ(testsupport::read_lines(dir.file("qv_confirm1")), std::vector<std::string>{"0"}) << r.log;
+    std::remove(dir.file("qv_confirm1").c_str());
+    EXPECT_TRUE(has(r.log, "REZUR file successfully created")) << r.log;
+    ASSERT_EQ(through_fennick(dir, folder(), back_file, ascii), "");
+
+    gco_block first_block, back_block;
+    const std::vector<const gco::dimension2*> first = dimensions_of(first_file, &first_block);
+    const std::vector<const gco::dimension2*> back = dimensions_of(back_file, &back_block);
+    ASSERT_EQ(first.size(), 6u);
+    ASSERT_EQ(back.size(), first.size());
+    const double tol = p == 2 ? 1e-9 : 2e-5;
+    const double half_unit = 0.0005;  // of the 0.001 unit; 1/128 holds these sizes exactly
+    // What fennick read first, by the file's numbers: the texts' widths are the width
+    // words, the dimensions' the height times the width factor.
+    std::vector<const gco::dimension2*> texts, dims;
+    for (const gco::dimension2* d : first) (d->dim_type == 9 ? texts : dims).push_back(d);
+    ASSERT_EQ(texts.size(), 4u);
+    ASSERT_EQ(dims.size(), 2u);
+    const double widths[4] = {2.001, 2.0, 3.333, 1.001};
+    const int lines[4] = {1, 2, 3, 3};
+    for (size_t n = 0; n < 4; ++n) {
+      ASSERT_EQ(texts[n]->ntext, 1);
+      EXPECT_EQ(texts[n]->text[0]->nlines, lines[n]) << n;
+      EXPECT_NEAR(texts[n]->text[0]->stxt[0]->params.width, widths[n], 1e-6) << n;
+    }
+    const double dim_widths[2] = {3.5, 2.0};
+    for (size_t n = 0; n < 2; ++n) {
+      ASSERT_GE(dims[n]->ntext, 1);
+      ASSERT_GE(dims[n]->text[0]->nstxt, 1);
+      EXPECT_NEAR(dims[n]->text[0]->stxt[0]->params.width, dim_widths[n], 1e-6) << n;
+    }
+    // The two- and three-line texts: a sub-text per line at its own origin (one line
+    // advance, spacing times height, below the one before), the block origin on the last.
+    struct placed {
+      size_t text;
+      std::vector<std::vector<int>> codes;
+      std::vector<double> ys;
+      double x, origin_y;
+    };
+    const placed rows[] = {{1, {{'A', 'B'}, {'C', 'D'}}, {80, 75}, 10, 75},
+                           {2, {{'L', '1'}, {'L', '2'}, {'L', '3'}}, {0, -4, -8}, 0, -8}};
+    for (const placed& r : rows) {
+      SCOPED_TRACE(r.text);
+      const gco::Gco_char_block2& a = *texts[r.text]->text[0];
+      ASSERT_EQ(a.nstxt, static_cast<int>(r.codes.size()));
+      EXPECT_NEAR(a.origin[0], r.x, tol);
+      EXPECT_NEAR(a.origin[1], r.origin_y, tol);
+      for (int k = 0; k < a.nstxt; ++k) {
+        const gco::stxt& u = *a.stxt[k];
+        EXPECT_EQ(u.nline, k + 1);
+        EXPECT_NEAR(u.origin.x, r.x, tol);
+        EXPECT_NEAR(u.origin.y, r.ys[static_cast<size_t>(k)], tol);
+        ASSERT_TRUE(u.string);
+        EXPECT_EQ(std::vector<int>(u.string->gco_chars, u.string->gco_chars + u.string->nchars),
+                  r.codes[static_cast<size_t>(k)]);
+      }
+    }
+    for (size_t n = 0; n < first.size(); ++n) {
+      SCOPED_TRACE(n);
+      const gco::dimension2& x = *first[n];
+      const gco::dimension2& y = *back[n];
+      EXPECT_EQ(y.dim_type, x.dim_type);
+      ASSERT_EQ(y.ntext, x.ntext);
+      for (int t = 0; t < x.ntext; ++t) {
+        SCOPED_TRACE(t);
+        const gco::Gco_char_block2& a = *x.text[t];
+        const gco::Gco_char_block2& b = *y.text[t];
+        EXPECT_EQ(b.nlines, a.nlines);
+        // A centred or right-justified text comes back left-justified, each sub-text moved
+        // back to where its characters start (docs/round-trips.md): it stands where it stood.
+        const char j = a.params.justification;
+        const double back_by = j == 'c' ? 0.5 : j == 'r' ? 1.0 : 0.0;
+        const double c = std::cos(a.params.base_angle), s = std::sin(a.params.base_angle);
+        auto advance = [](const gco::stxt& u) {
+          return u.string ? u.string->nchars * u.params.width * u.params.inter_char_spacing : 0.0;
+        };
+        EXPECT_EQ(b.params.justification, back_by == 0.0 ? j : 'l');
+        if (back_by == 0.0) {
+          for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.origin[k], a.origin[k], tol * 10) << k;
+        } else if (a.nstxt == 1) {
+          const double along = back_by * advance(*a.stxt[0]);
+          EXPECT_NEAR(b.origin[0], a.stxt[0]->origin.x - c * along, 1e-3);
+          EXPECT_NEAR(b.origin[1], a.stxt[0]->origin.y - s * along, 1e-3);
+        }
+        EXPECT_EQ(b.params.vjustification, a.params.vjustification);
+        EXPECT_EQ(b.params.proportional, a.params.proportional);
+        EXPECT_NEAR(b.params.base_angle, a.params.base_angle, tol);
+        ASSERT_EQ(b.nstxt, a.nstxt);
+        for (int k = 0; k < a.nstxt; ++k) {
+          SCOPED_TRACE(k);
+          const gco::stxt& u = *a.stxt[k];
+          const gco::stxt& v = *b.stxt[k];
+          ASSERT_TRUE(u.string && v.string);
+          EXPECT_EQ(std::vector<int>(v.string->gco_chars, v.string->gco_chars + v.string->nchars),
+                    std::vector<int>(u.string->gco_chars, u.string->gco_chars + u.string->nchars));
+          EXPECT_EQ(v.nline, u.nline);
+          EXPECT_EQ(v.origin_in_use, u.origin_in_use);
+          // Within the advance's share of the rounding of the width.
+          const double along = back_by * advance(u), slack = back_by * 0.001 * u.string->nchars;
+          EXPECT_NEAR(v.origin.x, u.origin.x - c * along, tol * 10 + slack);
+          EXPECT_NEAR(v.origin.y, u.origin.y - s * along, tol * 10 + slack);
+          EXPECT_NEAR(v.params.height, u.params.height, half_unit + tol);
+          EXPECT_NEAR(v.params.width, u.params.width, half_unit + tol);
+          EXPECT_NEAR(v.params.width * v.params.inter_char_spacing, u.params.width * u.params.inter_char_spacing,
+                      (half_unit + tol) * u.params.inter_char_spacing);
+          EXPECT_NEAR(v.params.line_spacing, u.params.line_spacing, tol);
+          EXPECT_NEAR(std::tan(v.params.slant), std::tan(u.params.slant), 0.00005 + tol);
+          EXPECT_EQ(v.params.font_id, u.params.font_id);
+        }
+      }
+    }
+    free_gco_block(&first_block);
+    free_gco_block(&back_block);
+  }
 }
 
 // Entities of a block by type, and the gco ids of one type.
@@ -289,6 +398,33 @@ std::vector<int> ids_of(const gco_block& b, int type) {
   for (int i = 0; i < b.count; ++i)
     if (b.slots[i].id >= 0 && b.slots[i].header && b.slots[i].header->type == type) ids.push_back(i);
   return ids;
+}
+
+// The attributes of a slot as text, one line each (code, name, kind, values); a point's
+// COLOUR is left out (docs/round-trips.md: it comes back only as the entity colour that
+// ecol reads).
+std::string attributes_of(const gco_slot& s) {
+  std::string out;
+  if (!s.attrs) return out;
+  for (int k = 0; k < s.attrs->count; ++k) {
+    const attribute& a = s.attrs->items[k];
+    if (s.header && s.header->type == GCO_POINT && std::string(a.name) == "COLOUR") continue;
+    out += std::to_string(a.code) + " " + a.name + " " + a.kind;
+    for (int v = 0; v < a.count && a.values; ++v) {
+      const attribute_value& x = a.values[v];
+      switch (a.kind) {
+        case 'c': out += " " + std::to_string(x.c); break;
+        case 's': out += " " + std::to_string(x.s); break;
+        case 'i': out += " " + std::to_string(x.i); break;
+        case 'f': out += " " + std::to_string(x.f); break;
+        case 'd': out += " " + std::to_string(x.d); break;
+        case 't': out += std::string(" ") + (x.t ? x.t : ""); break;
+        default: break;
+      }
+    }
+    out += "\n";
+  }
+  return out;
 }
 
 // The sample parts through fennick, lumbra and fennick: every run ends with confirm code 0
@@ -335,6 +471,16 @@ TEST(LumbraSampleRoundTrip, FennickLumbraFennickRunsClean) {
     want[GCO_DRAWING] = want[GCO_VIEW] = 1;
     std::erase_if(want, [](const auto& kv) { return kv.second == 0; });
     EXPECT_EQ(counts_of(b), want);
+
+    // Every entity of the first file keeps its attributes (by type, in order); the part's
+    // design entity takes the new part's name and time.
+    for (const auto& kv : counts_of(a)) {
+      if (kv.first == GCO_DESIGN || kv.first == GCO_RSURFACE) continue;
+      const std::vector<int> ia = ids_of(a, kv.first), ib = ids_of(b, kv.first);
+      if (ia.size() != ib.size()) continue;  // the counts are checked above
+      for (size_t n = 0; n < ia.size(); ++n)
+        EXPECT_EQ(attributes_of(b.slots[ib[n]]), attributes_of(a.slots[ia[n]])) << kv.first << " " << n;
+    }
 
     const std::vector<int> pa = ids_of(a, GCO_POINT), pb = ids_of(b, GCO_POINT);
     ASSERT_EQ(pa.size(), pb.size());

@@ -235,8 +235,7 @@ TEST_P(RezurText, OneStringTextFieldByField) {
   EXPECT_NEAR(s->origin.x, 1.0, 1e-6);
   EXPECT_NEAR(s->origin.y, 2.0, 1e-6);
   EXPECT_NEAR(s->params.height, 0.4 * 2.0, 1e-6);  // 0.4 / unit factor 1, times x factor 2
-  // The file's width is the pitch: the sub-text advances by it (width times spacing).
-  EXPECT_NEAR(s->params.width * s->params.inter_char_spacing, 1.5 * 2.0, 1e-6);
+  EXPECT_NEAR(s->params.width, 1.5 * 2.0, 1e-6);  // the width count, times the x factor
   EXPECT_EQ(s->params.slant, 0.0);
   EXPECT_NEAR(s->params.line_spacing, 1.5, 1e-6);
   EXPECT_EQ(s->params.inter_char_spacing, 1.2);
@@ -244,6 +243,56 @@ TEST_P(RezurText, OneStringTextFieldByField) {
   EXPECT_EQ(s->params.font_id, 2);
   EXPECT_EQ(s->params.text_density, 1);
   EXPECT_EQ(codes_of(s), (std::vector<int>{'H', 'i'}));
+}
+
+// Each string's sub-text takes the width and the line spacing that the records in force
+// give: the width count times the size unit (the height when the record has no width
+// word), times the scale's x factor, and the spacing sub-record's factor; every sub-text
+// spaces its characters by 1.2.
+TEST_P(RezurText, SubTextWidthsAndSpacingsAreTheRecordsValues) {
+  const int p = prec();
+  struct row {
+    const char* what;
+    int width_count;
+    double unit;
+    int words;  // the record cut after this many words
+    double scale, spacing;
+    double widths[2];  // of the two strings
+  };
+  const row rows[] = {
+      {"width count 80 of 0.01", 80, 0.01, 99, 1.0, 1.5, {0.8, 0.4}},
+      {"width count 333 of 0.001", 333, 0.001, 99, 1.0, 2.0, {0.333, 0.166}},
+      {"width count 3000 of 1/128", 3000, 1.0 / 128, 99, 1.0, 1.25, {3000.0 / 128, 1500.0 / 128}},
+      {"width wider than the height", 250, 0.01, 99, 1.0, 0.8, {2.5, 1.25}},
+      {"times the x factor 2", 150, 0.01, 99, 2.0, 1.5, {3.0, 1.5}},
+      {"no unit: 0.001", 450, 0.01, 5 + 2 * p, 1.0, 1.5, {0.45, 0.225}},
+      {"no width word: the height", 450, 0.01, 4 + 2 * p, 1.0, 3.0, {0.1, 0.05}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    params q;
+    q.width = r.width_count;
+    q.unit = r.unit;
+    q.words = r.words;
+    // A second string under a record of half the counts keeps its own values.
+    params half = q;
+    half.width = r.width_count / 2;
+    half.height = q.height / 2;
+    ASSERT_EQ(read_text({reals_sub(64, {r.scale, 1.0, 1.0}, p), params_sub(q, p), reals_sub(2464, {r.spacing}, p),
+                         point_sub(0, 0, 0, p), text_sub("AB", p), params_sub(half, p),
+                         reals_sub(2464, {r.spacing / 2}, p), point_sub(0, -5, 0, p), text_sub("C", p)}),
+              0);
+    const gco::Gco_char_block2* b = block();
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->nstxt, 2);
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      const gco::stxt* s = b->stxt[k];
+      EXPECT_NEAR(s->params.width, r.widths[k], 1e-6 * r.widths[k]);
+      EXPECT_NEAR(s->params.line_spacing, k == 0 ? r.spacing : r.spacing / 2, 1e-6);
+      EXPECT_EQ(s->params.inter_char_spacing, 1.2);
+    }
+  }
 }
 
 TEST_P(RezurText, StringsBeforeParametersAndEmptyTexts) {

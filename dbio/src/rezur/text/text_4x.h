@@ -18,8 +18,7 @@ struct text_4x {
   double height = 0.0;
   double second_size = 0.0;
   double slant = 0.0;
-  double width = 0.0;         // character width; a text entity's is the pitch (advance)
-                              // its text parameters give
+  double width = 0.0;         // character width
   double angle = 0.0;         // text direction, radians
   double line_spacing = 0.0;
   double kind = 0.0;          // -1.0 text entity, 0.0 dimension text

@@ -22,8 +22,6 @@ constexpr int SUB_XYZ_LIST = 1056;
 constexpr int SUB_TEXT_SPACING = 2464;
 constexpr int REZUR_FONTS = 4;
 constexpr char CR = 13;
-// GCO characters of a REZUR text advance by width times this spacing.
-constexpr double INTER_CHAR_SPACING = 1.2;
 
 double part_unit_factor() {
   const rezur_part* part = current_rezur_part();
@@ -114,10 +112,9 @@ gco::stxt* new_subtext(const text_4x& t, int line, double x, double y) {
   s->radius = 0.0;
   s->params.height = t.height;
   s->params.slant = t.slant;
-  // The file's width is the pitch: the GCO advance, width times spacing, must equal it.
-  s->params.width = t.width / INTER_CHAR_SPACING;
+  s->params.width = t.width;
   s->params.line_spacing = t.line_spacing;
-  s->params.inter_char_spacing = INTER_CHAR_SPACING;
+  s->params.inter_char_spacing = 1.2;
   s->params.colour = 0xFFFFFF;
   s->params.font_id = t.font;
   const char* name = kwq() && t.font >= 96 && t.font <= 127 ? "chinese" : rezur_font_name(t.font);

@@ -55,7 +55,7 @@ int create_gco_text_from_4x_text(std::vector<text_4x*>& strings, const double or
 // 9 with one text when a string was kept, else the empty record (dim_type -1, no text).
 // A string that is a lone carriage return puts the next kept string on a new line (at its
 // own point) and lowers the text origin by its line advance; one after the last string
-// counts nothing. Sub-text widths are the file's pitch over the spacing 1.2.
+// counts nothing.
 // 0; 1 when the block could not be made (the record is handed out with dim_type 9 and no
 // text); -1 with *out untouched when a sub-record cannot be read or the text passes a
 // limit (messages).

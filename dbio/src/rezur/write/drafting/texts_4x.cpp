@@ -27,11 +27,12 @@ namespace {
 constexpr int kTextKind = 85;
 constexpr int kFcsFont = 9;
 
-// A quotient truncated toward zero and held to a word's range, so a size too large for
-// its unit gives the largest word, never an undefined conversion.
+// A quotient rounded to the nearest unit (cutting it would shrink a size by up to a unit
+// on every write) and held to a word's range, so a size too large for its unit gives the
+// largest word, never an undefined conversion.
 int word_of(double q) {
   if (!(q == q)) return 0;
-  q = std::trunc(q);
+  q = std::round(q);
   if (q > 65535.0) return 65535;
   if (q < -32768.0) return -32768;
   return static_cast<int>(q);
@@ -46,9 +47,6 @@ void rezur_font_of(int font_id, const char* font_name, int* font, const char** n
 
 int justification_code(char j) { return j == 'c' ? 1 : j == 'r' ? 2 : 0; }
 int mirror_code(char m) { return m == 'b' ? 3 : m == 'x' ? 1 : m == 'y' ? 2 : 0; }
-double pitch_of(double width, double inter_char_spacing) {
-  return inter_char_spacing >= 1.0 ? width * inter_char_spacing : width * 1.1;
-}
 
 bool narrow(int code) { return code < 128 || code == 130; }
 
@@ -169,13 +167,15 @@ int dw_text_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
   std::memcpy(source_name, t->font_name, sizeof t->font_name);
   rezur_font_of(t->font_id, source_name, &font, &name);
   const gco::text_params& p = t->params;
+  // The reader takes the pitch word as the width, so the width is what is stored.
   if (dw_text_params_4x(p.proportional != 1 ? 1 : 0, 0, font, justification_code(p.justification),
-                        mirror_code(p.mirror), p.height, p.thickness, p.base_angle, p.slant,
-                        pitch_of(p.width, p.inter_char_spacing)) != 0 ||
+                        mirror_code(p.mirror), p.height, p.thickness, p.base_angle, p.slant, p.width) != 0 ||
       dw_srec2464(p.line_spacing) != 0)
     return -1;
   const double step = p.line_spacing * p.height;
   for (int i = 0; i < t->nlines; ++i) {
+    // A lone carriage return between lines keeps them lines of one text when read back.
+    if (i > 0 && write_chars({13}, gco_id) != 0) return -1;
     if (t->nlines > 1) {
       const double at[3] = {t->origin[0] + std::sin(p.base_angle) * step * i,
                             t->origin[1] - std::cos(p.base_angle) * step * i, t->origin[2]};
@@ -333,10 +333,10 @@ struct note_writer {
     const double factor = hj == 'c' ? 0.5 : hj == 'r' ? 1.0 : 0.0;
     const int mirror = mirror_code(text.params.mirror);
     const int flag1 = text.params.proportional == 'n' ? 1 : 0;
-    const double pitch = pitch_of(st.params.width, st.params.inter_char_spacing);
+    // The pitch word is what the reader gives back as the width.
     auto params = [&](int f) {
       return dw_text_params_4x(flag1, 0, f, just, mirror, st.params.height, 0.0, text.params.base_angle,
-                               st.params.slant, pitch) != 0 ||
+                               st.params.slant, st.params.width) != 0 ||
              dw_srec2464(st.params.line_spacing) != 0;
     };
     if (st.nline != line) {

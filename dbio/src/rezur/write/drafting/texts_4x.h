@@ -28,14 +28,17 @@ int find_rezur_char_4x(int system, int* rezur_code, int rezur_font, const char* 
 // *with_unit (1 when the unit is written).
 void text_size_unit_4x(double h, double t, double p, double* unit, int* with_unit);
 // Text parameters (sub-record 480) with the sizes as multiples of their size unit and the
-// slant as tan(slant) x 10000. 0 or -1.
+// slant as tan(slant) x 10000, each rounded to the nearest. p is stored as the pitch word,
+// which the REZUR reader reads as the character width: callers pass the width. 0 or -1.
 int dw_text_params_4x(int flag1, int flag2, int font, int justification, int mirror, double h,
                       double t, double base_angle, double slant, double p);
 // Character words of codes for sub-record 32 in the current part's precision: one code a
 // word (double) or two codes a word with their top bit set (single), the last word padded.
 std::vector<int> pack_text_chars_4x(const std::vector<int>& codes);
 
-// A GCO text (type 4). [out] *c4x_id. 0 or -1.
+// A GCO text (type 4), each line at its own point with a lone carriage return before
+// every line after the first, so the lines read back as lines of one text. [out] *c4x_id.
+// 0 or -1.
 int dw_text_4x(int gco_id, gco_block* block, int count, int* c4x_id);
 // Entry writer of the entity loop for type 4.
 int WR_text_4x(int gco_id, gco_block* block, int count, int* c4x_id);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -150,20 +151,27 @@ TEST(TextLookups, SizeUnit) {
 }
 
 // Fonts through the map (futura 6, unknown LEROY 2), characters through the font (96 to 39,
-// 39 to 45, 131 to 68), pitch by inter-character spacing (2.2 below 1, 2.4 at 1.2).
-TEST_P(TextRecords, FontsCharactersAndPitch) {
+// 39 to 45, 131 to 68). The pitch word is the width, whatever the inter-character spacing,
+// since the reader takes it as the width; sizes and the slant code are rounded to the
+// nearest unit (3.9996 is 4000 units, not 3999).
+TEST_P(TextRecords, FontsCharactersPitchAndRounding) {
   struct row {
     int font_id;
     const char* font_name;
-    double ics;
-    int font;
-    double pitch;
+    double ics, width, height, tan_slant;
+    int font, pitch_word, height_word, slant_word;
   };
-  const row rows[] = {{5, "futura", 0.9, 6, 2.2}, {77, "nosuch", 1.2, 2, 2.4}, {0, "", 1.0, 2, 2.0}};
+  const row rows[] = {{5, "futura", 0.9, 2.0, 5.0, 0.0, 6, 2000, 5000, 0},
+                      {77, "nosuch", 1.2, 2.0, 5.0, 0.0, 2, 2000, 5000, 0},
+                      {0, "", 1.0, 3.9996, 4.99995, 0.123456, 2, 4000, 5000, 1235},
+                      {0, "", 1.2, 10.0 / 3, 2.0004, -0.123456, 2, 3333, 2000, -1235}};
   for (const row& r : rows) {
+    SCOPED_TRACE(r.width);
     entity_block b;
     b.add(GCO_POINT, nullptr);  // no record: refused, keeps gco ids off slot ids
-    const int g = b.add(GCO_TEXT, make_text({{96, 39, 131, 65}}, 5.0, 2.0, r.ics, 1.5, 0.0, r.font_id, r.font_name));
+    gco::text* t = make_text({{96, 39, 131, 65}}, r.height, r.width, r.ics, 1.5, 0.0, r.font_id, r.font_name);
+    t->params.slant = std::atan(r.tan_slant);
+    const int g = b.add(GCO_TEXT, t);
     const written w = write(b, g);
     ASSERT_NE(w.text(), nullptr);
     EXPECT_EQ(w.text()->type, 85);
@@ -172,9 +180,10 @@ TEST_P(TextRecords, FontsCharactersAndPitch) {
     const int flags = be16(params->data, 0);
     EXPECT_EQ((flags >> 5) & 31, r.font) << r.font_name;
     EXPECT_EQ((flags >> 11) & 1, 1);  // proportional is not 1
-    EXPECT_EQ(be16(params->data, 2), 5000);  // height 5 in units of 0.001
+    EXPECT_EQ(be16(params->data, 2), r.height_word);  // in units of 0.001
     const size_t pitch_at = 6 + 4 * static_cast<size_t>(prec()) + 2;
-    EXPECT_EQ(be16(params->data, pitch_at), static_cast<int>(std::trunc(r.pitch / 0.001)) ) << r.font_name;
+    EXPECT_EQ(static_cast<int16_t>(be16(params->data, pitch_at - 2)), r.slant_word);
+    EXPECT_EQ(be16(params->data, pitch_at), r.pitch_word) << r.font_name;
     EXPECT_EQ(params->data.size(), pitch_at + 2);  // no unit written
     // NEWSGOTHIC keeps 96 and 39; LEROY's 39 stands for 96 and it has no 39 (45); 131 is
     // in neither (68).
@@ -196,12 +205,17 @@ TEST_P(TextRecords, LargeHeightWritesItsUnit) {
   EXPECT_EQ(write_fixture::sub_reals(*params, prec(), static_cast<int>(unit_at))[0], 1.0);
 }
 
-// Two lines, base angle 0, height 5, spacing 1.5: at the origin and 7.5 below it; three
-// characters in a double part are the count and four words, the last 0.
+// Two lines, base angle 0, height 5, spacing 1.5: at the origin and 7.5 below it, a lone
+// carriage return between them; three characters in a double part are the count and four
+// words, the last 0.
 TEST_P(TextRecords, LinePositionsAndCharacterWords) {
   entity_block b;
   const int g = b.add(GCO_TEXT, make_text({{65, 66, 67}, {68}}, 5.0, 2.0, 1.0, 1.5, 0.0, 2, ""));
   const written w = write(b, g);
+  std::vector<int> order;
+  for (const auto& sub : w.text()->subs)
+    if (sub.code == 32 || sub.code == 1056 || sub.code == 480 || sub.code == 2464) order.push_back(sub.code);
+  EXPECT_EQ(order, (std::vector<int>{1056, 480, 2464, 1056, 32, 32, 1056, 32}));
   const auto points = w.text()->all(1056);
   ASSERT_EQ(points.size(), 3u);  // origin, line 1, line 2
   const std::vector<double> p1 = write_fixture::sub_reals(*points[1], prec());
@@ -214,7 +228,8 @@ TEST_P(TextRecords, LinePositionsAndCharacterWords) {
     EXPECT_EQ(words, (std::vector<int>{3, 65, 66, 67, 0}));
   else
     EXPECT_EQ(words, (std::vector<int>{3, (65 | 128) << 8 | (66 | 128), (67 | 128) << 8}));
-  EXPECT_EQ(chars(*w.text(), 1), stored({68}));
+  EXPECT_EQ(chars(*w.text(), 1), stored({13}));
+  EXPECT_EQ(chars(*w.text(), 2), stored({68}));
 }
 
 // The same lines at a base angle of 30 degrees step along (sin a, -cos a).
@@ -516,6 +531,74 @@ TEST_P(TextRoundTrip, TextsReadBackAsTextDimensions) {
     EXPECT_NEAR(t->origin[1], e.y, tol) << e.gco_id;
     EXPECT_NEAR(s->params.height, e.height, 1e-6) << e.gco_id;
     EXPECT_EQ(s->params.font_id, e.font) << e.gco_id << " " << s->params.font_name;
+  }
+  free_gco_block(&out);
+}
+
+}  // namespace
+
+namespace {
+
+// GCO texts of one, two and three lines at several widths, spacings, slants and angles read
+// back as one text dimension each: a sub-text per line on its own line number at the
+// line's position, the lines' characters, and the height, width, slant and line spacing
+// within half of the record's unit (0.001, half a step of the slant code).
+TEST_P(TextRoundTrip, MultiLineTextsComeBackAsTheirLines) {
+  struct row {
+    std::vector<std::vector<int>> lines;
+    double height, width, ics, spacing, angle, tan_slant;
+  };
+  const row rows[] = {
+      {{{65, 66}}, 5.0, 2.0, 1.2, 1.5, 0.0, 0.0},
+      {{{65, 66, 67}, {68}}, 3.5, 10.0 / 3, 1.0, 2.0, 0.0, 0.17632698},
+      {{{72, 105}, {120}, {49, 50, 51}}, 2.5, 1.7777777, 1.2, 1.25, kPi / 6, 0.0874887},
+      {{{65}, {66}, {67}}, 7.0, 3.99999999, 0.9, 1.6, 1.0, 0.0},
+  };
+  entity_block b;
+  b.add(GCO_POINT, nullptr);
+  std::vector<int> ids;
+  for (const row& r : rows) {
+    gco::text* t = make_text(r.lines, r.height, r.width, r.ics, r.spacing, r.angle, 2, "full_leroy");
+    t->params.slant = std::atan(r.tan_slant);
+    ids.push_back(b.add(GCO_TEXT, t));
+  }
+  gco_block out;
+  std::string why;
+  ASSERT_EQ(write_fixture::round_trip(dir.file("lines"), &b.block, &out, &why), 0) << why;
+  const auto c4x = write_fixture::logged_c4x_ids(run_log());
+  const double tol = prec() == 2 ? 1e-9 : 1e-5;
+  for (size_t n = 0; n < ids.size(); ++n) {
+    const row& r = rows[n];
+    SCOPED_TRACE(n);
+    ASSERT_EQ(c4x.count(ids[n]), 1u);
+    const int slot = write_fixture::read_slot_of(out, c4x.at(ids[n]));
+    ASSERT_GE(slot, 0);
+    const auto* d = static_cast<const gco::dimension2*>(out.slots[slot].record);
+    ASSERT_EQ(d->dim_type, 9);
+    ASSERT_EQ(d->ntext, 1);
+    const gco::Gco_char_block2* t = d->text[0];
+    const int lines = static_cast<int>(r.lines.size());
+    EXPECT_EQ(t->nlines, lines);
+    ASSERT_EQ(t->nstxt, lines);
+    EXPECT_NEAR(t->params.base_angle, r.angle, tol);
+    const double step = r.spacing * r.height;
+    for (int k = 0; k < lines; ++k) {
+      SCOPED_TRACE(k);
+      const gco::stxt* s = t->stxt[k];
+      EXPECT_EQ(s->nline, k + 1);
+      ASSERT_NE(s->string, nullptr);
+      EXPECT_EQ(std::vector<int>(s->string->gco_chars, s->string->gco_chars + s->string->nchars),
+                r.lines[static_cast<size_t>(k)]);
+      EXPECT_NEAR(s->origin.x, 1.0 + std::sin(r.angle) * step * k, tol);
+      EXPECT_NEAR(s->origin.y, 2.0 - std::cos(r.angle) * step * k, tol);
+      EXPECT_NEAR(s->params.height, r.height, 0.0005 + tol);
+      EXPECT_NEAR(s->params.width, r.width, 0.0005 + tol);
+      EXPECT_NEAR(std::tan(s->params.slant), r.tan_slant, 0.00005 + tol);
+      EXPECT_NEAR(s->params.line_spacing, r.spacing, tol);
+    }
+    // The block origin lies on the last line (the reader lowers it by every break).
+    EXPECT_NEAR(t->origin[0], 1.0 + std::sin(r.angle) * step * (lines - 1), tol);
+    EXPECT_NEAR(t->origin[1], 2.0 - std::cos(r.angle) * step * (lines - 1), tol);
   }
   free_gco_block(&out);
 }
