@@ -311,6 +311,11 @@ int UF_is_initialized() { return g_session.init_count > 0 ? 1 : 0; }
 int UF_terminate() {
   nxk_call c("UF_terminate");
   if (int s = nxk_begin(c)) return c.done(s);
+  // NX holds an interactive session: a module's terminate ends only its own initialize.
+  if (g_session.interactive) {
+    if (g_session.init_count > 1) --g_session.init_count;
+    return c.done(0);
+  }
   if (--g_session.init_count == 0) {
     UF_PART_close_all();
     if (g_session.started_kernel) psk_stop_session();
@@ -471,6 +476,7 @@ int uc4561(const char* name, int type) {
 // ---- host interface ----
 
 void nxk_reset() {
+  g_session.interactive = 0;
   while (g_session.init_count > 0) {
     g_session.init_count = 1;
     UF_terminate();
@@ -583,6 +589,7 @@ const answer_row k_answers[] = {
     {"SmashCustomSymbolBuilder::Commit", 0, 1}, // tags given after the lines (0 a null entry)
     {"UF_GDT_ask_tolerance_types", 0, 1},     // a tolerance feature's types (NX codes)
     {"UF_VIEW_ask_perspective", 2, 0},        // type and distance (the three-argument form)
+    {"UF_UI_message_dialog", 1, 0},           // the response (the button the user pressed)
 };
 }  // namespace
 
