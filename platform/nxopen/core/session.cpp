@@ -316,12 +316,16 @@ int UF_terminate() {
     if (g_session.init_count > 1) --g_session.init_count;
     return c.done(0);
   }
-  if (--g_session.init_count == 0) {
+  if (g_session.init_count == 1) {
+    // Closed while the session still runs, so that the close is not refused.
     UF_PART_close_all();
+    g_session.init_count = 0;
     if (g_session.started_kernel) psk_stop_session();
     g_session.started_kernel = 0;
     // Each process writes its own syslog; it goes with the session.
     if (!g_session.syslog.empty()) std::remove(g_session.syslog.c_str());
+  } else {
+    --g_session.init_count;
   }
   return c.done(0);
 }

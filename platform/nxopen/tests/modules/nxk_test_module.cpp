@@ -1,7 +1,8 @@
 // A module as NX loads one: its ufusr reaches the host's session through the stand-ins the
 // host exports (it links neither). Each menu parameter does one thing and prints what it
 // saw on standard output, a line each, for the host tests to read.
-//   look    the display part: its name, whether that name is loaded and finds it, its points
+//   look    the display part: its name, whether that name is loaded and finds it, its
+//           points; whether NX Manager is active
 //   point   a point in the work part
 //   dialog  a dialog with a null line; the response
 //   undo    mark, a point, UndoToMark; the points after it, or the exception's code
@@ -35,9 +36,11 @@ int look() {
   char name[NXK_PART_NAME_BUFSIZE];
   if (UF_PART_ask_part_name(display, name)) return 1;
   NXOpen::Part* shown = NXOpen::Session::GetSession()->Parts()->Display();
-  std::printf("display %s loaded %d found %d cpp %d points %d\n", name, UF_PART_is_loaded(name),
-              UF_PART_ask_part_tag(name) == display ? 1 : 0,
-              shown && shown->Tag() == display ? 1 : 0, count_points(display));
+  int manager = -1;
+  UF_is_ugmanager_active(&manager);
+  std::printf("display %s loaded %d found %d cpp %d points %d ugmgr %d\n", name,
+              UF_PART_is_loaded(name), UF_PART_ask_part_tag(name) == display ? 1 : 0,
+              shown && shown->Tag() == display ? 1 : 0, count_points(display), manager);
   return 0;
 }
 
