@@ -180,8 +180,9 @@ const std::vector<nxk_call_record>& nxk_calls();
 std::string nxk_call_log_text();
 void nxk_clear_calls();
 
-// Open parts, unfreed memory, bad frees, lists, iterators, builders, evaluators, display
-// state, tolerances, WCS, features whose suppression changed since their part was opened
+// The session's count (" interactive" after it in an interactive session), open parts,
+// unfreed memory, bad frees, lists, iterators, builders, evaluators, display state,
+// tolerances, WCS, features whose suppression changed since their part was opened
 // ("partN suppression changed #pid ...", only when there are any) and the current kernel
 // partition: one item a line in a fixed order.
 std::string nxk_session_report();

@@ -638,7 +638,8 @@ void nxk_clear_calls() { g_session.calls.clear(); }
 
 std::string nxk_session_report() {
   std::string s;
-  s += "session " + std::to_string(g_session.init_count) + "\n";
+  s += "session " + std::to_string(g_session.init_count) +
+       (g_session.interactive ? " interactive\n" : "\n");
   for (size_t i = 0; i < g_session.parts.size(); ++i) {
     const nxk_part& p = *g_session.parts[i];
     s += "part" + std::to_string(i + 1) + " " + p.file + " units " + std::to_string(p.units) +

@@ -45,7 +45,8 @@ TEST_F(interactive, the_session_nx_holds_survives_every_terminate) {
   EXPECT_EQ(UF_is_initialized(), 1);
   EXPECT_EQ(UF_PART_ask_display_part(), shown);
   EXPECT_EQ(UF_PART_is_loaded(file.c_str()), 1);
-  EXPECT_NE(nxk_session_report().find("part1 " + file), std::string::npos);
+  EXPECT_EQ(nxk_session_report().rfind("session 1 interactive\npart1 " + file + " ", 0), 0u)
+      << nxk_session_report();
   // One interactive session at a time; a reset ends it.
   EXPECT_EQ(nxk_start_interactive(nullptr), NXK_ERR_INVALID_ARG);
   nxk_reset();
@@ -58,6 +59,21 @@ TEST_F(interactive, the_session_nx_holds_survives_every_terminate) {
   EXPECT_EQ(nxk_start_interactive(path("missing.prt").c_str()), NXK_ERR_NO_FILE);
   EXPECT_EQ(UF_is_initialized(), 0);
   EXPECT_EQ(nxk_is_interactive(), 0);
+}
+
+TEST_F(interactive, in_batch_the_last_terminate_closes_every_part) {
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t part = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(file.c_str(), &part, &st), 0);
+  ASSERT_EQ(UF_initialize(), 0);
+  EXPECT_EQ(UF_terminate(), 0);
+  EXPECT_NE(nxk_session_report().find("part1 " + file), std::string::npos);
+  nxk_clear_calls();
+  EXPECT_EQ(UF_terminate(), 0);
+  EXPECT_EQ(UF_is_initialized(), 0);
+  EXPECT_EQ(nxk_call_log_text(), "1 UF_terminate() -> 0\n2 UF_PART_close_all() -> 0\n");
+  EXPECT_EQ(nxk_session_report().find("part1 "), std::string::npos) << nxk_session_report();
 }
 
 TEST_F(interactive, a_managed_name_is_the_name_asked_and_finds_the_part) {
