@@ -75,9 +75,9 @@ TEST(nxk_host, calls_ufusr_per_param_in_one_session_on_the_display_part) {
   const std::string shown = "display " + part + " loaded 1 found 1 cpp 1 points ";
   // The second look sees the point the first call made: one session, nothing closed by the
   // module's UF_terminate; the undo puts its own point away again.
-  EXPECT_EQ(r.out, shown + std::to_string(points) + " ugmgr 0\nufusr look rc 0\n"
+  EXPECT_EQ(r.out, shown + std::to_string(points) + " ugmgr 0 release V9.0\nufusr look rc 0\n"
                    "point 0\nufusr point rc 0\n" +
-                   shown + std::to_string(points + 1) + " ugmgr 0\nufusr look rc 0\n"
+                   shown + std::to_string(points + 1) + " ugmgr 0 release V9.0\nufusr look rc 0\n"
                    "dialog 0 response 1\nufusr dialog rc 0\n"
                    "point 0\nundone points " + std::to_string(points + 1) + "\nufusr undo rc 0\n");
   EXPECT_EQ(read_file(tmp.file("dialogs.txt")),
@@ -103,12 +103,13 @@ TEST(nxk_host, module_session_saves_the_part_as_before_and_sees_its_settings) {
                           "%UGMGR=V3.2 PH=101\t@DB/101/A\t101\tA\tmaster\t101_A.prt\tbracket\t\t@DB/101/A\n");
   const program_run r =
       host(tmp, {"--part", part, "--managed-name", "@DB/101/A", "--ugmgr-table", tmp.file("table.txt"),
+                 "--release", "NX 2506", "--version", "2506.0.1",
                  "--answer", "UF_UI_message_dialog:7", "--module", kModule, "--param", "look",
                  "--param", "dialog", "--param", "undo", "--save-as", tmp.file("again.prt")},
            {"NXK_FAULTS=Session::UndoToMark:1:990077"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_TRUE(has(r.out, "display @DB/101/A loaded 1 found 1 cpp 1 points ")) << r.out;
-  EXPECT_TRUE(has(r.out, " ugmgr 1\n")) << r.out;
+  EXPECT_TRUE(has(r.out, " ugmgr 1 release NX 2506\n")) << r.out;
   EXPECT_TRUE(has(r.out, "dialog 0 response 7\n")) << r.out;
   // The host's exception reaches the module's handler.
   EXPECT_TRUE(has(r.out, "caught 990077\n")) << r.out;
@@ -133,6 +134,7 @@ TEST(nxk_host, refuses_what_it_cannot_run) {
       {"no value", {"--module"}, 2, "no value after --module"},
       {"no param", {"--module", kModule}, 2, "no --param"},
       {"unknown option", {"--modul", kModule, "--param", "look"}, 2, "unknown option --modul"},
+      {"bad version", {"--module", kModule, "--version", "2506.0", "--param", "look"}, 2, "bad version"},
       {"bad answer", {"--module", kModule, "--answer", "UF_UI_message_dialog:x", "--param", "look"}, 2,
        "bad answer"},
       {"answer refused", {"--module", kModule, "--answer", "UF_PART_save:1", "--param", "look"}, 3,

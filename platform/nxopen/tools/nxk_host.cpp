@@ -4,10 +4,12 @@
 // in one session. The dialogs the module showed and the parts it left can be written out.
 //
 //   nxk_host --module <library> [--part <file>] [--managed-name <%...|@...>]
+//            [--release <text>] [--version <major>.<minor>.<subminor>]
 //            [--ugmgr-table <file>] [--answer <routine>:<v>[,<v>...]]...
 //            [--dialogs <file>] [--save-as <file>] --param <text> [--param <text>]...
 //
-// Exit codes: 0 every ufusr was called; 2 a bad command line; 3 the session or the part
+// --release and --version set the release text and its syslog lines (the stand-in's "V9.0"
+// and 9.0.0 where not given). Exit codes: 0 every ufusr was called; 2 a bad command line; 3 the session or the part
 // did not start, or a table or answer was refused; 4 the module or its ufusr was not
 // found; 5 a --dialogs or --save-as file was not written.
 
@@ -31,6 +33,8 @@ using ufusr_fn = void (*)(char* param, int* rc, int length);
 
 struct host_args {
   std::string module, part, managed_name, table, dialogs, save_as;
+  std::string release = "V9.0";
+  int version[3] = {9, 0, 0};
   std::vector<std::string> params;
   std::vector<std::pair<std::string, std::vector<double>>> answers;
 };
@@ -39,6 +43,7 @@ int usage(const char* why) {
   std::fprintf(stderr, "nxk_host: %s\n", why);
   std::fprintf(stderr,
                "usage: nxk_host --module <library> [--part <file>] [--managed-name <name>]\n"
+               "         [--release <text>] [--version <major>.<minor>.<subminor>]\n"
                "         [--ugmgr-table <file>] [--answer <routine>:<v>[,<v>...]]...\n"
                "         [--dialogs <file>] [--save-as <file>] --param <text>...\n");
   return 2;
@@ -115,7 +120,24 @@ bool write_text(const std::string& path, const std::string& text) {
   return true;
 }
 
+// "<major>.<minor>.<subminor>", each a number.
+bool parse_version(const std::string& text, int version[3]) {
+  size_t at = 0;
+  for (int i = 0; i < 3; ++i) {
+    size_t end = text.find('.', at);
+    if (end == std::string::npos) end = text.size();
+    if ((i < 2) == (end == text.size())) return false;
+    const char* b = text.data() + at;
+    const char* e = text.data() + end;
+    auto r = std::from_chars(b, e, version[i]);
+    if (b == e || r.ec != std::errc() || r.ptr != e) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 int run(const host_args& a) {
+  nxk_set_release(a.release.c_str(), a.version[0], a.version[1], a.version[2]);
   if (int s = nxk_start_interactive(a.part.empty() ? nullptr : a.part.c_str())) {
     std::fprintf(stderr, "nxk_host: the session did not start with part '%s' (status %d)\n",
                  a.part.c_str(), s);
@@ -201,6 +223,10 @@ int main(int argc, char** argv) {
       a.dialogs = value;
     } else if (opt == "--save-as") {
       a.save_as = value;
+    } else if (opt == "--release") {
+      a.release = value;
+    } else if (opt == "--version") {
+      if (!parse_version(value, a.version)) return usage(("bad version '" + value + "'").c_str());
     } else if (opt == "--param") {
       a.params.push_back(value);
     } else if (opt == "--answer") {

@@ -2,7 +2,7 @@
 // host exports (it links neither). Each menu parameter does one thing and prints what it
 // saw on standard output, a line each, for the host tests to read.
 //   look    the display part: its name, whether that name is loaded and finds it, its
-//           points; whether NX Manager is active
+//           points; whether NX Manager is active; the release
 //   point   a point in the work part
 //   dialog  a dialog with a null line; the response
 //   undo    mark, a point, UndoToMark; the points after it, or the exception's code
@@ -38,9 +38,13 @@ int look() {
   NXOpen::Part* shown = NXOpen::Session::GetSession()->Parts()->Display();
   int manager = -1;
   UF_is_ugmanager_active(&manager);
-  std::printf("display %s loaded %d found %d cpp %d points %d ugmgr %d\n", name,
+  char* release = nullptr;
+  UF_get_release(&release);
+  std::printf("display %s loaded %d found %d cpp %d points %d ugmgr %d release %s\n", name,
               UF_PART_is_loaded(name), UF_PART_ask_part_tag(name) == display ? 1 : 0,
-              shown && shown->Tag() == display ? 1 : 0, count_points(display), manager);
+              shown && shown->Tag() == display ? 1 : 0, count_points(display), manager,
+              release ? release : "(none)");
+  UF_free(release);
   return 0;
 }
 
