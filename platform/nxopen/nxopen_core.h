@@ -252,6 +252,8 @@ class Session {
   // Undoes to mark `mark` (a non-empty name must be its name); the marks after it go, it
   // stays. 0; throws 990008 for an unknown mark or another name.
   int UndoToMarkWithStatus(UndoMarkId mark, const NXString& name);
+  // The same undo, giving nothing back; throws as UndoToMarkWithStatus.
+  void UndoToMark(UndoMarkId mark, const NXString& name);
   // Undoes to the n-th last visible mark; it and the marks after it go. Throws 990008 for n
   // below 1 or fewer visible marks.
   void UndoLastNVisibleMarks(int n);

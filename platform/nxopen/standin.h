@@ -180,8 +180,9 @@ const std::vector<nxk_call_record>& nxk_calls();
 std::string nxk_call_log_text();
 void nxk_clear_calls();
 
-// Open parts, unfreed memory, bad frees, lists, iterators, builders, evaluators, display
-// state, tolerances, WCS, features whose suppression changed since their part was opened
+// The session's count (" interactive" after it in an interactive session), open parts,
+// unfreed memory, bad frees, lists, iterators, builders, evaluators, display state,
+// tolerances, WCS, features whose suppression changed since their part was opened
 // ("partN suppression changed #pid ...", only when there are any) and the current kernel
 // partition: one item a line in a fixed order.
 std::string nxk_session_report();
@@ -247,3 +248,63 @@ int nxk_set_cutting_plane_symbol(tag_t annotation);
 // blocks of `points` from then on: bit 1 "Start", bit 2 "End" (3 both, the default; session
 // only). 0, 990001 bad tag, 990002 not a centreline, 990008 points outside 0-3.
 int nxk_set_centerline_listing(tag_t centerline, int points);
+
+// ---- interactive session (core/interactive.cpp) ----
+// Starts an interactive session as NX does before it calls a module's ufusr: the session
+// (UF_initialize) held by NX, so that no UF_terminate of a module ends it or closes a part,
+// and part file `part` (null or "": none) opened as the display and work part. 0, 990008
+// when a session runs already, or the open's status (no session left running).
+int nxk_start_interactive(const char* part);
+// 1 in an interactive session.
+int nxk_is_interactive();
+// Gives loaded part `part` the name NX Manager knows it by: "%" or "@" and more (at most
+// NXK_PART_NAME_BUFSIZE - 1 bytes), null or "" none. UF_PART_ask_part_name gives that name;
+// UF_PART_ask_part_tag, UF_PART_is_loaded and UF_PART_open take it as well as the file name.
+// Session only, never saved. 0, 990001 for no part tag, 990008 for another name, 990012 for
+// a name another loaded part has.
+int nxk_set_managed_name(tag_t part, const char* name);
+
+// ---- message dialogs (uf_ui.h) ----
+// A dialog UF_UI_message_dialog showed: what it was given and the response it gave.
+struct nxk_dialog {
+  std::string title;
+  int title_null = 0;              // 1 for a null title
+  int type = 0;                    // UF_UI_MESSAGE_*
+  int count = 0;                   // the line count given
+  std::vector<std::string> lines;  // count lines, a null line as ""
+  std::vector<int> null_lines;     // 1 where the line was null
+  int translate = 0;
+  int has_buttons = 0;             // 0: no buttons of the caller's (NX shows OK)
+  std::string labels[3];           // the caller's buttons: label, "" for a button not shown
+  int shown[3] = {0, 0, 0};
+  int responses[3] = {0, 0, 0};
+  int response = 0;                // what the call gave back
+};
+const std::vector<nxk_dialog>& nxk_dialogs();
+void nxk_clear_dialogs();
+// The dialogs as text, a block per dialog (the host's --dialogs file):
+// "dialog <n> type <t> count <c> translate <0|1> response <r>", "title <text>" (or
+// "title (null)"), "line <i> <text>" (or "line <i> (null)") per line, "button <k> <label>
+// <response>" per shown button.
+std::string nxk_dialogs_text();
+
+// ---- NX Manager (uf_session.h) ----
+// A part NX Manager knows, by its "%" specification: what UF_UGMGR_convert_name_to_cli,
+// _decode_part_filename and _ask_part_name_desc give for it, and the loaded part (a file or
+// managed name) that UF_UGMGR_ask_part_tag gives for its part number ("" or not loaded: no
+// tag).
+struct nxk_ugmgr_entry {
+  std::string spec;
+  std::string cli_name;
+  std::string part_number;
+  std::string revision;
+  std::string file_type;
+  std::string file_name;
+  std::string db_part_name;
+  std::string description;
+  std::string loaded_part;
+};
+// Makes NX Manager active with `rows` (null: inactive, the start). 0, or 990008 (nothing
+// changed) for a specification that does not begin with "%", one twice, or a text of
+// NXK_PART_NAME_BUFSIZE bytes or more.
+int nxk_ugmgr_table(const std::vector<nxk_ugmgr_entry>* rows);

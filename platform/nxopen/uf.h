@@ -17,4 +17,5 @@
 #include "platform/nxopen/uf_sketch.h"
 #include "platform/nxopen/uf_smart.h"
 #include "platform/nxopen/uf_types.h"
+#include "platform/nxopen/uf_ui.h"
 #include "platform/nxopen/uf_views.h"

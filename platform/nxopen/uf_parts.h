@@ -25,7 +25,7 @@ int UF_PART_close(tag_t part, int scope, int mode);
 int UF_PART_close_all();
 // Frees what closed parts left (flags 1-7). 0.
 int UF_PART_cleanup(int flags);
-// 1 when a part of file `name` is loaded, else 0 (an armed answer gives NX's 2, partly
+// 1 when a part of file (or managed name, nxk_set_managed_name) `name` is loaded, else 0 (an armed answer gives NX's 2, partly
 // loaded, as the stand-in loads no part partly).
 int UF_PART_is_loaded(const char* name);
 // 1 when `part` changed since it was opened or saved, else 0.
@@ -36,9 +36,10 @@ int UF_PART_ask_units(tag_t part, int* units);
 tag_t UF_PART_ask_display_part();
 // Makes `part` the display and work part.
 int UF_PART_set_display_part(tag_t part);
-// [out] the part's file name (NXK_PART_NAME_BUFSIZE bytes).
+// [out] the part's file name (NXK_PART_NAME_BUFSIZE bytes), or its managed name when it has
+// one.
 int UF_PART_ask_part_name(tag_t part, char name[NXK_PART_NAME_BUFSIZE]);
-// The tag of loaded part `name`, or 0.
+// The tag of loaded part `name` (a file or managed name), or 0.
 tag_t UF_PART_ask_part_tag(const char* name);
 
 // Reads a load-options file (types.md). 1 when it does not exist, 2 when it is not valid

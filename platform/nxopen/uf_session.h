@@ -9,7 +9,9 @@
 int UF_initialize();
 // 1 while the session runs, else 0.
 int UF_is_initialized();
-// Ends one UF_initialize; the last closes every part and stops the kernel. 0, or 990009.
+// Ends one UF_initialize; the last closes every part and stops the kernel. In an
+// interactive session (nxk_start_interactive) NX holds the session: nothing ends or closes.
+// 0, or 990009.
 int UF_terminate();
 // [out] the release text, allocated (UF_free).
 int UF_get_release(char** release);
@@ -36,3 +38,24 @@ int UF_MISC_set_program_name(const char* name);
 char* UF_TAG_ask_handle_of_tag(tag_t tag);
 // Deletes every undo mark. 0.
 int UF_UNDO_delete_all_marks();
+
+// ---- NX Manager ----
+// [out] 1 while NX Manager is active, else 0. 0.
+int UF_is_ugmanager_active(int* is_active);
+// The routines below take the "%" specification of a part NX Manager knows (NXK_PART_NAME_
+// BUFSIZE-byte outputs). 990003 while NX Manager is not active, 990004 for a specification
+// or part number it does not know, 990008 for a null argument.
+// [out] the command-line name of the part.
+int UF_UGMGR_convert_name_to_cli(const char* spec, char cli_name[NXK_PART_NAME_BUFSIZE]);
+// [out] its part number, revision, file type and file name.
+int UF_UGMGR_decode_part_filename(const char* spec, char part_number[NXK_PART_NAME_BUFSIZE],
+                                  char revision[NXK_PART_NAME_BUFSIZE],
+                                  char file_type[NXK_PART_NAME_BUFSIZE],
+                                  char file_name[NXK_PART_NAME_BUFSIZE]);
+// [out] the database part of part number `part_number`: the tag of its loaded part, or 0
+// when it has none loaded.
+int UF_UGMGR_ask_part_tag(const char* part_number, tag_t* db_part);
+// [out] the database part name and description of the part whose tag `db_part` is (990004
+// for a part NX Manager does not know, 990001 for no part tag).
+int UF_UGMGR_ask_part_name_desc(tag_t db_part, char part_name[NXK_PART_NAME_BUFSIZE],
+                                char description[NXK_PART_NAME_BUFSIZE]);

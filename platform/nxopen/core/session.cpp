@@ -311,12 +311,21 @@ int UF_is_initialized() { return g_session.init_count > 0 ? 1 : 0; }
 int UF_terminate() {
   nxk_call c("UF_terminate");
   if (int s = nxk_begin(c)) return c.done(s);
-  if (--g_session.init_count == 0) {
+  // NX holds an interactive session: a module's terminate ends only its own initialize.
+  if (g_session.interactive) {
+    if (g_session.init_count > 1) --g_session.init_count;
+    return c.done(0);
+  }
+  if (g_session.init_count == 1) {
+    // Closed while the session still runs, so that the close is not refused.
     UF_PART_close_all();
+    g_session.init_count = 0;
     if (g_session.started_kernel) psk_stop_session();
     g_session.started_kernel = 0;
     // Each process writes its own syslog; it goes with the session.
     if (!g_session.syslog.empty()) std::remove(g_session.syslog.c_str());
+  } else {
+    --g_session.init_count;
   }
   return c.done(0);
 }
@@ -471,6 +480,7 @@ int uc4561(const char* name, int type) {
 // ---- host interface ----
 
 void nxk_reset() {
+  g_session.interactive = 0;
   while (g_session.init_count > 0) {
     g_session.init_count = 1;
     UF_terminate();
@@ -583,6 +593,7 @@ const answer_row k_answers[] = {
     {"SmashCustomSymbolBuilder::Commit", 0, 1}, // tags given after the lines (0 a null entry)
     {"UF_GDT_ask_tolerance_types", 0, 1},     // a tolerance feature's types (NX codes)
     {"UF_VIEW_ask_perspective", 2, 0},        // type and distance (the three-argument form)
+    {"UF_UI_message_dialog", 1, 0},           // the response (the button the user pressed)
 };
 }  // namespace
 
@@ -627,7 +638,8 @@ void nxk_clear_calls() { g_session.calls.clear(); }
 
 std::string nxk_session_report() {
   std::string s;
-  s += "session " + std::to_string(g_session.init_count) + "\n";
+  s += "session " + std::to_string(g_session.init_count) +
+       (g_session.interactive ? " interactive\n" : "\n");
   for (size_t i = 0; i < g_session.parts.size(); ++i) {
     const nxk_part& p = *g_session.parts[i];
     s += "part" + std::to_string(i + 1) + " " + p.file + " units " + std::to_string(p.units) +

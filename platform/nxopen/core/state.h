@@ -233,6 +233,9 @@ struct nxk_pmi_dim {
 struct nxk_part {
   tag_t tag = 0;
   std::string file;
+  // The name NX Manager knows the part by ("%..." or "@...", nxk_set_managed_name; "" none):
+  // UF_PART_ask_part_name gives it; the file name still finds the part. Session only.
+  std::string managed_name;
   int units = UF_PART_metric;
   double dtol = 0.0254;
   double atol = 0.5;
@@ -311,6 +314,14 @@ struct nxk_undo_mark {
 
 struct nxk_session {
   int init_count = 0;
+  // 1 in an interactive session (nxk_start_interactive): NX holds the session, so no
+  // UF_terminate ends it.
+  int interactive = 0;
+  // Message dialogs shown (UF_UI_message_dialog), in order.
+  std::vector<nxk_dialog> dialogs;
+  // NX Manager: active while a table is set (nxk_ugmgr_table), its rows.
+  int ugmgr_active = 0;
+  std::vector<nxk_ugmgr_entry> ugmgr_rows;
   int started_kernel = 0;
   std::string release = "V9.0";
   int version[3] = {9, 0, 0};
@@ -488,6 +499,10 @@ int nxk_check_expressions(const nxk_part& p, std::string* why);
 // ---- features ----
 // The part's alive features in feature order.
 std::vector<nxk_object*> nxk_feature_order(const nxk_part& p);
+
+// ---- parts ----
+// The loaded part whose file name or managed name is `name`, or null.
+nxk_part* nxk_part_by_name(const std::string& name);
 
 // ---- assemblies ----
 // The loaded part of file `name`, or null.

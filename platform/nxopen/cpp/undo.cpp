@@ -123,8 +123,10 @@ Session::UndoMarkId Session::SetUndoMark(MarkVisibility visibility, const NXStri
   return ss.undo_marks.back().id;
 }
 
-int Session::UndoToMarkWithStatus(UndoMarkId mark, const NXString& name) {
-  nxk_call c("Session::UndoToMarkWithStatus");
+namespace {
+// Undoes to mark `mark` for member `routine`; later marks go, this one stays.
+void undo_to(const char* routine, Session::UndoMarkId mark, const NXString& name) {
+  nxk_call c(routine);
   c.num(mark).arg(name.Text());
   nxk_enter(c);
   auto& marks = nxk_state().undo_marks;
@@ -132,10 +134,18 @@ int Session::UndoToMarkWithStatus(UndoMarkId mark, const NXString& name) {
   if (at < 0 || (!name.Text().empty() && marks[at].name != name.Text()))
     fail(c, NXK_ERR_INVALID_ARG);
   restore(marks[at]);
-  // Later marks go; this one stays.
   marks.erase(marks.begin() + at + 1, marks.end());
   c.done(0);
+}
+}  // namespace
+
+int Session::UndoToMarkWithStatus(UndoMarkId mark, const NXString& name) {
+  undo_to("Session::UndoToMarkWithStatus", mark, name);
   return 0;
+}
+
+void Session::UndoToMark(UndoMarkId mark, const NXString& name) {
+  undo_to("Session::UndoToMark", mark, name);
 }
 
 void Session::UndoLastNVisibleMarks(int n) {

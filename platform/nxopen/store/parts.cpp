@@ -14,11 +14,7 @@
 
 namespace {
 
-nxk_part* loaded_by_name(const std::string& name) {
-  for (auto& p : nxk_state().parts)
-    if (p->file == name) return p.get();
-  return nullptr;
-}
+nxk_part* loaded_by_name(const std::string& name) { return nxk_part_by_name(name); }
 
 void init_part(nxk_part* p, int units) {
   p->units = units;
@@ -278,7 +274,9 @@ int UF_PART_ask_part_name(tag_t part, char name[NXK_PART_NAME_BUFSIZE]) {
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_part* p = nxk_part_of_tag(part);
   if (!p) return c.done(NXK_ERR_BAD_TAG);
-  std::snprintf(name, NXK_PART_NAME_BUFSIZE, "%s", p->file.c_str());
+  // A part NX Manager knows goes by that name.
+  const std::string& given = p->managed_name.empty() ? p->file : p->managed_name;
+  std::snprintf(name, NXK_PART_NAME_BUFSIZE, "%s", given.c_str());
   return c.done(0);
 }
 
@@ -289,6 +287,13 @@ tag_t UF_PART_ask_part_tag(const char* name) {
   nxk_part* p = loaded_by_name(name);
   c.done(0);
   return p ? p->tag : 0;
+}
+
+nxk_part* nxk_part_by_name(const std::string& name) {
+  if (name.empty()) return nullptr;
+  for (auto& p : nxk_state().parts)
+    if (p->file == name || p->managed_name == name) return p.get();
+  return nullptr;
 }
 
 // ---- assemblies ----
