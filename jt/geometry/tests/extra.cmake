@@ -1,3 +1,3 @@
 # Open CASCADE is the oracle of the degree reduction tests, through the geometry tests'
 # fixtures (records as Open CASCADE curves and surfaces).
-target_link_libraries(jt_geometry_tests PRIVATE geometry_test_fixtures)
+target_link_libraries(jt_geometry_test_fixtures PUBLIC geometry_test_fixtures)
