@@ -1,24 +1,25 @@
 // Cubic Hermite pieces and the curve degree reduction, against Open CASCADE's evaluation of
 // the input curves (built and degree-elevated by Open CASCADE).
 
+#include "jt/geometry/hermite_pieces.h"
+
+#include <gtest/gtest.h>
+
 #include <GC_MakeArcOfCircle.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_BSplineCurveToBezierCurve.hxx>
 #include <Geom_BezierCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <gp_Circ.hxx>
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gp_Circ.hxx>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "framework/run_log.h"
 #include "geometry/curves/knots.h"
-#include "jt/geometry/hermite_pieces.h"
-#include "support/occt_reduction.h"
 #include "platform/parasolid/occt/records.h"
+#include "support/occt_reduction.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -45,7 +46,7 @@ double dist(const double* a, const double* b) {
 }
 
 // Largest distance between the two curves at count parameters spread over [a, b].
-double max_deviation(const Handle(Geom_BSplineCurve)& x, const Handle(Geom_BSplineCurve)& y,
+double max_deviation(const Handle(Geom_BSplineCurve) & x, const Handle(Geom_BSplineCurve) & y,
                      double a, double b, int count) {
   double worst = 0.0;
   for (int i = 0; i < count; ++i) {
@@ -80,8 +81,7 @@ Handle(Geom_BSplineCurve) degree17(unsigned seed, int interior_mult, double jitt
 
 // The input's point and first derivative reproduced on both sides of every refined value of
 // a piecewise cubic result (every stored knot three times).
-void expect_hermite_at_knots(const Handle(Geom_BSplineCurve)& in, gco::pcurve* out,
-                             double tol) {
+void expect_hermite_at_knots(const Handle(Geom_BSplineCurve) & in, gco::pcurve* out, double tol) {
   ASSERT_EQ(out->degree, 3);
   const int m = pcurve_knot_count(3, out->npoints);
   ASSERT_EQ(m % 3, 0);
@@ -101,7 +101,8 @@ void expect_hermite_at_knots(const Handle(Geom_BSplineCurve)& in, gco::pcurve* o
       sided_d1(r, t, side, p1, d1);
       EXPECT_LT(dist(p0, p1), tol) << "t " << t;
       // Degree-17 evaluation rounds at about 1e-8 of the derivative's size.
-      EXPECT_LT(dist(d0, d1), 100 * tol * (1.0 + std::sqrt(d0[0] * d0[0] + d0[1] * d0[1] + d0[2] * d0[2])))
+      EXPECT_LT(dist(d0, d1),
+                100 * tol * (1.0 + std::sqrt(d0[0] * d0[0] + d0[1] * d0[1] + d0[2] * d0[2])))
           << "t " << t << " side " << side;
     }
   }
@@ -217,7 +218,8 @@ TEST(ReducePcurveDegree, GenuineCurvesAfterKnotRemoval) {
   ASSERT_EQ(reduce_pcurve_degree(h.pc, 0.01), 0);
   Handle(Geom_BSplineCurve) r = psk_occt_bspline_curve(*h.pc);
   for (int i = 0; i < 2000; ++i) {
-    const gp_Pnt p = r->Value(r->FirstParameter() + (r->LastParameter() - r->FirstParameter()) * i / 1999);
+    const gp_Pnt p =
+        r->Value(r->FirstParameter() + (r->LastParameter() - r->FirstParameter()) * i / 1999);
     EXPECT_NEAR(std::hypot(p.X() - 0.3, p.Y() - 0.1), 1.0, 0.01);
     EXPECT_NEAR(p.Z(), 0.0, 1e-9);
   }

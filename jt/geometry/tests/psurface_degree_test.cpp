@@ -1,20 +1,21 @@
 // Surface degree reduction against Open CASCADE's evaluation of the input surfaces (built and
 // degree-elevated by Open CASCADE) and against the sphere's closed form.
 
+#include "jt/geometry/psurface_degree.h"
+
+#include <gtest/gtest.h>
+
 #include <GeomConvert.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
-#include <gp_Ax3.hxx>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <gp_Ax3.hxx>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "geometry/curves/knots.h"
-#include "jt/geometry/psurface_degree.h"
 #include "platform/parasolid/occt/records.h"
 #include "support/occt_reduction.h"
 #include "testsupport/run_log_capture.h"
@@ -62,7 +63,7 @@ std::vector<double> grid_poles(int nu, int nv, double jitter, unsigned seed) {
 }
 
 // Largest distance between the surfaces at count random parameters of the first one's range.
-double max_deviation(const Handle(Geom_BSplineSurface)& a, const Handle(Geom_BSplineSurface)& b,
+double max_deviation(const Handle(Geom_BSplineSurface) & a, const Handle(Geom_BSplineSurface) & b,
                      int count) {
   double u0, u1, v0, v1;
   a->Bounds(u0, u1, v0, v1);
@@ -87,7 +88,7 @@ std::vector<double> refined(const double* knots, int count, int d) {
 
 // Before knot removal: the input's point and first derivatives at every refined grid node,
 // from each side.
-void expect_hermite_grid(const Handle(Geom_BSplineSurface)& in, const gco::psurface& out,
+void expect_hermite_grid(const Handle(Geom_BSplineSurface) & in, const gco::psurface& out,
                          double tol) {
   ASSERT_EQ(out.degree_u, 3);
   ASSERT_EQ(out.degree_v, 3);
@@ -220,8 +221,9 @@ TEST(ReducePsurfaceDegree, LowDegreeDirectionsCopiedExactly) {
                             low_case{"20 x 1", 1, 4, {0, 0.2, 0.7, 1}, {2, 1, 1, 2}}}) {
     SCOPED_TRACE(c.name);
     const int du = c.dv == 2 ? 16 : 20;
-    Handle(Geom_BSplineSurface) s = occt_surface(du, c.dv, du + 1, c.nv, grid_poles(du + 1, c.nv, 0.02, 9),
-                                                 {}, {0, 1}, {du + 1, du + 1}, c.vknots, c.vmults);
+    Handle(Geom_BSplineSurface) s =
+        occt_surface(du, c.dv, du + 1, c.nv, grid_poles(du + 1, c.nv, 0.02, 9), {}, {0, 1},
+                     {du + 1, du + 1}, c.vknots, c.vmults);
     psurface_holder h(surface_record(s, kOrigin));
     ASSERT_EQ(reduce_psurface_degree_pieces(h.s, 0.01), 0);
     EXPECT_EQ(h.s->degree_u, 3);
@@ -296,8 +298,10 @@ TEST(ReducePsurfaceDegree, DiagnosticsLeaveTheResultAlone) {
   }
   ASSERT_EQ(diag.s->ncols, plain.s->ncols);
   ASSERT_EQ(diag.s->nrows, plain.s->nrows);
-  EXPECT_EQ(std::vector<double>(diag.s->rows[0], diag.s->rows[0] + 4 * diag.s->ncols * diag.s->nrows),
-            std::vector<double>(plain.s->rows[0], plain.s->rows[0] + 4 * plain.s->ncols * plain.s->nrows));
+  EXPECT_EQ(
+      std::vector<double>(diag.s->rows[0], diag.s->rows[0] + 4 * diag.s->ncols * diag.s->nrows),
+      std::vector<double>(plain.s->rows[0],
+                          plain.s->rows[0] + 4 * plain.s->ncols * plain.s->nrows));
 }
 
 }  // namespace

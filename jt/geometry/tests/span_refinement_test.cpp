@@ -1,13 +1,14 @@
 // Span refinement: the split stepping and its closing rules on series whose truncation
 // errors are closed forms, the power-form segments of row curves, and the refined list.
 
+#include "jt/geometry/span_refinement.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "geometry/curves/uv_bezier_fit.h"
-#include "jt/geometry/span_refinement.h"
 
 namespace {
 
@@ -38,18 +39,27 @@ TEST(SplitPowerSegments, ClosingRules) {
   for (int i = 0; i <= 100; ++i) every[i] = i;
   const std::vector<closing_case> cases = {
       {"degree 3: one piece", {1, 2, -3, 5}, 1e-12, {0, 100}},
-      {"split found at step 100, recorded at 99, becomes 100", {0, 0, 0, 0, 1},
-       std::pow(0.995, 4), {0, 100}},
-      {"splits every 33 steps: the split at 99 becomes the end", {0, 0, 0, 0, 1},
-       std::pow(0.335, 4), {0, 33, 66, 100}},
+      {"split found at step 100, recorded at 99, becomes 100",
+       {0, 0, 0, 0, 1},
+       std::pow(0.995, 4),
+       {0, 100}},
+      {"splits every 33 steps: the split at 99 becomes the end",
+       {0, 0, 0, 0, 1},
+       std::pow(0.335, 4),
+       {0, 33, 66, 100}},
       {"70 after 40: 31 steps left exceed 30, so 100 is recorded",
-       {0, 0, 0, 0, 2, 3, 3, -2}, 0.0966, {0, 40, 70, 100}},
-      {"80 after 30: pulled back to the middle step 65", {0, 0, 0, 0, 1, -0.43, -0.1}, 0.00745,
+       {0, 0, 0, 0, 2, 3, 3, -2},
+       0.0966,
+       {0, 40, 70, 100}},
+      {"80 after 30: pulled back to the middle step 65",
+       {0, 0, 0, 0, 1, -0.43, -0.1},
+       0.00745,
        {0, 30, 65, 100}},
       {"80 after 30: pulled towards 65 only as far as the error allows",
-       {0, 0, 0, 0, 1, 0.06, -0.5}, 0.00828, {0, 30, 66, 100}},
-      {"over the tolerance one step after every split: 100 pieces", {0, 0, 0, 0, 1}, 1e-12,
-       every},
+       {0, 0, 0, 0, 1, 0.06, -0.5},
+       0.00828,
+       {0, 30, 66, 100}},
+      {"over the tolerance one step after every split: 100 pieces", {0, 0, 0, 0, 1}, 1e-12, every},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,8 +108,7 @@ TEST(RowCurvePowerSegments, PolynomialSegmentsAndGroups) {
   const std::vector<double> K = {0, 0, 0.5, 0.5 + 1e-9, 1, 1};
   std::vector<double> segs, bp;
   int S = 0, e = 0;
-  ASSERT_EQ(row_curve_power_segments(P.data(), 5, 2, K.data(), 0, nullptr, &segs, &bp, &S, &e),
-            0);
+  ASSERT_EQ(row_curve_power_segments(P.data(), 5, 2, K.data(), 0, nullptr, &segs, &bp, &S, &e), 0);
   ASSERT_EQ(S, 2);
   EXPECT_EQ(e, 2);
   ASSERT_EQ(bp.size(), 3u);
@@ -129,8 +138,8 @@ TEST(RowCurvePowerSegments, RationalEndDerivatives) {
     double w0;
     double factor;  // of P1 - P0 in the start derivative
   };
-  for (const weight_case c : {weight_case{0.5, 2 * 0.8 / 0.5}, weight_case{0.001, 2.0},
-                              weight_case{0.0005, 2.0}}) {
+  for (const weight_case c :
+       {weight_case{0.5, 2 * 0.8 / 0.5}, weight_case{0.001, 2.0}, weight_case{0.0005, 2.0}}) {
     SCOPED_TRACE(c.w0);
     const std::vector<double> W = {c.w0, 0.8, 1.0};
     std::vector<double> segs, bp;

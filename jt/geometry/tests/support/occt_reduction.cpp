@@ -5,10 +5,9 @@
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <cmath>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
-
-#include <cmath>
 
 #include "platform/parasolid/occt/records.h"
 
@@ -44,9 +43,9 @@ void span_indices(const TColStd_Array1OfReal& k, double u, int side, int* from, 
 
 }  // namespace
 
-Handle(Geom_BSplineCurve) occt_curve(int degree, const std::vector<double>& poles,
-                                     const std::vector<double>& weights,
-                                     const std::vector<double>& knots, const std::vector<int>& mults) {
+Handle(Geom_BSplineCurve)
+    occt_curve(int degree, const std::vector<double>& poles, const std::vector<double>& weights,
+               const std::vector<double>& knots, const std::vector<int>& mults) {
   const int n = (int)poles.size() / 3;
   TColgp_Array1OfPnt P(1, n);
   for (int i = 0; i < n; ++i) P(i + 1) = gp_Pnt(poles[3 * i], poles[3 * i + 1], poles[3 * i + 2]);
@@ -54,13 +53,11 @@ Handle(Geom_BSplineCurve) occt_curve(int degree, const std::vector<double>& pole
   return new Geom_BSplineCurve(P, reals(weights), reals(knots), ints(mults), degree);
 }
 
-Handle(Geom_BSplineSurface) occt_surface(int du, int dv, int nu, int nv,
-                                         const std::vector<double>& poles,
-                                         const std::vector<double>& weights,
-                                         const std::vector<double>& uknots,
-                                         const std::vector<int>& umults,
-                                         const std::vector<double>& vknots,
-                                         const std::vector<int>& vmults) {
+Handle(Geom_BSplineSurface)
+    occt_surface(int du, int dv, int nu, int nv, const std::vector<double>& poles,
+                 const std::vector<double>& weights, const std::vector<double>& uknots,
+                 const std::vector<int>& umults, const std::vector<double>& vknots,
+                 const std::vector<int>& vmults) {
   TColgp_Array2OfPnt P(1, nu, 1, nv);
   TColStd_Array2OfReal W(1, nu, 1, nv);
   for (int j = 0; j < nv; ++j)
@@ -72,11 +69,11 @@ Handle(Geom_BSplineSurface) occt_surface(int du, int dv, int nu, int nv,
   if (weights.empty())
     return new Geom_BSplineSurface(P, reals(uknots), reals(vknots), ints(umults), ints(vmults), du,
                                    dv);
-  return new Geom_BSplineSurface(P, W, reals(uknots), reals(vknots), ints(umults), ints(vmults),
-                                 du, dv);
+  return new Geom_BSplineSurface(P, W, reals(uknots), reals(vknots), ints(umults), ints(vmults), du,
+                                 dv);
 }
 
-gco::pcurve* curve_record(const Handle(Geom_BSplineCurve)& c, const double origin[3]) {
+gco::pcurve* curve_record(const Handle(Geom_BSplineCurve) & c, const double origin[3]) {
   gco::pcurve* pc = psk_occt_to_pcurve(c);
   for (int i = 0; i < pc->npoints; ++i)
     for (int k = 0; k < 3; ++k) pc->points[4 * i + k] -= origin[k];
@@ -84,7 +81,7 @@ gco::pcurve* curve_record(const Handle(Geom_BSplineCurve)& c, const double origi
   return pc;
 }
 
-gco::psurface* surface_record(const Handle(Geom_BSplineSurface)& s, const double origin[3]) {
+gco::psurface* surface_record(const Handle(Geom_BSplineSurface) & s, const double origin[3]) {
   gco::psurface* ps = psk_occt_to_psurface(s, false);
   for (int r = 0; r < ps->nrows; ++r)
     for (int c = 0; c < ps->ncols; ++c)
@@ -93,7 +90,7 @@ gco::psurface* surface_record(const Handle(Geom_BSplineSurface)& s, const double
   return ps;
 }
 
-void sided_d1(const Handle(Geom_BSplineCurve)& c, double u, int side, double* p, double* d) {
+void sided_d1(const Handle(Geom_BSplineCurve) & c, double u, int side, double* p, double* d) {
   TColStd_Array1OfReal k(1, c->NbKnots());
   c->Knots(k);
   int from = 0, to = 0;
@@ -108,7 +105,7 @@ void sided_d1(const Handle(Geom_BSplineCurve)& c, double u, int side, double* p,
   d[0] = V.X(), d[1] = V.Y(), d[2] = V.Z();
 }
 
-void sided_d1(const Handle(Geom_BSplineSurface)& s, double u, double v, int uside, int vside,
+void sided_d1(const Handle(Geom_BSplineSurface) & s, double u, double v, int uside, int vside,
               double* p, double* su, double* sv) {
   TColStd_Array1OfReal uk(1, s->NbUKnots()), vk(1, s->NbVKnots());
   s->UKnots(uk);
