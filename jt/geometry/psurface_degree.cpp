@@ -77,20 +77,20 @@ int prepare_direction(const gco::psurface* s, bool u, bool rational, double tol,
       line_poles(s, u, k, &xyz, &w);
       std::vector<double> bk;
       int Sk = 0, ek = 0;
-      if (row_curve_power_segments(xyz.data(), npoles, D->deg0, knots, rational ? 1 : 0, w.data(),
-                                   &segs[k], &bk, &Sk, &ek) != 0)
-        return -1;
-      if (k == 0) {
+      const bool fits =
+          row_curve_power_segments(xyz.data(), npoles, D->deg0, knots, rational ? 1 : 0, w.data(),
+                                   &segs[k], &bk, &Sk, &ek) == 0;
+      if (fits && k == 0) {
         bp = bk;
         S = Sk;
         e = ek;
-      } else if (Sk != S || ek != e) {
+      }
+      // The refined list must hold every merged breakpoint at its place.
+      if (!fits || Sk != S || ek != e || S != D->N) {
+        progress_error(
+            "Error: Number of Bezier segments does not agree with psurface knot vector\n");
         return -1;
       }
-    }
-    if (S != D->N) {
-      progress_error("Error: Number of Bezier segments does not agree with psurface knot vector\n");
-      return -1;
     }
     std::vector<const double*> curves((size_t)K);
     for (int k = 0; k < K; ++k) curves[k] = segs[k].data();

@@ -276,6 +276,28 @@ TEST(ReducePsurfaceDegree, Failures) {
   ASSERT_EQ(h.s->nrows, 4);
   EXPECT_EQ(std::vector<double>(h.s->rows[0], h.s->rows[0] + pts.size()), pts);
   EXPECT_EQ(std::vector<double>(h.s->vknots, h.s->vknots + vk.size()), vk);
+
+  // u knots 5e-8 of the range apart: one breakpoint for the cut into segments (1e-7), two for
+  // the knot merge (1e-8), so the refined list would not hold every merged breakpoint.
+  std::vector<double> xyzw2;
+  const std::vector<double> g2 = grid_poles(19, 2, 0.02, 6);
+  for (size_t i = 0; i < g2.size(); i += 3)
+    xyzw2.insert(xyzw2.end(), {g2[i], g2[i + 1], g2[i + 2], 1.0});
+  std::vector<double> uk2(16, 0.0);
+  uk2.insert(uk2.end(), {0.5, 0.5 + 5e-8});
+  uk2.insert(uk2.end(), 16, 1.0);
+  const std::vector<double> vk2 = {0, 1};
+  psurface_holder h2(create_psurface(802, 16, 1, 19, 2, xyzw2.data(), 0.0, uk2.data(), vk2.data(),
+                                     kOrigin, 0, 0, 0, 0, 0, 0, 0));
+  ASSERT_NE(h2.s, nullptr);
+  testsupport::run_log_capture log2;
+  EXPECT_EQ(reduce_psurface_degree(h2.s, 0.01), -1);
+  EXPECT_TRUE(
+      log2.has("Error: Number of Bezier segments does not agree with psurface knot vector\n"))
+      << log2.str();
+  EXPECT_EQ(h2.s->degree_u, 16);
+  EXPECT_EQ(h2.s->ncols, 19);
+  EXPECT_EQ(std::vector<double>(h2.s->rows[0], h2.s->rows[0] + xyzw2.size()), xyzw2);
 }
 
 TEST(ReducePsurfaceDegree, DiagnosticsLeaveTheResultAlone) {
