@@ -126,18 +126,24 @@ Handle(Geom_BSplineSurface) sphere_patch() {
 }
 
 TEST(ReducePsurfaceDegree, LowDegreesUnchangedReportStillWritten) {
-  Handle(Geom_BSplineSurface) s =
-      occt_surface(3, 2, 4, 3, grid_poles(4, 3, 0.0, 1), {}, {0, 1}, {4, 4}, {0, 1}, {3, 3});
-  psurface_holder h(surface_record(s, kOrigin));
-  const std::vector<double> pts(h.s->rows[0], h.s->rows[0] + 4 * h.s->ncols * h.s->nrows);
-  diagnostics_on on;
-  testsupport::run_log_capture log;
-  ASSERT_EQ(reduce_psurface_degree(h.s, 0.01), 0);
-  EXPECT_TRUE(log.has("----------- GCO PSURFACE DERIVATIVES -----------\n"));
-  EXPECT_FALSE(log.has("Comparing original and new surfaces"));
-  EXPECT_EQ(h.s->degree_u, 3);
-  EXPECT_EQ(h.s->degree_v, 2);
-  EXPECT_EQ(std::vector<double>(h.s->rows[0], h.s->rows[0] + pts.size()), pts);
+  const int degrees[2][2] = {{3, 3}, {2, 1}};
+  for (const auto& d : degrees) {
+    const int du = d[0], dv = d[1];
+    SCOPED_TRACE(du * 10 + dv);
+    Handle(Geom_BSplineSurface) s =
+        occt_surface(du, dv, du + 1, dv + 1, grid_poles(du + 1, dv + 1, 0.0, 1), {}, {0, 1},
+                     {du + 1, du + 1}, {0, 1}, {dv + 1, dv + 1});
+    psurface_holder h(surface_record(s, kOrigin));
+    const std::vector<double> pts(h.s->rows[0], h.s->rows[0] + 4 * h.s->ncols * h.s->nrows);
+    diagnostics_on on;
+    testsupport::run_log_capture log;
+    ASSERT_EQ(reduce_psurface_degree(h.s, 0.01), 0);
+    EXPECT_TRUE(log.has("----------- GCO PSURFACE DERIVATIVES -----------\n"));
+    EXPECT_FALSE(log.has("Comparing original and new surfaces"));
+    EXPECT_EQ(h.s->degree_u, du);
+    EXPECT_EQ(h.s->degree_v, dv);
+    EXPECT_EQ(std::vector<double>(h.s->rows[0], h.s->rows[0] + pts.size()), pts);
+  }
 }
 
 TEST(ReducePsurfaceDegree, ElevatedBicubicReducesToItself) {
