@@ -1,6 +1,5 @@
 #include "jt/geometry/hermite_pieces.h"
 
-#include <cstring>
 #include <new>
 #include <vector>
 
