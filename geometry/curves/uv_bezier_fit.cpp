@@ -1,8 +1,10 @@
 #include "geometry/curves/uv_bezier_fit.h"
 
 #include <cmath>
+#include <new>
 #include <vector>
 
+#include "framework/run_log.h"
 #include "geometry/curves/bezier_fit.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/planes_lines.h"
@@ -31,7 +33,7 @@ void bezier_point_deriv(const double* ctrl, int m, int dim, double t, double* pt
 }
 
 // Euclidean length of the terms of degree 4 and above at offset s.
-double above_cubic(const std::vector<double>& coef, int p, int dim, double s) {
+double above_cubic(const double* coef, int p, int dim, double s) {
   double e[3] = {0.0, 0.0, 0.0};
   double sq = s * s * s;
   for (int q = 4; q <= p; ++q) {
@@ -41,19 +43,20 @@ double above_cubic(const std::vector<double>& coef, int p, int dim, double s) {
   return std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
 }
 
-// Re-expands power coefficients about the offset s (Taylor shift).
-void taylor_shift(std::vector<double>& coef, int p, int dim, double s) {
-  std::vector<double> out(coef.size(), 0.0);
+// Re-expands power coefficients about the offset s (Taylor shift), in place; work holds
+// (p + 1) dim doubles.
+void taylor_shift(double* coef, double* work, int p, int dim, double s) {
+  for (int i = 0; i < (p + 1) * dim; ++i) work[i] = 0.0;
   for (int q = 0; q <= p; ++q) {
     double binom = 1.0;  // C(r, q), r from q up
     double sp = 1.0;     // s^(r - q)
     for (int r = q; r <= p; ++r) {
-      for (int c = 0; c < dim; ++c) out[(size_t)q * dim + c] += binom * coef[(size_t)r * dim + c] * sp;
+      for (int c = 0; c < dim; ++c) work[(size_t)q * dim + c] += binom * coef[(size_t)r * dim + c] * sp;
       binom = binom * (r + 1) / (r + 1 - q);
       sp *= s;
     }
   }
-  coef.swap(out);
+  for (int i = 0; i < (p + 1) * dim; ++i) coef[i] = work[i];
 }
 
 void remove_at(int* count, double* v, int i) {
@@ -151,28 +154,44 @@ void correct_bezier_params(const double* ctrl, int m, int n, const double* point
   }
 }
 
-void split_bezier_by_tolerance(const double* ctrl, int m, double tol, int dim, int* count,
-                               double* breaks) {
-  const int p = m - 1;
-  std::vector<double> coef((size_t)(p + 1) * dim);
-  bezier_to_power_basis(ctrl, p, dim, coef.data());
+int split_power_segments_by_tolerance(const double* coeffs, int K, int e, double tol, int* count,
+                                      double* fractions) {
+  if (!coeffs || !count || !fractions || K < 1 || e < 0) return -1;
+  const size_t stride = (size_t)(e + 1) * 3;
+  std::vector<double> coef, kept, work;
+  try {
+    coef.assign(coeffs, coeffs + stride * K);
+    kept.assign((size_t)K, 0.0);
+    work.resize(stride);
+  } catch (const std::bad_alloc&) {
+    progress_error("Memory allocation error\n");
+    return -1;
+  }
+  // Largest truncation error over the curves at offset s; with `add`, each curve's error
+  // kept from the last step is added first.
+  auto worst_above = [&](double s, bool add, bool keep) {
+    bool over = false;
+    for (int j = 0; j < K; ++j) {
+      const double E = e > 3 ? above_cubic(&coef[stride * j], e, 3, s) : 0.0;
+      if (keep) kept[j] = E;
+      if ((add ? kept[j] + E : E) > tol) over = true;
+    }
+    return over;
+  };
   int grid[101];
   int nb = 1;
   grid[0] = 0;
   int L = 0;
-  double last_error = 0.0;
   for (int k = 1; k <= 100; ++k) {
     double s = 0.01 * (k - L);
-    const double E = p > 3 ? above_cubic(coef, p, dim, s) : 0.0;
-    last_error = E;
-    if (E > 2.0 * tol) {
+    if (worst_above(s, false, true)) {
       if (L + 1 < k) {
         --k;
         s -= 0.01;
       }
       grid[nb++] = k;
       L = k;
-      taylor_shift(coef, p, dim, s);
+      for (int j = 0; j < K; ++j) taylor_shift(&coef[stride * j], work.data(), e, 3, s);
     }
   }
   if (L >= 99) {
@@ -180,20 +199,19 @@ void split_bezier_by_tolerance(const double* ctrl, int m, double tol, int dim, i
   } else if (nb == 1) {
     grid[nb++] = 100;
   } else {
-    const int B = grid[nb - 1];
-    const int A = grid[nb - 2];
-    if (101 - B > B - A) {
+    const int A = grid[nb - 1];  // last split
+    const int B = grid[nb - 2];  // the one before
+    if (101 - A > A - B) {
       grid[nb++] = 100;
     } else {
-      int lowest = (int)std::floor(0.5 * (100 + A));
-      if (lowest > B - 1) lowest = B - 1;
+      int lowest = (int)std::floor(0.5 * (100 + B));
+      if (lowest > A - 1) lowest = A - 1;
       int moved = lowest;
       double s = 0.0;
-      for (int g = L - 1; g >= lowest; --g) {
+      for (int q = L - 1; q >= lowest; --q) {
         s += 0.01;
-        const double D = p > 3 ? above_cubic(coef, p, dim, s) : 0.0;
-        if (last_error + D > 2.0 * tol) {
-          moved = g + 1;
+        if (worst_above(s, true, false)) {
+          moved = q + 1;
           break;
         }
       }
@@ -201,8 +219,23 @@ void split_bezier_by_tolerance(const double* ctrl, int m, double tol, int dim, i
       grid[nb++] = 100;
     }
   }
-  for (int i = 0; i < nb; ++i) breaks[i] = 0.01 * grid[i];
+  for (int i = 0; i < nb; ++i) fractions[i] = 0.01 * grid[i];
   *count = nb;
+  return 0;
+}
+
+void split_bezier_by_tolerance(const double* ctrl, int m, double tol, int dim, int* count,
+                               double* breaks) {
+  const int p = m - 1;
+  std::vector<double> coef((size_t)(p + 1) * dim), c3((size_t)(p + 1) * 3, 0.0);
+  bezier_to_power_basis(ctrl, p, dim, coef.data());
+  for (int q = 0; q <= p; ++q)
+    for (int c = 0; c < dim; ++c) c3[(size_t)q * 3 + c] = coef[(size_t)q * dim + c];
+  if (split_power_segments_by_tolerance(c3.data(), 1, p, 2.0 * tol, count, breaks) != 0) {
+    breaks[0] = 0.0;
+    breaks[1] = 1.0;
+    *count = 2;
+  }
 }
 
 void fit_breaks_to_params(int* count, double* b, int n, const double* t) {

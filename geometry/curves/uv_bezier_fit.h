@@ -22,8 +22,24 @@ int fit_bezier_fixed_ends(const double* points, int n, const double* t, int dim,
 void correct_bezier_params(const double* ctrl, int m, int n, const double* points, int dim,
                            double* t, double* max_step, double* max_dist2);
 
-// Break values (0 .. 1 on a grid of 0.01, at most 101) where the Bezier stops being
-// within 2 tol of a cubic. [out] *count, breaks (room for 101 values).
+// Split fractions of one segment shared by K curves in power form (coeffs: K curves of
+// e + 1 coefficient vectors of 3 doubles, coefficient 0 first, on s in 0..1): walking in
+// steps of 0.01, a split goes one step back from where the terms of degree 4 and above of
+// some curve, measured from the last split, first exceed tol (at the step itself when that
+// is the step after the split), and every series is re-expanded about it. The list is then
+// closed at 1: a split at 0.99 or 1 becomes 1; a last piece longer than the one before is
+// kept; else the last split is pulled back towards the middle of the two last pieces while
+// the error kept from the last step plus the error of the pulled stretch stays within tol.
+// [out] *count (at most 101) and fractions (room for 101), 0 first and 1 last. Returns 0;
+// -1 after "Memory allocation error\n" in the run log (outputs untouched), or for bad
+// arguments.
+int split_power_segments_by_tolerance(const double* coeffs, int K, int e, double tol, int* count,
+                                      double* fractions);
+
+// The one-curve call of split_power_segments_by_tolerance at 2 tol, on the Bezier's power
+// form: break values (0 .. 1 on a grid of 0.01, at most 101) where the Bezier stops being
+// within 2 tol of a cubic. [out] *count, breaks (room for 101 values); 0 and 1 only after
+// a memory failure.
 void split_bezier_by_tolerance(const double* ctrl, int m, double tol, int dim, int* count,
                                double* breaks);
 

@@ -1,0 +1,3 @@
+# Open CASCADE is the oracle of the degree reduction tests, through the geometry tests'
+# fixtures (records as Open CASCADE curves and surfaces).
+target_link_libraries(jt_geometry_test_fixtures PUBLIC geometry_test_fixtures)
