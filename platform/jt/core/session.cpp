@@ -318,6 +318,11 @@ int jtk_call::done(int result) {
   return result;
 }
 
+double jtk_call::done_value(double result) {
+  finish(jtk_num(result));
+  return result;
+}
+
 void jtk_call::finish(const std::string& result) {
   if (finished_) return;
   finished_ = 1;

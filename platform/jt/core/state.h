@@ -126,6 +126,8 @@ class jtk_call {
   // Records the call on `on` (its full arguments).
   void record(const JtkRefCounted* on);
   int done(int result);
+  // Ends a query that answers a double.
+  double done_value(double result);
   template <class T>
   T* made(T* e) {
     finish(jtk_ref(e));

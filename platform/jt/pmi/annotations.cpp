@@ -130,9 +130,7 @@ int JtkPMIText::addItem(JtkPMITextItem*& item, const JtkString& text, int visibi
     return c.done(c.fired() ? c.armed() : 0);
   }
   JtkPMITextItem* e = jtk_sub_entity<JtkPMITextItem>(this, item, JtkPMITEXTITEM);
-  int again = 0;
-  for (JtkEntity* k : d_->items) again = again || k == e;
-  if (!e || again) {
+  if (!e) {
     c.e(item).s(text.bytes()).i(visibility);
     return c.done(0);
   }
@@ -169,13 +167,8 @@ int JtkPMIText::setTextHeight(double height, int visibility) {
 
 double JtkPMIText::getTextHeight() const {
   jtk_call c("JtkPMIText::getTextHeight", this);
-  if (c.fired()) {
-    c.done(c.armed());
-    return c.armed();
-  }
-  c.d(d_->text_height);
-  c.done(1);
-  return d_->text_height;
+  if (c.fired()) return c.done_value(c.armed());
+  return c.done_value(d_->text_height);
 }
 
 // ---- annotations ----
