@@ -180,6 +180,85 @@ TEST_F(jt_pmi_fixture, the_pmi_list_answers_by_type_and_position_in_creation_ord
   EXPECT_EQ(b.part->numPMIAssociations(), 2);
 }
 
+TEST_F(jt_pmi_fixture, each_type_id_makes_its_class) {
+  JtkPart* part = JtkEntityFactory::createPart("kinds", 0);
+  // A setter of the class itself is called through the entity, so a wrong class shows in the
+  // call log's class name (and as an error under the sanitizers).
+  struct row {
+    int type;
+    const char* cls;
+    const char* method;
+    int (*call)(JtkPMIEntity*);
+  } rows[] = {
+      {119, "PMIDimension", "JtkPMIDimension::setValue",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMIDimension*>(e)->setValue(1, 0); }},
+      {137, "PMIDimension", "JtkPMIDimension::setValue",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMIDimension*>(e)->setValue(1, 0); }},
+      {121, "PMISurfaceFinish", "JtkPMISurfaceFinish::setLay",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMISurfaceFinish*>(e)->setLay(1, 0); }},
+      {122, "PMIFeatureControlFrame", "JtkPMIFeatureControlFrame::setCharacteristic",
+       [](JtkPMIEntity* e) {
+         return static_cast<JtkPMIFeatureControlFrame*>(e)->setCharacteristic(3, 0);
+       }},
+      {123, "PMIDatumFeatureSymbol", "JtkPMIDatumFeatureSymbol::setLabel",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMIDatumFeatureSymbol*>(e)->setLabel("B", 0); }},
+      {124, "PMIDatumTarget", "JtkPMIDatumTarget::setIndex",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMIDatumTarget*>(e)->setIndex(12, 0); }},
+      {125, "PMISpotWeld", "JtkPMISpotWeld::setDiameter",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMISpotWeld*>(e)->setDiameter(6, 0); }},
+      {126, "PMILineWeld", "JtkPMILineWeld::addProcessText",
+       [](JtkPMIEntity* e) {
+         JtkPMIText* t = nullptr;
+         return static_cast<JtkPMILineWeld*>(e)->addProcessText(t);
+       }},
+      {131, "PMINote", "JtkPMINote::setRevision",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMINote*>(e)->setRevision("A", 0); }},
+      {143, "PMIModelView", "JtkPMIModelView::setBActive",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMIModelView*>(e)->setBActive(0); }},
+      {146, "PMIDesignGroup", "JtkPMIDesignGroup::numEntities",
+       [](JtkPMIEntity* e) { return 1 + static_cast<JtkPMIDesignGroup*>(e)->numEntities(); }},
+      {147, "PMIViewSet", "JtkPMIViewSet::numModelViews",
+       [](JtkPMIEntity* e) { return 1 + static_cast<JtkPMIViewSet*>(e)->numModelViews(); }},
+      {149, "PMIReferencePoint", "JtkPMIReferencePoint::setPoint",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMIReferencePoint*>(e)->setPoint(1, 2, 3); }},
+      {151, "PMIReferencePlane", "JtkPMIReferencePlane::setPlane",
+       [](JtkPMIEntity* e) {
+         const double corners[12] = {1, 1, 0, 1, -1, 0, -1, -1, 0, -1, 1, 0};
+         return static_cast<JtkPMIReferencePlane*>(e)->setPlane(corners);
+       }},
+      {152, "PMIReferenceGeometry", "JtkPMIReferenceGeometry::setCoordinateFrame",
+       [](JtkPMIEntity* e) {
+         const double o[3] = {0.1, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+         return static_cast<JtkPMIReferenceGeometry*>(e)->setCoordinateFrame(o, x, y);
+       }},
+      {153, "PMIAnnotation", "JtkPMIAnnotation::setBlanked",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMIAnnotation*>(e)->setBlanked(0, 1); }},
+      {154, "PMISection", "JtkPMISection::setNormal",
+       [](JtkPMIEntity* e) { return static_cast<JtkPMISection*>(e)->setNormal(0, 0, 1, 1); }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.type);
+    JtkPMIEntity* e = JtkEntityFactory::createPMI(r.type, part);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->typeID(), r.type);
+    EXPECT_EQ(e->getCadType(), r.type);
+    EXPECT_EQ(e->isOfType(JtkPMI_ENTITY), 1);
+    jtk_clear_calls();
+    EXPECT_EQ(r.call(e), 1);
+    ASSERT_FALSE(jtk_calls().empty());
+    EXPECT_EQ(jtk_calls().front().method, r.method);
+    EXPECT_NE(jtk_dump().find(std::string(r.cls) + " #" + jtk_calls().front().self.substr(1) +
+                              " (" + std::to_string(r.type) + ", #1)"),
+              std::string::npos);
+  }
+  EXPECT_EQ(part->numPMIEntities(JtkPMI_ENTITY), 17);
+  EXPECT_EQ(part->numPMIEntities(JtkPMI_DIMENSION), 1);
+  EXPECT_EQ(part->numPMIEntities(JtkPMI_ORDINATE_DIMENSION), 1);
+  // The helper classes are no PMI entities; a PMI reference is a reference.
+  EXPECT_EQ(JtkEntityFactory::createPMIText()->isOfType(JtkPMI_ENTITY), 0);
+  EXPECT_EQ(JtkEntityFactory::createPMIReference()->isOfType(JtkREFERENCE), 1);
+}
+
 TEST_F(jt_pmi_fixture, queries_answer_from_what_was_set) {
   annotated b = build_annotated_part();
   EXPECT_EQ(b.dimension->numLeaders(), 2);
