@@ -8,11 +8,12 @@
 // include it.
 //
 // Conventions shared by every class:
-// - Entities are made only by the static calls of JtkEntityFactory and are never deleted
-//   by their user. A new entity holds one reference for its maker; a parent (the entity it
-//   is added to or set on) holds one more. `unref` gives up a reference that is not a
-//   parent's: an entity nobody else holds is freed, one that is held stays. jtk_reset (in
-//   standin.h), or the end of the program, frees everything.
+// - Entities are made only by the static calls of JtkEntityFactory (and the sub-entities
+//   of PMI by the calls that hand them out, below) and are never deleted by their user. A
+//   new entity holds one reference for its maker (none for a handed-out sub-entity); a
+//   parent (the entity it is added to or set on) holds one more. `unref` gives up a
+//   reference that is not a parent's: an entity nobody else holds is freed, one that is
+//   held stays. jtk_reset (in standin.h), or the end of the program, frees everything.
 // - Every call, queries included, goes to the stand-in's call log and can be answered by an
 //   armed fault (standin.h).
 // - Topology calls take the entity's JT id, -1 for none. Geometry calls take degrees and
@@ -20,7 +21,8 @@
 // - Results are ints: 1 for success, 0 for a call refused (nothing changed). Calls that
 //   hand out an entity give null when they cannot.
 // - An entity belongs to one parent; a second parent is refused (a face in two shells).
-//   Materials and vertex pools are the exception: any number of entities may share one.
+//   Materials, vertex pools, references and path lists are the exception: any number of
+//   entities may share one.
 // - Knot vectors hold control-point count + degree + 1 non-decreasing values; control
 //   points pass as count × dimension values, dimension 3 (x, y, z) or 4 (x·w, y·w, z·w, w);
 //   a UV curve's points are (u, v, w), dimension 3. Other sizes are refused.
@@ -32,7 +34,7 @@
 //   1 there; any other value is refused.
 // - Calls that hand out a sub-entity through a pointer reference (`JtkPMIText*& text`) make
 //   a new one when the pointer is null and keep the one handed in otherwise; either way the
-//   pointer holds it after a call that answers 1.
+//   pointer holds it after a call that answers 1. The entity it was added to holds it.
 
 #include <string>
 

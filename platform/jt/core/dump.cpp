@@ -10,7 +10,9 @@ int is_node(const jtk_data* d) {
   return d->type == JtkASSEMBLY || d->type == JtkPART || d->type == JtkINSTANCE;
 }
 
-int is_reference(const jtk_data* d) { return d->type == JtkREFERENCE || d->type == JtkPMIREFERENCE; }
+int is_reference(const jtk_data* d) {
+  return d->type == JtkREFERENCE || d->type == JtkPMIREFERENCE;
+}
 
 void dump_entity(const JtkEntity* e, int depth, std::set<int>& shown, std::string& out) {
   const jtk_data* d = jtk_access::of(e);
@@ -24,7 +26,8 @@ void dump_entity(const JtkEntity* e, int depth, std::set<int>& shown, std::strin
   out += " " + d->head;
   if (is_node(d)) out += " index " + std::to_string(d->node_index);
   if (d->over_limit) out += " over degree limit";
-  if (jtk_is_pmi(d->type)) out += " id " + std::to_string(d->pmi_id) + " name " + jtk_quote(d->name);
+  if (jtk_is_pmi(d->type))
+    out += " id " + std::to_string(d->pmi_id) + " name " + jtk_quote(d->name);
   if (is_reference(d)) {
     out += " id " + std::to_string(d->ref_id) + " type " + std::to_string(d->ref_type);
     const std::string path = jtk_reference_path(d);

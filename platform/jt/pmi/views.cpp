@@ -227,7 +227,8 @@ int JtkUnitHierarchy::setDefaultModelView(JtkPMIReference* view) {
     jtk_hold_shared(this, view);
     d_->default_view = view;
     int in_use = 0;
-    for (const auto& a : d_->associations) in_use = in_use || a.source == old || a.destination == old;
+    for (const auto& a : d_->associations)
+      in_use = in_use || a.source == old || a.destination == old;
     if (old && !in_use) jtk_detach(this, old);
   }
   c.record(this);

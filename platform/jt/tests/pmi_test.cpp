@@ -414,7 +414,8 @@ TEST_F(jt_pmi_fixture, calls_outside_the_codes_are_refused_and_change_nothing) {
   const std::string before = jtk_dump();
   jtk_clear_calls();
   // PMI type ids that createPMI does not make: null, and the call log says so.
-  for (int type : {118, 120, 155, 112, 0}) EXPECT_EQ(JtkEntityFactory::createPMI(type, b.part), nullptr);
+  for (int type : {118, 120, 155, 112, 0})
+    EXPECT_EQ(JtkEntityFactory::createPMI(type, b.part), nullptr) << type;
   EXPECT_EQ(JtkEntityFactory::createPMI(JtkPMI_NOTE, nullptr), nullptr);
   const std::string log = jtk_call_log_text();
   for (const char* line : {"JtkEntityFactory::createPMI(118, #2) -> null\n",
@@ -439,7 +440,8 @@ TEST_F(jt_pmi_fixture, calls_outside_the_codes_are_refused_and_change_nothing) {
   EXPECT_EQ(item, nullptr);
   JtkPMIReference* source = pmi_ref(5, JtkPMI_NOTE);
   JtkPMIReference* destination = pmi_ref(733, 49);
-  for (int reason : {12, 0, 13, 101}) EXPECT_EQ(b.part->addPMIAssociation(reason, source, destination), 0) << reason;
+  for (int reason : {12, 0, 13, 101})
+    EXPECT_EQ(b.part->addPMIAssociation(reason, source, destination), 0) << reason;
   JtkPMIReference* untyped = JtkEntityFactory::createPMIReference();
   EXPECT_EQ(untyped->setEntityType(47), 0);
   EXPECT_EQ(untyped->setEntityType(112), 0);
