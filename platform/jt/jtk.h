@@ -703,16 +703,18 @@ class JtkPMIVisualEntity : public JtkPMIGlyphSetTable {
   int setVisualTextHeight(double height);
   // Polylines of `dimension` (2 or 3) values a point: numIndices polyline starts closed by the
   // point count (non-decreasing, from 0), the ranges as numRangeValues ints in pairs (end
-  // position in the index list, increasing to numIndices; group code), then the points.
-  // Colours, their indices, the colour dimension and normals are kept as given.
+  // position in the index list, non-decreasing, the last numIndices; group code), then the
+  // points. Optional (null for none) and kept as given: colours (colourDimension 3 or 4
+  // values a point), colour indices (one a point), normals (three a point), normal indices.
   int setVisualPolylines(int dimension, int numIndices, int numRangeValues, const int* indices,
                          const int* ranges, const double* points, const float* colours,
                          const int* colourIndices, int colourDimension, const float* normals,
                          const int* normalIndices);
   // Polygons of `dimension` (2 or 3) values a vertex: numStarts primitive starts into the
-  // vertex indices, closed by their count (non-decreasing), numTypeValues primitive-type
-  // values, numVertices vertices, indices below numVertices; the three flags and the
-  // optional arrays kept as given.
+  // vertex indices (from 0, non-decreasing, the last the index count), numTypeValues
+  // primitive-type values, numVertices vertices, indices below numVertices. The flags and
+  // the optional arrays (normals and colours three values a vertex, texture coordinates two,
+  // extra one int) are kept as given.
   int setVisualPolygonData(int dimension, int numStarts, int numTypeValues, int numVertices,
                            const int* primitiveTypes, const int* starts, const int* indices,
                            bool flagA, bool flagB, bool flagC, const float* vertices,

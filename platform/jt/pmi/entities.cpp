@@ -2,6 +2,7 @@
 // visual data) and polygon glyphs.
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/jt/pmi/pmi_common.h"
 
@@ -213,7 +214,9 @@ int JtkPMIGlyphSetTable::addGlyphSet(const JtkString& name, int count, const cha
       c.s(std::string(characters, n));
     else
       c.s("");
-    c.ev(reinterpret_cast<const JtkRefCounted* const*>(glyphs), glyphs ? n : 0).i(index).i(flag);
+    std::vector<const JtkRefCounted*> held;
+    for (int k = 0; glyphs && k < n; ++k) held.push_back(glyphs[k]);
+    c.ev(glyphs ? held.data() : nullptr, static_cast<int>(held.size())).i(index).i(flag);
   };
   if (c.fired() || n == 0 || !characters || !glyphs) {
     setIndex = -1;
