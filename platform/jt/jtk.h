@@ -1,16 +1,19 @@
 #pragma once
 // Our own stand-in for the JT toolkit, as strake's JT writers call it: the product structure
 // (assemblies, parts, instances), B-rep topology and NURBS geometry, wires, tessellated
-// shapes, vertex pools, tessellation groups, texture images and materials. Only jt/,
+// shapes, vertex pools, tessellation groups, texture images and materials, and the PMI of
+// parts (annotations, texts, glyphs, references, associations, model views, view sets,
+// design groups, sections, reference geometry, user attributes). Only jt/,
 // programs/strake/, tests (with their support and fuzz targets) and the stand-in itself
 // include it.
 //
 // Conventions shared by every class:
-// - Entities are made only by the static calls of JtkEntityFactory and are never deleted
-//   by their user. A new entity holds one reference for its maker; a parent (the entity it
-//   is added to or set on) holds one more. `unref` gives up a reference that is not a
-//   parent's: an entity nobody else holds is freed, one that is held stays. jtk_reset (in
-//   standin.h), or the end of the program, frees everything.
+// - Entities are made only by the static calls of JtkEntityFactory (and the sub-entities
+//   of PMI by the calls that hand them out, below) and are never deleted by their user. A
+//   new entity holds one reference for its maker (none for a handed-out sub-entity); a
+//   parent (the entity it is added to or set on) holds one more. `unref` gives up a
+//   reference that is not a parent's: an entity nobody else holds is freed, one that is
+//   held stays. jtk_reset (in standin.h), or the end of the program, frees everything.
 // - Every call, queries included, goes to the stand-in's call log and can be answered by an
 //   armed fault (standin.h).
 // - Topology calls take the entity's JT id, -1 for none. Geometry calls take degrees and
@@ -18,7 +21,8 @@
 // - Results are ints: 1 for success, 0 for a call refused (nothing changed). Calls that
 //   hand out an entity give null when they cannot.
 // - An entity belongs to one parent; a second parent is refused (a face in two shells).
-//   Materials and vertex pools are the exception: any number of entities may share one.
+//   Materials, vertex pools, references and path lists are the exception: any number of
+//   entities may share one.
 // - Knot vectors hold control-point count + degree + 1 non-decreasing values; control
 //   points pass as count × dimension values, dimension 3 (x, y, z) or 4 (x·w, y·w, z·w, w);
 //   a UV curve's points are (u, v, w), dimension 3. Other sizes are refused.
@@ -26,6 +30,11 @@
 //   value counts (a triangle: 9 vertex values); texture coordinates two per vertex.
 // - Texts handed out by the toolkit (JtkString::getString) are freed with
 //   JtkEntityFactory::deleteMemory.
+// - PMI setters whose last argument is `visibility` (the property-visibility flag) take 0 or
+//   1 there; any other value is refused.
+// - Calls that hand out a sub-entity through a pointer reference (`JtkPMIText*& text`) make
+//   a new one when the pointer is null and keep the one handed in otherwise; either way the
+//   pointer holds it after a call that answers 1. The entity it was added to holds it.
 
 #include <string>
 
@@ -62,6 +71,41 @@ enum {
   JtkTEXIMAGEDESCRIPTION = 234,
   JtkMATERIAL = 235,
   JtkENTITYLIST = 240,
+  // The stand-in's own codes of the PMI helper classes.
+  JtkPMITEXT = 250,
+  JtkPMITEXTITEM = 251,
+  JtkPMIANNOTATIONOUTLINE = 252,
+  JtkPMITOLERANCECOMPARTMENT = 253,
+  JtkPMIDATUMGROUP = 254,
+  JtkPMIDATUMREFERENCE = 255,
+  JtkREFERENCE = 256,
+  JtkPMIREFERENCE = 257,  // also of type JtkREFERENCE
+  JtkREFERENCELINK = 258,
+};
+
+// PMI type ids (JtkEntityFactory::createPMI, JtkEntity::typeID, JtkPMIEntity::getCadType and
+// the PMI queries of a part). JtkPMI_ENTITY stands for any PMI entity in the queries and
+// isOfType.
+enum {
+  JtkPMI_ENTITY = 112,
+  JtkPMI_GLYPH = 118,
+  JtkPMI_DIMENSION = 119,
+  JtkPMI_SURFACE_FINISH = 121,
+  JtkPMI_FEATURE_CONTROL_FRAME = 122,
+  JtkPMI_DATUM_FEATURE_SYMBOL = 123,
+  JtkPMI_DATUM_TARGET = 124,
+  JtkPMI_SPOT_WELD = 125,
+  JtkPMI_LINE_WELD = 126,
+  JtkPMI_NOTE = 131,
+  JtkPMI_ORDINATE_DIMENSION = 137,
+  JtkPMI_MODEL_VIEW = 143,
+  JtkPMI_DESIGN_GROUP = 146,
+  JtkPMI_VIEW_SET = 147,
+  JtkPMI_REFERENCE_POINT = 149,
+  JtkPMI_REFERENCE_PLANE = 151,
+  JtkPMI_COORDINATE_FRAME = 152,
+  JtkPMI_RESTRICTED_AREA = 153,
+  JtkPMI_SECTION = 154,
 };
 
 // The degree JT NURBS geometry takes at most; a higher degree is stored and flagged.
@@ -153,7 +197,37 @@ class JtkHierarchy : public JtkEntity {
   friend struct jtk_access;
 };
 
-class JtkAssembly : public JtkHierarchy {
+class JtkPMIEntity;
+class JtkPMIReference;
+
+// A part or an assembly: the node that holds PMI. Its PMI list keeps the entities made on it
+// in creation order.
+class JtkUnitHierarchy : public JtkHierarchy {
+ public:
+  // The number of PMI entities of `type` (JtkPMI_ENTITY: all).
+  int numPMIEntities(int type) const;
+  // The index-th PMI entity of `type` (JtkPMI_ENTITY: of all) in creation order, or null.
+  JtkPMIEntity* getPMIEntity(int type, int index) const;
+  // Associates source with destination for `reason` (10 geometry, 11 leader, 14 selection-set
+  // member, 99 reference point or part instance, 100 whole part). Both references need an
+  // entity type that a reference may carry (JtkReference::setEntityType); the node keeps
+  // them. 1, or 0 (refused).
+  int addPMIAssociation(int reason, JtkPMIReference* source, JtkPMIReference* destination);
+  int numPMIAssociations() const;
+  // A user attribute: name and value as given. 1.
+  int addUserAttribute(const JtkString& name, const JtkString& value);
+  // The default model view: the node keeps the reference (a later one replaces it).
+  int setDefaultModelView(JtkPMIReference* view);
+  // [out] copies the default view's entity id, type and path into `view`. 1, or 0 when none
+  // is set.
+  int getDefaultModelView(JtkPMIReference* view) const;
+
+ protected:
+  JtkUnitHierarchy() = default;
+  friend struct jtk_access;
+};
+
+class JtkAssembly : public JtkUnitHierarchy {
  public:
   // Adds a node without a parent as the last child (never the assembly or one above it).
   int addChild(JtkHierarchy* child);
@@ -179,7 +253,7 @@ class JtkWire;
 class JtkShape;
 class JtkTessAssociation;
 
-class JtkPart : public JtkHierarchy {
+class JtkPart : public JtkUnitHierarchy {
  public:
   int setUnits(int code);  // the JT unit code (2 mm, 7 in, ...; kept as given)
   int getUnits() const;    // 0 until set
@@ -524,6 +598,553 @@ class JtkTessAssociation : public JtkEntity {
   friend struct jtk_access;
 };
 
+// ---- PMI ----
+
+class JtkPMIText;
+class JtkPMITextItem;
+class JtkPMIAnnotationOutline;
+class JtkPMIPolygonGlyph;
+class JtkReferenceLink;
+
+// A reference to an entity: its entity id and type, and the path of product-structure nodes
+// down to the node that holds it, as text or as links.
+class JtkReference : public JtkEntity {
+ public:
+  int setEntityId(int id);
+  int getEntityId() const;  // 0 until set
+  // A reference entity type (28 reference plane, 29 reference point, 31 design group, 48
+  // edge, 49 face, 50 body or point, 52 wire, 55 node, 98 model view) or a PMI type id
+  // (what JtkPMIEntity::getCadType answers). Any other is refused.
+  int setEntityType(int type);
+  int getEntityType() const;  // 0 until set
+  // The path as text (an NGID chain), or as the nodes of a path list (which the reference
+  // holds; a list may serve several references).
+  int setPath(const JtkString& path);
+  int setPath(JtkEntityList* path);
+  // [out] the path: the text when the latest setPath gave one, else the names of the path
+  // list's nodes and then of the links' nodes, joined by '/' (the stand-in's form). 1.
+  int getPath(JtkString& path) const;
+  // Appends a link (made when `link` is null).
+  int addLink(JtkReferenceLink*& link);
+  int numLinks() const;
+
+ protected:
+  JtkReference() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIReference : public JtkReference {
+ protected:
+  JtkPMIReference() = default;
+  friend struct jtk_access;
+};
+
+class JtkReferenceLink : public JtkEntity {
+ public:
+  // The node this step of the path names (kept by reference).
+  int setNode(JtkHierarchy* node);
+  JtkHierarchy* getNode() const;
+
+ protected:
+  JtkReferenceLink() = default;
+  friend struct jtk_access;
+};
+
+// The base of every PMI entity. An entity made by createPMI belongs to its part.
+class JtkPMIEntity : public JtkEntity {
+ public:
+  int setId(int id);
+  int getId() const;  // 0 until set
+  int setName(const JtkString& name);
+  // [out] the name (empty until set). 1.
+  int getName(JtkString& name) const;
+  // 1 (the stand-in checks nothing here).
+  int validate() const;
+  // The PMI type id the entity was made with.
+  int getCadType() const;
+
+ protected:
+  JtkPMIEntity() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIGenericEntity : public JtkPMIEntity {
+ public:
+  // A text property, key and value as given.
+  int addAttrProperty(const JtkString& key, const JtkString& value, int visibility);
+  int numProperties() const;
+  // [out] the index-th property in the order added. 1, or 0 out of range.
+  int getAttrProperty(int index, JtkString& key, JtkString& value) const;
+  int setVisualValidity(int valid);
+
+ protected:
+  JtkPMIGenericEntity() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIGlyphSetTable : public JtkPMIGenericEntity {
+ public:
+  // A set of `count` glyphs (1 to 26 distinct, not null), glyph k standing for the character
+  // characters[k]. The entity holds the glyphs: their makers may unref them after. [out]
+  // setIndex: the set's index on the entity, from 0. 1, or 0.
+  int addGlyphSet(const JtkString& name, int count, const char* characters,
+                  JtkPMIPolygonGlyph** glyphs, int& setIndex, int flag);
+  int numGlyphSets() const;
+
+ protected:
+  JtkPMIGlyphSetTable() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIVisualEntity : public JtkPMIGlyphSetTable {
+ public:
+  // The frame of the visual data: its origin and the ends of its x and y directions.
+  int setVisualFrame(const double origin[3], const double xPoint[3], const double yPoint[3]);
+  int setVisualTextHeight(double height);
+  // Polylines of `dimension` (2 or 3) values a point: numIndices polyline starts closed by the
+  // point count (non-decreasing, from 0), the ranges as numRangeValues ints in pairs (end
+  // position in the index list, non-decreasing, the last numIndices; group code), then the
+  // points. Optional (null for none) and kept as given: colours (colourDimension 3 or 4
+  // values a point), colour indices (one a point), normals (three a point), normal indices.
+  int setVisualPolylines(int dimension, int numIndices, int numRangeValues, const int* indices,
+                         const int* ranges, const double* points, const float* colours,
+                         const int* colourIndices, int colourDimension, const float* normals,
+                         const int* normalIndices);
+  // Polygons of `dimension` (2 or 3) values a vertex: numStarts primitive starts into the
+  // vertex indices (from 0, non-decreasing, the last the index count), numTypeValues
+  // primitive-type values, numVertices vertices, indices below numVertices. The flags and
+  // the optional arrays (normals and colours three values a vertex, texture coordinates two,
+  // extra one int) are kept as given.
+  int setVisualPolygonData(int dimension, int numStarts, int numTypeValues, int numVertices,
+                           const int* primitiveTypes, const int* starts, const int* indices,
+                           bool flagA, bool flagB, bool flagC, const float* vertices,
+                           const float* normals, const float* colours, const float* texCoords,
+                           const int* extra);
+  // Text placed with a glyph set (or a font) index, a box of six values, and values with
+  // their count (0 and null for none); the last two kept as given.
+  int addVisualTextData(int setIndex, const JtkString& text, const double box[6], int numValues,
+                        const float* values, int flagA, int flagB);
+  int setShowFlatToScreenOnly(int flag);
+
+ protected:
+  JtkPMIVisualEntity() = default;
+  friend struct jtk_access;
+};
+
+// A polygon glyph (made by createGlyph) of dimension 2 or 3.
+class JtkPMIPolygonGlyph : public JtkEntity {
+ public:
+  // A primitive of numVertices vertices, dimension values each.
+  int addPrimitive(int primitiveType, int numVertices, const float* values);
+  // [out] the dimension, the number of primitive index values (the starts closed by the
+  // vertex count), of primitive types and of vertices. 1.
+  int getInternals(int& dimension, int& numPrimIndices, int& numPrimTypes,
+                   int& numVertices) const;
+
+ protected:
+  JtkPMIPolygonGlyph() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIAnnotationOutline : public JtkEntity {
+ public:
+  int setType(int type, int visibility);
+  int setStyle(int style, int visibility);
+  int setThickness(double thickness, int visibility);
+  int setColour(const JtkString& colour, int visibility);
+  int setVisible(int visible, int visibility);
+  int setWidth(int index, double width, int visibility);
+
+ protected:
+  JtkPMIAnnotationOutline() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMITextItem : public JtkEntity {
+ public:
+  int setString(const JtkString& text, int visibility);
+  // [out] the text (empty until set). 1.
+  int getString(JtkString& text) const;
+  int setFormat(int format, int visibility);
+  int setTextHeight(double height, int visibility);
+  int setFont(const JtkString& font, int visibility);
+  int setBold(int bold, int visibility);
+  int setSpaceFactor(double factor, int visibility);
+  int setLineFactor(double factor, int visibility);
+  int setItalic(int italic, int visibility);
+  int setItalicAngle(double angle, int visibility);
+  int setTextColour(const JtkString& colour, int visibility);
+  int setTextAspect(double aspect, int visibility);
+  int setSymbol(int symbol, int visibility);
+  int setLanguage(const JtkString& language, int visibility);
+  int setTextThickness(int thickness, int visibility);
+  int setUnderline(int underline, int visibility);
+  int setTextOrigin(double x, double y, double z, int visibility);
+  int setTextDirection(double x, double y, double z, int visibility);
+  // Adds the item's outline (made when `outline` is null).
+  int addOutline(JtkPMIAnnotationOutline*& outline);
+
+ protected:
+  JtkPMITextItem() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIText : public JtkEntity {
+ public:
+  // Appends an item with `text` (made when `item` is null).
+  int addItem(JtkPMITextItem*& item, const JtkString& text, int visibility);
+  int numItems() const;
+  JtkPMITextItem* getItem(int index) const;  // null out of range
+  int setName(const JtkString& name, int visibility);
+  int setTextHeight(double height, int visibility);
+  double getTextHeight() const;  // 0 until set
+
+ protected:
+  JtkPMIText() = default;
+  friend struct jtk_access;
+};
+
+// An annotation: presentation, outlines and leaders. Leader setters take the leader's index
+// (below numLeaders) first.
+class JtkPMIAnnotation : public JtkPMIVisualEntity {
+ public:
+  int setAccountabilityId(int id, int visibility);
+  int setAttachmentType(int type, int visibility);
+  int setBlanked(int blanked, int visibility);
+  int setBold(int bold, int visibility);
+  int setItalic(int italic, int visibility);
+  int setFont(const JtkString& font, int visibility);
+  int setUnits(int units, int visibility);
+  int setCommaAsDecimal(int comma, int visibility);
+  int setTextAspect(double aspect, int visibility);
+  int setTextHeight(double height, int visibility);
+  int setLineFactor(double factor, int visibility);
+  int setSpaceFactor(double factor, int visibility);
+  int setTextColour(const JtkString& colour, int visibility);
+  int setTextThickness(int thickness, int visibility);
+  int setJustification(int justification, int visibility);
+  int setTextOrigin(double x, double y, double z, int visibility);
+  int setTextDirection(double x, double y, double z, int visibility);
+  // Adds an outline (made when `outline` is null).
+  int addOutline(JtkPMIAnnotationOutline*& outline);
+  int numOutlines() const;
+
+  // Adds leader numLeaders().
+  int addLeader();
+  int numLeaders() const;
+  // The leader's reference to the geometry it points at (kept by the annotation).
+  int setLeaderReference(int leader, JtkPMIReference* reference, int visibility);
+  int setLeaderTerminator(int leader, double x, double y, double z, int visibility);
+  int setLeaderColour(int leader, const JtkString& colour, int visibility);
+  int setLeaderArrowAngle(int leader, double angle, int visibility);
+  int setLeaderArrowColour(int leader, const JtkString& colour, int visibility);
+  int setLeaderArrowLength(int leader, double length, int visibility);
+  int setLeaderArrowLineThickness(int leader, int thickness, int visibility);
+  int setLeaderArrowLineType(int leader, int type, int visibility);
+  int setLeaderArrowPlacement(int leader, int placement, int visibility);
+  int setLeaderArrowType(int leader, int type, int visibility);
+  int setLeaderDotDiameter(int leader, double diameter, int visibility);
+  int setLeaderExtensionLineColour(int leader, const JtkString& colour, int visibility);
+  int setLeaderExtensionLineExtension(int leader, double extension, int visibility);
+  int setLeaderExtensionLineGap(int leader, double gap, int visibility);
+  int setLeaderExtensionLineThickness(int leader, int thickness, int visibility);
+  int setLeaderExtensionLineType(int leader, int type, int visibility);
+  int setLeaderLineTextGap(int leader, double gap, int visibility);
+  int setLeaderLineThickness(int leader, int thickness, int visibility);
+  int setLeaderLineType(int leader, int type, int visibility);
+  int setLeaderRadiusToCentre(int leader, double radius, int visibility);
+  int setLeaderStubDirection(int leader, int direction, int visibility);
+  int setLeaderStubLength(int leader, double length, int visibility);
+
+ protected:
+  JtkPMIAnnotation() = default;
+  friend struct jtk_access;
+};
+
+// Dimensions (119) and ordinate dimensions (137). Dimension texts and dual dimension texts
+// are slots: an add makes the next slot, the ...TextText call puts a text in slot `index`.
+class JtkPMIDimension : public JtkPMIAnnotation {
+ public:
+  int setBasic(int basic, int visibility);
+  int setProjected(int projected, int visibility);
+  int setDocumentation(int documentation, int visibility);
+  int setIsReference(int reference, int visibility);
+  int setType(int type, int visibility);
+  int setStandard(int standard, int visibility);
+  int setAngleFormat(int format, int visibility);
+  int setDimensionTrailingZero(int zero, int visibility);
+  int setPrecision(int precision, int visibility);
+  int setTolerancePrecision(int precision, int visibility);
+  int setLowerDelta(double delta, int visibility);
+  int setUpperDelta(double delta, int visibility);
+  int setValue(double value, int visibility);
+  int setDualPlacement(int placement, int visibility);
+  int setDualType(int type, int visibility);
+  int setDualPrecision(int precision, int visibility);
+  int setDualTolerancePrecision(int precision, int visibility);
+  int setDualUnit(const JtkString& unit, int visibility);
+  int setToleranceDisplay(int display, int visibility);
+  int setZeroToleranceDisplay(int display, int visibility);
+  int setToleranceLeadingZero(int zero, int visibility);
+  int setDimensionLeadingZero(int zero, int visibility);
+  int addDimensionText();
+  int addDimensionTextText(int index, JtkPMIText*& text);
+  int numDimensionTexts() const;
+  int addDualDimensionText();
+  int addDualDimensionTextText(int index, JtkPMIText*& text);
+  int numDualDimensionTexts() const;
+
+ protected:
+  JtkPMIDimension() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIFeatureControlFrameDatumReference : public JtkEntity {
+ public:
+  int setModifier(int modifier, int visibility);
+  int addFreeState(int visibility);
+  int setLabel(const JtkString& label, int visibility);
+
+ protected:
+  JtkPMIFeatureControlFrameDatumReference() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIFeatureControlFrameDatumGroup : public JtkEntity {
+ public:
+  // Appends a datum reference (made when `datum` is null).
+  int addDatum(JtkPMIFeatureControlFrameDatumReference*& datum);
+
+ protected:
+  JtkPMIFeatureControlFrameDatumGroup() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIFeatureControlFrameToleranceCompartment : public JtkEntity {
+ public:
+  // The primary, secondary and tertiary datum groups (made when `group` is null).
+  int addPrimary(JtkPMIFeatureControlFrameDatumGroup*& group);
+  int addSecondary(JtkPMIFeatureControlFrameDatumGroup*& group);
+  int addTertiary(JtkPMIFeatureControlFrameDatumGroup*& group);
+  int setValue(const JtkString& value, int visibility);
+  int setPrecision(int precision, int visibility);
+  int setProjected(int projected, int visibility);
+  int setTangentPlane(int tangent, int visibility);
+  int setZoneShape(int shape, int visibility);
+  int setModifier(int modifier, int visibility);
+  int addStatistical(int visibility);
+  int addFreeState(int visibility);
+  int setUnequal(int unequal, int visibility);
+  int setProjectedValue(const JtkString& value, int visibility);
+  int setUnequalValue(const JtkString& value, int visibility);
+
+ protected:
+  JtkPMIFeatureControlFrameToleranceCompartment() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIFeatureControlFrame : public JtkPMIAnnotation {
+ public:
+  int setAllAround(int allAround, int visibility);
+  int setMaxBonus(int bonus, int visibility);
+  int setProfileType(int type, int visibility);
+  int setProfileValue(double value, int visibility);
+  int setCharacteristic(int characteristic, int visibility);
+  // Appends a compartment (made when `compartment` is null).
+  int addToleranceCompartment(JtkPMIFeatureControlFrameToleranceCompartment*& compartment);
+  // Extra texts: slots as for dimension texts.
+  int addFCFText();
+  int addFCFTextText(int index, JtkPMIText*& text);
+  int setFCFTextPosition(int index, int position, int visibility);
+
+ protected:
+  JtkPMIFeatureControlFrame() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMINote : public JtkPMIAnnotation {
+ public:
+  int setIdentifier(const JtkString& identifier, int visibility);
+  int setRevision(const JtkString& revision, int visibility);
+  // Adds a text (made when `text` is null); a text the note holds already is not added
+  // again (the call is recorded and answers 1).
+  int addText(JtkPMIText*& text);
+  int numTexts() const;
+
+ protected:
+  JtkPMINote() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIDatumFeatureSymbol : public JtkPMIAnnotation {
+ public:
+  int setIndividuallyApplied(int applied, int visibility);
+  int setLabel(const JtkString& label, int visibility);
+
+ protected:
+  JtkPMIDatumFeatureSymbol() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIDatumTarget : public JtkPMIAnnotation {
+ public:
+  int setMovable(int movable, int visibility);
+  int setLabel(const JtkString& label, int visibility);
+  int setIndex(long index, int visibility);
+  int setInnerDiameter(double diameter, int visibility);
+  int setType(int type, int visibility);
+  int setDiameter(double diameter, int visibility);
+  int setLength(double length, int visibility);
+  int setWidth(double width, int visibility);
+
+ protected:
+  JtkPMIDatumTarget() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMISurfaceFinish : public JtkPMIAnnotation {
+ public:
+  int setStandard(int standard, int visibility);
+  int setPrecision(int precision, int visibility);
+  int setZeroToleranceDisplay(int display, int visibility);
+  int setToleranceLeadingZero(int zero, int visibility);
+  int setToleranceTrailingZero(int zero, int visibility);
+  int setLowerDelta(double delta, int visibility);
+  int setUpperDelta(double delta, int visibility);
+  int setBottomExtensionLine(int line, int visibility);
+  int setInvertText(int invert, int visibility);
+  int setType(int type, int visibility);
+  int setModifier(int modifier, int visibility);
+  int setAllAround(int allAround, int visibility);
+  int setMaxRoughness(const JtkString& value, int visibility);
+  int setMinRoughness(const JtkString& value, int visibility);
+  int setMachiningAllowance(const JtkString& value, int visibility);
+  int setWavinessHeight(const JtkString& value, int visibility);
+  int setRoughnessCutoff(const JtkString& value, int visibility);
+  int setRoughnessSpacing(const JtkString& value, int visibility);
+  int setLay(int lay, int visibility);
+
+ protected:
+  JtkPMISurfaceFinish() = default;
+  friend struct jtk_access;
+};
+
+// Spot and line welds: the process text.
+class JtkPMIWeld : public JtkPMIAnnotation {
+ public:
+  // Sets the process text (made when `text` is null), replacing an earlier one.
+  int addProcessText(JtkPMIText*& text);
+  JtkPMIText* getProcessText() const;  // null until added
+
+ protected:
+  JtkPMIWeld() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMISpotWeld : public JtkPMIWeld {
+ public:
+  int setType(int type, int visibility);
+  int setPosition(double x, double y, double z, int visibility);
+  int setNormalDirection(double x, double y, double z, int visibility);
+  int setApproachDirection(double x, double y, double z, int visibility);
+  int setClampingDirection(double x, double y, double z, int visibility);
+  int setDiameter(double diameter, int visibility);
+
+ protected:
+  JtkPMISpotWeld() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMILineWeld : public JtkPMIWeld {
+ protected:
+  JtkPMILineWeld() = default;
+  friend struct jtk_access;
+};
+
+// Model views, view sets, design groups and sections keep the references added to them.
+class JtkPMIModelView : public JtkPMIVisualEntity {
+ public:
+  // A member (a PMI entity or a section) by reference; `flag` kept as given.
+  int addMember(JtkPMIReference* member, int flag);
+  int numMembers() const;
+  // The view direction and the rotation about it (degrees).
+  int setEyeDirection(double x, double y, double z, double angle);
+  int setEyePosition(double x, double y, double z);
+  int setTargetPoint(double x, double y, double z);
+  // [out] as set (zeros until set). 1.
+  int getEyeDirection(double& x, double& y, double& z, double& angle) const;
+  int getEyePosition(double& x, double& y, double& z) const;
+  int getTargetPoint(double& x, double& y, double& z) const;
+  int setBClip(int clip);
+  int setClipThickness(double thickness);
+  int setBActive(int active);
+
+ protected:
+  JtkPMIModelView() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIViewSet : public JtkPMIVisualEntity {
+ public:
+  // A model view by reference; `index` kept as given (-1: at the end).
+  int addModelView(JtkPMIReference* view, int index);
+  int numModelViews() const;
+
+ protected:
+  JtkPMIViewSet() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIDesignGroup : public JtkPMIVisualEntity {
+ public:
+  // An entity by reference; `reason` kept as given (14 a member).
+  int addEntity(JtkReference* entity, int reason);
+  int numEntities() const;
+
+ protected:
+  JtkPMIDesignGroup() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMISection : public JtkPMIVisualEntity {
+ public:
+  int setPosition(double x, double y, double z, int visibility);
+  int setNormal(double x, double y, double z, int visibility);
+
+ protected:
+  JtkPMISection() = default;
+  friend struct jtk_access;
+};
+
+// Coordinate frames (152); reference points and planes below.
+class JtkPMIReferenceGeometry : public JtkPMIVisualEntity {
+ public:
+  int setCoordinateFrame(const double origin[3], const double xAxis[3], const double yAxis[3]);
+
+ protected:
+  JtkPMIReferenceGeometry() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIReferencePoint : public JtkPMIReferenceGeometry {
+ public:
+  int setPoint(double x, double y, double z);
+
+ protected:
+  JtkPMIReferencePoint() = default;
+  friend struct jtk_access;
+};
+
+class JtkPMIReferencePlane : public JtkPMIReferenceGeometry {
+ public:
+  // Four corner points, twelve values.
+  int setPlane(const double corners[12]);
+
+ protected:
+  JtkPMIReferencePlane() = default;
+  friend struct jtk_access;
+};
+
 // ---- factories ----
 
 class JtkEntityFactory {
@@ -568,6 +1189,20 @@ class JtkEntityFactory {
   static JtkTexImageDescription* createTexImageDescription();
   static JtkMaterial* createMaterial();
   static JtkEntityList* createEntityList(int size);
+
+  // A PMI entity of `type` on a part or an assembly, last in its PMI list (the node holds
+  // it): 119 and 137 JtkPMIDimension, 121 JtkPMISurfaceFinish, 122
+  // JtkPMIFeatureControlFrame, 123 JtkPMIDatumFeatureSymbol, 124 JtkPMIDatumTarget, 125
+  // JtkPMISpotWeld, 126 JtkPMILineWeld, 131 JtkPMINote, 143 JtkPMIModelView, 146
+  // JtkPMIDesignGroup, 147 JtkPMIViewSet, 149 JtkPMIReferencePoint, 151
+  // JtkPMIReferencePlane, 152 JtkPMIReferenceGeometry, 153 JtkPMIAnnotation, 154
+  // JtkPMISection. Null for any other type or no node.
+  static JtkPMIEntity* createPMI(int type, JtkUnitHierarchy* node);
+  // A polygon glyph: type 118, dimension 2 or 3; null otherwise.
+  static JtkPMIPolygonGlyph* createGlyph(int type, int dimension);
+  static JtkPMIText* createPMIText();
+  static JtkReference* createReference();
+  static JtkPMIReference* createPMIReference();
 
   // Frees a text handed out by the toolkit. 1, or 0 for anything else (nothing freed).
   static int deleteMemory(void* text);

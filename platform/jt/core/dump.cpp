@@ -10,6 +10,10 @@ int is_node(const jtk_data* d) {
   return d->type == JtkASSEMBLY || d->type == JtkPART || d->type == JtkINSTANCE;
 }
 
+int is_reference(const jtk_data* d) {
+  return d->type == JtkREFERENCE || d->type == JtkPMIREFERENCE;
+}
+
 void dump_entity(const JtkEntity* e, int depth, std::set<int>& shown, std::string& out) {
   const jtk_data* d = jtk_access::of(e);
   const std::string indent(2 * depth, ' ');
@@ -22,9 +26,36 @@ void dump_entity(const JtkEntity* e, int depth, std::set<int>& shown, std::strin
   out += " " + d->head;
   if (is_node(d)) out += " index " + std::to_string(d->node_index);
   if (d->over_limit) out += " over degree limit";
+  if (jtk_is_pmi(d->type))
+    out += " id " + std::to_string(d->pmi_id) + " name " + jtk_quote(d->name);
+  if (is_reference(d)) {
+    out += " id " + std::to_string(d->ref_id) + " type " + std::to_string(d->ref_type);
+    const std::string path = jtk_reference_path(d);
+    if (!path.empty()) out += " path " + jtk_quote(path);
+  }
   out += "\n";
   for (const jtk_record& r : d->records) out += indent + "  ." + r.method + "(" + r.args + ")\n";
-  for (const JtkEntity* c : d->held) dump_entity(c, depth + 1, shown, out);
+  const int unit = d->type == JtkASSEMBLY || d->type == JtkPART;
+  for (const JtkEntity* c : d->held) {
+    const jtk_data* cd = jtk_access::of(c);
+    // A node's PMI and the references of its associations follow its geometry.
+    if (unit && (jtk_is_pmi(cd->type) || is_reference(cd))) continue;
+    dump_entity(c, depth + 1, shown, out);
+  }
+  if (!unit) return;
+  if (!d->pmi.empty()) out += indent + "  pmi\n";
+  for (const JtkEntity* p : d->pmi) dump_entity(p, depth + 2, shown, out);
+  for (const auto& a : d->associations) {
+    out += indent + "  association " + std::to_string(a.reason) + "\n";
+    dump_entity(a.source, depth + 2, shown, out);
+    dump_entity(a.destination, depth + 2, shown, out);
+  }
+  for (const auto& u : d->props)
+    out += indent + "  user attribute " + jtk_quote(u.first) + " " + jtk_quote(u.second) + "\n";
+  if (d->default_view) {
+    out += indent + "  default view\n";
+    dump_entity(d->default_view, depth + 2, shown, out);
+  }
 }
 
 }  // namespace

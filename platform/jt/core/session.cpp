@@ -179,6 +179,33 @@ std::string jtk_class_name(int type) {
     case JtkTEXIMAGEDESCRIPTION: return "TexImageDescription";
     case JtkMATERIAL: return "Material";
     case JtkENTITYLIST: return "EntityList";
+    case JtkPMITEXT: return "PMIText";
+    case JtkPMITEXTITEM: return "PMITextItem";
+    case JtkPMIANNOTATIONOUTLINE: return "PMIAnnotationOutline";
+    case JtkPMITOLERANCECOMPARTMENT: return "PMIFeatureControlFrameToleranceCompartment";
+    case JtkPMIDATUMGROUP: return "PMIFeatureControlFrameDatumGroup";
+    case JtkPMIDATUMREFERENCE: return "PMIFeatureControlFrameDatumReference";
+    case JtkREFERENCE: return "Reference";
+    case JtkPMIREFERENCE: return "PMIReference";
+    case JtkREFERENCELINK: return "ReferenceLink";
+    case JtkPMI_GLYPH: return "PMIPolygonGlyph";
+    case JtkPMI_DIMENSION: return "PMIDimension";
+    case JtkPMI_ORDINATE_DIMENSION: return "PMIDimension";
+    case JtkPMI_SURFACE_FINISH: return "PMISurfaceFinish";
+    case JtkPMI_FEATURE_CONTROL_FRAME: return "PMIFeatureControlFrame";
+    case JtkPMI_DATUM_FEATURE_SYMBOL: return "PMIDatumFeatureSymbol";
+    case JtkPMI_DATUM_TARGET: return "PMIDatumTarget";
+    case JtkPMI_SPOT_WELD: return "PMISpotWeld";
+    case JtkPMI_LINE_WELD: return "PMILineWeld";
+    case JtkPMI_NOTE: return "PMINote";
+    case JtkPMI_MODEL_VIEW: return "PMIModelView";
+    case JtkPMI_DESIGN_GROUP: return "PMIDesignGroup";
+    case JtkPMI_VIEW_SET: return "PMIViewSet";
+    case JtkPMI_REFERENCE_POINT: return "PMIReferencePoint";
+    case JtkPMI_REFERENCE_PLANE: return "PMIReferencePlane";
+    case JtkPMI_COORDINATE_FRAME: return "PMIReferenceGeometry";
+    case JtkPMI_RESTRICTED_AREA: return "PMIAnnotation";
+    case JtkPMI_SECTION: return "PMISection";
   }
   return "Entity" + std::to_string(type);
 }
@@ -218,6 +245,10 @@ void jtk_call::add(const std::string& brief, const std::string& full) {
 }
 
 jtk_call& jtk_call::i(int v) {
+  add(std::to_string(v), std::to_string(v));
+  return *this;
+}
+jtk_call& jtk_call::l(long v) {
   add(std::to_string(v), std::to_string(v));
   return *this;
 }
@@ -268,6 +299,12 @@ jtk_call& jtk_call::iv(const int* v, int n) {
   return *this;
 }
 
+jtk_call& jtk_call::ev(const JtkRefCounted* const* v, int n) {
+  auto t = array_text(v, n, [](const JtkRefCounted* e) { return jtk_ref(e); });
+  add(t.second, t.second);
+  return *this;
+}
+
 void jtk_call::record(const JtkRefCounted* on) {
   jtk_data* d = jtk_access::of(on);
   if (!d) return;
@@ -278,6 +315,11 @@ void jtk_call::record(const JtkRefCounted* on) {
 
 int jtk_call::done(int result) {
   finish(std::to_string(result));
+  return result;
+}
+
+double jtk_call::done_value(double result) {
+  finish(jtk_num(result));
   return result;
 }
 
@@ -417,7 +459,9 @@ int JtkEntity::isOfType(int type) const {
   if (c.fired()) return c.done(c.armed());
   const int own = d_->type;
   const int shape = own >= JtkPOLYGONSET && own <= JtkCYLINDERSET;
-  return c.done(type == own || (type == JtkSHAPE && shape) ? 1 : 0);
+  const int wide = (type == JtkSHAPE && shape) || (type == JtkPMI_ENTITY && jtk_is_pmi(own)) ||
+                   (type == JtkREFERENCE && own == JtkPMIREFERENCE);
+  return c.done(type == own || wide ? 1 : 0);
 }
 
 // ---- entity lists ----

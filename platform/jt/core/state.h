@@ -57,7 +57,27 @@ struct jtk_data {
   std::vector<std::vector<float>> primitives;  // vertex values per primitive
   std::vector<float> pool_vertices;
   std::vector<int> indices;
-  std::string path;  // a texture image description's file
+  std::string path;  // a texture image description's file, a reference's path text
+
+  // PMI
+  int pmi_id = 0;
+  std::vector<std::pair<std::string, std::string>> props;  // properties, user attributes
+  int leaders = 0, outlines = 0, glyph_sets = 0;
+  double text_height = 0;
+  std::string text;                   // a text item's string
+  std::vector<JtkEntity*> pmi;        // a node's PMI list, in creation order
+  struct association {
+    int reason;
+    JtkEntity* source;
+    JtkEntity* destination;
+  };
+  std::vector<association> associations;
+  JtkEntity* default_view = nullptr;
+  std::vector<JtkEntity*> slots, dual_slots;  // dimension / FCF texts, dual texts
+  double eye[4] = {0, 0, 0, 0}, eye_position[3] = {0, 0, 0}, target[3] = {0, 0, 0};
+  int ref_id = 0, ref_type = 0, path_set = 0;
+  JtkEntity* path_list = nullptr;
+  std::vector<int> glyph_counts;  // a glyph's vertices per primitive
 };
 
 struct jtk_access {
@@ -76,6 +96,11 @@ std::string jtk_fnum(float v);
 std::string jtk_quote(const std::string& text);
 std::string jtk_ref(const JtkRefCounted* e);  // "#<ordinal>" or "null"
 std::string jtk_class_name(int type);
+// PMI entity types (what createPMI makes), and the entity types a reference may carry.
+int jtk_is_pmi(int type);
+int jtk_reference_type_ok(int type);
+// A reference's path as getPath gives it.
+std::string jtk_reference_path(const jtk_data* d);
 
 // One toolkit call: looks up armed faults when made, appends to the call log when done.
 // Arguments go to the log in short form (arrays by count) and to the entity record in full.
@@ -88,6 +113,7 @@ class jtk_call {
   int fired() const { return fired_; }
   int armed() const { return armed_result_; }
   jtk_call& i(int v);
+  jtk_call& l(long v);
   jtk_call& d(double v);
   jtk_call& f(float v);
   jtk_call& e(const JtkRefCounted* v);
@@ -95,9 +121,13 @@ class jtk_call {
   jtk_call& dv(const double* v, int n);
   jtk_call& fv(const float* v, int n);
   jtk_call& iv(const int* v, int n);
+  // Entities in brackets, "#<ordinal>" each ("null" for a null array).
+  jtk_call& ev(const JtkRefCounted* const* v, int n);
   // Records the call on `on` (its full arguments).
   void record(const JtkRefCounted* on);
   int done(int result);
+  // Ends a query that answers a double.
+  double done_value(double result);
   template <class T>
   T* made(T* e) {
     finish(jtk_ref(e));
