@@ -28,6 +28,8 @@
 #include "gco/records/text.h"
 #include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
 #include "support/fixtures.h"
 #include "testsupport/test_support.h"
 
@@ -266,6 +268,38 @@ TEST(QuillonEveryKind, EveryKindComesBackInBothForms) {
     for (size_t k = 0; k < box.size(); ++k)
       for (int j = 0; j < 3; ++j) EXPECT_NEAR(corners[k][j], box[k][j], 1e-9) << k;
   }
+}
+
+// With `smart`, a body read through its features (without `csg_brep`) logs "ERROR: solid he_id
+// (...) not found": it marks the body the feature route read, not a failure. The run
+// completes and confirms with 0, and the body comes back as its CSG solid.
+TEST(QuillonEveryKind, TheFeatureRoutesBodyLineIsNoFailure) {
+  scratch_dir tmp;
+  const std::string part = tmp.file("block.prt");
+  nxk_reset();
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t p = 0, f = 0;
+  ASSERT_EQ(UF_PART_new(part.c_str(), UF_PART_metric, &p), 0);
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_terminate();
+  nxk_reset();
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+  const int code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
+                                            {part, tmp.file("out.gco"), "confirm", "2", "smart"}, env, tmp.path)
+                       .exit_code;
+  const std::vector<std::string> log = read_lines(tmp.file("qvcprogress5a.log"));
+  EXPECT_EQ(code, 0) << all(log);
+  EXPECT_TRUE(testsupport::any_line_contains(log, "ERROR: solid he_id (")) << all(log);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "NX->VWR returning completion code 0");
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("out.gco")});
+  owned_block out;
+  ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &out.b), 0);
+  EXPECT_EQ(slots_of(out.b, GCO_CSOL).size(), 1u) << all(log);
 }
 
 }  // namespace
