@@ -39,7 +39,9 @@ const std_view k_std[] = {
     {"TFR-TRI", {0, 0, 0}, {0, 0, 0}},
 };
 
-bool trimetric(const char* name) { return std::strcmp(name, "Trimetric") == 0 || std::strcmp(name, "TFR-TRI") == 0; }
+bool trimetric(const char* name) {
+  return std::strcmp(name, "Trimetric") == 0 || std::strcmp(name, "TFR-TRI") == 0;
+}
 // The trimetric view is seen from this direction: X = model Z x eye, Y = eye x X (ours).
 const double k_trimetric_eye[3] = {1, -1.6, 1.2};
 
