@@ -12,7 +12,8 @@
 // memory ledger, customer defaults, fail texts and the release. Tags keep counting.
 void nxk_reset();
 // The release text (UF_get_release) and its syslog version lines ("UGII_MAJOR_VERSION 9";
-// a number below 0 leaves its line out), written when the session starts.
+// a number below 0 leaves its line out), written when the session starts. By default the
+// release the suite targets: "NX V2506", version 2506.0.0.
 void nxk_set_release(const char* text, int major, int minor, int subminor);
 // Sets (value non-null) or unsets a customer default.
 void nxk_set_customer_default(const char* name, const char* value);

@@ -103,7 +103,7 @@ struct nxk_object {
   int subtype = 0;
   int layer = 1;
   int color = 1;
-  int font = 0;
+  int font = 1;  // solid; NX's font 0 is the invisible one
   int width = 0;
   int blank = 0;
   int alive = 1;
@@ -243,7 +243,7 @@ struct nxk_part {
   int modified = 0;
   int work_layer = 1;
   int layer_status[NXK_MAX_LAYER + 1] = {};  // [1..256] 1-4
-  int def_color = 1, def_font = 0, def_width = 0;
+  int def_color = 1, def_font = 1, def_width = 0;
   nxk_colour palette[NXK_COLOUR_COUNT + 1];
   nx_disp_params disp;
   int display_state = UF_DRAW_MODELING_STATE;
@@ -323,8 +323,9 @@ struct nxk_session {
   int ugmgr_active = 0;
   std::vector<nxk_ugmgr_entry> ugmgr_rows;
   int started_kernel = 0;
-  std::string release = "V9.0";
-  int version[3] = {9, 0, 0};
+  // The release the suite targets.
+  std::string release = "NX V2506";
+  int version[3] = {2506, 0, 0};
   std::string program_name;
   std::string syslog;
   // NX's own default of the model reference set's name; tests may unset it.

@@ -34,7 +34,14 @@ const std_view k_std[] = {
     {"Left", {0, -1, 0}, {0, 0, 1}},
     {"Isometric", {k_r2, k_r2, 0}, {-k_r6, k_r6, 2 * k_r6}},
     {"Trimetric", {0, 0, 0}, {0, 0, 0}},  // made from k_trimetric_eye
+    // NX's other standard model views: the isometric and trimetric ones again.
+    {"TFR-ISO", {k_r2, k_r2, 0}, {-k_r6, k_r6, 2 * k_r6}},
+    {"TFR-TRI", {0, 0, 0}, {0, 0, 0}},
 };
+
+bool trimetric(const char* name) {
+  return std::strcmp(name, "Trimetric") == 0 || std::strcmp(name, "TFR-TRI") == 0;
+}
 // The trimetric view is seen from this direction: X = model Z x eye, Y = eye x X (ours).
 const double k_trimetric_eye[3] = {1, -1.6, 1.2};
 
@@ -168,7 +175,7 @@ nxk_view_state& nxk_views(nxk_part* p) {
     vs.made = 1;
     for (const std_view& s : k_std) {
       nxk_view v;
-      if (std::strcmp(s.name, "Trimetric") == 0) {
+      if (trimetric(s.name)) {
         const double* e = k_trimetric_eye;
         const double x[3] = {-e[1], e[0], 0};
         const double y[3] = {e[1] * x[2] - e[2] * x[1], e[2] * x[0] - e[0] * x[2], e[0] * x[1] - e[1] * x[0]};

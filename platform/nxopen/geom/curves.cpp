@@ -360,15 +360,32 @@ int UF_MODL_ask_object(int type, int subtype, tag_t* object) {
   if (!nxk_type_known(type) || subtype < 0 || subtype > 254) return c.done(NXK_ERR_INVALID_ARG);
   if (type == UF_component_type && subtype == 1) return c.done(nxk_next_part_occ(p, after, object));
   int from = 0;
+  bool in_occurrences = false;
   if (after) {
     nxk_ref ref;
     if (nxk_resolve(after, &ref) || !ref.object || ref.part != p) return c.done(NXK_ERR_BAD_TAG);
     from = ref.object->pid;
+    in_occurrences = from < 0;
   }
-  for (auto it = p->objects.upper_bound(from); it != p->objects.end(); ++it) {
-    const nxk_object& o = *it->second;
-    if (o.alive && o.type == type && o.subtype == subtype) {
-      *object = o.tag;
+  if (!in_occurrences)
+    for (auto it = p->objects.upper_bound(from); it != p->objects.end(); ++it) {
+      const nxk_object& o = *it->second;
+      if (o.alive && o.type == type && o.subtype == subtype) {
+        *object = o.tag;
+        return c.done(0);
+      }
+    }
+  // Then, as NX does, the object occurrences of the part's components, in tree order.
+  bool past = !in_occurrences;
+  for (tag_t t : nxk_tree_occurrences(p)) {
+    nxk_ref ref;
+    if (nxk_resolve(t, &ref) || !ref.object || !ref.object->occ_proto) continue;
+    if (!past) {
+      past = t == after;
+      continue;
+    }
+    if (ref.object->type == type && ref.object->subtype == subtype) {
+      *object = t;
       break;
     }
   }

@@ -38,8 +38,9 @@ TEST_F(annotation_views, ViewsThatShowTheAnnotationInPidOrder) {
   auto* a = dynamic_cast<NXOpen::Annotations::Annotation*>(NXOpen::NXObjectManager::Get(n));
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(names(a), (std::vector<std::string>{"Top", "Front", "Right", "Back", "Bottom", "Left", "Isometric",
-                                                "Trimetric"}));
-  for (const char* v : {"Front", "Right", "Back", "Left", "Isometric"}) ASSERT_EQ(uc6400(v, n), 0);
+                                                "Trimetric", "TFR-ISO", "TFR-TRI"}));
+  for (const char* v : {"Front", "Right", "Back", "Left", "Isometric", "TFR-ISO", "TFR-TRI"})
+    ASSERT_EQ(uc6400(v, n), 0);
   EXPECT_EQ(names(a), (std::vector<std::string>{"Top", "Bottom", "Trimetric"}));
   // Dependent in one view: shown there only.
   ASSERT_EQ(uc6402("Bottom", n), 0);

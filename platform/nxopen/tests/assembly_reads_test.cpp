@@ -115,6 +115,44 @@ TEST_F(assem_reads, a_grandchilds_transform_is_the_product_of_its_placements) {
   EXPECT_EQ(t[1][1], 1.0);
 }
 
+TEST_F(assem_reads, modl_ask_object_lists_own_objects_then_occurrences) {
+  // top holds its own point and leaf twice (reference set B: the point and the body).
+  tag_t tp = 0, i1 = 0, i2 = 0, own = 0;
+  nx_load_status st;
+  const double o1[3] = {0, 0, 0}, o2[3] = {0, 0, 50}, ident[6] = {1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &tp), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "B", "L1", o1, ident, 0, &i1, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "B", "L2", o2, ident, 0, &i2, &st), 0);
+  const double at[3] = {9, 9, 9};
+  ASSERT_EQ(UF_CURVE_create_point(at, &own), 0);
+  auto walk = [](int type, int subtype) {
+    std::vector<tag_t> seen;
+    tag_t t = 0;
+    do {
+      EXPECT_EQ(UF_MODL_ask_object(type, subtype, &t), 0);
+      if (t) seen.push_back(t);
+    } while (t && seen.size() < 10);
+    return seen;
+  };
+  const std::vector<tag_t> points = walk(UF_point_type, 0);
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[0], own);
+  for (int k = 1; k < 3; ++k) {
+    EXPECT_EQ(UF_ASSEM_is_occurrence(points[k]), 1);
+    EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(points[k]), point);
+  }
+  EXPECT_NE(points[1], points[2]);
+  const std::vector<tag_t> bodies = walk(UF_solid_type, UF_solid_body_subtype);
+  ASSERT_EQ(bodies.size(), 2u);  // top has none of its own
+  for (tag_t b : bodies) EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(b), body);
+  // Part occurrences are still their own walk, and the leaf lists only its objects.
+  EXPECT_EQ(walk(UF_component_type, 1).size(), 2u);
+  const tag_t lp = UF_PART_ask_part_tag(leaf.c_str());
+  ASSERT_NE(lp, 0);
+  ASSERT_EQ(UF_ASSEM_set_work_part(lp), 0);
+  EXPECT_EQ(walk(UF_point_type, 0), std::vector<tag_t>{point});
+}
+
 TEST_F(assem_reads, reference_sets_of_an_object_and_the_work_part) {
   const tag_t lp = UF_PART_ask_part_tag(leaf.c_str());
   struct row {

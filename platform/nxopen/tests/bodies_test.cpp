@@ -737,7 +737,7 @@ TEST_F(bodies, line_widths_are_nx_widths) {
   // The last good ones are kept and saved.
   ASSERT_EQ(UF_PART_save(), 0);
   const std::string text = read(path("mm.prt"));
-  EXPECT_NE(text.find("DEFAULTS 1 0 13\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("DEFAULTS 1 1 13\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" wid=13 "), std::string::npos);
   std::vector<nxk_prt_record> recs;
   std::string fault;

@@ -159,7 +159,7 @@ TEST_F(exp_fixture, x_records_round_trip_and_refusals) {
   ASSERT_EQ(UF_PART_save(), 0);
   const std::string first = read(path("e.prt"));
   EXPECT_NE(first.find("X 1 2\"20\"\n"), std::string::npos) << first;
-  EXPECT_NE(first.find("O 2 300 0 lay=1 col=1 font=0 wid=0 blank=0 name=1\"q\"\nX 2 4\"p5/4\"\n"),
+  EXPECT_NE(first.find("O 2 300 0 lay=1 col=1 font=1 wid=0 blank=0 name=1\"q\"\nX 2 4\"p5/4\"\n"),
             std::string::npos)
       << first;
   ASSERT_EQ(UF_PART_close(part, 1, 1), 0);

@@ -155,11 +155,11 @@ TEST_F(part_fixture, records_and_tags_of_a_reopened_part) {
   ASSERT_EQ(UF_GROUP_create_group(m, 2, &g), 0);
   ASSERT_EQ(UF_PART_save(), 0);
   EXPECT_EQ(read(file),
-            "NXKPRT 1\nPART 2 0.001 0.5 4\nLAYERS 1 0\nDEFAULTS 1 0 0\n"
+            "NXKPRT 1\nPART 2 0.001 0.5 4\nLAYERS 1 0\nDEFAULTS 1 1 0\n"  // new objects solid
             "DISPLAY 1 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0\n"
-            "O 1 2 0 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\n"
-            "O 2 3 0 lay=1 col=1 font=0 wid=0 blank=0 name=1\"B\"\n"
-            "O 3 15 0 lay=1 col=1 font=0 wid=0 blank=0 name=0\"\"\n"
+            "O 1 2 0 lay=1 col=1 font=1 wid=0 blank=0 name=0\"\"\n"
+            "O 2 3 0 lay=1 col=1 font=1 wid=0 blank=0 name=1\"B\"\n"
+            "O 3 15 0 lay=1 col=1 font=1 wid=0 blank=0 name=0\"\"\n"
             "G 3 GROUP 2 2 1\nEND\n");
   ASSERT_EQ(UF_PART_close_all(), 0);
   nx_load_status st;

@@ -44,13 +44,13 @@ TEST(nx_session, initialize_starts_the_kernel_and_terminate_stops_it) {
 TEST_F(nx_fixture, release_syslog_defaults_and_messages) {
   char* text = nullptr;
   ASSERT_EQ(UF_get_release(&text), 0);
-  EXPECT_STREQ(text, "V9.0");
+  EXPECT_STREQ(text, "NX V2506");  // the release the suite targets
   UF_free(text);
   ASSERT_EQ(UF_ask_syslog_filename(&text), 0);
   std::ifstream f(text);
   std::stringstream ss;
   ss << f.rdbuf();
-  EXPECT_NE(ss.str().find("UGII_MAJOR_VERSION 9\n"), std::string::npos);
+  EXPECT_NE(ss.str().find("UGII_MAJOR_VERSION 2506\n"), std::string::npos);
   EXPECT_NE(ss.str().find("UGII_MINOR_VERSION 0\n"), std::string::npos);
   UF_free(text);
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/standin.h"
@@ -77,6 +78,15 @@ TEST_F(view_fixture, standard_views_and_the_work_view) {
   EXPECT_GT(m[8], 0.0);
   EXPECT_NEAR(m[0] * m[3] + m[1] * m[4] + m[2] * m[5], 0.0, 1e-12);
   EXPECT_NEAR(m[0] * m[0] + m[1] * m[1] + m[2] * m[2], 1.0, 1e-12);
+  // NX's TFR-ISO and TFR-TRI look as Isometric and Trimetric do.
+  for (const auto& [tfr, same] : {std::pair{"TFR-ISO", "Isometric"}, std::pair{"TFR-TRI", "Trimetric"}}) {
+    ASSERT_NE(view(tfr), 0) << tfr;
+    EXPECT_NE(view(tfr), view(same));
+    double a[9], b[9];
+    ASSERT_EQ(UF_VIEW_ask_rotation(view(tfr), a), 0);
+    ASSERT_EQ(UF_VIEW_ask_rotation(view(same), b), 0);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], 1e-12) << tfr;
+  }
   // A query alone leaves the part unmodified once saved.
   ASSERT_EQ(UF_PART_save(), 0);
   EXPECT_EQ(UF_PART_is_modified(part), 0);

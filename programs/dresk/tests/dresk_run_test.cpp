@@ -138,7 +138,9 @@ TEST(DreskRun, CurvesMakeASavedPartThatOpensAgain) {
   const std::string curves = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_ps/curves.gco";
   dresk_run r = run_dresk(tmp, {curves, tmp.file("part"), "confirm", "4"});
   EXPECT_EQ(r.run.exit_code, 1) << read_file(r.log_path);
-  EXPECT_TRUE(has_line(r.log, "Unigraphics release V9.0"));
+  EXPECT_TRUE(has_line(r.log, "Unigraphics release NX V2506"));
+  // NX's standard TFR-ISO view takes the layout.
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "from uc6460")) << read_file(r.log_path);
   EXPECT_TRUE(testsupport::any_line_contains(r.log, "INFO : Part " + tmp.file("part.prt") +
                                                         " successfully opened - Part tag "));
   EXPECT_TRUE(testsupport::any_line_contains(r.log, " Type 2 Colour 1 ent type point"));

@@ -63,7 +63,7 @@ TEST_F(ug_session, start_names_the_program_and_logs_the_release) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(nxk_calls().at(0).routine, "UF_MISC_set_program_name");
   EXPECT_EQ(nxk_calls().at(0).args, "<!<CORVANE1>!>");
-  EXPECT_TRUE(logged("Unigraphics release V9.0\n"));
+  EXPECT_TRUE(logged("Unigraphics release NX V2506\n"));
   EXPECT_TRUE(logged("INFO : NX syslog '"));
   // nocheck is the default: the kernel's check default is left alone.
   for (const psk_call_record& r : psk_calls()) EXPECT_NE(r.routine, "SEINTP");

@@ -62,6 +62,7 @@ struct ug_assembly_read_fixture : ug_fixture {
   void SetUp() override {
     ug_fixture::SetUp();
     reset_ug_read_state();
+    ug_read_state.ditto = 1;  // as the root sets it by default: occurrences are the dittos' to read
     nx_read_options = nx_read_options_rec{};
     read_options = read_options_rec{};
     run_options = run_options_rec{};

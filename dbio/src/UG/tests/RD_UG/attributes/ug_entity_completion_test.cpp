@@ -153,6 +153,17 @@ TEST_F(ug_completion, fonts_and_widths) {
   EXPECT_TRUE(logged("UF_OBJ_WIDTH_9\n"));
 }
 
+TEST_F(ug_completion, a_curve_made_with_the_creation_defaults_is_solid_and_shown) {
+  nx_curve_line l;
+  l.end_point[1] = 1;
+  tag_t plain = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &plain), 0);
+  const int id = complete_line(plain);
+  EXPECT_EQ(block.slots[id].header->visible, 'y');
+  ASSERT_NE(find(id, UG_LINE_TYPE_CODE), nullptr);
+  EXPECT_EQ(find(id, UG_LINE_TYPE_CODE)->values[0].i, 1);
+}
+
 TEST_F(ug_completion, names_become_tags_once) {
   const tag_t t = line(1, 0, 1);
   ASSERT_EQ(UF_OBJ_set_name(t, "EDGE_A"), 0);

@@ -28,7 +28,8 @@ namespace {
 constexpr int kSlots = 4;
 constexpr int kSlot = 1;
 constexpr double kPi = 3.14159265358979323846;
-const char* const k_views[] = {"Top", "Front", "Right", "Back", "Bottom", "Left", "Isometric", "Trimetric"};
+const char* const k_views[] = {"Top",  "Front",     "Right",     "Back",    "Bottom",
+                               "Left", "Isometric", "Trimetric", "TFR-ISO", "TFR-TRI"};
 
 struct dimension_reorient : ug_fixture {
   tag_t part = 0;

@@ -28,7 +28,8 @@ namespace {
 
 constexpr int kSlots = 4;
 constexpr int kSlot = 2;
-const char* const k_views[] = {"Top", "Front", "Right", "Back", "Bottom", "Left", "Isometric", "Trimetric"};
+const char* const k_views[] = {"Top",  "Front",     "Right",     "Back",    "Bottom",
+                               "Left", "Isometric", "Trimetric", "TFR-ISO", "TFR-TRI"};
 
 struct draft_aid_reorient : ug_fixture {
   tag_t part = 0;

@@ -231,10 +231,17 @@ TEST_F(ug_object_list, components_are_kept_by_the_occurrence_rules) {
     EXPECT_EQ(UF_ASSEM_is_occurrence(got[1].tag), 1);
   }
   read_options.selection_mode = 0;
+  // NX lists the component's point occurrence too: without the rules (reference sets read,
+  // no dittos) it is read with the part's own objects.
+  ug_read_state.ditto = 0;
+  const std::vector<listed> flat = list_all();
+  ASSERT_EQ(flat.size(), 3u);
+  EXPECT_EQ(flat[0].tag, point);
+  EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(flat[1].tag), cpoint);
+  EXPECT_EQ(flat[2].type, 63);
 }
 
-// The stand-in lists only the work part's own objects, so the rules are asked directly of
-// real object occurrences.
+// The rules asked directly of object occurrences.
 TEST_F(ug_object_list, occurrence_rules_for_bodies) {
   progress_log.debug = 1;
   env("QVL_DEBUG", "1");

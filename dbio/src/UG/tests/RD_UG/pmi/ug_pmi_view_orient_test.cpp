@@ -20,7 +20,8 @@
 
 namespace {
 
-const char* const k_views[] = {"Top", "Front", "Right", "Back", "Bottom", "Left", "Isometric", "Trimetric"};
+const char* const k_views[] = {"Top",  "Front",     "Right",     "Back",    "Bottom",
+                               "Left", "Isometric", "Trimetric", "TFR-ISO", "TFR-TRI"};
 const double k_identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 struct ug_pmi_view_orient : ug_dim2_read {

@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kFirst = 2;  // the slot the instance is read into
 
-const char* const k_views[] = {"Top", "Front", "Right", "Back", "Bottom", "Left", "Isometric", "Trimetric"};
+const char* const k_views[] = {"Top",  "Front",     "Right",     "Back",    "Bottom",
+                               "Left", "Isometric", "Trimetric", "TFR-ISO", "TFR-TRI"};
 
 struct ug_smart_model_instance : ug_dim2_read {
   gco_block block;

@@ -90,6 +90,7 @@ TEST_F(ug_read_session, release_verdict_from_the_release_text_and_the_syslog) {
 }
 
 TEST_F(ug_read_session, joined_session_reads_a_long_syslog_line_bounded) {
+  nxk_set_release("V9.0", 9, 0, 0);  // only an NX 9.0 has its syslog read
   start();  // in session already: NX is not started again
   std::string text = "UGII_MAJOR_VERSION 9\n" + std::string(300, 'x') + "\n";
   text += "UGII_MINOR_VERSION 0\nUGII_SUBMINOR_VERSION 0\nUGII_MINOR_VERSION 5\n";

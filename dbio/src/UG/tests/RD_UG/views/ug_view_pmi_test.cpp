@@ -83,7 +83,8 @@ TEST_F(view_pmi, standard_views_are_left_out_by_name_trimetric_only_as_written) 
   int count = b.count;
   EXPECT_EQ(read_3d_views(part, &b, &count), 0) << log();
   EXPECT_EQ(count, b.count);
-  EXPECT_EQ(view_names(), (std::vector<std::string>{"MINE", "TRIMETRIC"})) << log();
+  // NX's TFR-ISO and TFR-TRI are not among the names a standard view has.
+  EXPECT_EQ(view_names(), (std::vector<std::string>{"MINE", "TFR-ISO", "TFR-TRI", "TRIMETRIC"})) << log();
   tag_t w = 0;
   ASSERT_EQ(UF_VIEW_ask_work_view(&w), 0);
   EXPECT_EQ(b.slots[b.count - 1].id, static_cast<int>(w)) << "the last view read is the work view";
@@ -162,7 +163,7 @@ TEST_F(view_pmi, in_annotation_mode_a_standard_view_showing_a_note_is_read) {
   put(900, GCO_POINT);
   int count = b.count;
   EXPECT_EQ(read_3d_views(part, &b, &count), 0) << log();
-  EXPECT_TRUE(view_names().empty()) << "by name only";
+  EXPECT_EQ(view_names(), (std::vector<std::string>{"TFR-ISO", "TFR-TRI"})) << "by name only";
   nx_read_options.read_pmi = 1;
   EXPECT_EQ(read_3d_views(part, &b, &count), 0) << log();
   const std::vector<std::string> got = view_names();

@@ -1,0 +1,145 @@
+// REZUR -> orvell -> NX part -> mavrin -> REZUR over the every-kind REZUR part (a B-rep box,
+// points, lines, arcs, conics, splines, B-spline, ruled and swept surfaces, a text, layers and
+// colours), in double and single precision.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brep/layer_services.h"
+#include "dbio/src/rezur/rezur_reader.h"
+#include "framework/options.h"
+#include "framework/run_files.h"
+#include "framework/run_state.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_reader.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/point.h"
+#include "testsupport/rezur/every_kind_part.h"
+#include "testsupport/rezur/rezur_fixture.h"
+#include "testsupport/run_log_capture.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+using testsupport::read_file;
+using testsupport::read_lines;
+using testsupport::scratch_dir;
+
+struct program_log {
+  testsupport::program_run run;
+  std::string log;
+};
+
+program_log run(const scratch_dir& tmp, const char* program, const std::vector<std::string>& args,
+                const std::string& log_name, const std::vector<std::string>& extra_env = {}) {
+  std::vector<std::string> env = extra_env;
+  env.push_back("P_SCHEMA=" + tmp.path);
+  std::vector<std::string> all = args;
+  all.insert(all.end(), {"progress_file", tmp.file(log_name)});
+  program_log r;
+  r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/" + program, all,
+                                   testsupport::scratch_environment(tmp.path, env), tmp.path);
+  r.log = read_file(tmp.file(log_name));
+  return r;
+}
+
+void read_part(const std::string& part, gco_block* block) {
+  install_layer_services();
+  reset_options();
+  reset_run_state();
+  reset_rezur_reader();
+  std::optional<testsupport::run_log_capture> log(std::in_place);
+  set_current_char_table("STANDARD");
+  read_options.assembly_kind = 0;
+  read_mask_file("");
+  EXPECT_EQ(read_rezur_part(part.c_str(), block), 0) << part;
+  log.reset();
+  reset_options();
+  reset_run_state();
+}
+
+std::map<int, int> kinds_of(const gco_block& b) {
+  std::map<int, int> out;
+  for (int i = 0; i < b.count; ++i)
+    if (b.slots[i].header && b.slots[i].record) ++out[b.slots[i].header->type];
+  return out;
+}
+
+std::vector<int> slots_of(const gco_block& b, int type) {
+  std::vector<int> v;
+  for (int i = 0; i < b.count; ++i)
+    if (b.slots[i].header && b.slots[i].record && b.slots[i].header->type == type) v.push_back(i);
+  return v;
+}
+
+// The characters of a note's first sub-text.
+std::string note_text(const gco_block& b, int i) {
+  const auto* d = static_cast<const gco::dimension2*>(b.slots[i].record);
+  if (!d || d->ntext < 1 || !d->text[0] || d->text[0]->nstxt < 1 || !d->text[0]->stxt[0]->string) return "";
+  const gco::dim2_string* s = d->text[0]->stxt[0]->string;
+  return std::string(s->gco_chars, s->gco_chars + s->nchars);
+}
+
+// In double and single precision, mavrin reading the semantic PMI: the kinds come back as
+// docs/round-trips.md says (the ruled surface, the surface of revolution and the tabulated
+// cylinder as B-spline surfaces and two open solids), the points and the text as they were,
+// and both runs complete and confirm with 0.
+TEST(MavrinEveryKind, EveryKindThroughNxInBothPrecisions) {
+  for (int precision : {2, 1}) {
+    SCOPED_TRACE(precision == 1 ? "single precision" : "double precision");
+    scratch_dir tmp;
+    ::mkdir(tmp.file("lib").c_str(), 0755);
+    using namespace rezur_fixture;
+    const std::string in = tmp.file("every");
+    ASSERT_EQ(write_part_folder(in, build_pd(every_kind_part(precision))), 0);
+    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(precision))), 0);
+    const std::vector<std::string> env = {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib")};
+    const program_log o = run(tmp, "orvell", {in, tmp.file("part.prt"), "confirm", "1"}, "orvell.log", env);
+    EXPECT_EQ(o.run.exit_code, 0) << o.log;
+    EXPECT_NE(o.log.find("REZUR->NX returning completion code 0\n"), std::string::npos) << o.log;
+    EXPECT_EQ(o.log.find("from uc6460"), std::string::npos) << o.log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"});
+    const program_log m =
+        run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", "read_pmi_2"}, "mavrin.log", env);
+    EXPECT_EQ(m.run.exit_code, 0) << m.log;
+    EXPECT_NE(m.log.find("UG->REZUR returning completion code 0\n"), std::string::npos) << m.log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"});
+
+    gco_block a, b;
+    read_part(in, &a);
+    read_part(tmp.file("back"), &b);
+    std::map<int, int> want = kinds_of(a);
+    const std::map<int, int> got = kinds_of(b);
+    for (int kind : {GCO_POINT, GCO_CONIC, GCO_DESIGN, GCO_PLANE, GCO_BSOLID, GCO_DIMENSION2})
+      EXPECT_EQ(got.count(kind) ? got.at(kind) : 0, want[kind]) << "kind " << kind;
+    for (int kind : {GCO_TCYLINDER, GCO_SREVOLUTION, GCO_RSURFACE}) {
+      EXPECT_EQ(want[kind], 1) << kind;
+      EXPECT_EQ(got.count(kind), 0u) << kind;
+    }
+    EXPECT_EQ(got.count(GCO_OSOLID) ? got.at(GCO_OSOLID) : 0, 2);
+    EXPECT_GE(got.at(GCO_PSURFACE), want[GCO_PSURFACE] + 1);
+    const std::vector<int> pa = slots_of(a, GCO_POINT), pb = slots_of(b, GCO_POINT);
+    ASSERT_EQ(pa.size(), pb.size());
+    for (size_t k = 0; k < pa.size(); ++k) {
+      const auto* p = static_cast<const gco::point*>(a.slots[pa[k]].record);
+      const auto* q = static_cast<const gco::point*>(b.slots[pb[k]].record);
+      EXPECT_EQ(p->x, q->x) << k;
+      EXPECT_EQ(p->y, q->y) << k;
+      EXPECT_EQ(p->z, q->z) << k;
+    }
+    const std::vector<int> na = slots_of(a, GCO_DIMENSION2), nb = slots_of(b, GCO_DIMENSION2);
+    ASSERT_EQ(na.size(), 1u);
+    ASSERT_EQ(nb.size(), 1u);
+    EXPECT_EQ(note_text(b, nb[0]), note_text(a, na[0]));
+    EXPECT_EQ(note_text(a, na[0]), "HELLO");
+    free_gco_block(&a);
+    free_gco_block(&b);
+  }
+}
+
+}  // namespace

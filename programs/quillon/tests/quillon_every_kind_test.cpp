@@ -1,0 +1,305 @@
+// GCO -> dresk -> NX part -> quillon -> GCO over one part of many kinds (points, a line, a
+// string, arcs and conics, a spline, a B-surface, a plane, a B-rep box, a text, layers,
+// colours and attributes), in both GCO forms: each kind comes back as often as it went in,
+// or as docs/round-trips.md says, and the runs' completion and confirm codes say so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "brep/shapes/primitives_brep.h"
+#include "gco/attributes.h"
+#include "gco/block.h"
+#include "gco/block_copy.h"
+#include "gco/entity_header.h"
+#include "gco/file_encoding.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "gco/records/conic.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/plane.h"
+#include "gco/records/point.h"
+#include "gco/records/psurface.h"
+#include "gco/records/string.h"
+#include "gco/records/text.h"
+#include "gco/records/vertex.h"
+#include "gco/typed_attributes.h"
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
+#include "support/fixtures.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+using testsupport::read_file;
+using testsupport::read_lines;
+using testsupport::scratch_dir;
+
+struct owned_block {
+  gco_block b;
+  ~owned_block() { free_gco_block(&b); }
+};
+
+const double kFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+// The part: model entities of each kind, ids unlike their indices, on layers 3 and 7, two
+// of them coloured, one with a user attribute. The entity count per GCO type.
+std::map<int, int> every_kind(gco_block* b) {
+  std::map<int, int> kinds;
+  auto put = [&](int type, void* record, int id, int layer = 3) {
+    const int at = fixtures::add_entity(b, type, 'n', record, id);
+    b->slots[at].header->layer = layer;
+    ++kinds[type];
+    return at;
+  };
+  const double p[3] = {1.5, -2, 3};
+  const int point = put(GCO_POINT, create_point(101, p), 501);
+  set_colour_attribute(b, point, 100, 0xFF0000, 'k');
+  const double line[6] = {0, 0, 0, 10, 5, 0};
+  const int l = put(GCO_STRING, create_string({{302, 2, line}, {304, 0, nullptr}}), 503, 7);
+  add_text_attribute_u(b, l, 7777, "NOTE_ON_LINE", "kept");
+  const double vertex[3] = {3, -4, 1};
+  put(GCO_CONIC, create_conic(200, vertex, 5.0, 0.25, 2.5, kFrame), 505);
+  put(GCO_CONIC, create_conic(204, vertex, 0.4, 8.0, 3.0, 0.5, 4.0, kFrame), 507);
+  const double knots[7] = {0, 0, 0, 0.4, 1, 1, 1};
+  const double cpts[5 * 4] = {0, 0, 0, 1, 1, 2, 4, 1, 2, 6, 2, 1, 8, -2, 1, 1, 15, 3, 3, 1};
+  const double ext[2] = {0, 1};
+  const double origin[3] = {0, 0, 0};
+  put(GCO_PCURVE, create_pcurve(702, 3, 5, cpts, knots, origin, 0, ext, 0, 0, 0, 0, 0), 509);
+  double poles[3 * 3 * 4];
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      double* q = poles + 4 * (3 * row + col);
+      q[0] = 3.0 * col, q[1] = 5.0 * row, q[2] = 0.5 * col * row, q[3] = 1;
+    }
+  const double u3[3] = {0, 0.5, 1};
+  const int s = put(GCO_PSURFACE,
+                    create_psurface(802, 1, 1, 3, 3, poles, 0.0, u3, u3, origin, 0, 0, 0, 0, 0, 0, 0), 511);
+  set_colour_attribute(b, s, 100, 0x00FF00, 'k');
+  const double org[3] = {2, 1, 1}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  put(GCO_PLANE, create_plane(2500, 0, 0, 1, -1, org, u, v), 513);
+  gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "blockfont");
+  const int32_t chars[3] = {72, 105, 33};
+  add_text_line(t, 3, chars);
+  for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
+  put(GCO_TEXT, t, 515);
+  // A B-rep box 3 x 4 x 5 at (20, 0, 0).
+  gco_block box;
+  const double bo[3] = {20, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, sizes[3] = {3, 4, 5};
+  entity_header* h = create_entity_header(600, GCO_BSOLID, 5, 'm', 'y', 'y', 'n');
+  EXPECT_EQ(build_box_brep(h, 777, bo, x, y, z, sizes, &box), 0);
+  free_entity_header(&h);
+  EXPECT_EQ(copy_gco_block(&box, b), 0);
+  free_gco_block(&box);
+  ++kinds[GCO_BSOLID];
+  return kinds;
+}
+
+std::map<int, int> kinds_of(const gco_block& b) {
+  std::map<int, int> out;
+  for (int i = 0; i < b.count; ++i)
+    if (b.slots[i].header && b.slots[i].record && b.slots[i].header->subordinate != 'y') ++out[b.slots[i].header->type];
+  return out;
+}
+
+struct chain {
+  scratch_dir tmp;
+  std::vector<std::string> dresk_log, quillon_log, dresk_confirm, quillon_confirm;
+  int dresk_code = -1, quillon_code = -1;
+  owned_block out;
+};
+
+void run_chain(gco_block* in, int form, const std::vector<std::string>& words, chain* c) {
+  const std::string gco = c->tmp.file(form == GCO_FORM_TEXT ? "in.vwr" : "in.gco");
+  ASSERT_EQ(write_gco_file(gco.c_str(), form, in->slots, in->count), 0);
+  const std::vector<std::string> env = testsupport::scratch_environment(c->tmp.path);
+  c->dresk_code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/dresk",
+                                           {gco, c->tmp.file("part"), "confirm", "1"}, env, c->tmp.path)
+                      .exit_code;
+  c->dresk_log = read_lines(c->tmp.file("qvcprogressa5.log"));
+  c->dresk_confirm = read_lines(c->tmp.file("qv_confirm1"));
+  std::vector<std::string> args = {c->tmp.file("part.prt"), c->tmp.file("out.gco"), "confirm", "2"};
+  args.insert(args.end(), words.begin(), words.end());
+  c->quillon_code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon", args, env, c->tmp.path).exit_code;
+  c->quillon_log = read_lines(c->tmp.file("qvcprogress5a.log"));
+  c->quillon_confirm = read_lines(c->tmp.file("qv_confirm2"));
+  read_gco_file(c->tmp.file("out.gco").c_str(), &c->out.b);
+}
+
+template <class T>
+const T* rec(const gco_block& b, int i) {
+  return static_cast<const T*>(b.slots[i].record);
+}
+
+// The stand-alone slots of a type, in block order.
+std::vector<int> slots_of(const gco_block& b, int type) {
+  std::vector<int> v;
+  for (int i = 0; i < b.count; ++i)
+    if (b.slots[i].header && b.slots[i].record && b.slots[i].header->type == type &&
+        b.slots[i].header->subordinate != 'y')
+      v.push_back(i);
+  return v;
+}
+
+int32_t colour_of(gco_block& b, int i) {
+  int32_t scheme = 0, rgb = -1;
+  return get_colour_attr(&b, i, &scheme, &rgb) == 0 && scheme == 100 ? rgb : -1;
+}
+
+std::string all(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// In both GCO forms, with the semantic PMI read and the NX user attributes read: what went
+// in comes back, with exactly the conversions of docs/round-trips.md (a text is a note, the
+// part gains its design entity and its model views, the box's edge lines are degree-1
+// B-splines), and both runs complete and confirm with 0.
+TEST(QuillonEveryKind, EveryKindComesBackInBothForms) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    std::map<int, int> want = every_kind(&in.b);
+    chain c;
+    run_chain(&in.b, form, {"read_pmi_2", "read_attrs"}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_code, 0) << logs;
+    ASSERT_FALSE(c.dresk_log.empty());
+    EXPECT_EQ(c.dresk_log.back(), "GCO->NX returning completion code 0");
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")});
+    EXPECT_FALSE(testsupport::any_line_contains(c.dresk_log, "from uc6460")) << logs;
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    ASSERT_FALSE(c.quillon_log.empty());
+    EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")});
+
+    // The conversions, kind by kind.
+    want[GCO_DIMENSION2] += want[GCO_TEXT];
+    want.erase(GCO_TEXT);
+    want[GCO_DESIGN] += 1;
+    want[GCO_VIEW_3D] += 10;  // Top ... Trimetric, TFR-ISO, TFR-TRI
+    want[GCO_PCURVE] += 12;   // the box's edge curves
+    want[GCO_PLANE] += 6;     // the box's face surfaces
+    want[GCO_FACE] += 6, want[GCO_EDGE] += 12, want[GCO_VERTEX] += 8;
+    EXPECT_EQ(kinds_of(c.out.b), want) << logs;
+
+    gco_block& b = c.out.b;
+    // Every curve and surface is shown, on its layer.
+    for (int type : {GCO_POINT, GCO_STRING, GCO_CONIC, GCO_PCURVE, GCO_PSURFACE, GCO_PLANE, GCO_DIMENSION2})
+      for (int i : slots_of(b, type)) {
+        EXPECT_EQ(b.slots[i].header->visible, 'y') << "type " << type << " slot " << i;
+        if (type != GCO_PCURVE && type != GCO_PLANE) {
+          EXPECT_NE(b.slots[i].header->layer, 5) << type;
+        }
+      }
+    const std::vector<int> points = slots_of(b, GCO_POINT);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(rec<gco::point>(b, points[0])->x, 1.5);
+    EXPECT_EQ(rec<gco::point>(b, points[0])->y, -2.0);
+    EXPECT_EQ(rec<gco::point>(b, points[0])->z, 3.0);
+    EXPECT_EQ(b.slots[points[0]].header->layer, 3);
+    EXPECT_EQ(colour_of(b, points[0]), 0xFF0000);
+    const std::vector<int> lines = slots_of(b, GCO_STRING);
+    ASSERT_EQ(lines.size(), 1u);
+    const gco::string* l = rec<gco::string>(b, lines[0]);
+    ASSERT_EQ(l->nsections, 1);
+    ASSERT_EQ(l->sections[0].npoints, 2);
+    EXPECT_EQ(l->sections[0].points[3], 10.0);
+    EXPECT_EQ(l->sections[0].points[4], 5.0);
+    EXPECT_EQ(b.slots[lines[0]].header->layer, 7);
+    int i_attr = -1;
+    const attributes* attrs = b.slots[lines[0]].attrs;
+    for (int k = 0; attrs && k < attrs->count; ++k)
+      if (std::string(attrs->items[k].name) == "NOTE_ON_LINE") i_attr = k;
+    ASSERT_GE(i_attr, 0) << "the user attribute";
+    ASSERT_EQ(attrs->items[i_attr].count, 1);
+    EXPECT_STREQ(attrs->items[i_attr].values[0].t, "kept");
+    const std::vector<int> conics = slots_of(b, GCO_CONIC);
+    ASSERT_EQ(conics.size(), 2u);
+    EXPECT_EQ(rec<gco::conic>(b, conics[0])->hmajor, 5.0);
+    EXPECT_NEAR(rec<gco::conic>(b, conics[1])->hminor, 3.0, 1e-12);
+    EXPECT_NEAR(rec<gco::conic>(b, conics[1])->hmajor, 8.0, 1e-12);
+    const std::vector<int> surfaces = slots_of(b, GCO_PSURFACE);
+    ASSERT_EQ(surfaces.size(), 1u);
+    const gco::psurface* ps = rec<gco::psurface>(b, surfaces[0]);
+    ASSERT_EQ(ps->ncols, 3);
+    ASSERT_EQ(ps->nrows, 3);
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) {
+        const double* q = ps->rows[row] + 4 * col;
+        EXPECT_NEAR(q[0] + ps->origin[0], 3.0 * col, 1e-12);
+        EXPECT_NEAR(q[1] + ps->origin[1], 5.0 * row, 1e-12);
+        EXPECT_NEAR(q[2] + ps->origin[2], 0.5 * col * row, 1e-12);
+      }
+    EXPECT_EQ(colour_of(b, surfaces[0]), 0x00FF00);
+    // The text is a note of one text block: its characters, height and place.
+    const std::vector<int> notes = slots_of(b, GCO_DIMENSION2);
+    ASSERT_EQ(notes.size(), 1u);
+    const gco::dimension2* d = rec<gco::dimension2>(b, notes[0]);
+    EXPECT_EQ(d->dim_type, 9);
+    ASSERT_EQ(d->ntext, 1);
+    const gco::Gco_char_block2* tb = d->text[0];
+    EXPECT_EQ(tb->origin[0], 1.0);
+    EXPECT_EQ(tb->origin[1], 2.0);
+    EXPECT_EQ(tb->origin[2], 3.0);
+    ASSERT_EQ(tb->nstxt, 1);
+    const gco::stxt* st = tb->stxt[0];
+    EXPECT_EQ(st->params.height, 5.0);
+    ASSERT_NE(st->string, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(st->string->gco_chars, st->string->gco_chars + st->string->nchars),
+              (std::vector<int32_t>{72, 105, 33}));
+    // The box: its eight corners.
+    std::vector<std::vector<double>> corners;
+    for (int i : slots_of(b, GCO_VERTEX)) {
+      const double* o = rec<gco::vertex>(b, i)->org;
+      corners.push_back({o[0], o[1], o[2]});
+    }
+    std::sort(corners.begin(), corners.end());
+    std::vector<std::vector<double>> box;
+    for (double x : {20.0, 23.0})
+      for (double y : {0.0, 4.0})
+        for (double z : {0.0, 5.0}) box.push_back({x, y, z});
+    ASSERT_EQ(corners.size(), box.size());
+    for (size_t k = 0; k < box.size(); ++k)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(corners[k][j], box[k][j], 1e-9) << k;
+  }
+}
+
+// With `smart`, a body read through its features (without `csg_brep`) logs "ERROR: solid he_id
+// (...) not found": it marks the body the feature route read, not a failure. The run
+// completes and confirms with 0, and the body comes back as its CSG solid.
+TEST(QuillonEveryKind, TheFeatureRoutesBodyLineIsNoFailure) {
+  scratch_dir tmp;
+  const std::string part = tmp.file("block.prt");
+  nxk_reset();
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t p = 0, f = 0;
+  ASSERT_EQ(UF_PART_new(part.c_str(), UF_PART_metric, &p), 0);
+  const double corner[3] = {0, 0, 0};
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lens, &f), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_terminate();
+  nxk_reset();
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+  const int code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
+                                            {part, tmp.file("out.gco"), "confirm", "2", "smart"}, env, tmp.path)
+                       .exit_code;
+  const std::vector<std::string> log = read_lines(tmp.file("qvcprogress5a.log"));
+  EXPECT_EQ(code, 0) << all(log);
+  EXPECT_TRUE(testsupport::any_line_contains(log, "ERROR: solid he_id (")) << all(log);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "NX->VWR returning completion code 0");
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("out.gco")});
+  owned_block out;
+  ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &out.b), 0);
+  EXPECT_EQ(slots_of(out.b, GCO_CSOL).size(), 1u) << all(log);
+}
+
+}  // namespace
