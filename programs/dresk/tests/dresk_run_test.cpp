@@ -587,3 +587,30 @@ TEST(DreskRun, MasterModelMovesEachDrawingIntoAPartOfItsOwn) {
   EXPECT_EQ(drawings_in(again.file("out.prt"), &fault).first.size(), 2u) << fault;
 }
 
+
+// The file's primitives of kinds kestrow cannot make give no body: each is logged with
+// kestrow's own cause and the converter's line, none as an NX error code, and the run
+// confirms 2; the primitives it can make come in as bodies.
+TEST(DreskRun, PrimitivesWithoutBodiesNameTheirCause) {
+  scratch_dir tmp;
+  dresk_run r = run_dresk(tmp, {kGcoFile, "out.prt", "confirm", "2"},
+                          {"QVC_LOAD_LIB=" + std::string(CAD_BIN_DIR)});
+  const std::string log = read_file(r.log_path);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2,out.prt"}) << log;
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "ERROR : code -1")) << log;
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, " : Type SOLID BODY : ")) << log;
+  int none = 0;
+  for (size_t i = 0; i < r.log.size(); ++i) {
+    if (r.log[i] != "ERROR : No bodies imported for Primitive solid for NX") continue;
+    ++none;
+    ASSERT_LT(i + 1, r.log.size());
+    EXPECT_EQ(r.log[i + 1].rfind("ERROR : GCO->PS converter made no body for gco id ", 0), 0u) << r.log[i + 1];
+    // kestrow's own line for that entity came before.
+    const std::string id = r.log[i + 1].substr(std::string("ERROR : GCO->PS converter made no body for gco id ").size());
+    const std::string gco_id = id.substr(0, id.find(' '));
+    bool cause = false;
+    for (size_t k = i; k-- > 0 && !cause;) cause = r.log[k].rfind("Error -1 gco id " + gco_id + " ", 0) == 0;
+    EXPECT_TRUE(cause) << gco_id;
+  }
+  EXPECT_GT(none, 0) << log;
+}
