@@ -136,6 +136,23 @@ TEST_F(ug_sub_parts, occurrence_steps_take_hidden_and_coloured_dittos_of_positiv
   EXPECT_FALSE(logged(line(colour_line, zero)));
 }
 
+// With QVL_DEBUG the ditto stages log each ditto they take: the leaf-geometry pass with its
+// count of modified nodes, the sub-part pass with the ditto's detail and scale.
+TEST_F(ug_sub_parts, ditto_diagnostics_of_the_leaf_geometry_and_ditto_passes) {
+  const int det = detail("bracket", {member_point()});
+  const int d = ditto(det, 2.0);
+  env("QVL_DEBUG", "1");
+  write_options.leaf_geom = 1;
+  run();
+  char line[128];
+  std::snprintf(line, sizeof line, "DittO found GCO id %d , detail %d , scale %g\n", d, det, 2.0);
+  EXPECT_TRUE(logged(line)) << log();
+  EXPECT_TRUE(logged("    <DIAGS> - modified_geom_nodes =  ")) << log();
+  std::snprintf(line, sizeof line, "DITTO found GCO id %d , Detail %d , Scale %g\n", d, det, 2.0);
+  EXPECT_TRUE(logged(line)) << log();
+  write_options.leaf_geom = 0;
+}
+
 TEST_F(ug_sub_parts, summary_in_xml_goes_to_the_progress_file) {
   const int det = detail("bracket", {member_point()});
   const int d1 = ditto(det, 1.0), d2 = ditto(det, 1.0);
