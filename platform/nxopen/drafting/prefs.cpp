@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/nxopen/drafting/drafting.h"
+#include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/uf_objects.h"
 
 namespace {
@@ -176,6 +177,12 @@ nxk_object* nxk_drf_add(nxk_part* p, int kind) {
   o->drf = std::make_unique<nxk_drf>();
   o->drf->kind = kind;
   o->drf->prefs = nxk_drf_part_prefs(p);
+  // Made while a drawing is displayed: it belongs to that drawing's sheet.
+  if (p->display_state == UF_DRAW_DRAWING_STATE) {
+    const int sheet = nxk_displayed_work_view(p);
+    auto v = p->views.views.find(sheet);
+    if (v != p->views.views.end() && v->second.kind == NXK_VIEW_SHEET) p->views.dependent[o->pid] = sheet;
+  }
   return o;
 }
 

@@ -266,6 +266,7 @@ TEST_F(exchange, a_drawing_goes_with_its_views_drafting_objects_and_groups) {
   ASSERT_EQ(UF_DRF_create_note(1, row, o, 0, &note), 0);
   ASSERT_EQ(uc6402("D@0", note), 0);
   row[0] = const_cast<char*>("IN MODEL");
+  ASSERT_EQ(UF_DRAW_set_display_state(1), 0);  // made in the model, on no view
   ASSERT_EQ(UF_DRF_create_note(1, row, o, 0, &model_note), 0);
   const tag_t grouped[2] = {d, note};
   ASSERT_EQ(UF_GROUP_create_group(grouped, 2, &group), 0);

@@ -308,6 +308,7 @@ TEST_F(ug_master_parts, view_entities_go_unless_held_back) {
     char* row_text[1] = {const_cast<char*>("IN MODEL")};
     const double o[3] = {0, 0, 0};
     tag_t model_note = 0;
+    ASSERT_EQ(UF_DRAW_set_display_state(1), 0);  // made in the model, on no view
     ASSERT_EQ(UF_DRF_create_note(1, row_text, o, 0, &model_note), 0);
     ASSERT_EQ(UF_PART_save(), 0);
     nxk_clear_calls();
