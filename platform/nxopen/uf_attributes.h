@@ -35,9 +35,11 @@ int UF_ATTR_free_user_attribute_iterator_strings(nx_attr_iterator* iterator);
 int UF_ATTR_free_user_attribute_info_strings(nx_attr_info* info);
 int UF_ATTR_get_user_attribute_lock_with_title_and_type(tag_t object, const char* title,
                                                         int type, int* locked);
-// 1 when `title` holds a value of `type`, else 0.
-int UF_ATTR_has_user_attribute_with_title_and_type(tag_t object, const char* title, int type);
-// [out] the part's attributes with values as strings (null: type 4), one allocation (UF_free).
+// [out] has: 1 when `title` holds a value of `type` at `index` (-3: a plain attribute).
+int UF_ATTR_has_user_attribute_with_title_and_type(tag_t object, const char* title, int type,
+                                                    int index, int* has);
+// [out] the attributes of a part or a part occurrence, every value also as a string (null:
+// type 4; integers and reals keep their type and value), one allocation (UF_free).
 int UF_ATTR_ask_part_attrs(tag_t part, int* count, nx_part_attr** attrs);
 // A single value of type string (5), null (4), integer (1) or real (2, finite).
 int UF_ATTR_assign(tag_t object, const char* title, nx_attr_value value);

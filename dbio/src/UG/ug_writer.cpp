@@ -491,11 +491,21 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
       for (int i = first; i < end; ++i) {
         const gco_slot& s = block->slots[i];
         if (!live(s) || type_of(s) != GCO_DITTO) continue;
+        if (ws.diagnostics) {
+          const auto* d = static_cast<const gco::ditto*>(s.record);
+          progress_info("DittO found GCO id %d , detail %d , scale %g\n", i, d ? d->detail_id : -1,
+                        d ? d->scale : 0.0);
+        }
         if (process_geometry_nodes(-1, i, block) != 0) {
           progress_error("Error calling process_geometry_nodes \n");
           return stop(-1);
         }
         end = block->count;
+      }
+      if (ws.diagnostics) {
+        progress_info("    <DIAGS> - modified_geom_nodes =  %d\n", geometry_nodes_modified);
+        screen_message("    <DIAGS> - loop %d - modified_geom_nodes =  %d\n", loop + 1,
+                       geometry_nodes_modified);
       }
     }
   }
@@ -689,6 +699,8 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     int processed = 0;
     const int st = process_master_model(&processed);
     if (ws.diagnostics) progress_info("Return code from process_master_model = %d\n", st);
+    // A failed pass leaves the drawings in the master: the write did not finish.
+    if (st != 0) run_status.write_status = 1;
   } else {
     update_out_of_date_drawings(part);
     std::string view_name;

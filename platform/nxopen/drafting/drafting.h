@@ -61,6 +61,8 @@ void nxk_drf_type_of(int kind, int* type, int* subtype);
 // The part's preferences (its defaults until set).
 nxk_drf_prefs& nxk_drf_part_prefs(nxk_part* p);
 nxk_drf_prefs nxk_drf_default_prefs(int units);
+// Whether the part's default preferences may hold these integers (the closed value lists).
+bool nxk_drf_mpi_in_range(const int mpi[NXK_DRF_MPI]);
 // 0 when a preference set may be taken, else 990008.
 int nxk_drf_prefs_check(const int mpi[NXK_DRF_MPI], const double mpr[NXK_DRF_MPR],
                         const char* radius, const char* diameter);

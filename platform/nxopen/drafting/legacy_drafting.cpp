@@ -80,6 +80,7 @@ int uc5521(const int mpi[NXK_DRF_MPI], const double mpr[NXK_DRF_MPR], const char
   nxk_part* p = nullptr;
   if (int s = begin_part(c, &p)) return c.done(s);
   if (int s = nxk_drf_prefs_check(mpi, mpr, radius_val, diameter_val)) return c.done(s);
+  if (!nxk_drf_mpi_in_range(mpi)) return c.done(NXK_ERR_INVALID_ARG);
   nxk_drf_prefs& s = nxk_drf_part_prefs(p);
   std::memcpy(s.mpi, mpi, sizeof s.mpi);
   std::memcpy(s.mpr, mpr, sizeof s.mpr);

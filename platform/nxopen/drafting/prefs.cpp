@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/nxopen/drafting/drafting.h"
+#include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/uf_objects.h"
 
 namespace {
@@ -87,6 +88,25 @@ nxk_drf_prefs& nxk_drf_part_prefs(nxk_part* p) {
   return p->drf_prefs;
 }
 
+// The values NX takes in the integer slots whose values are a closed list (slots from 1),
+// with the site 6 that the dimension writers set; the colour slots. Slots that NX has grown
+// new values for (tolerance types, arrowheads, dual methods, widths in the density slots,
+// fonts of the texts, the filled-arrowhead flags) take any value. Only the part's defaults
+// are held to them: an object's own preferences are taken as given.
+bool nxk_drf_mpi_in_range(const int mpi[NXK_DRF_MPI]) {
+  static const int k_ranges[][3] = {
+      {1, 1, 3},  {2, 1, 2},  {3, 1, 4},  {9, 1, 6},  {10, 1, 5}, {11, 1, 3}, {13, 1, 3},
+      {14, 1, 5}, {17, 1, 2}, {21, 1, 5}, {26, 1, 2}, {31, 1, 9}, {33, 1, 4}, {34, 0, 1},
+      {35, 0, 1}, {36, 0, 1}, {37, 0, 1}, {41, 1, 3}, {91, 0, 1},
+      {92, 0, 1}, {95, 0, 1}};
+  for (const auto& r : k_ranges)
+    if (mpi[r[0] - 1] < r[1] || mpi[r[0] - 1] > r[2]) return false;
+  static const int k_colours[] = {42, 45, 48, 51, 54, 57, 60, 63, 66, 68, 70, 73, 76, 79, 82, 85, 88};
+  for (int slot : k_colours)
+    if (mpi[slot - 1] < 0 || mpi[slot - 1] > NXK_COLOUR_COUNT) return false;
+  return true;
+}
+
 int nxk_drf_prefs_check(const int mpi[NXK_DRF_MPI], const double mpr[NXK_DRF_MPR],
                         const char* radius, const char* diameter) {
   if (!mpi || !mpr) return NXK_ERR_INVALID_ARG;
@@ -157,6 +177,12 @@ nxk_object* nxk_drf_add(nxk_part* p, int kind) {
   o->drf = std::make_unique<nxk_drf>();
   o->drf->kind = kind;
   o->drf->prefs = nxk_drf_part_prefs(p);
+  // Made while a drawing is displayed: it belongs to that drawing's sheet.
+  if (p->display_state == UF_DRAW_DRAWING_STATE) {
+    const int sheet = nxk_displayed_work_view(p);
+    auto v = p->views.views.find(sheet);
+    if (v != p->views.views.end() && v->second.kind == NXK_VIEW_SHEET) p->views.dependent[o->pid] = sheet;
+  }
   return o;
 }
 
@@ -213,6 +239,7 @@ int UF_DRF_set_preferences(const int mpi[NXK_DRF_MPI], const double mpr[NXK_DRF_
   nxk_part* p = nxk_work_part();
   if (!p) return c.done(NXK_ERR_NO_PART);
   if (int s = nxk_drf_prefs_check(mpi, mpr, radius_val, diameter_val)) return c.done(s);
+  if (!nxk_drf_mpi_in_range(mpi)) return c.done(NXK_ERR_INVALID_ARG);
   p->drf_prefs = from(mpi, mpr, radius_val, diameter_val, nxk_drf_part_prefs(p));
   p->drf_prefs_set = 1;
   p->modified = 1;

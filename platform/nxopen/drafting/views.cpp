@@ -114,10 +114,16 @@ void nxk_prune_views(nxk_part* p) {
         kv.second->subtype = NXK_VIEW_MODEL;
         vs.views[kv.first] = nxk_view();
       }
+  // An object that depends on a view goes with it, as a drawing's annotations go with it.
   for (auto it = vs.dependent.begin(); it != vs.dependent.end();) {
     auto o = p->objects.find(it->first);
-    it = o != p->objects.end() && o->second->alive && vs.views.count(it->second) ? std::next(it)
-                                                                                 : vs.dependent.erase(it);
+    const bool alive = o != p->objects.end() && o->second->alive;
+    if (alive && vs.views.count(it->second)) {
+      ++it;
+      continue;
+    }
+    if (alive) o->second->alive = 0;
+    it = vs.dependent.erase(it);
   }
   const size_t edits_before = vs.edits.size();
   vs.edits.erase(std::remove_if(vs.edits.begin(), vs.edits.end(),

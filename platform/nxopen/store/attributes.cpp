@@ -308,14 +308,19 @@ int UF_ATTR_get_user_attribute_lock_with_title_and_type(tag_t object, const char
   return c.done(0);
 }
 
-int UF_ATTR_has_user_attribute_with_title_and_type(tag_t object, const char* title, int type) {
+int UF_ATTR_has_user_attribute_with_title_and_type(tag_t object, const char* title, int type,
+                                                    int index, int* has) {
+  if (has) *has = 0;
   nxk_call c("UF_ATTR_has_user_attribute_with_title_and_type", object);
-  c.tag(object).arg(title ? title : "(null)").num(type);
-  if (nxk_begin(c)) return c.done(0);
+  c.tag(object).arg(title ? title : "(null)").num(type).num(index);
+  if (int s = nxk_begin(c)) return c.done(s);
+  if (!title || !has || (index < 0 && index != UF_ATTR_NOT_ARRAY)) return c.done(NXK_ERR_INVALID_ARG);
   std::vector<nxk_attr>* attrs = nullptr;
-  if (attrs_of(object, &attrs, nullptr) || !title) return c.done(0);
+  if (int s = attrs_of(object, &attrs, nullptr)) return c.done(s);
   const nxk_attr* a = find(attrs, title);
-  return c.done(a && kind_matches(type, a->values[0].kind) ? 1 : 0);
+  const size_t at = index == UF_ATTR_NOT_ARRAY ? 0 : static_cast<size_t>(index);
+  *has = a && at < a->values.size() && kind_matches(type, a->values[at].kind) ? 1 : 0;
+  return c.done(0);
 }
 
 int UF_ATTR_ask_part_attrs(tag_t part, int* count, nx_part_attr** attrs) {
@@ -324,11 +329,21 @@ int UF_ATTR_ask_part_attrs(tag_t part, int* count, nx_part_attr** attrs) {
   nxk_call c("UF_ATTR_ask_part_attrs", part);
   c.tag(part);
   if (int s = nxk_begin(c)) return c.done(s);
-  nxk_part* p = nxk_part_of_tag(part);
-  if (!p) return c.done(NXK_ERR_BAD_TAG);
+  // A part, or a part occurrence (its own attributes).
+  nxk_ref ref;
+  if (nxk_resolve(part, &ref)) return c.done(NXK_ERR_BAD_TAG);
+  const std::vector<nxk_attr>* of = nullptr;
+  if (!ref.object) {
+    of = &ref.part->attrs;
+  } else if (ref.object->type == UF_component_type && ref.object->pid < 0 && !ref.object->occ_proto) {
+    if (!ref.object->alive) return c.done(NXK_ERR_NOT_ALIVE);
+    of = &ref.object->attrs;
+  } else {
+    return c.done(NXK_ERR_WRONG_TYPE);
+  }
   std::vector<std::pair<std::string, const nxk_attr_value*>> items;
   size_t text = 0;
-  for (const nxk_attr& a : p->attrs)
+  for (const nxk_attr& a : *of)
     for (const nxk_attr_value& v : a.values) {
       items.emplace_back(a.title, &v);
       text += a.title.size() + 1 + value_text(v).size() + 1;
@@ -345,7 +360,11 @@ int UF_ATTR_ask_part_attrs(tag_t part, int* count, nx_part_attr** attrs) {
     out[i].title = at;
     at += t.size() + 1;
     const nxk_attr_value& v = *items[i].second;
-    out[i].value.type = v.kind == UF_ATTR_null ? UF_ATTR_null : UF_ATTR_string;
+    // Integers and reals keep their kind beside the text.
+    out[i].value.type = v.kind == UF_ATTR_null || v.kind == UF_ATTR_integer || v.kind == UF_ATTR_real
+                            ? v.kind : UF_ATTR_string;
+    out[i].value.integer = v.kind == UF_ATTR_integer ? v.integer : 0;
+    out[i].value.real = v.kind == UF_ATTR_real ? v.real : 0.0;
     const std::string s = value_text(v);
     std::memcpy(at, s.c_str(), s.size() + 1);
     out[i].value.string = at;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/nxopen/bodies/kernel.h"
@@ -66,14 +67,28 @@ bool modelling_kind(const nxk_object& o) {
   }
 }
 
+// Types made by the drafting routines (notes, labels, dimensions, GD&T).
+bool drafting_type(int type) {
+  return type == UF_drafting_entity_type || type == UF_dimension_type || type == 248 || type == 251;
+}
+
 bool transferable_type(int type) {
   switch (type) {
     case UF_point_type: case UF_line_type: case UF_circle_type: case UF_conic_type:
     case UF_spline_type: case UF_bsurface_type: case UF_coordinate_system_type:
     case UF_plane_type: case UF_faceted_model_type: case UF_datum_axis_type:
     case UF_datum_plane_type: case UF_solid_type: case UF_matrix_type: case UF_drawing_type:
+    case UF_view_type: case UF_group_type:
       return true;
-    default: return false;
+    default: return drafting_type(type);
+  }
+}
+
+// The first "SHT1_<n>" that names neither a drawing nor a sheet view of the part.
+std::string clash_name(nxk_part* p) {
+  for (int n = 1;; ++n) {
+    const std::string name = "SHT1_" + std::to_string(n);
+    if (!drawing_named(*p, name) && !nxk_view_named(p, name + "@0")) return name;
   }
 }
 
@@ -83,6 +98,7 @@ struct copier {
   placement pl;
   bool keep_layers = true;
   std::map<int, int> pids;  // source pid -> target pid
+  std::string renamed;      // the name of the drawing being made, when its own is taken
 
   // The target pid of source object `pid` (copied if need be): 0 with it, or a status.
   int copy(int pid, int* out) {
@@ -91,9 +107,14 @@ struct copier {
     auto it = src->objects.find(pid);
     if (it == src->objects.end() || !it->second->alive) return NXK_ERR_NOT_ALIVE;
     const nxk_object& o = *it->second;
+    if (o.type == UF_view_type) return view(o, out);
     nxk_object* n = nullptr;
     if (int s = make(o, &n)) return s;
     n->name = o.name;
+    if (o.type == UF_drawing_type) {
+      n->name = renamed.empty() ? o.name : renamed;
+      renamed.clear();
+    }
     n->color = o.color;
     n->font = o.font;
     n->width = o.width;
@@ -102,7 +123,65 @@ struct copier {
     n->attrs = o.attrs;
     pids[pid] = n->pid;
     *out = n->pid;
+    // A view-dependent object stays dependent on the copy of its view.
+    auto dep = src->views.dependent.find(pid);
+    if (dep != src->views.dependent.end()) {
+      int v = 0;
+      if (copy(dep->second, &v) == 0) nxk_views(dst).dependent[n->pid] = v;
+    }
     return 0;
+  }
+
+  // The target pid of a source reference, copying what an export carries along (views,
+  // drawings, drafting objects); 0 for anything else not copied yet.
+  int ref(int pid) {
+    if (!pid) return 0;
+    auto done = pids.find(pid);
+    if (done != pids.end()) return done->second;
+    auto it = src->objects.find(pid);
+    if (it == src->objects.end() || !it->second->alive) return 0;
+    const int t = it->second->type;
+    int out = 0;
+    if ((t == UF_view_type || t == UF_drawing_type || drafting_type(t)) && copy(pid, &out) == 0) return out;
+    return 0;
+  }
+
+  // A view: a sheet view is its drawing's (copied with it); a member or section view goes
+  // onto the copy of its drawing, from the target's view of its source's name (copied when
+  // the target has none); a modelling view is the target's of its name, else a copy.
+  int view(const nxk_object& o, int* out) {
+    nxk_views(src);
+    const nxk_view* v = nxk_view_of(src, &o);
+    if (!v) return NXK_ERR_WRONG_TYPE;
+    nxk_views(dst);
+    if (v->kind == NXK_VIEW_SHEET) {
+      int d = 0;
+      if (int s = copy(v->drawing, &d)) return s;
+      auto done = pids.find(o.pid);
+      if (done == pids.end()) return NXK_ERR_INVALID_ARG;
+      return *out = done->second, 0;
+    }
+    nxk_view data = *v;
+    if (v->drawing) {
+      if (int s = copy(v->drawing, &data.drawing)) return s;
+    } else if (nxk_object* same = nxk_view_named(dst, o.name)) {
+      pids[o.pid] = same->pid;
+      return *out = same->pid, 0;
+    }
+    if (v->source) {
+      auto sit = src->objects.find(v->source);
+      if (sit == src->objects.end()) return NXK_ERR_INVALID_ARG;
+      if (nxk_object* same = nxk_view_named(dst, sit->second->name)) data.source = same->pid;
+      else if (int s = copy(v->source, &data.source)) return s;
+    }
+    if (nxk_view_named(dst, o.name)) return NXK_ERR_NOT_TRANSFERABLE;
+    nxk_object* n = nxk_add_view(dst, o.name, o.subtype, data);
+    n->layer = o.layer;
+    n->attrs = o.attrs;
+    nxk_view_state& vs = nxk_views(dst);
+    vs.members_made = std::max(vs.members_made, src->views.members_made);
+    pids[o.pid] = n->pid;
+    return *out = n->pid, 0;
   }
 
   // A matrix's rows turned by R.
@@ -116,16 +195,47 @@ struct copier {
       return 0;
     }
     if (o.type == UF_drawing_type) {
+      // A drawing whose name (or sheet view's name) the target holds already comes in as
+      // "SHT1_<n>".
+      if (drawing_named(*dst, o.name) || nxk_view_named(dst, o.name + "@0")) renamed = clash_name(dst);
+      const std::string name = renamed.empty() ? o.name : renamed;
       *made = nxk_add_object(dst, o.type, o.subtype);
       (*made)->drawing = o.drawing;
       // Its sheet view goes along, with the source sheet's layers and settings.
       nxk_view sheet;
+      int sheet_pid = 0;
       for (const auto& kv : nxk_views(src).views)
-        if (kv.second.kind == NXK_VIEW_SHEET && kv.second.drawing == o.pid) sheet = kv.second;
+        if (kv.second.kind == NXK_VIEW_SHEET && kv.second.drawing == o.pid) {
+          sheet = kv.second;
+          sheet_pid = kv.first;
+        }
       sheet.kind = NXK_VIEW_SHEET;
       sheet.drawing = (*made)->pid;
       nxk_views(dst);
-      nxk_add_view(dst, o.name + "@0", NXK_VIEW_SHEET, sheet);
+      nxk_object* v = nxk_add_view(dst, name + "@0", NXK_VIEW_SHEET, sheet);
+      if (sheet_pid) pids[sheet_pid] = v->pid;
+      return 0;
+    }
+    if (o.drf) {
+      nxk_drf d = *o.drf;
+      d.view = ref(d.view);
+      for (nxk_drf_datum& t : d.datums) {
+        t.object = ref(t.object);
+        t.view = ref(t.view);
+        t.object2 = ref(t.object2);
+      }
+      for (int& r : d.refs) r = ref(r);
+      *made = nxk_add_object(dst, o.type, o.subtype);
+      (*made)->drf = std::make_unique<nxk_drf>(std::move(d));
+      return 0;
+    }
+    if (o.type == UF_group_type) {
+      // Its members that the export carries.
+      std::vector<int> members;
+      for (int m : o.members)
+        if (const int to = ref(m)) members.push_back(to);
+      *made = nxk_add_object(dst, o.type, o.subtype);
+      (*made)->members = std::move(members);
       return 0;
     }
     if (o.ps_body) return body(o, made);
@@ -335,18 +445,24 @@ int UF_PART_export_with_options(const char* new_part_name, int n_objects, const 
   cp.pl.k = nxk_part_metres(src) / nxk_part_metres(dst);
   int status = 0;
   bool refused = false;
+  nxk_views(src);
   for (const nxk_object* o : given) {
-    if (!(modelling_kind(*o) || o->type == UF_matrix_type || o->type == UF_drawing_type)) {
-      refused = true;
-      continue;
-    }
-    // A drawing whose name (or sheet view's name) the target holds already stays behind.
-    if (o->type == UF_drawing_type && (nxk_view_named(dst, o->name + "@0") || drawing_named(*dst, o->name))) {
+    const bool exportable = modelling_kind(*o) || o->type == UF_matrix_type ||
+                            o->type == UF_drawing_type || o->type == UF_group_type ||
+                            (o->type == UF_view_type && nxk_view_of(src, o)) ||
+                            (drafting_type(o->type) && o->drf);
+    if (!exportable) {
       refused = true;
       continue;
     }
     int made = 0;
-    if ((status = cp.copy(o->pid, &made))) break;
+    status = cp.copy(o->pid, &made);
+    if (status == NXK_ERR_NOT_TRANSFERABLE) {
+      refused = true;
+      status = 0;
+      continue;
+    }
+    if (status) break;
   }
   if (opened) {
     // A part that was not loaded is written and closed again.

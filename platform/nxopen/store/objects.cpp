@@ -375,7 +375,8 @@ int UF_OBJ_set_name(tag_t object, const char* name) {
   nxk_part* p = nullptr;
   c.tag(object).arg(name ? name : "(null)");
   if (int s = object_call(c, object, &o, &p, false)) return c.done(s);
-  if (!name || std::strlen(name) > NXK_MAX_TEXT) return c.done(NXK_ERR_INVALID_ARG);
+  // NX names an object with 1 to 132 characters.
+  if (!name || !*name || std::strlen(name) > NXK_MAX_TEXT) return c.done(NXK_ERR_INVALID_ARG);
   o->name = name;
   p->modified = 1;
   return c.done(0);

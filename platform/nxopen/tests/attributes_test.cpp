@@ -121,8 +121,12 @@ TEST_F(attr_fixture, kinds_counts_and_iterator_order) {
   EXPECT_EQ(n, 6);
   EXPECT_EQ(UF_ATTR_count_user_attribute_titles(obj, UF_ATTR_any, &n), 0);
   EXPECT_EQ(n, 5);
-  EXPECT_EQ(UF_ATTR_has_user_attribute_with_title_and_type(obj, "N", UF_ATTR_null), 1);
-  EXPECT_EQ(UF_ATTR_has_user_attribute_with_title_and_type(obj, "N", UF_ATTR_string), 0);
+  int has = -1;
+  EXPECT_EQ(UF_ATTR_has_user_attribute_with_title_and_type(obj, "N", UF_ATTR_null, -3, &has), 0);
+  EXPECT_EQ(has, 1);
+  EXPECT_EQ(UF_ATTR_has_user_attribute_with_title_and_type(obj, "N", UF_ATTR_string, -3, &has), 0);
+  EXPECT_EQ(has, 0);
+  EXPECT_NE(UF_ATTR_has_user_attribute_with_title_and_type(0, "N", UF_ATTR_null, -3, &has), 0);
   int kind = 0;
   EXPECT_EQ(UF_ATTR_find_attribute(obj, UF_ATTR_any, "AUTOANN", &kind), 0);
   EXPECT_EQ(kind, UF_ATTR_string);
@@ -155,6 +159,8 @@ TEST_F(attr_fixture, part_attributes_as_strings_in_one_block) {
   EXPECT_STREQ(attrs[0].value.string, "STEEL");
   EXPECT_EQ(attrs[1].value.type, UF_ATTR_null);
   EXPECT_STREQ(attrs[2].value.string, "3");
+  EXPECT_EQ(attrs[2].value.type, UF_ATTR_integer);
+  EXPECT_EQ(attrs[2].value.integer, 3);
   UF_free(attrs);
   EXPECT_NE(nxk_session_report().find("memory unfreed 0 blocks"), std::string::npos);
 }

@@ -284,6 +284,41 @@ TEST_F(drafting_fixture, texts_follow_the_snapshot_not_the_later_preferences) {
   EXPECT_EQ(UF_DRF_ask_object_preferences(a, ompi, ompr, rad, dia), NXK_ERR_WRONG_TYPE);
 }
 
+// Preferences outside the values NX has for a slot are refused and change nothing; so is
+// an empty or over-long object name.
+TEST_F(drafting_fixture, out_of_range_preferences_and_names_are_refused) {
+  int mpi[NXK_DRF_MPI];
+  double mpr[NXK_DRF_MPR];
+  char rad[NXK_DRF_SYMBOL_BUFSIZE], dia[NXK_DRF_SYMBOL_BUFSIZE];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, rad, dia), 0);
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, rad, dia), 0);  // the defaults are in range
+  const struct { int slot, value; bool taken; } rows[] = {
+      {1, 3, true},    {1, 4, false},   {1, 0, false},  {9, 6, true},   {9, 7, false},
+      {11, 3, true},   {11, 4, false},  {31, 9, true},  {31, 10, false}, {34, 0, true},
+      {34, 2, false},  {42, 216, true}, {42, 217, false}, {95, 2, false},
+      {4, 9, true}, {7, 13, true}, {30, 7, true}, {44, 6, true}};  // open lists
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.slot);
+    int m[NXK_DRF_MPI];
+    std::copy(mpi, mpi + NXK_DRF_MPI, m);
+    m[r.slot - 1] = r.value;
+    EXPECT_EQ(UF_DRF_set_preferences(m, mpr, rad, dia), r.taken ? 0 : NXK_ERR_INVALID_ARG) << r.value;
+    int back[NXK_DRF_MPI];
+    ASSERT_EQ(UF_DRF_ask_preferences(back, mpr, rad, dia), 0);
+    EXPECT_EQ(back[r.slot - 1], r.taken ? r.value : mpi[r.slot - 1]);
+    ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, rad, dia), 0);
+  }
+  const tag_t l = line(0, 0, 1, 0);
+  ASSERT_EQ(UF_OBJ_set_name(l, "KEPT"), 0);
+  EXPECT_EQ(UF_OBJ_set_name(l, ""), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_OBJ_set_name(l, std::string(133, 'A').c_str()), NXK_ERR_INVALID_ARG);
+  EXPECT_EQ(UF_OBJ_set_name(l, std::string(132, 'A').c_str()), 0);
+  EXPECT_EQ(UF_OBJ_set_name(l, "KEPT"), 0);
+  char name[NXK_TEXT_BUFSIZE] = "";
+  ASSERT_EQ(UF_OBJ_ask_name(l, name), 0);
+  EXPECT_STREQ(name, "KEPT");
+}
+
 TEST_F(drafting_fixture, values_show_in_the_display_units_of_the_snapshot) {
   struct row {
     int part_units, display_units;  // 0: the part's default
@@ -602,11 +637,11 @@ TEST_F(drafting_fixture, assorted_parts_and_ordinates_read_back) {
   ASSERT_EQ(UF_DRF_create_orddimension(margin, 1, &pd, 0, 0, nullptr, 1, at, &ord), 0);
   EXPECT_NEAR(info(ord).first, 7.5, 1e-12);
   EXPECT_EQ(info(ord).second, "7.50");
-  // Drafting objects stay with their part: an export holding one gives 641075.
-  int transferable = 1;
+  // Drafting objects go along with an export into a drawing part.
+  int transferable = 0;
   ASSERT_EQ(UF_OBJ_ask_type_and_subtype(margin, &type, &subtype), 0);
   ASSERT_EQ(UF_OBJ_is_type_transferable(type, &transferable), 0);
-  EXPECT_EQ(transferable, 0);
+  EXPECT_EQ(transferable, 1);
 }
 
 TEST_F(drafting_fixture, widths_labels_symbols_and_session_settings) {

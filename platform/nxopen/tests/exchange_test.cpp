@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
@@ -147,7 +150,7 @@ TEST_F(exchange, an_export_copies_the_transferable_objects_into_the_other_part) 
   int yes = 0;
   const struct { int type, transferable; } kinds[] = {
       {UF_line_type, 1}, {UF_solid_type, 1}, {UF_drawing_type, 1}, {UF_expression_type, 0},
-      {UF_feature_type, 0}, {UF_view_type, 0}};
+      {UF_feature_type, 0}, {UF_view_type, 1}, {UF_group_type, 1}, {UF_dimension_type, 1}};
   for (const auto& k : kinds) {
     ASSERT_EQ(UF_OBJ_is_type_transferable(k.type, &yes), 0);
     EXPECT_EQ(yes, k.transferable) << k.type;
@@ -196,7 +199,7 @@ TEST_F(exchange, an_export_copies_the_transferable_objects_into_the_other_part) 
 }
 
 // A drawing goes with its sheet view and the sheet's layer settings; one whose name the
-// target holds stays behind.
+// target holds comes in as "SHT1_<n>".
 TEST_F(exchange, an_exported_drawing_keeps_its_sheet_view) {
   nx_drawing_info info;
   info.size_state = UF_DRAW_METRIC_SIZE;
@@ -215,14 +218,22 @@ TEST_F(exchange, an_exported_drawing_keeps_its_sheet_view) {
   ASSERT_EQ(UF_PART_set_display_part(src), 0);
   nx_export_options options;
   ASSERT_EQ(UF_PART_export_with_options(path("dwg").c_str(), 1, &d, &options), 0);
-  EXPECT_EQ(UF_PART_export_with_options(path("dwg").c_str(), 1, &d, &options), NXK_ERR_NOT_TRANSFERABLE);
+  ASSERT_EQ(UF_PART_export_with_options(path("dwg").c_str(), 1, &d, &options), 0);
+  ASSERT_EQ(UF_PART_export_with_options(path("dwg").c_str(), 1, &d, &options), 0);
   tag_t opened = 0;
   nx_load_status st;
   ASSERT_EQ(UF_PART_open(path("dwg.prt").c_str(), &opened, &st), 0);
   UF_PART_free_load_status(&st);
-  int drawings = 0;
-  for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(opened, UF_drawing_type, &t) == 0 && t;) ++drawings;
-  EXPECT_EQ(drawings, 1);
+  std::vector<std::string> drawings;
+  for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(opened, UF_drawing_type, &t) == 0 && t;) {
+    char name[NXK_TEXT_BUFSIZE] = "";
+    UF_OBJ_ask_name(t, name);
+    drawings.push_back(name);
+  }
+  EXPECT_EQ(drawings, (std::vector<std::string>{"D", "SHT1_1", "SHT1_2"}));
+  tag_t renamed_sheet = 0;
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("SHT1_2@0", &renamed_sheet), 0);
+  EXPECT_NE(renamed_sheet, 0);
   int back[NXK_MAX_LAYER] = {};
   ASSERT_EQ(uc6446("D@0", &mode, back), 0);
   EXPECT_EQ(back[4], 0);
@@ -233,6 +244,80 @@ TEST_F(exchange, an_exported_drawing_keeps_its_sheet_view) {
   tag_t sheet = 0;
   ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("E@0", &sheet), 0);
   EXPECT_NE(sheet, 0);
+}
+
+// A drawing goes with its member view (placed from the target's view of the same name), the
+// objects that depend on its sheet, a drafting object of the model and a group of them;
+// what the target cannot take is refused with 641075 and the rest still goes.
+TEST_F(exchange, a_drawing_goes_with_its_views_drafting_objects_and_groups) {
+  nx_drawing_info info;
+  info.size_state = UF_DRAW_METRIC_SIZE;
+  info.size_code = 4;
+  tag_t d = 0, top = 0, member = 0, sheet = 0, note = 0, model_note = 0, group = 0;
+  ASSERT_EQ(UF_DRAW_create_drawing("D", &info, &d), 0);
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Top", &top), 0);
+  nx_view_info vi;
+  UF_DRAW_initialize_view_info(&vi);
+  const double at[2] = {100, 100};
+  ASSERT_EQ(UF_DRAW_import_view_nocheck(d, top, at, &vi, &member), 0);
+  ASSERT_EQ(UF_DRAW_ask_view_of_drawing(d, &sheet), 0);
+  char* row[1] = {const_cast<char*>("ON SHEET")};
+  const double o[3] = {20, 20, 0};
+  ASSERT_EQ(UF_DRF_create_note(1, row, o, 0, &note), 0);
+  ASSERT_EQ(uc6402("D@0", note), 0);
+  row[0] = const_cast<char*>("IN MODEL");
+  ASSERT_EQ(UF_DRAW_set_display_state(1), 0);  // made in the model, on no view
+  ASSERT_EQ(UF_DRF_create_note(1, row, o, 0, &model_note), 0);
+  const tag_t grouped[2] = {d, note};
+  ASSERT_EQ(UF_GROUP_create_group(grouped, 2, &group), 0);
+  char member_name[NXK_TEXT_BUFSIZE] = "";
+  ASSERT_EQ(UF_OBJ_ask_name(member, member_name), 0);
+  tag_t other = 0;
+  ASSERT_EQ(UF_PART_new(path("dwg.prt").c_str(), UF_PART_metric, &other), 0);
+  ASSERT_EQ(UF_PART_set_display_part(src), 0);
+  nx_export_options options;
+  const tag_t list[7] = {d, sheet, member, note, model_note, group, exp};
+  EXPECT_EQ(UF_PART_export_with_options(path("dwg.prt").c_str(), 7, list, &options),
+            NXK_ERR_NOT_TRANSFERABLE);  // the expression
+  ASSERT_EQ(UF_PART_set_display_part(other), 0);
+  std::map<int, int> kinds;
+  for (tag_t t = 0; UF_OBJ_cycle_all(other, &t) == 0 && t;) ++kinds[type_of(t)];
+  EXPECT_EQ(kinds[UF_drawing_type], 1);
+  EXPECT_EQ(kinds[UF_drafting_entity_type], 2);
+  EXPECT_EQ(kinds[UF_group_type], 1);
+  EXPECT_EQ(kinds[UF_expression_type], 0);
+  // The member view on the copied drawing, from the target's own Top; the note on its sheet.
+  tag_t d2 = 0, copied_member = 0, target_top = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(other, UF_drawing_type, &d2), 0);
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name(member_name, &copied_member), 0);
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Top", &target_top), 0);
+  int n = 0;
+  tag_t* views = nullptr;
+  ASSERT_EQ(UF_DRAW_ask_views(d2, &n, &views), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(views[0], copied_member);
+  UF_free(views);
+  tag_t sheet2 = 0;
+  ASSERT_EQ(UF_DRAW_ask_view_of_drawing(d2, &sheet2), 0);
+  int shown = 0;
+  for (tag_t t = 0; UF_VIEW_cycle_objects(sheet2, UF_VIEW_VISIBLE_OBJECTS, &t) == 0 && t;)
+    shown += type_of(t) == UF_drafting_entity_type;
+  EXPECT_EQ(shown, 1);
+  // The group holds the copies of its members.
+  tag_t g2 = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(other, UF_group_type, &g2), 0);
+  const std::vector<tag_t> m = members(g2);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0], d2);
+  EXPECT_EQ(type_of(m[1]), UF_drafting_entity_type);
+  // Saved and read back whole.
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(other, 0, 1), 0);
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("dwg.prt").c_str(), &other, &st), 0);
+  UF_PART_free_load_status(&st);
+  ASSERT_EQ(UF_VIEW_ask_tag_of_view_name(member_name, &copied_member), 0);
+  EXPECT_NE(copied_member, 0);
 }
 
 }  // namespace

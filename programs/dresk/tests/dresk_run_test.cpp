@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/standin.h"
@@ -21,6 +22,9 @@
 #include "gco/entity_header.h"
 #include "gco/file_writer.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/view.h"
+#include "gco/records/point.h"
+#include "gco/records/drawing.h"
 #include "gco/typed_attributes.h"
 #include "support/fixtures.h"
 #include "testsupport/test_support.h"
@@ -493,4 +497,122 @@ TEST(DreskRun, AGcoBoxBecomesOneNamedColouredDenseSolidBody) {
   // The solid step's temporary files are gone.
   for (const auto& e : std::filesystem::directory_iterator(tmp.path))
     EXPECT_NE(e.path().filename().string().rfind("qvcug", 0), 0u) << e.path();
+}
+
+namespace {
+
+const uint16_t kAllBits[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                               0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
+int add_slot(gco_block* b, int type, void* record) {
+  if (b->count >= b->capacity) grow_gco_block(b, b->count + 8);
+  const int id = b->count++;
+  gco_slot& s = b->slots[id];
+  s.id = 500 + id;
+  s.second_id = -1;
+  s.header = create_entity_header(600, type, 1, 'm', 'y', 'y', 'n');
+  s.record = record;
+  return id;
+}
+
+// A GCO file of a point and two drawings, each with a view of the model placed on it.
+std::string write_two_drawings_file(const scratch_dir& tmp) {
+  gco_block b;
+  add_slot(&b, GCO_POINT, create_point(100, 50, 40, 0));
+  gco::view_parms parms;
+  const char* names[2] = {"Sheet", "Second"};
+  const char* views[2] = {"Main", "Side"};
+  for (int k = 0; k < 2; ++k) {
+    const int d = add_slot(&b, GCO_DRAWING, create_drawing(1000, names[k], 1, 1.0, 0, 0, 420, 297, 1.0, 0,
+                                                           nullptr, 256, kAllBits, 256, kAllBits, 0, 0));
+    add_slot(&b, GCO_VIEW, create_view(1602, views[k], 2 + k, b.slots[d].id, 20, 20, 200, 150, -1e4, 1e4, 1, 1,
+                                       100, 80, nullptr, 256, kAllBits, 256, kAllBits, 0, 0, 0, 0, &parms, 0,
+                                       -1, -1));
+  }
+  const std::string file = tmp.file("dwgs.gco");
+  EXPECT_EQ(write_gco_file(file.c_str(), 0, b.slots, b.count), 0);
+  free_gco_block(&b);
+  return file;
+}
+
+// The drawings (their name fields) and the member views of a part file; -1 views when it
+// cannot be read.
+std::pair<std::vector<std::string>, int> drawings_in(const std::string& file, std::string* fault) {
+  std::vector<nxk_prt_record> records;
+  std::pair<std::vector<std::string>, int> out{{}, -1};
+  if (psk_start_session(PSK_ENV_NX) != 0) return out;
+  const int read = nxk_read_part_file(file.c_str(), &records, fault);
+  psk_stop_session();
+  if (read != 0) return out;
+  out.second = 0;
+  for (const nxk_prt_record& r : records) {
+    if (r.kind == "O" && r.fields.size() > 8 && r.fields[1] == "62") out.first.push_back(r.fields[8]);
+    out.second += r.kind == "V" && r.fields.size() > 2 && r.fields[0] == "VIEW" && r.fields[2] == "2";
+  }
+  return out;
+}
+
+}  // namespace
+
+// Master-model mode: each drawing goes with its member view into a drawing part of its own
+// as "SHT1" and leaves the master; a refused export keeps the master's drawings and the run
+// confirms 2.
+TEST(DreskRun, MasterModelMovesEachDrawingIntoAPartOfItsOwn) {
+  scratch_dir tmp;
+  const std::string gco = write_two_drawings_file(tmp);
+  dresk_run r = run_dresk(tmp, {gco, "out.prt", "confirm", "1"}, {"QV_MASTER_MODEL=1", "QVL_DEBUG=1"});
+  const std::string log = read_file(r.log_path);
+  EXPECT_EQ(r.run.exit_code, 0) << log;
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0,out.prt"}) << log;
+  EXPECT_TRUE(has_line(r.log, "Return code from process_master_model = 0")) << log;
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "<INFO> - Dwg ('SHEET') => part name = ")) << log;
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, "<INFO> - Dwg ('SECOND') => part name = ")) << log;
+  std::string fault;
+  const auto master = drawings_in(tmp.file("out.prt"), &fault);
+  EXPECT_EQ(master.second, 0) << fault;
+  EXPECT_TRUE(master.first.empty());
+  for (const char* part : {"out_dr01.prt", "out_dr02.prt"}) {
+    SCOPED_TRACE(part);
+    const auto d = drawings_in(tmp.file(part), &fault);
+    EXPECT_EQ(d.first, std::vector<std::string>{"name=SHT1"}) << fault;
+    EXPECT_EQ(d.second, 1);
+  }
+
+  scratch_dir again;
+  const std::string gco2 = write_two_drawings_file(again);
+  dresk_run refused = run_dresk(again, {gco2, "out.prt", "confirm", "1"},
+                                {"QV_MASTER_MODEL=1", "NXK_FAULTS=UF_PART_export_with_options:1:990004"});
+  const std::string log2 = read_file(refused.log_path);
+  EXPECT_EQ(read_lines(again.file("qv_confirm1")), std::vector<std::string>{"2,out.prt"}) << log2;
+  EXPECT_TRUE(has_line(refused.log, "<INFO> - Errors processing master model - drawings NOT deleted from main part"))
+      << log2;
+  EXPECT_EQ(drawings_in(again.file("out.prt"), &fault).first.size(), 2u) << fault;
+}
+
+
+// The file's primitives of kinds kestrow cannot make give no body: each is logged with
+// kestrow's own cause and the converter's line, none as an NX error code, and the run
+// confirms 2; the primitives it can make come in as bodies.
+TEST(DreskRun, PrimitivesWithoutBodiesNameTheirCause) {
+  scratch_dir tmp;
+  dresk_run r = run_dresk(tmp, {kGcoFile, "out.prt", "confirm", "2"},
+                          {"QVC_LOAD_LIB=" + std::string(CAD_BIN_DIR)});
+  const std::string log = read_file(r.log_path);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2,out.prt"}) << log;
+  EXPECT_FALSE(testsupport::any_line_contains(r.log, "ERROR : code -1")) << log;
+  EXPECT_TRUE(testsupport::any_line_contains(r.log, " : Type SOLID BODY : ")) << log;
+  int none = 0;
+  for (size_t i = 0; i < r.log.size(); ++i) {
+    if (r.log[i] != "ERROR : No bodies imported for Primitive solid for NX") continue;
+    ++none;
+    ASSERT_LT(i + 1, r.log.size());
+    EXPECT_EQ(r.log[i + 1].rfind("ERROR : GCO->PS converter made no body for gco id ", 0), 0u) << r.log[i + 1];
+    // kestrow's own line for that entity came before.
+    const std::string id = r.log[i + 1].substr(std::string("ERROR : GCO->PS converter made no body for gco id ").size());
+    const std::string gco_id = id.substr(0, id.find(' '));
+    bool cause = false;
+    for (size_t k = i; k-- > 0 && !cause;) cause = r.log[k].rfind("Error -1 gco id " + gco_id + " ", 0) == 0;
+    EXPECT_TRUE(cause) << gco_id;
+  }
+  EXPECT_GT(none, 0) << log;
 }

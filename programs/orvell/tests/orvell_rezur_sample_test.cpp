@@ -68,4 +68,23 @@ TEST(OrvellRezurSample, ReadsEveryEntityOfTheSamplePart) {
   EXPECT_NE(log.find("REZUR->NX returning completion code 0\n"), std::string::npos);
 }
 
+// Master-model mode through orvell: the sample has no drawings, so no drawing part is made,
+// the pass ends well and the master is laid out and saved; the run confirms 0.
+TEST(OrvellRezurSample, MasterModelWithoutDrawingsMakesNoDrawingPart) {
+  testsupport::scratch_dir tmp;
+  const std::vector<std::string> env =
+      testsupport::scratch_environment(tmp.path, {"QV_MASTER_MODEL=1", "QVL_DEBUG=1"});
+  const std::string part = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
+  testsupport::program_run run =
+      testsupport::run_program(kOrvell, {part, "bracket.prt", "confirm", "1"}, env, tmp.path);
+  const std::vector<std::string> log = testsupport::read_lines(tmp.file("qvcprogress05.log"));
+  const std::string text = testsupport::read_file(tmp.file("qvcprogress05.log"));
+  EXPECT_EQ(run.exit_code, 0) << text;
+  EXPECT_EQ(testsupport::read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"}) << text;
+  EXPECT_TRUE(testsupport::has_line(log, "<INFO> - No of dwgs in part = 0")) << text;
+  EXPECT_TRUE(testsupport::has_line(log, "Return code from process_master_model = 0")) << text;
+  EXPECT_FALSE(testsupport::file_exists(tmp.file("bracket_dr01.prt")));
+}
+
 }  // namespace
+

@@ -77,18 +77,28 @@ void copy_value(tag_t occ, const char* title, const nx_attr_info& info, int inde
 }  // namespace
 
 int ask_occ_ditto_id(tag_t occ) {
-  // The answer of the "has" routine is not used; only its call is part of the protocol.
-  (void)UF_ATTR_has_user_attribute_with_title_and_type(occ, "DITTO_ID", UF_ATTR_integer);
-  nx_attr_info info;
-  int found = 0;
-  const int s = UF_ATTR_get_user_attribute(occ, "DITTO_ID", UF_ATTR_NOT_ARRAY, &info, &found);
-  if (s != 0) {
-    report_uf_error("UF_ATTR_get_user_attribute", s);
+  // The answer of the "has" routine is not used; a failure of it is.
+  int has = 0;
+  if (const int s = UF_ATTR_has_user_attribute_with_title_and_type(occ, "DITTO_ID", UF_ATTR_integer,
+                                                                   UF_ATTR_NOT_ARRAY, &has)) {
+    report_uf_error("UF_ATTR_has_user_attribute_with_title_and_type", s);
+    return 0;
+  }
+  int count = 0;
+  nx_part_attr* attrs = nullptr;
+  if (const int s = UF_ATTR_ask_part_attrs(occ, &count, &attrs)) {
+    report_uf_error("UF_ATTR_ask_part_attrs", s);
     return -1;
   }
   int id = 0;
-  if (found && info.type == UF_ATTR_integer) id = std::abs(info.integer);
-  UF_ATTR_free_user_attribute_info_strings(&info);
+  for (int i = 0; i < count; ++i) {
+    if (attrs[i].title && std::strcmp(attrs[i].title, "DITTO_ID") == 0 &&
+        attrs[i].value.type == UF_ATTR_integer) {
+      id = std::abs(attrs[i].value.integer);
+      break;
+    }
+  }
+  UF_free(attrs);
   return id;
 }
 

@@ -593,6 +593,8 @@ int write_detail_sub_parts_ug(const char*, gco_block* block, int first, int* end
     if (!placeable(block, block->count, i, d->detail_id)) continue;
     if (has_attr_code(block, d->detail_id, 21002) && !has_attr_code(block, d->detail_id, 21003))
       continue;  // a drawing pattern
+    if (ug_write_state.diagnostics)
+      progress_info("DITTO found GCO id %d , Detail %d , Scale %g\n", i, d->detail_id, d->scale);
     if (write_detail_sub_part(block, block->count, i, d->detail_id, d->transform, d->scale, 0) != 0)
       return -1;
   }

@@ -345,6 +345,8 @@ void export_tags(mm_run& r, const std::string& part_name, const std::vector<tag_
   if (s == 0) return;
   report_uf_error("calling UF_PART_export_with_options", s);
   *delete_flag = false;
+  // What the drawing part should hold is not all there: the write is incomplete.
+  run_status.write_status = 1;
   for (int i = 0; i < n; ++i) {
     int type = 0, subtype = 0, transferable = 1;
     const int st = UF_OBJ_ask_type_and_subtype(tags[static_cast<size_t>(i)], &type, &subtype);

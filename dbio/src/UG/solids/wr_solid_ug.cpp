@@ -72,8 +72,9 @@ int take_imported_bodies(nx_list_p list, int count, gco_block* block, int gco_id
       }
     }
   }
-  const bool tie_back =
-      brep_options.surf_check || write_options.assoc_code == 0 || write_options.write_names;
+  // Only a B-rep's faces and edges carry their GCO ids back from kestrow.
+  const bool tie_back = brep && (brep_options.surf_check || write_options.assoc_code == 0 ||
+                                 write_options.write_names);
   int attdef = 0;
   if (tie_back && find_ps_attribute_def("QVL/HE_ID", &attdef) == 0) {
     for (int i = 0; i < count; ++i) {
@@ -802,7 +803,11 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
     } else if ((status = UF_MODL_ask_list_count(list, &count)) != 0) {
       progress_error("ERROR : in Counting bodies in %s solid for NX\n", kind);
     } else if (count == 0) {
+      // kestrow filed no body: not an NX failure, so its own messages above give the cause.
       progress_error("ERROR : No bodies imported for %s solid for NX\n", kind);
+      progress_error("ERROR : GCO->PS converter made no body for gco id %d (exit code %d) - see "
+                     "its messages above\n", gco_id, code);
+      import_failure = false;
       status = -1;
     } else {
       int tag = 0;

@@ -101,6 +101,33 @@ TEST_F(ug_writer, kwq_drawing_origin_of_one_number_is_the_origin) {
   EXPECT_EQ(ug_write_state.draw_origin[1], 0.0);
 }
 
+// kwq: QV_ADJUST_DRAW_FRAME grows every drawing's maximum extent by f times the origin, and
+// only with QV_SET_DRAW_ORIGIN holding two coordinates of magnitude above 0.01.
+TEST_F(ug_writer, kwq_draw_frame_grows_only_with_a_drawing_origin_away_from_zero) {
+  read_options.kwq = 1;
+  struct row {
+    const char* origin;  // nullptr: unset
+    double dx, dy;       // growth with QV_ADJUST_DRAW_FRAME 0.5
+  } rows[] = {{"10 20", 5, 10}, {"-10 20", -5, 10}, {"0.005 20", 0, 0}, {"10 -0.01", 0, 0}, {nullptr, 0, 0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.origin ? r.origin : "unset");
+    double max[2][2];
+    for (int adjusted = 0; adjusted < 2; ++adjusted) {
+      ug_block local;
+      const int d = local.add(GCO_DRAWING, create_drawing(1000, "D", 1, 1.0, 0, 0, 420, 297, 1.0, 0, nullptr,
+                                                          0, nullptr, 0, nullptr, 0, 0));
+      env("QV_SET_DRAW_ORIGIN", r.origin);
+      env("QV_ADJUST_DRAW_FRAME", adjusted ? "0.5" : nullptr);
+      put_UG_gco_block(path("out").c_str(), &local.block);
+      const auto* dw = static_cast<const gco::drawing*>(local.slot(d).record);
+      max[adjusted][0] = dw->extents.max_extent.x;
+      max[adjusted][1] = dw->extents.max_extent.y;
+    }
+    EXPECT_NEAR(max[1][0] - max[0][0], r.dx, 1e-9);
+    EXPECT_NEAR(max[1][1] - max[0][1], r.dy, 1e-9);
+  }
+}
+
 TEST_F(ug_writer, from_and_to_limit_the_main_pass_but_not_the_annotations) {
   for (int i = 0; i < 250; ++i) (i == 50 || i == 220) ? b.text() : b.point();
   run_options.first_gco_id = 100;

@@ -87,7 +87,13 @@ TEST_F(ug_assembly, ditto_id_of_an_occurrence) {
   EXPECT_EQ(ask_occ_ditto_id(occ_zero), 0);
   const tag_t root = UF_ASSEM_ask_root_part_occ(top_part);
   EXPECT_EQ(ask_occ_ditto_id(root), 0);  // no DITTO_ID at all
-  EXPECT_EQ(ask_occ_ditto_id(123), -1);  // attributes cannot be read
+  // A failing "has" call gives 0; attributes that cannot be read give -1; both are reported.
+  EXPECT_EQ(ask_occ_ditto_id(123), 0);
+  EXPECT_TRUE(logged("UF_ATTR_has_user_attribute_with_title_and_type")) << log();
+  ASSERT_EQ(nxk_fault("UF_ATTR_ask_part_attrs", 1, 990008, 0), 0);
+  EXPECT_EQ(ask_occ_ditto_id(occ_deep), -1);
+  EXPECT_TRUE(logged("UF_ATTR_ask_part_attrs")) << log();
+  EXPECT_EQ(ask_occ_ditto_id(occ_deep), 17);
 }
 
 TEST_F(ug_assembly, reset_gives_listed_dittos_their_occurrences_at_any_depth) {

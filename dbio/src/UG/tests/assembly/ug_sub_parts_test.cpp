@@ -109,6 +109,50 @@ TEST_F(ug_sub_parts, one_detail_two_dittos_share_one_file_listed_in_the_summary)
                      "' using ref set 'Entire Part'\n"));
 }
 
+// The occurrence steps take placed dittos with a slot id above 0: the hidden one is blanked,
+// the coloured one coloured; a shown ditto is not taken as hidden, and a ditto of slot id 0
+// is written but left out of both.
+TEST_F(ug_sub_parts, occurrence_steps_take_hidden_and_coloured_dittos_of_positive_slot_id) {
+  const int det = detail("bracket", {member_point()});
+  const int hidden = ditto(det, 1.0), coloured = ditto(det, 1.0), zero = ditto(det, 1.0);
+  b.slot(hidden).header->visible = 'n';
+  b.slot(zero).header->visible = 'n';
+  b.slot(zero).id = 0;
+  ASSERT_EQ(add_colour_attr(&b.block, coloured, 5, 42), 0);
+  ASSERT_EQ(add_colour_attr(&b.block, zero, 5, 42), 0);
+  run();
+  EXPECT_GT(b.slot(zero).second_id, 0) << log();  // written
+  auto line = [](const char* format, int id) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, id);
+    return std::string(text);
+  };
+  const char* hidden_line = "INFO : ditto [%d] '' is  hidden in the assembly\n";
+  const char* colour_line = "INFO : ditto [%d] '' has instance colour set\n";
+  EXPECT_TRUE(logged(line(hidden_line, hidden))) << log();
+  EXPECT_FALSE(logged(line(hidden_line, coloured)));
+  EXPECT_FALSE(logged(line(hidden_line, zero)));
+  EXPECT_TRUE(logged(line(colour_line, coloured))) << log();
+  EXPECT_FALSE(logged(line(colour_line, zero)));
+}
+
+// With QVL_DEBUG the ditto stages log each ditto they take: the leaf-geometry pass with its
+// count of modified nodes, the sub-part pass with the ditto's detail and scale.
+TEST_F(ug_sub_parts, ditto_diagnostics_of_the_leaf_geometry_and_ditto_passes) {
+  const int det = detail("bracket", {member_point()});
+  const int d = ditto(det, 2.0);
+  env("QVL_DEBUG", "1");
+  write_options.leaf_geom = 1;
+  run();
+  char line[128];
+  std::snprintf(line, sizeof line, "DittO found GCO id %d , detail %d , scale %g\n", d, det, 2.0);
+  EXPECT_TRUE(logged(line)) << log();
+  EXPECT_TRUE(logged("    <DIAGS> - modified_geom_nodes =  ")) << log();
+  std::snprintf(line, sizeof line, "DITTO found GCO id %d , Detail %d , Scale %g\n", d, det, 2.0);
+  EXPECT_TRUE(logged(line)) << log();
+  write_options.leaf_geom = 0;
+}
+
 TEST_F(ug_sub_parts, summary_in_xml_goes_to_the_progress_file) {
   const int det = detail("bracket", {member_point()});
   const int d1 = ditto(det, 1.0), d2 = ditto(det, 1.0);

@@ -54,6 +54,7 @@ TEST_F(ug_drawing_contents, drafting_objects_outside_views) {
 
   env("QVL_DEBUG", "1");
   sheet("SH");
+  ASSERT_EQ(UF_DRAW_set_display_state(1), 0);  // notes made in the model
   const tag_t a = note("A", 1);
   const tag_t b = note("B", 2);
   const tag_t c = note("C", 3);
@@ -253,6 +254,7 @@ TEST_F(ug_drawing_contents, migrated_patterns_stop_at_missing_part) {
 TEST_F(ug_drawing_contents, view_dependent_objects_of_a_view) {
   env("QVL_DEBUG", "1");
   const tag_t d1 = sheet("SH");
+  ASSERT_EQ(UF_DRAW_set_display_state(1), 0);  // notes made in the model
   const tag_t a = note("A", 1);
   const tag_t b = note("B", 2);
   note("C", 3);

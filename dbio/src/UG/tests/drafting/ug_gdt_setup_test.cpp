@@ -245,7 +245,7 @@ TEST_F(gdt_setup, ReadDraftingPrefsFillsTheSharedArrays) {
   int mpi[NXK_DRF_MPI];
   double mpr[NXK_DRF_MPR];
   ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, nullptr, nullptr), 0);
-  mpi[10] = 7;
+  mpi[10] = 3;  // right-justified
   mpr[3] = 12.5;
   ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, "R", "D"), 0);
   int ints[NXK_DRF_LETTERING_INTS] = {};
@@ -255,7 +255,7 @@ TEST_F(gdt_setup, ReadDraftingPrefsFillsTheSharedArrays) {
   ug_drf_prefs = ug_drf_pref_arrays();
   ug_drf_lettering = ug_lettering_values();
   read_drafting_prefs_ug();
-  EXPECT_EQ(ug_drf_prefs.mpi[10], 7);
+  EXPECT_EQ(ug_drf_prefs.mpi[10], 3);
   EXPECT_EQ(ug_drf_prefs.mpr[3], 12.5);
   EXPECT_EQ(ug_drf_prefs.radius_symbol, "R");
   EXPECT_EQ(ug_drf_prefs.diameter_symbol, "D");
@@ -269,7 +269,7 @@ TEST_F(gdt_setup, ReadDraftingPrefsFillsTheSharedArrays) {
   EXPECT_TRUE(logged("Error in getting default drafting parameters \n"));
   EXPECT_TRUE(logged("ERROR : UF_DRF_ask_preferences - "));
   EXPECT_EQ(run_status.write_status, 1);
-  EXPECT_EQ(ug_drf_prefs.mpi[10], 7);
+  EXPECT_EQ(ug_drf_prefs.mpi[10], 3);
   EXPECT_TRUE(called("uf5523"));
 }
 

@@ -264,22 +264,112 @@ TEST_F(ug_master_parts, each_drawing_goes_into_a_drawing_part_of_its_own) {
   }
 }
 
-// Views are not transferable in the stand-in: the pass goes on, the master keeps its drawings
-// unless they are always to be deleted.
+// An object the stand-in cannot export (a traceline on D1's sheet): 641075, the object is
+// listed, the pass goes on, and the master keeps its drawings unless they are always to be
+// deleted.
 TEST_F(ug_master_parts, an_export_failure_keeps_the_master_drawings) {
   sheet_with_view("D1");
   sheet_with_view("D2");
+  tag_t trace = 0;
+  ASSERT_EQ(nxk_make_object(part, UF_traceline_type, 0, &trace), 0);
+  ASSERT_EQ(uc6402("D1@0", trace), 0);
   ASSERT_EQ(UF_PART_save(), 0);
   int count = -1;
   EXPECT_EQ(process_master_model(&count), 0);
   EXPECT_EQ(count, 2);  // the later drawing followed
   EXPECT_EQ(args_of("UF_PART_export_with_options").size(), 2u);
-  EXPECT_TRUE(logged("', type '60' (subtype 2) is not transferable"));
+  EXPECT_TRUE(logged("<INFO> - Object '" + std::to_string(trace) + "', type '164' (subtype 0) is not transferable"))
+      << log();
+  EXPECT_FALSE(logged("', type '60' (subtype 2) is not transferable"));
   EXPECT_EQ(drawings_of(part), (std::vector<std::string>{"D1", "D2"}));
 
   env("QVL_NO_DEL_MASTER_DWGS", "1");
   env("QVL_ALWAYS_DEL_MASTER_DWGS", "1");
   EXPECT_EQ(process_master_model(&count), 0) << log();
+  EXPECT_TRUE(drawings_of(part).empty());
+}
+
+// The whole export list, or with QVL_NO_EXPORT_VIEW_ENTS the drawing, its sheet view and
+// its member views only: the drawing part holds the member view either way, the sheet's
+// note and the model's note only with the whole list.
+TEST_F(ug_master_parts, view_entities_go_unless_held_back) {
+  env("QVL_DEBUG", "1");
+  struct row {
+    const char* hold;
+    int tags;
+    int notes;
+  };
+  for (const row r : {row{nullptr, 5, 2}, row{"1", 3, 0}}) {
+    SCOPED_TRACE(r.tags);
+    env("QVL_NO_EXPORT_VIEW_ENTS", r.hold);
+    ASSERT_EQ(UF_PART_set_display_part(part), 0);
+    sheet_with_view("D1");
+    note_on("D1@0", "ON SHEET");
+    char* row_text[1] = {const_cast<char*>("IN MODEL")};
+    const double o[3] = {0, 0, 0};
+    tag_t model_note = 0;
+    ASSERT_EQ(UF_DRAW_set_display_state(1), 0);  // made in the model, on no view
+    ASSERT_EQ(UF_DRF_create_note(1, row_text, o, 0, &model_note), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+    nxk_clear_calls();
+    int count = -1;
+    EXPECT_EQ(process_master_model(&count), 0) << log();
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(logged(util_format("<INFO> - num_export_tags = %d\n", r.tags))) << log();
+    tag_t opened = 0;
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(path("top_dr01.prt").c_str(), &opened, &st), 0) << log();
+    UF_PART_free_load_status(&st);
+    EXPECT_EQ(drawings_of(opened), std::vector<std::string>{"SHT1"});
+    tag_t d = 0;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(opened, UF_drawing_type, &d), 0);
+    int n = 0;
+    tag_t* views = nullptr;
+    ASSERT_EQ(UF_DRAW_ask_views(d, &n, &views), 0);
+    EXPECT_EQ(n, 1);
+    UF_free(views);
+    int notes = 0;
+    for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(opened, UF_drafting_entity_type, &t) == 0 && t;) ++notes;
+    EXPECT_EQ(notes, r.notes);
+    ASSERT_EQ(UF_PART_close(opened, 0, 1), 0);
+    EXPECT_TRUE(drawings_of(part).empty());
+    ASSERT_EQ(UF_PART_set_display_part(part), 0);
+    ASSERT_EQ(UF_OBJ_delete_object(model_note), 0);
+  }
+}
+
+// A master drawing whose name the seed's drawings hold already comes in as "SHT1_1": that is
+// the kept drawing, named "SHT1"; the seed's drawing of the master's name stays.
+TEST_F(ug_master_parts, a_clashing_drawing_comes_in_as_sht1_and_is_kept) {
+  tag_t seed = 0;
+  ASSERT_EQ(UF_PART_new(path("seed.prt").c_str(), UF_PART_metric, &seed), 0);
+  sheet("D1");
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(seed, 0, 1), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  env("QV_DRAWING_SEED_PART", path("seed.prt").c_str());
+  sheet_with_view("D1");
+  ASSERT_EQ(UF_PART_save(), 0);
+  int count = -1;
+  EXPECT_EQ(process_master_model(&count), 0) << log();
+  EXPECT_EQ(count, 1);
+  tag_t opened = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("top_dr01.prt").c_str(), &opened, &st), 0);
+  UF_PART_free_load_status(&st);
+  EXPECT_EQ(drawings_of(opened), (std::vector<std::string>{"D1", "SHT1"}));
+  // The member view is on the master's drawing, now SHT1.
+  tag_t sht1 = 0;
+  for (tag_t d = 0; UF_OBJ_cycle_objs_in_part(opened, UF_drawing_type, &d) == 0 && d;) {
+    char name[NXK_TEXT_BUFSIZE] = "";
+    UF_OBJ_ask_name(d, name);
+    if (std::string(name) == "SHT1") sht1 = d;
+  }
+  int n = 0;
+  tag_t* views = nullptr;
+  ASSERT_EQ(UF_DRAW_ask_views(sht1, &n, &views), 0);
+  EXPECT_EQ(n, 1);
+  UF_free(views);
   EXPECT_TRUE(drawings_of(part).empty());
 }
 
@@ -362,9 +452,9 @@ TEST_F(ug_master_parts, one_part_layout_and_groups_made_again) {
 }
 
 // A seed with its own "SHT1" beside a master "SHT1": the seed's stays and is not the kept
-// drawing (the stand-in's export leaves the master's behind, its name being taken); with
-// none to keep the renaming fails and the loop ends as an abort, the master keeping its
-// drawing.
+// drawing; the master's comes in as "SHT1_1" and is kept, but the stand-in, like NX, will
+// not name it "SHT1" beside the seed's: the renaming fails and the loop ends as an abort,
+// the master keeping its drawing.
 TEST_F(ug_master_parts, a_seed_sheet_stays_and_is_not_kept) {
   tag_t seed = 0;
   ASSERT_EQ(UF_PART_new(path("seed.prt").c_str(), UF_PART_metric, &seed), 0);
@@ -373,10 +463,10 @@ TEST_F(ug_master_parts, a_seed_sheet_stays_and_is_not_kept) {
   ASSERT_EQ(UF_PART_close(seed, 0, 1), 0);
   ASSERT_EQ(UF_PART_set_display_part(part), 0);
   env("QV_DRAWING_SEED_PART", path("seed.prt").c_str());
-  env("QVL_NO_EXPORT_VIEWS", "1");
   env("QVL_DEBUG", "1");
   sheet_with_view("SHT1");
   ASSERT_EQ(UF_PART_save(), 0);
+  nxk_clear_calls();
   int count = -1;
   EXPECT_NE(process_master_model(&count), 0);
   EXPECT_EQ(count, 0);
@@ -385,8 +475,7 @@ TEST_F(ug_master_parts, a_seed_sheet_stays_and_is_not_kept) {
   EXPECT_FALSE(logged("<INFO> - deleting dwg"));
   const tag_t dwg = UF_PART_ask_part_tag(path("top_dr01.prt").c_str());
   ASSERT_NE(dwg, 0);
-  // The export leaves the master's SHT1 behind (the name is taken), the seed's stays.
-  EXPECT_EQ(drawings_of(dwg), std::vector<std::string>{"SHT1"});
+  EXPECT_EQ(drawings_of(dwg), (std::vector<std::string>{"SHT1", "SHT1_1"}));
   EXPECT_EQ(drawings_of(part), std::vector<std::string>{"SHT1"});
 }
 

@@ -15,6 +15,7 @@
 #include "gco/records/comp_crv.h"
 #include "gco/records/conic.h"
 #include "gco/records/detail.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/ditto.h"
 #include "gco/records/rsurface.h"
 #include "gco/typed_attributes.h"
@@ -42,6 +43,48 @@ struct ug_dispatch : ug_fixture {
     return name;
   }
 };
+
+// An assorted-part dimension (NX type 26, subtype 15) from the dimension writer.
+int assorted_part_writer(const ug_entity_call&, tag_t* tag) {
+  return nxk_make_object(UF_PART_ask_display_part(), UF_dimension_type, 15, tag);
+}
+
+// A dimension2 takes its COLOUR only when rendered (dim_type 23, 24) or stroked (sub_type
+// 99); in kwq mode an assorted-part dimension then takes the assorted-part colour, another
+// dimension the associative one.
+TEST_F(ug_dispatch, dimension_colours_by_kind_and_kwq_mode) {
+  ug_write_state.dim_colours[0] = 11;
+  ug_write_state.dim_colours[1] = 12;
+  ug_write_state.dim_colours[2] = 13;
+  struct row {
+    int kwq, dim_type, sub_type;
+    bool assorted;  // the writer makes an assorted-part dimension
+    int colour;     // 0: the object's own default
+  } rows[] = {{0, 23, 0, false, 42}, {0, 24, 0, false, 42}, {0, 1, 99, false, 42}, {0, 1, 0, false, 0},
+              {1, 1, 0, true, 11},   {1, 1, 0, false, 12},  {1, 9, 0, true, 0}};
+  const ug_entity_writer own = ug_writers.dimension;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.dim_type * 1000 + r.sub_type * 10 + r.kwq);
+    read_options.kwq = r.kwq;
+    ug_writers.dimension = r.assorted ? assorted_part_writer : own;
+    gco::dimension2* d = create_dimension2(0);
+    d->dim_type = r.dim_type;
+    d->sub_type = r.sub_type;
+    const int id = b.add(GCO_DIMENSION2, d);
+    ASSERT_EQ(add_colour_attr(&b.block, id, 5, 42), 0);
+    ASSERT_EQ(write(id), 0) << log();
+    const tag_t tag = b.slot(id).second_id;
+    ASSERT_GT(tag, 0);
+    tag_t plain = 0;
+    ASSERT_EQ(nxk_make_object(part, UF_dimension_type, 0, &plain), 0);
+    nx_obj_disp_props p, q;
+    ASSERT_EQ(UF_OBJ_ask_display_properties(tag, &p), 0);
+    ASSERT_EQ(UF_OBJ_ask_display_properties(plain, &q), 0);
+    EXPECT_EQ(p.color, r.colour ? r.colour : q.color);
+  }
+  ug_writers.dimension = own;
+  read_options.kwq = 0;
+}
 
 TEST_F(ug_dispatch, tags_become_clean_names) {
   struct row {

@@ -101,6 +101,30 @@ TEST_F(open_solid, bracket_of_three_sheets_names_reports_and_lists_every_body) {
   EXPECT_EQ(saved_names, std::vector<std::string>({"name=BRACKET", "name=BRACKET#1", "name=BRACKET#2"}));
 }
 
+// Two sheets are already several bodies: the attribute lists both, the first is the tag;
+// one sheet gives no attribute and is the tag itself.
+TEST_F(open_solid, two_sheets_carry_the_multi_body_attribute_one_does_not) {
+  for (const int faces : {2, 1}) {
+    SCOPED_TRACE(faces);
+    free_gco_block(&block);
+    cube = solidfix::add_cube(&block, 10.0);
+    make_open(faces);
+    group_faces();
+    tag_t tag = 0;
+    ASSERT_EQ(wr_open_solid_ug(&block, block.count, cube.solid, &tag), 0) << log();
+    const std::vector<int> bodies = multi_bodies();
+    if (faces == 2) {
+      ASSERT_EQ(bodies.size(), 2u) << log();
+      EXPECT_NE(bodies[0], bodies[1]);
+      EXPECT_EQ(tag, bodies[0]);
+    } else {
+      EXPECT_TRUE(bodies.empty());
+      EXPECT_GT(tag, 0);
+    }
+    EXPECT_EQ(block.slots[cube.solid].second_id, static_cast<int>(tag));
+  }
+}
+
 TEST_F(open_solid, the_dispatch_writes_it_on_its_layer) {
   make_open(6);
   block.slots[cube.solid].header->layer = 7;

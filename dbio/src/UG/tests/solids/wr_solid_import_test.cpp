@@ -16,6 +16,11 @@
 #include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/solid_summary.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/records/psol_subrecords.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/psol.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tests/support/ps_fixtures.h"
 
@@ -297,6 +302,110 @@ TEST_F(wr_solid_import, superfluous_bodies_are_the_tiny_and_the_small_ones) {
   // One body is not judged.
   EXPECT_EQ(flag_superfluous_bodies_ug(1, list, &judged), -1);
   UF_MODL_delete_list(&list);
+}
+
+// A 10 x 20 x 30 parallelepiped primitive appended to the block; its gco id.
+int add_block_primitive(gco_block* block) {
+  if (block->count >= block->capacity) {
+    EXPECT_EQ(grow_gco_block(block, block->count + 1), 0);
+  }
+  const int id = block->count++;
+  gco_slot& s = block->slots[id];
+  s.id = 500 + id;
+  s.header = create_entity_header(600, GCO_PSOL, 1, 'm', 'y', 'y', 'n');
+  auto* p = create_psol(2600, 2);
+  auto* box = new gco::ppipd();
+  box->feature = create_feature_info(-1);
+  box->sizes[0] = 10;
+  box->sizes[1] = 20;
+  box->sizes[2] = 30;
+  p->prim = box;
+  s.record = p;
+  return id;
+}
+
+// A body whose area is just above a thousandth of the largest stays; one just below goes.
+TEST_F(wr_solid_import, the_area_threshold_is_a_thousandth_of_the_largest) {
+  // A 10 mm cube (600 mm2) and cubes of 1.2 and 0.8 thousandths of that area.
+  const double above = std::sqrt(0.12e-6), below = std::sqrt(0.08e-6);
+  const fx_body big = fx_box({0, 0, 0}, {0.01, 0.01, 0.01});
+  const fx_body kept = fx_box({0.02, 0, 0}, {0.02 + above, above, above});
+  const fx_body gone = fx_box({0.03, 0, 0}, {0.03 + below, below, below});
+  nx_list_p list = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&list), 0);
+  for (const fx_body* b : {&gone, &big, &kept}) {
+    ASSERT_EQ(b->ifail, 0);
+    tag_t t = 0;
+    ASSERT_EQ(UF_PS_create_obj_from_ps_tag(b->body, &t), 0);
+    ASSERT_EQ(UF_MODL_put_list_item(list, t), 0);
+  }
+  std::vector<body_keep_record> judged;
+  ASSERT_EQ(flag_superfluous_bodies_ug(3, list, &judged), 0) << log();
+  ASSERT_EQ(judged.size(), 3u);
+  EXPECT_EQ(judged[0].tiny, 0);
+  EXPECT_NEAR(judged[0].area / judged[1].area, 0.8e-3, 1e-9);
+  EXPECT_NEAR(judged[2].area / judged[1].area, 1.2e-3, 1e-9);
+  EXPECT_EQ(judged[0].keep, 0);
+  EXPECT_EQ(judged[1].keep, 1);
+  EXPECT_EQ(judged[2].keep, 1);
+  UF_MODL_delete_list(&list);
+}
+
+// kestrow's summary decides the solid's line of the solid summary: a failed B solid stays
+// unsuccessful though its file was made, with the face counts kestrow gave.
+TEST_F(wr_solid_import, a_solid_kestrow_reports_failed_stays_unsuccessful) {
+  std::filesystem::create_directory(path("wrap"));
+  const std::string wrapper = path("wrap/kestrow371");
+  struct row {
+    int successes, failures;
+    int success;
+  };
+  for (const row r : {row{0, 1, 0}, row{1, 0, 1}}) {
+    SCOPED_TRACE(r.failures);
+    {
+      FILE* f = std::fopen(wrapper.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      // kestrow makes the file; its progress file is then replaced by a summary of ours.
+      std::fprintf(f,
+                   "#!/bin/sh\n\"%s/kestrow371\" \"$@\" >/dev/null 2>&1\n"
+                   "{ echo 'ParaSolids file created'; echo ' Solid Processing Summary';\n"
+                   "  echo; echo; echo;\n"
+                   "  printf '|%%7d      |%%7d           |%%7d        |\\n' 1 %d %d;\n"
+                   "  echo; echo; echo;\n"
+                   "  printf '|%%7d      |%%7d           |%%7d        |\\n' %d 4 2; } > \"$4\"\n"
+                   "exit 0\n",
+                   CAD_BIN_DIR, r.successes, r.failures, cube.solid);
+      std::fclose(f);
+    }
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    env("QVC_LOAD_LIB", path("wrap").c_str());
+    reset_solid_results();
+    int tag = 0;
+    EXPECT_EQ(wr_solid_ug(&block, cube.solid, &tag), 0) << log();
+    EXPECT_NE(tag, 0);
+    ASSERT_EQ(bsolid_results.size(), 1u);
+    EXPECT_EQ(bsolid_results[0].success, r.success) << log();
+    if (r.failures) {
+      EXPECT_EQ(bsolid_results[0].successful_faces, 4);
+      EXPECT_EQ(bsolid_results[0].failed_faces, 2);
+    }
+  }
+}
+
+// A primitive through kestrow keeps no tie-back of faces: only a B-rep carries the ids.
+TEST_F(wr_solid_import, a_primitive_is_not_tied_back_to_faces) {
+  write_options.assoc_code = 0;
+  write_options.write_names = 1;
+  const int prim = add_block_primitive(&block);
+  nxk_clear_calls();
+  int tag = 0;
+  ASSERT_EQ(wr_solid_ug(&block, prim, &tag), 0) << log();
+  EXPECT_NE(tag, 0);
+  EXPECT_FALSE(logged("attributes have NOT been preserved")) << log();
+  EXPECT_FALSE(logged("attributes are preserved")) << log();
+  // The B-rep still is.
+  ASSERT_EQ(wr_solid_ug(&block, cube.solid, &tag), 0) << log();
+  EXPECT_TRUE(logged("NOTE. 'QVL/HE_ID' attributes are preserved\n")) << log();
 }
 
 }  // namespace

@@ -155,6 +155,9 @@ TEST_F(drawings_test, view_names_longer_than_27_keep_13_and_13) {
   view(2, "FRONT_VIEW_OF_THE_MAIN_ASSEMBLY", 1, 1, m);
   view(3, "abcdefghijklmnopqrstuvwxy", 2, 1);  // 27 with "_D": kept
   make_view(2);
+  view(4, "abcdefghijklmnopqrstuvwxyz", 3, 1);  // 28 with "_D": shortened
+  make_view(4);
+  EXPECT_EQ(ug_current_view_name(), "ABCDEFGHIJKLMPQRSTUVWXYZ_D");
   make_view(3);
   EXPECT_TRUE(logged("INFO : view name shortened to 'FRONT_VIEW_OFIN_ASSEMBLY_D'\n"));
   EXPECT_EQ(ug_current_view_name(), "ABCDEFGHIJKLMNOPQRSTUVWXY_D");
