@@ -514,7 +514,7 @@ TopoDS_Shape filled_patch(double side);
 // Known failures today, per check: the row is skipped with its figures where one of these
 // fails as marked, and fails where a check that is not marked fails (or a marked one passes:
 // the mark is then stale).
-enum known : unsigned { kGaps = 1, kDeviation = 2, kVolume = 4, kArea = 8 };
+enum known : unsigned { kGaps = 1, kDeviation = 2, kVolume = 4, kArea = 8, kFlatFacets = 16 };
 
 struct part_case {
   const char* name;
@@ -536,44 +536,54 @@ TEST_P(KernelPartModels, RealModelChecks) {
   std::string why;
   realmodels::uv_figures uv;
   ASSERT_EQ(realmodels::check_uv_curves(shape, &uv, &why), 0) << why;
-  realmodels::facet_figures r;
-  r.measure_deviation = true;
-  ASSERT_EQ(realmodels::check_facetting(shape, pc.name, &r, &why), 0) << why;
-  std::printf("  %s: uv curves %d of %d made, %d passed, worst %.3g (tol %.3g); facetted %d of %d, "
-              "gaps %d of %d (widest %.3g), %d facets without area, deviation %.3g (tol %.3g), "
-              "volume %.6g / %.6g, area %.6g / %.6g\n",
-              pc.name, uv.made, uv.faces, uv.passed, uv.worst, uv.tol, r.facetted, r.faces,
-              r.gap_faults, r.gap_edges, r.widest_gap, r.zero_area_facets, r.deviation, r.tol,
-              r.volume, r.occt_volume, r.area, r.occt_area);
   // The sample-part test's face boundary row, for scripts/real_models_table.sh.
   std::printf("| %s | %d | %d | %d | %.2g | %.2g |\n", pc.name, uv.faces, uv.made, uv.passed,
               uv.worst, uv.tol);
   EXPECT_EQ(uv.made, uv.faces);
   EXPECT_EQ(uv.passed, uv.faces);
-  EXPECT_EQ(r.status_before, 0) << r.first_fault;
-  EXPECT_EQ(r.faults_before, 0) << r.first_fault;
-  EXPECT_EQ(r.status_after, 0) << r.first_fault;
-  EXPECT_EQ(r.validated, r.solids);
-  EXPECT_EQ(r.facetted, r.faces);
-  EXPECT_EQ(r.volume_failed, 0);
-  const bool ok[4] = {r.gap_faults == 0, r.deviation <= r.tol,
-                      std::fabs(r.volume - r.occt_volume) <= r.occt_area * r.tol,
-                      std::fabs(r.area - r.occt_area) <= 0.01 * r.occt_area};
-  const char* what[4] = {"mesh gaps", "deviation", "volume", "area"};
-  std::string known_failures;
-  for (int k = 0; k < 4; ++k) {
-    const bool marked = (pc.known >> k) & 1u;
-    if (!ok[k] && !marked) ADD_FAILURE() << what[k] << " fails";
-    if (ok[k] && marked) ADD_FAILURE() << what[k] << " passes now: drop its known-failure mark";
-    if (!ok[k] && marked) known_failures += std::string(" ") + what[k];
+  const char* what[5] = {"mesh gaps", "deviation", "volume", "area", "facets without area"};
+  bool failed[5] = {false, false, false, false, false};
+  std::string figures;
+  for (const double rel : {1e-2, 1e-3}) {  // the finer last: the README table keeps its rows
+    SCOPED_TRACE("facet tolerance " + std::to_string(rel) + " of the size");
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.measure_deviation = true;
+    r.facet_rel = rel;
+    ASSERT_EQ(realmodels::check_facetting(shape, pc.name, &r, &why), 0) << why;
+    std::printf("  %s at %g: uv curves %d of %d made, %d passed, worst %.3g (tol %.3g); facetted %d "
+                "of %d, gaps %d of %d (widest %.3g), %d facets without area, deviation %.3g (tol "
+                "%.3g), volume %.6g / %.6g, area %.6g / %.6g (%d faces beyond their bound)\n",
+                pc.name, rel, uv.made, uv.faces, uv.passed, uv.worst, uv.tol, r.facetted, r.faces,
+                r.gap_faults, r.gap_edges, r.widest_gap, r.zero_area_facets, r.deviation, r.tol,
+                r.volume, r.occt_volume, r.area, r.occt_area, r.area_faults);
+    EXPECT_EQ(r.status_before, 0) << r.first_fault;
+    EXPECT_EQ(r.faults_before, 0) << r.first_fault;
+    EXPECT_EQ(r.status_after, 0) << r.first_fault;
+    EXPECT_EQ(r.validated, r.solids);
+    EXPECT_EQ(r.facetted, r.faces);
+    EXPECT_EQ(r.volume_failed, 0);
+    const bool ok[5] = {r.gap_faults == 0, r.deviation <= r.tol,
+                        std::fabs(r.volume - r.occt_volume) <= r.occt_area * r.tol,
+                        r.area_faults == 0 && std::fabs(r.area - r.occt_area) <= r.area_bound,
+                        r.zero_area_facets == 0};
+    for (int k = 0; k < 5; ++k) failed[k] = failed[k] || !ok[k];
+    char line[160];
+    std::snprintf(line, sizeof line, " at %g: gaps %d of %d, deviation %.3g at tol %.3g, volume %.6g / %.6g;",
+                  rel, r.gap_faults, r.gap_edges, r.deviation, r.tol, r.volume, r.occt_volume);
+    figures += line;
   }
-  if (!known_failures.empty())
-    GTEST_SKIP() << "known failures:" << known_failures << " (gaps " << r.gap_faults << " of "
-                 << r.gap_edges << ", deviation " << r.deviation << " at tol " << r.tol
-                 << ", volume " << r.volume << " / " << r.occt_volume << ")";
+  std::string known_failures;
+  for (int k = 0; k < 5; ++k) {
+    const bool marked = (pc.known >> k) & 1u;
+    if (failed[k] && !marked) ADD_FAILURE() << what[k] << " fails";
+    if (!failed[k] && marked) ADD_FAILURE() << what[k] << " passes now: drop its known-failure mark";
+    if (failed[k] && marked) known_failures += std::string(" ") + what[k];
+  }
+  if (!known_failures.empty()) GTEST_SKIP() << "known failures:" << known_failures << figures;
 }
 
-// Measured today (facet tolerance 1e-3 of the model's size): every row passes.
+// Measured today (facet tolerances 1e-2 and 1e-3 of the model's size): every row passes.
 INSTANTIATE_TEST_SUITE_P(
     Kernel, KernelPartModels,
     ::testing::Values(
