@@ -265,13 +265,15 @@ TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
       EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
       EXPECT_LE(realmodels::triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
     }
-    if (row.rel > 1e-3) continue;
     realmodels::facet_figures g;
     g.facet_rel = row.rel;
+    g.measure_deviation = true;
     ASSERT_EQ(realmodels::check_facetting(shape, "thread", &g, &why), 0) << why;
     EXPECT_EQ(g.gap_edges, 6);
     EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
     EXPECT_EQ(g.zero_area_facets, 0);
+    EXPECT_EQ(g.area_faults, 0);
+    EXPECT_LE(g.deviation, g.tol);
   }
 }
 
@@ -309,6 +311,15 @@ TEST_F(SolidFacetLeftOutFaces, SweptThreadFacetsEveryFaceWithinTolerance) {
       EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
       EXPECT_LE(realmodels::triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
     }
+    realmodels::facet_figures g;
+    g.facet_rel = row.rel;
+    g.measure_deviation = true;
+    ASSERT_EQ(realmodels::check_facetting(shape, "swept thread", &g, &why), 0) << why;
+    EXPECT_GT(g.gap_edges, 0);
+    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
+    EXPECT_EQ(g.zero_area_facets, 0);
+    EXPECT_EQ(g.area_faults, 0);
+    EXPECT_LE(g.deviation, g.tol);
   }
 }
 
