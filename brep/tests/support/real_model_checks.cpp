@@ -274,18 +274,19 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
     return false;
   };
   // The face's polyline along the edge: the chain of border sides (ends and middle within
-  // `near` of the edge) from its node nearest one vertex to the one nearest the other, found as
-  // the chain of least summed sides' length x their ends' mean distance from the edge (plus
-  // a little of the length). Its own boundary has its points on the edge but where it
+  // `near` of the edge) from its node nearest one vertex to the one nearest the other, found
+  // as the chain of least summed sides' length x their ends' mean distance from the edge
+  // (plus a little of the length). Its own boundary has its points on the edge but where it
   // crosses a grid line; a face narrower than the tolerance has its other boundary in the
   // band too, every point off the edge (its sides, finer, may sag less than the edge's
   // own), and a neighbouring edge leaving at a small angle, or a seam whose points do not
   // weld, leaves the edge and comes to no far vertex. A closed edge's chain runs to the node
   // nearest the curve's middle and back without a side of the way out (not out and back
   // along a seam at the vertex; of the four nodes nearest the middle, the least such
-  // loop). Nodes: points within the weld distance, at most a tenth of
-  // the edge's length, so that an edge shorter than kWeld x tol keeps its side; an edge
-  // shorter than the welding of the mesh itself is one node, its polyline that point.
+  // loop). Nodes: points within the weld distance, at most a tenth of the edge's length, so
+  // that an edge shorter than kWeld x tol keeps its side; a mesh with one point on an edge
+  // far shorter than the tolerance (its other vertex left out) has that point as its
+  // polyline, and the edge's samples tell whether it is near enough.
   TopoDS_Vertex v0, v1;
   TopExp::Vertices(e, v0, v1);
   const bool closed = !v0.IsNull() && v0.IsSame(v1);
