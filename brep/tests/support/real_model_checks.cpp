@@ -298,6 +298,7 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
     std::vector<point3> nodes;
     std::vector<std::vector<std::pair<int, int>>> links;  // per node: (side, other node)
     std::vector<double> cost(border.size(), 0.0);
+    std::vector<std::pair<int, int>> side_nodes(border.size(), {-1, -1});
     auto node_of = [&](const point3& q) {
       for (std::size_t i = 0; i < nodes.size(); ++i)
         if (within_box(nodes[i], q, weld) && point_distance(nodes[i], q) <= weld)
@@ -318,6 +319,7 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
       if (!on_edge({(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2})) continue;
       const double mean = (polyline_distance(p, curve_boxed) + polyline_distance(q, curve_boxed)) / 2;
       cost[k] = point_distance(p, q) * (mean + lean);
+      side_nodes[k] = {i, j};
       links[static_cast<std::size_t>(i)].push_back({static_cast<int>(k), j});
       links[static_cast<std::size_t>(j)].push_back({static_cast<int>(k), i});
     }
@@ -358,8 +360,8 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
       for (int n = to; n != from;) {
         const int side = via[static_cast<std::size_t>(n)];
         sides.push_back(side);
-        const auto& [p, q] = border[static_cast<std::size_t>(side)];
-        n = node_of(p) == n ? node_of(q) : node_of(p);
+        const auto [i, j] = side_nodes[static_cast<std::size_t>(side)];
+        n = i == n ? j : i;
       }
       std::reverse(sides.begin(), sides.end());
       return std::make_pair(sides, sum[static_cast<std::size_t>(to)]);
