@@ -347,13 +347,14 @@ TopoDS_Shape swept_thread_bolt(double turns) {
 // The bolt with six and ten turns of thread at 1e-2 and 3e-3 of its size, every check of the
 // real models. Known failure, ten turns at 1e-2: a flank (a B-spline face trimmed along the
 // shank) has facets up to 2.1 x the tolerance off its surface (side middles; centroids 1.3
-// to 1.5 x), fans from the points of its
-// edge along the shank to one point of the crest: those points' uv map 1.3 (four tolerances)
-// away from their places on the edge, so the triangulation in uv joins points that lie apart
-// along the helix. The same flank's mesh has a crack 0.0066 wide (0.02 x tol) where a line
-// of its own split meets that edge, which breaks its polyline along two edges of the shank
-// (gap faults). The row is skipped with its figures while that holds, and fails once it
-// passes (the mark is then stale) or when another check fails.
+// to 1.5 x), fans from the points of its edge along the shank to one point of the crest:
+// those points' uv map 1.3 (four tolerances) away from their places on the edge. Boundary
+// generation at a tenth of the tolerance (0.032) gives the flank's last turn of that edge a
+// uv curve from v 12.92 to 0.014 in place of 6.46, its image 1.5 off the edge (at 1e-5 of
+// the size it is right). The same flank's mesh has a crack 0.0066 wide (0.02 x tol) where
+// a line of its own split meets that edge, which breaks its polyline along two edges of the
+// shank (gap faults). The row is skipped with its figures while that holds, and fails once
+// it passes (the mark is then stale) or when another check fails.
 TEST_F(SolidFacetLeftOutFaces, BoltWithSweptThreadMeetsEveryCheck) {
   const struct {
     double turns, rel;
