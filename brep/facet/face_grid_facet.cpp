@@ -344,17 +344,41 @@ std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundar
 // position: the triangle between them has no area, and the border along the edge there
 // runs through two points. Corners of a triangle closer than `close` become one point (the
 // one whose uv lies nearer its position on the surface) in every facet, and the facets left
-// with a repeated point go. Returns the number of facets removed.
-int merge_collapsed_corners(face_facet_data* out, double close, gco_block* block, int surface) {
+// with a repeated point go. So do the corners of a triangle's shortest side when the
+// triangle has no area and that side is shorter than flat_close: a grid triangle's
+// diagonal that crosses a hole's edge a hair from one of the edge's points, both on the
+// line through the holes' centres with a corner of the plate, leaves the crossing, that
+// point and the corner in a row (their uv, off the edge by the uv curve's error, are not).
+// Returns the number of facets removed.
+int merge_collapsed_corners(face_facet_data* out, double close, gco_block* block, int surface,
+                            double flat_close) {
   auto P = [&](int i) { return &out->points[(std::size_t)(3 * i)]; };
   std::vector<int> to;  // made only when a triangle collapses
   for (int f = 0; f < out->nfacets; ++f) {
     const std::vector<int>& l = out->facets[(std::size_t)f].loops;
     if (l.size() != 4 || l[0] != 3) continue;
+    // The side to collapse on a triangle without area: its shortest, under flat_close.
+    int flat_side = -1;
+    if (flat_close > 0.0) {
+      const int c0 = l[1], c1 = l[2], c2 = l[3];
+      if (c0 >= 0 && c1 >= 0 && c2 >= 0 && c0 < out->npts && c1 < out->npts && c2 < out->npts) {
+        const double* A = P(c0);
+        const double* B = P(c1);
+        const double* C = P(c2);
+        const double u[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+        const double w[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
+        const double cross = std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                        u[0] * w[1] - u[1] * w[0]);
+        const double side[3] = {point_distance(A, B), point_distance(B, C), point_distance(C, A)};
+        const double longest = std::max({side[0], side[1], side[2]});
+        const int shortest = side[0] <= side[1] ? (side[0] <= side[2] ? 0 : 2) : (side[1] <= side[2] ? 1 : 2);
+        if (cross <= 1e-9 * longest * longest && side[shortest] < flat_close) flat_side = shortest;
+      }
+    }
     for (int k = 0; k < 3; ++k) {
       int a = l[(std::size_t)(1 + k)], b = l[(std::size_t)(1 + (k + 1) % 3)];
       if (a == b || a < 0 || b < 0 || a >= out->npts || b >= out->npts ||
-          !(point_distance(P(a), P(b)) < close))
+          (k != flat_side && !(point_distance(P(a), P(b)) < close)))
         continue;
       if (to.empty()) {
         to.resize((std::size_t)out->npts);
@@ -555,7 +579,7 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
     }
   }
   project_boundary_onto_edges(block, f, edges, w.poly, w.lists, out);
-  if (result != -1) merge_collapsed_corners(out, 1e-9 * tol, block, f.surface);
+  if (result != -1) merge_collapsed_corners(out, 1e-9 * tol, block, f.surface, 0.01 * tol);
   return free_face_facet_work(result, grid_made, &f, &w);
 }
 

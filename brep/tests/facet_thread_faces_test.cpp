@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Extrema_GenLocateExtPS.hxx>
@@ -265,13 +269,15 @@ TEST_F(SolidFacetLeftOutFaces, ThreadFacetsEveryFaceWithinTolerance) {
       EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
       EXPECT_LE(realmodels::triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
     }
-    if (row.rel > 1e-3) continue;
     realmodels::facet_figures g;
     g.facet_rel = row.rel;
+    g.measure_deviation = true;
     ASSERT_EQ(realmodels::check_facetting(shape, "thread", &g, &why), 0) << why;
     EXPECT_EQ(g.gap_edges, 6);
     EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
     EXPECT_EQ(g.zero_area_facets, 0);
+    EXPECT_EQ(g.area_faults, 0);
+    EXPECT_LE(g.deviation, g.tol);
   }
 }
 
@@ -309,7 +315,82 @@ TEST_F(SolidFacetLeftOutFaces, SweptThreadFacetsEveryFaceWithinTolerance) {
       EXPECT_GT(d.nfacets, 0) << "face " << F.gco_id;
       EXPECT_LE(realmodels::triangle_deviation(F.face, d), tol) << "face " << F.gco_id << " (" << F.kind << ")";
     }
+    realmodels::facet_figures g;
+    g.facet_rel = row.rel;
+    g.measure_deviation = true;
+    ASSERT_EQ(realmodels::check_facetting(shape, "swept thread", &g, &why), 0) << why;
+    EXPECT_GT(g.gap_edges, 0);
+    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
+    EXPECT_EQ(g.zero_area_facets, 0);
+    EXPECT_EQ(g.area_faults, 0);
+    EXPECT_LE(g.deviation, g.tol);
   }
+}
+
+// An M10 bolt: a hexagonal head 16 across corners and 6 high, a shank of the thread's root
+// radius and the swept thread of the turns given fused onto it. The fuse trims the thread's
+// flanks along the shank and splits the shank between the turns.
+TopoDS_Shape swept_thread_bolt(double turns) {
+  BRepBuilderAPI_MakePolygon p;
+  for (int k = 0; k < 6; ++k) p.Add(gp_Pnt(8 * std::cos(k * M_PI / 3), 8 * std::sin(k * M_PI / 3), -6));
+  p.Close();
+  const TopoDS_Shape head =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(p.Wire()).Face(), gp_Vec(0, 0, 6)).Shape();
+  const double root = 5.0 - 0.6134 * 1.5;
+  const TopoDS_Shape shank =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.5), gp_Dir(0, 0, 1)), root, 1.5 * turns + 4).Shape();
+  const TopoDS_Shape thread = swept_m10_thread(turns, false);
+  if (thread.IsNull()) return TopoDS_Shape();
+  return BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(head, shank).Shape(), thread).Shape();
+}
+
+// The bolt with six and ten turns of thread at 1e-2 and 3e-3 of its size, every check of the
+// real models. Known failure, ten turns at 1e-2: a flank (a B-spline face trimmed along the
+// shank) has facets up to 2.1 x the tolerance off its surface (side middles; centroids 1.3
+// to 1.5 x), fans from the points of its edge along the shank to one point of the crest:
+// those points' uv map 1.3 (four tolerances) away from their places on the edge. Boundary
+// generation at a tenth of the tolerance (0.032) gives the flank's last turn of that edge a
+// uv curve from v 12.92 to 0.014 in place of 6.46, its image 1.5 off the edge (at 1e-5 of
+// the size it is right). The same flank's mesh has a crack 0.0066 wide (0.02 x tol) where
+// a line of its own split meets that edge, which breaks its polyline along two edges of the
+// shank (gap faults). The row is skipped with its figures while that holds, and fails once
+// it passes (the mark is then stale) or when another check fails.
+TEST_F(SolidFacetLeftOutFaces, BoltWithSweptThreadMeetsEveryCheck) {
+  const struct {
+    double turns, rel;
+    bool known;  // deviation and gaps fail today
+  } rows[] = {{6, 1e-2, false}, {6, 3e-3, false}, {10, 1e-2, true}, {10, 3e-3, false}};
+  std::string known_figures;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.turns) + " turns at " + std::to_string(row.rel));
+    freshrun::reset_run();
+    const TopoDS_Shape shape = swept_thread_bolt(row.turns);
+    ASSERT_FALSE(shape.IsNull());
+    ASSERT_TRUE(occtbrep::occt_valid(shape));
+    realmodels::facet_figures g;
+    g.facet_rel = row.rel;
+    g.measure_deviation = true;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(shape, "bolt", &g, &why), 0) << why;
+    EXPECT_EQ(g.faults_before, 0) << g.first_fault;
+    EXPECT_EQ(g.facetted, g.faces);
+    EXPECT_EQ(g.zero_area_facets, 0);
+    EXPECT_EQ(g.area_faults, 0);
+    EXPECT_EQ(g.volume_failed, 0);
+    EXPECT_NEAR(g.volume, g.occt_volume, g.occt_area * g.tol);
+    const bool fails = g.deviation > g.tol || g.gap_faults > 0;
+    if (!row.known) {
+      EXPECT_LE(g.deviation, g.tol);
+      EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
+    } else if (!fails) {
+      ADD_FAILURE() << "deviation and gaps pass now: drop the known-failure mark";
+    } else {
+      known_figures += " " + std::to_string(row.turns) + " turns at " + std::to_string(row.rel) +
+                       ": deviation " + std::to_string(g.deviation / g.tol) + " x tol, " +
+                       std::to_string(g.gap_faults) + " gap faults;";
+    }
+  }
+  if (!known_figures.empty()) GTEST_SKIP() << "known failures:" << known_figures;
 }
 
 }  // namespace

@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -510,11 +516,15 @@ std::vector<TopoDS_Wire> twisted_squares() {
 }
 
 TopoDS_Shape filled_patch(double side);
+TopoDS_Shape filleted_hole_grid(int n, double spacing, double radius, double fillet);
+TopoDS_Shape tiny_joint_slot(double tiny);
+TopoDS_Shape degenerate_patch(double side);
+TopoDS_Shape cone_patch(double angle, double u0, double u1, double v0, double v1);
 
 // Known failures today, per check: the row is skipped with its figures where one of these
 // fails as marked, and fails where a check that is not marked fails (or a marked one passes:
 // the mark is then stale).
-enum known : unsigned { kGaps = 1, kDeviation = 2, kVolume = 4, kArea = 8 };
+enum known : unsigned { kGaps = 1, kDeviation = 2, kVolume = 4, kArea = 8, kFlatFacets = 16 };
 
 struct part_case {
   const char* name;
@@ -536,44 +546,54 @@ TEST_P(KernelPartModels, RealModelChecks) {
   std::string why;
   realmodels::uv_figures uv;
   ASSERT_EQ(realmodels::check_uv_curves(shape, &uv, &why), 0) << why;
-  realmodels::facet_figures r;
-  r.measure_deviation = true;
-  ASSERT_EQ(realmodels::check_facetting(shape, pc.name, &r, &why), 0) << why;
-  std::printf("  %s: uv curves %d of %d made, %d passed, worst %.3g (tol %.3g); facetted %d of %d, "
-              "gaps %d of %d (widest %.3g), %d facets without area, deviation %.3g (tol %.3g), "
-              "volume %.6g / %.6g, area %.6g / %.6g\n",
-              pc.name, uv.made, uv.faces, uv.passed, uv.worst, uv.tol, r.facetted, r.faces,
-              r.gap_faults, r.gap_edges, r.widest_gap, r.zero_area_facets, r.deviation, r.tol,
-              r.volume, r.occt_volume, r.area, r.occt_area);
   // The sample-part test's face boundary row, for scripts/real_models_table.sh.
   std::printf("| %s | %d | %d | %d | %.2g | %.2g |\n", pc.name, uv.faces, uv.made, uv.passed,
               uv.worst, uv.tol);
   EXPECT_EQ(uv.made, uv.faces);
   EXPECT_EQ(uv.passed, uv.faces);
-  EXPECT_EQ(r.status_before, 0) << r.first_fault;
-  EXPECT_EQ(r.faults_before, 0) << r.first_fault;
-  EXPECT_EQ(r.status_after, 0) << r.first_fault;
-  EXPECT_EQ(r.validated, r.solids);
-  EXPECT_EQ(r.facetted, r.faces);
-  EXPECT_EQ(r.volume_failed, 0);
-  const bool ok[4] = {r.gap_faults == 0, r.deviation <= r.tol,
-                      std::fabs(r.volume - r.occt_volume) <= r.occt_area * r.tol,
-                      std::fabs(r.area - r.occt_area) <= 0.01 * r.occt_area};
-  const char* what[4] = {"mesh gaps", "deviation", "volume", "area"};
-  std::string known_failures;
-  for (int k = 0; k < 4; ++k) {
-    const bool marked = (pc.known >> k) & 1u;
-    if (!ok[k] && !marked) ADD_FAILURE() << what[k] << " fails";
-    if (ok[k] && marked) ADD_FAILURE() << what[k] << " passes now: drop its known-failure mark";
-    if (!ok[k] && marked) known_failures += std::string(" ") + what[k];
+  const char* what[5] = {"mesh gaps", "deviation", "volume", "area", "facets without area"};
+  bool failed[5] = {false, false, false, false, false};
+  std::string figures;
+  for (const double rel : {1e-2, 1e-3}) {  // the finer last: the README table keeps its rows
+    SCOPED_TRACE("facet tolerance " + std::to_string(rel) + " of the size");
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.measure_deviation = true;
+    r.facet_rel = rel;
+    ASSERT_EQ(realmodels::check_facetting(shape, pc.name, &r, &why), 0) << why;
+    std::printf("  %s at %g: uv curves %d of %d made, %d passed, worst %.3g (tol %.3g); facetted %d "
+                "of %d, gaps %d of %d (widest %.3g), %d facets without area, deviation %.3g (tol "
+                "%.3g), volume %.6g / %.6g, area %.6g / %.6g (%d faces beyond their bound)\n",
+                pc.name, rel, uv.made, uv.faces, uv.passed, uv.worst, uv.tol, r.facetted, r.faces,
+                r.gap_faults, r.gap_edges, r.widest_gap, r.zero_area_facets, r.deviation, r.tol,
+                r.volume, r.occt_volume, r.area, r.occt_area, r.area_faults);
+    EXPECT_EQ(r.status_before, 0) << r.first_fault;
+    EXPECT_EQ(r.faults_before, 0) << r.first_fault;
+    EXPECT_EQ(r.status_after, 0) << r.first_fault;
+    EXPECT_EQ(r.validated, r.solids);
+    EXPECT_EQ(r.facetted, r.faces);
+    EXPECT_EQ(r.volume_failed, 0);
+    const bool ok[5] = {r.gap_faults == 0, r.deviation <= r.tol,
+                        std::fabs(r.volume - r.occt_volume) <= r.occt_area * r.tol,
+                        r.area_faults == 0 && std::fabs(r.area - r.occt_area) <= r.area_bound,
+                        r.zero_area_facets == 0};
+    for (int k = 0; k < 5; ++k) failed[k] = failed[k] || !ok[k];
+    char line[160];
+    std::snprintf(line, sizeof line, " at %g: gaps %d of %d, deviation %.3g at tol %.3g, volume %.6g / %.6g;",
+                  rel, r.gap_faults, r.gap_edges, r.deviation, r.tol, r.volume, r.occt_volume);
+    figures += line;
   }
-  if (!known_failures.empty())
-    GTEST_SKIP() << "known failures:" << known_failures << " (gaps " << r.gap_faults << " of "
-                 << r.gap_edges << ", deviation " << r.deviation << " at tol " << r.tol
-                 << ", volume " << r.volume << " / " << r.occt_volume << ")";
+  std::string known_failures;
+  for (int k = 0; k < 5; ++k) {
+    const bool marked = (pc.known >> k) & 1u;
+    if (failed[k] && !marked) ADD_FAILURE() << what[k] << " fails";
+    if (!failed[k] && marked) ADD_FAILURE() << what[k] << " passes now: drop its known-failure mark";
+    if (failed[k] && marked) known_failures += std::string(" ") + what[k];
+  }
+  if (!known_failures.empty()) GTEST_SKIP() << "known failures:" << known_failures << figures;
 }
 
-// Measured today (facet tolerance 1e-3 of the model's size): every row passes.
+// Measured today (facet tolerances 1e-2 and 1e-3 of the model's size): every row passes.
 INSTANTIATE_TEST_SUITE_P(
     Kernel, KernelPartModels,
     ::testing::Values(
@@ -597,7 +617,11 @@ INSTANTIATE_TEST_SUITE_P(
         part_case{"square30_to_circle40_loft",
                   [] { return loft({square_wire(15, 0, 0), circle_wire(10, 40)}, true); }, 0},
         part_case{"spline_glyph_plate", [] { return spline_glyph_plate(8, 3, 0.5); }, 0},
-        part_case{"filled_patch", [] { return filled_patch(1.5); }, 0}),
+        part_case{"filled_patch", [] { return filled_patch(1.5); }, 0},
+        part_case{"filleted_hole_grid", [] { return filleted_hole_grid(3, 12, 3, 1); }, 0},
+        part_case{"tiny_joint_slot", [] { return tiny_joint_slot(0.015); }, 0},
+        part_case{"degenerate_patch", [] { return degenerate_patch(1.5); }, 0},
+        part_case{"cone_patch_to_apex", [] { return cone_patch(0.4, 0.3, 2.0, -5.0 / std::sin(0.4), 3); }, 0}),
     [](const ::testing::TestParamInfo<part_case>& i) { return std::string(i.param.name); });
 
 // The exact figures the prisms are checked against: the cap's area by the shoelace sum and
@@ -700,6 +724,89 @@ TEST(KernelParts, TriangleSidesLieOnTheirSurfaceAlongTheirLength) {
     }
     EXPECT_LE(worst, tol);
   }
+}
+
+
+// A plate spacing n x spacing n x 4 minus an n x n grid of holes of the radius given at the
+// spacing given, the top edge of each hole filleted by the radius given. The grid of three
+// (spacing 12, radius 3, fillet 1) at a hundredth of its size had four facets without area
+// on its top face, along the diagonal through the holes' centres (sides 0.0009, 4.5, 4.5).
+TopoDS_Shape filleted_hole_grid(int n, double spacing, double radius, double fillet) {
+  const TopoDS_Shape plate = BRepPrimAPI_MakeBox(spacing * n, spacing * n, 4).Shape();
+  TopTools_ListOfShape args, tools;
+  args.Append(plate);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(spacing * (i + 0.5), spacing * (j + 0.5), -1), gp_Dir(0, 0, 1)),
+                                            radius, 6).Shape());
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tools);
+  cut.Build();
+  if (!cut.IsDone()) return TopoDS_Shape();
+  BRepFilletAPI_MakeFillet mk(cut.Shape());
+  for (TopExp_Explorer ex(cut.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) {
+    double f, l;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), f, l);
+    if (c.IsNull() || c->DynamicType() != STANDARD_TYPE(Geom_Circle)) continue;
+    if (c->Value(f).Z() > 3.9) mk.Add(fillet, TopoDS::Edge(ex.Current()));
+  }
+  mk.Build();
+  return mk.IsDone() ? mk.Shape() : TopoDS_Shape();
+}
+
+// A curved slot plate: between arcs of radius 50 and 40 about 80 and 64 long, joined at
+// each end by a line, each arc meeting its line through an edge `tiny` long (a line at a
+// slant), extruded 10: its two plane faces hold four edges about 1.5e-4 of the size long.
+TopoDS_Shape tiny_joint_slot(double tiny) {
+  const double a = 0.8;
+  auto on = [](double r, double t) { return gp_Pnt(r * std::cos(t), r * std::sin(t), 0); };
+  const gp_Circ outer(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 50), inner(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 40);
+  // Each tiny edge runs from the arc's end a little along the arc's tangent and outwards.
+  auto joint = [&](double r, double t, double side) {
+    const gp_Pnt p = on(r, t);
+    const gp_Vec tangent(-std::sin(t) * side, std::cos(t) * side, 0), out(std::cos(t), std::sin(t), 0);
+    return p.Translated(tiny * (0.8 * tangent + 0.6 * out * (r > 45 ? -1 : 1)));
+  };
+  const gp_Pnt o0 = on(50, -a), o1 = on(50, a), i0 = on(40, -a), i1 = on(40, a);
+  const gp_Pnt jo0 = joint(50, -a, -1), jo1 = joint(50, a, 1), ji0 = joint(40, -a, -1), ji1 = joint(40, a, 1);
+  BRepBuilderAPI_MakeWire w;
+  w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(outer, -a, a, true).Value()).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(o1, jo1).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(jo1, ji1).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(ji1, i1).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(inner, a, -a, false).Value()).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(i0, ji0).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(ji0, jo0).Edge());
+  w.Add(BRepBuilderAPI_MakeEdge(jo0, o0).Edge());
+  if (!w.IsDone()) return TopoDS_Shape();
+  const TopoDS_Face f = BRepBuilderAPI_MakeFace(w.Wire(), true).Face();
+  return BRepPrimAPI_MakePrism(f, gp_Vec(0, 0, 10)).Shape();
+}
+
+// A bicubic B-spline patch about side x side whose side v = 0 is one point (its first row
+// of poles collapsed): the face over the whole surface has a degenerate edge there.
+TopoDS_Shape degenerate_patch(double side) {
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j) {
+      const double x = side * (i - 1) / 3.0, y = side * (j - 1) / 3.0;
+      poles.SetValue(i, j, j == 1 ? gp_Pnt(0.5 * side, 0, 0)
+                                  : gp_Pnt(0.5 * side + (x - 0.5 * side) * y / side, y, 0.15 * side * std::sin(x + y)));
+    }
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0), knots.SetValue(2, 1.0);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(4);
+  Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  return BRepBuilderAPI_MakeFace(s, 1e-7).Face();
+}
+
+// A patch of a cone of half-angle `angle` (radians): u over [u0, u1], v over [v0, v1]
+// along the ruling from the reference radius.
+TopoDS_Shape cone_patch(double angle, double u0, double u1, double v0, double v1) {
+  Handle(Geom_ConicalSurface) c = new Geom_ConicalSurface(gp_Ax3(gp::XOY()), angle, 5.0);
+  return BRepBuilderAPI_MakeFace(c, u0, u1, v0, v1, 1e-7).Face();
 }
 
 // A patch filled in between four interpolated B-spline edges (a square of the side given,
@@ -990,3 +1097,4 @@ TEST(KernelParts, DISABLED_HoledPlateTimes) {
 }
 
 }  // namespace
+

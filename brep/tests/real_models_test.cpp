@@ -253,13 +253,13 @@ TEST_P(RealModels, FaceBoundariesFollowTheModelsEdges) {
 // Per model: our topology check of every solid and sheet, the facetted volume (B-rep solids)
 // and area (every face, facet_brep_face) against the library's exact mass properties of the
 // same shape, then the solid validation and the topology check once more on what it left.
-// Facet tolerance kFacetRel of the model's size; the volume must agree within the facetted
+// Facet tolerances kFacetRels of the model's size (coarse and fine); the volume must agree within the facetted
 // area x tol, the area within kAreaRel. Faces whose facetting fails or whose area is off by
 // more than kAreaRel are printed, with the library's verdict on the model (BRepCheck_Analyzer)
 // to tell a model fault from ours. README rows: lines starting "| " (model, faces, topology
 // faults as imported / after validation, solids validated, our / library volume, our /
 // library area, faces facetted).
-constexpr double kFacetRel = 1e-3;
+constexpr double kFacetRels[] = {1e-2, 1e-3};
 using realmodels::kAreaRel;
 
 }  // namespace
@@ -302,21 +302,28 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
   const int read = sampleparts::read_sample_part(mc.file, &shape, &why);
   if (read == 1) GTEST_SKIP() << why;
   ASSERT_EQ(read, 0) << why;
-  realmodels::facet_figures r;
-  r.facet_rel = kFacetRel;
-  ASSERT_EQ(realmodels::check_facetting(shape, mc.file, &r, &why), 0) << why;
-  EXPECT_EQ(r.status_before, 0) << r.first_fault;
-  EXPECT_EQ(r.faults_before, 0) << r.first_fault;
-  EXPECT_EQ(r.status_after, 0) << r.first_fault;
-  EXPECT_EQ(r.validated, r.solids);
-  EXPECT_EQ(r.facetted, r.faces - mc.unfacetted);
-  EXPECT_NEAR(r.area, r.occt_area, kAreaRel * r.occt_area);
-  EXPECT_EQ(r.gap_faults, 0);
-  EXPECT_EQ(r.zero_area_facets, 0);
-  // A solid with a face that cannot be facetted has no volume.
-  if (r.bsolids > 0 && mc.unfacetted == 0) {
-    EXPECT_EQ(r.volume_failed, 0);
-    EXPECT_NEAR(r.volume, r.occt_volume, r.occt_area * r.tol);
+  for (const double rel : kFacetRels) {
+    SCOPED_TRACE("facet tolerance " + std::to_string(rel) + " of the size");
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    r.measure_deviation = true;
+    ASSERT_EQ(realmodels::check_facetting(shape, mc.file, &r, &why), 0) << why;
+    EXPECT_EQ(r.status_before, 0) << r.first_fault;
+    EXPECT_EQ(r.faults_before, 0) << r.first_fault;
+    EXPECT_EQ(r.status_after, 0) << r.first_fault;
+    EXPECT_EQ(r.validated, r.solids);
+    EXPECT_EQ(r.facetted, r.faces - mc.unfacetted);
+    EXPECT_EQ(r.area_faults, 0);
+    EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
+    EXPECT_LE(r.deviation, r.tol);
+    EXPECT_EQ(r.gap_faults, 0);
+    EXPECT_EQ(r.zero_area_facets, 0);
+    // A solid with a face that cannot be facetted has no volume.
+    if (r.bsolids > 0 && mc.unfacetted == 0) {
+      EXPECT_EQ(r.volume_failed, 0);
+      EXPECT_NEAR(r.volume, r.occt_volume, r.occt_area * r.tol);
+    }
   }
 }
 
@@ -342,6 +349,7 @@ TEST(RealModelsCoarse, FacesFarSmallerThanTheToleranceMeshOnTheirSurface) {
     EXPECT_EQ(r.zero_area_facets, 0);
     EXPECT_LE(r.deviation, r.tol);
     EXPECT_LT(r.worst_area_rel, 0.2);
+    EXPECT_EQ(r.area_faults, 0);
 
     freshrun::reset_facet_run();
     owned_block ob;

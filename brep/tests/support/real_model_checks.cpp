@@ -4,24 +4,30 @@
 
 #include "support/real_model_checks.h"
 
+#include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Extrema_GenLocateExtPS.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <BRepTools.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <gp_Pnt.hxx>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <queue>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,20 +84,20 @@ topology_findings check_model_topology(gco_block* b, const std::vector<int>& sol
 // Gaps between neighbouring faces' meshes. Each face is facetted on its own; a border side
 // is a triangle side its face's mesh uses once after welding points within 1e-9 (a seam's
 // two sides weld into one used twice, so seams make no border). For an edge between two
-// faces, each face's polyline along it is its chain of border sides from the mesh point at
-// one vertex (within kOnEdge x tol plus the edge's tolerance) to the one at the other, every
-// point within tol plus the edge's tolerance of the edge's curve (densely sampled): a border
-// point where the boundary crosses a grid line lies on the surface over the boundary's uv
-// chord, so it may sit off the edge by up to the facet tolerance. Points within kWeld x tol
-// count as one (the two sides of a seam where an edge crosses it). The gap is the widest
+// faces, each face's polyline along it is a chain of its border sides from a mesh point
+// near one vertex to one near the other, every point within `near` (tol plus the edge's
+// tolerance) of the edge's curve (densely sampled): a border point where the boundary
+// crosses a grid line lies on the surface over the boundary's uv chord, so it may sit off
+// the edge by up to the facet tolerance, and so may a mesh corner. The gap is the widest
 // distance from a point of one polyline (side ends and middles) to the other polyline; the
-// edge's samples must also lie within tol of both (no stretch of the edge left out). No
-// chain (the border leaves the edge between its vertices) is a gap fault.
+// edge's samples must also lie within `near` of both (no stretch of the edge left out), and
+// so must the vertices of the polylines' nearest points. No chain (the border leaves the
+// edge between its vertices) is a gap fault.
 constexpr int kEdgeSamples = 512;        // at least, doubled up to kEdgeSamplesMax while the
 constexpr int kEdgeSamplesMax = 1 << 16;  // polyline through them sags past kEdgeSampleSag x tol
 constexpr double kEdgeSampleSag = 0.01;
-constexpr double kOnEdge = 0.1;
 constexpr double kWeld = 0.02;
+constexpr double kLengthCost = 1e-3;  // of `near`: ties between chains on the edge go to the shorter
 
 using meshfix::point3;
 using meshfix::segment_distance;
@@ -101,7 +107,7 @@ double point_distance(const point3& a, const point3& b) {
   return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
 
-using polyline_sides = std::vector<std::pair<point3, point3>>;
+using realmodels::polyline_sides;
 
 // Sides are ruled out by their squared distance: only one within rounding of the nearest
 // squared distance so far can give the nearest distance, so the result is that of every side.
@@ -168,6 +174,10 @@ bool within_box(const point3& a, const point3& b, double r) {
   return std::fabs(a[0] - b[0]) <= r && std::fabs(a[1] - b[1]) <= r && std::fabs(a[2] - b[2]) <= r;
 }
 
+}  // namespace
+
+namespace realmodels {
+
 // The border sides of one face's mesh.
 polyline_sides mesh_border(const face_facet_data& d) {
   auto P = [&](int i) { return meshfix::mesh_point(d, i); };
@@ -201,12 +211,6 @@ polyline_sides mesh_border(const face_facet_data& d) {
     if (u.first == 1) border.push_back({P(u.second.first), P(u.second.second)});
   return border;
 }
-
-struct edge_gap {
-  double gap = 0.0;      // widest distance between the two faces' polylines along the edge
-  double missed = 0.0;   // widest distance of an edge sample from either polyline
-  double vertex = 0.0;   // widest distance of a vertex from either mesh's nearest border point
-};
 
 edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const polyline_sides& b,
                           double tol) {
@@ -269,71 +273,133 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
     }
     return false;
   };
-  // The face's chain of border sides from its mesh point nearest one vertex to the one
-  // nearest the other, every point within `near` of the edge: a filter on distance alone
-  // would also take the first sides of a neighbouring edge that leaves at a small angle.
-  const double vertex_near = kOnEdge * tol + BRep_Tool::Tolerance(e);
+  // The face's polyline along the edge: the chain of border sides (ends and middle within
+  // `near` of the edge) from its node nearest one vertex to the one nearest the other, found
+  // as the chain of least summed sides' length x their ends' mean distance from the edge
+  // (plus a little of the length). Its own boundary has its points on the edge but where it
+  // crosses a grid line; a face narrower than the tolerance has its other boundary in the
+  // band too, every point off the edge (its sides, finer, may sag less than the edge's
+  // own), and a neighbouring edge leaving at a small angle, or a seam whose points do not
+  // weld, leaves the edge and comes to no far vertex. A closed edge's chain runs to the node
+  // nearest the curve's middle and back without a side of the way out (not out and back
+  // along a seam at the vertex; of the four nodes nearest the middle, the least such
+  // loop). Nodes: points within the weld distance, at most a tenth of the edge's length, so
+  // that an edge shorter than kWeld x tol keeps its side; a mesh with one point on an edge
+  // far shorter than the tolerance (its other vertex left out) has that point as its
+  // polyline, and the edge's samples tell whether it is near enough.
+  TopoDS_Vertex v0, v1;
+  TopExp::Vertices(e, v0, v1);
+  const bool closed = !v0.IsNull() && v0.IsSame(v1);
+  double length = 0.0;
+  for (const auto& s : curve) length += point_distance(s.first, s.second);
+  const double weld = std::min(kWeld * tol, 0.1 * length);
+  const double lean = kLengthCost * near;
   auto along = [&](const polyline_sides& border) {
     std::vector<point3> nodes;
     std::vector<std::vector<std::pair<int, int>>> links;  // per node: (side, other node)
+    std::vector<double> cost(border.size(), 0.0);
+    std::vector<std::pair<int, int>> side_nodes(border.size(), {-1, -1});
     auto node_of = [&](const point3& q) {
       for (std::size_t i = 0; i < nodes.size(); ++i)
-        if (within_box(nodes[i], q, kWeld * tol) && point_distance(nodes[i], q) <= kWeld * tol)
+        if (within_box(nodes[i], q, weld) && point_distance(nodes[i], q) <= weld)
           return static_cast<int>(i);
       nodes.push_back(q);
       links.emplace_back();
       return static_cast<int>(nodes.size() - 1);
     };
     for (std::size_t k = 0; k < border.size(); ++k) {
-      if (!on_edge(border[k].first) || !on_edge(border[k].second)) continue;
-      const int i = node_of(border[k].first), j = node_of(border[k].second);
-      if (i == j) continue;
+      const auto& [p, q] = border[k];
+      const bool pon = on_edge(p), qon = on_edge(q);
+      // A point on the edge is a node even when its sides leave the band: a face whose
+      // mesh drops an edge shorter than the tolerance has the one point there.
+      const int i = pon ? node_of(p) : -1, j = qon ? node_of(q) : -1;
+      if (i < 0 || j < 0 || i == j) continue;
+      // Not a side between the vertices along another edge (a ruling of a cylinder beside
+      // an arc): its middle leaves the band.
+      if (!on_edge({(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2})) continue;
+      const double mean = (polyline_distance(p, curve_boxed) + polyline_distance(q, curve_boxed)) / 2;
+      cost[k] = point_distance(p, q) * (mean + lean);
+      side_nodes[k] = {i, j};
       links[static_cast<std::size_t>(i)].push_back({static_cast<int>(k), j});
       links[static_cast<std::size_t>(j)].push_back({static_cast<int>(k), i});
     }
-    auto nearest_node = [&](const point3& q) {
-      int best = -1;
-      double d = vertex_near;
+    // Nodes within r of q, nearest first.
+    auto nodes_near = [&](const point3& q, double r) {
+      std::vector<std::pair<double, int>> by;
       for (std::size_t i = 0; i < nodes.size(); ++i)
-        if (within_box(nodes[i], q, d) && point_distance(nodes[i], q) <= d)
-          d = point_distance(nodes[i], q), best = static_cast<int>(i);
-      return best;
+        if (within_box(nodes[i], q, r) && point_distance(nodes[i], q) <= r)
+          by.push_back({point_distance(nodes[i], q), static_cast<int>(i)});
+      std::sort(by.begin(), by.end());
+      return by;
     };
-    const int start = nearest_node(samples.front()), end = nearest_node(samples.back());
-    polyline_sides best;
-    double best_dev = 1e300;
-    if (start < 0 || end < 0) return best;
-    // Depth first from each side at the start: where a seam or a slit branches off inside
-    // the band, the branch that reaches the far vertex is the one along the edge.
-    for (const auto& [first, next] : links[static_cast<std::size_t>(start)]) {
-      std::vector<char> seen(nodes.size(), 0);
-      seen[static_cast<std::size_t>(start)] = 1;
-      std::vector<std::pair<int, std::size_t>> stack{{next, 0}};  // node, next link to try
-      std::vector<int> sides{first};
-      while (!stack.empty() && stack.back().first != end) {
-        auto& [node, k] = stack.back();
-        seen[static_cast<std::size_t>(node)] = 1;
-        const auto& l = links[static_cast<std::size_t>(node)];
-        while (k < l.size() && (seen[static_cast<std::size_t>(l[k].second)] && l[k].second != end)) ++k;
-        if (k == l.size()) {
-          stack.pop_back();
-          sides.pop_back();
-          continue;
+    // Least chain from node `from` to node `to` without the banned sides: its sides in order
+    // and its sum; no sides and 1e300 when there is none.
+    auto least_chain = [&](int from, int to, const std::vector<char>& banned) {
+      std::vector<double> sum(nodes.size(), 1e300);
+      std::vector<int> via(nodes.size(), -1);
+      std::priority_queue<std::pair<double, int>, std::vector<std::pair<double, int>>,
+                          std::greater<>> open;
+      sum[static_cast<std::size_t>(from)] = 0.0;
+      open.push({0.0, from});
+      while (!open.empty()) {
+        const auto [c, n] = open.top();
+        open.pop();
+        if (c > sum[static_cast<std::size_t>(n)]) continue;
+        if (n == to) break;
+        for (const auto& [side, other] : links[static_cast<std::size_t>(n)]) {
+          if (banned[static_cast<std::size_t>(side)]) continue;
+          const double s = c + cost[static_cast<std::size_t>(side)];
+          if (s < sum[static_cast<std::size_t>(other)]) {
+            sum[static_cast<std::size_t>(other)] = s, via[static_cast<std::size_t>(other)] = side;
+            open.push({s, other});
+          }
         }
-        const auto [side, to] = l[k++];
-        if (to == end && side == first) continue;  // a closed edge: not back the way it came
-        sides.push_back(side);
-        stack.push_back({to, 0});
       }
-      if (stack.empty()) continue;
-      polyline_sides path;
-      for (int s : sides) path.push_back(border[static_cast<std::size_t>(s)]);
-      double dev = 0.0;
-      for (const auto& sd : path)
-        dev = std::max(dev, polyline_distance({(sd.first[0] + sd.second[0]) / 2, (sd.first[1] + sd.second[1]) / 2,
-                                               (sd.first[2] + sd.second[2]) / 2}, curve_boxed));
-      if (dev < best_dev) best_dev = dev, best = std::move(path);
+      std::vector<int> sides;
+      if (sum[static_cast<std::size_t>(to)] >= 1e300) return std::make_pair(sides, 1e300);
+      for (int n = to; n != from;) {
+        const int side = via[static_cast<std::size_t>(n)];
+        sides.push_back(side);
+        const auto [i, j] = side_nodes[static_cast<std::size_t>(side)];
+        n = i == n ? j : i;
+      }
+      std::reverse(sides.begin(), sides.end());
+      return std::make_pair(sides, sum[static_cast<std::size_t>(to)]);
+    };
+    polyline_sides best;
+    const auto starts = nodes_near(samples.front(), near), ends = nodes_near(samples.back(), near);
+    if (starts.empty() || ends.empty()) return best;
+    const int start = starts.front().second, end = ends.front().second;
+    std::vector<char> banned(border.size(), 0);
+    std::vector<int> sides;
+    if (!closed) {
+      if (start == end) {
+        // One node at both vertices: the polyline is that point (the samples' distance
+        // from it tells whether the edge is short enough for one).
+        best.push_back({nodes[static_cast<std::size_t>(start)], nodes[static_cast<std::size_t>(start)]});
+        return best;
+      }
+      sides = least_chain(start, end, banned).first;
+    } else {
+      double least = 1e300;
+      // The nodes nearest the curve's middle, however far (a fine mesh's points along the
+      // edge lie farther apart than the tolerance).
+      const auto middles = nodes_near(samples[samples.size() / 2], 1e300);
+      for (std::size_t k = 0; k < std::min<std::size_t>(middles.size(), 4); ++k) {
+        const int mid = middles[k].second;
+        if (mid == start) continue;
+        auto out = least_chain(start, mid, banned);
+        if (out.second >= least) continue;
+        std::vector<char> used(border.size(), 0);
+        for (int s : out.first) used[static_cast<std::size_t>(s)] = 1;
+        const auto back = least_chain(mid, start, used);
+        if (out.second + back.second >= least) continue;
+        least = out.second + back.second;
+        sides = out.first;
+        sides.insert(sides.end(), back.first.begin(), back.first.end());
+      }
     }
+    for (int s : sides) best.push_back(border[static_cast<std::size_t>(s)]);
     return best;
   };
   const polyline_sides pa = along(a), pb = along(b);
@@ -364,6 +430,18 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
     g.vertex = std::max({g.vertex, nearest_point(q, pa), nearest_point(q, pb)});
   return g;
 }
+
+bool edge_gap_fault(const edge_gap& g, const TopoDS_Edge& e, double tol) {
+  const double allowed = tol + BRep_Tool::Tolerance(e);
+  return g.gap > allowed || g.missed > allowed || g.vertex > allowed;
+}
+
+}  // namespace realmodels
+
+namespace {
+
+using realmodels::edge_gap;
+using realmodels::mesh_border;
 
 // Facets with no area: a zero cross product of two sides from the first point, against the
 // square of the longest side (a repeated point makes it exactly zero).
@@ -397,15 +475,13 @@ int zero_area_facets(const face_facet_data& d) {
 
 // Largest distance of the face's facet centroids and side middles from the face's exact
 // surface, the whole of it (surface_distance.h: a box-bounded projection reads points near a
-// pole, a seam or the surface's border far); at most kDeviationFacets facets.
-constexpr int kDeviationFacets = 1500;
-
+// pole, a seam or the surface's border far), every facet: a sample of them missed the worst
+// on very large faces.
 double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d, double tol) {
   surfdist::surface_distance sd(F);
   sd.check_above = 0.25 * tol;
   double worst = 0.0;
-  const int step = std::max(1, d.nfacets / kDeviationFacets);
-  for (int f = 0; f < d.nfacets; f += step) {
+  for (int f = 0; f < d.nfacets; ++f) {
     const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
     if (l.empty() || l[0] < 3 || static_cast<int>(l.size()) < l[0] + 1) continue;
     const int c = l[0];
@@ -426,6 +502,17 @@ double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d, double tol
   return worst;
 }
 
+
+// How far a face's facetted area may lie from its exact area: kAreaRel of it, or twice its
+// boundary's length x tol, the larger. Facets within tol of a surface cut its curvature
+// (a chord of an arc sagging tol shortens it by a third of tol over the radius) and its
+// boundary (by up to tol along each edge): a face much larger than tol must keep about its
+// area; one narrower than tol may lose most of it.
+double area_bound(const TopoDS_Face& F, double exact, double tol) {
+  GProp_GProps g;
+  BRepGProp::LinearProperties(F, g);
+  return std::max(kAreaRel * exact, 2.0 * g.Mass() * tol);
+}
 
 }  // namespace
 
@@ -549,6 +636,13 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
       occt_area += exact;
     }
     if (ok && exact > 0.0) out->worst_area_rel = std::max(out->worst_area_rel, std::fabs(p.area - exact) / exact);
+    const double bound = area_bound(F.face, exact, tol);
+    if (ok) out->area_bound += bound;
+    if (ok && std::fabs(p.area - exact) > bound) {
+      ++out->area_faults;
+      std::printf("  %s face %d (%s): facetted area %.6g, library %.6g, beyond the bound %.3g\n",
+                  mc.file, F.gco_id, F.kind.c_str(), p.area, exact, bound);
+    }
     if (!ok || std::fabs(p.area - exact) > kAreaRel * exact)
       std::printf("  %s face %d (%s): rc %d, %d records unfacetted, %d facets, area %.6g, "
                   "library %.6g\n",
@@ -566,7 +660,7 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
     const double allowed = tol + BRep_Tool::Tolerance(edge);
     const edge_gap g = measure_edge_gap(edge, a->second, z->second, tol);
     widest_gap = std::max({widest_gap, g.gap, g.missed});
-    if (g.gap > allowed || g.missed > allowed || g.vertex > kOnEdge * tol + BRep_Tool::Tolerance(edge)) {
+    if (edge_gap_fault(g, edge, tol)) {
       if (gap_faults++ < 20)
         std::printf("  %s edge %d (faces %d %s, %d %s): gap %.3g, edge missed by %.3g, vertex off "
                     "%.3g, allowed %.3g\n",

@@ -7,9 +7,14 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <TopoDS_Edge.hxx>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gco/facet_services.h"
+#include "support/mesh_borders.h"
 
 namespace realmodels {
 
@@ -36,6 +41,10 @@ struct facet_figures {
   double widest_gap = 0.0;
   double deviation = 0.0;  // largest distance of a facet centroid or side middle from its face
   double worst_area_rel = 0.0;  // largest |facetted - exact| / exact area of a facetted face
+  // Facetted faces whose facets leave out or add more area than a mesh within tol can (the
+  // larger of kAreaRel of it and twice its boundary's length x tol), and those bounds summed.
+  int area_faults = 0;
+  double area_bound = 0.0;
   double tol = 0.0;        // facet tolerance
 };
 
@@ -48,6 +57,25 @@ int check_uv_curves(const TopoDS_Shape& shape, uv_figures* out, std::string* why
 // Prints the sample-part test's lines under the name given. Returns 0; -1 with the reason.
 int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_figures* out,
                     std::string* why);
+
+// The mesh-gap check of check_facetting, one edge at a time. A face's border: the sides its
+// mesh uses once, points within 1e-9 welded (a seam's two sides weld into one used twice).
+using polyline_sides = std::vector<std::pair<meshfix::point3, meshfix::point3>>;
+polyline_sides mesh_border(const face_facet_data& d);
+
+struct edge_gap {
+  double gap = 0.0;     // widest distance between the two faces' polylines along the edge
+  double missed = 0.0;  // widest distance of an edge sample from either polyline
+  double vertex = 0.0;  // widest distance of a vertex from either polyline's nearest point
+};
+
+// The two faces' polylines along edge e (borders a and b of the faces on either side, facet
+// tolerance tol) and how far apart they lie; no polyline along the edge gives 1e300.
+edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const polyline_sides& b,
+                          double tol);
+
+// Whether the figures make a gap fault at e.
+bool edge_gap_fault(const edge_gap& g, const TopoDS_Edge& e, double tol);
 
 // Largest distance of points inside the face's triangles (d as facet_brep_face gives it)
 // from the face's whole surface, measured several ways, the nearest foot counting.

@@ -1,0 +1,161 @@
+// The mesh-gap check of the real-model tests on hand-made borders beside an Open CASCADE
+// edge: meshes that meet must pass at a coarse tolerance (where a face can be narrower than
+// the tolerance and an edge shorter than the weld distance), meshes that do not meet must
+// still fail.
+
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <TopoDS_Edge.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pnt.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/real_model_checks.h"
+
+namespace {
+
+using meshfix::point3;
+using realmodels::polyline_sides;
+
+constexpr double kTol = 0.1;  // facet tolerance: coarse beside the edges below
+
+// The sides joining consecutive points.
+polyline_sides chain(const std::vector<point3>& p) {
+  polyline_sides s;
+  for (std::size_t i = 0; i + 1 < p.size(); ++i) s.push_back({p[i], p[i + 1]});
+  return s;
+}
+
+void append(polyline_sides* to, const polyline_sides& from) { to->insert(to->end(), from.begin(), from.end()); }
+
+// n + 1 points on the circle of radius r about the z axis from angle a0 to a1 (radians).
+std::vector<point3> arc(double r, double a0, double a1, int n) {
+  std::vector<point3> p;
+  for (int i = 0; i <= n; ++i) {
+    const double a = a0 + (a1 - a0) * i / n;
+    p.push_back({r * std::cos(a), r * std::sin(a), 0.0});
+  }
+  return p;
+}
+
+TopoDS_Edge circle_edge(double r) {
+  return BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), r)).Edge();
+}
+
+TopoDS_Edge quarter_arc(double r) {
+  return BRepBuilderAPI_MakeEdge(
+             GC_MakeArcOfCircle(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), r), 0.0, M_PI / 2, true).Value())
+      .Edge();
+}
+
+TopoDS_Edge line_edge(const gp_Pnt& a, const gp_Pnt& b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); }
+
+std::string figures(const realmodels::edge_gap& g) {
+  char text[96];
+  std::snprintf(text, sizeof text, "gap %.3g, missed %.3g, vertex %.3g", g.gap, g.missed, g.vertex);
+  return text;
+}
+
+// A circle of radius 10 closed at (10, 0, 0), 32 sides (sag 0.048). The face below (a
+// cylinder) also has its seam down from the vertex, its two sides' points 1e-6 apart (not
+// welded as one); the seam's first side ends 0.05 below the circle, inside the band, and
+// made an out-and-back chain of two sides at the vertex in place of the circle.
+TEST(MeshGapCheck, ClosedEdgeWithASeamAtItsVertexIsFollowedRoundTheCircle) {
+  const TopoDS_Edge e = circle_edge(10.0);
+  std::vector<point3> ring = arc(10.0, 0.0, 2 * M_PI, 32);
+  ring.back() = {10.0, 1e-6, 0.0};  // the seam's other side
+  polyline_sides side = chain(ring);
+  std::vector<point3> seam0, seam1;
+  for (int k = 0; k <= 40; ++k) {
+    seam0.push_back({10.0, 0.0, -0.05 * k});
+    seam1.push_back({10.0, 1e-6, -0.05 * k});
+  }
+  append(&side, chain(seam0));
+  append(&side, chain(seam1));
+  const polyline_sides cap = chain(arc(10.0, 0.0, 2 * M_PI, 32));
+  const realmodels::edge_gap g = realmodels::measure_edge_gap(e, side, cap, kTol);
+  EXPECT_FALSE(realmodels::edge_gap_fault(g, e, kTol)) << figures(g);
+  EXPECT_LT(g.gap, 1e-5) << figures(g);
+}
+
+// An edge 0.001 long, under the weld distance of points at this tolerance: its two ends
+// became one node with no side between them.
+TEST(MeshGapCheck, EdgeShorterThanTheWeldDistanceHasItsSide) {
+  const TopoDS_Edge e = line_edge(gp_Pnt(0, 0, 0), gp_Pnt(0.001, 0, 0));
+  const polyline_sides a = chain({{0, -5, 0}, {0, 0, 0}, {0.001, 0, 0}, {0.001, -5, 0}});
+  const polyline_sides b = chain({{0.001, 5, 0}, {0.001, 0, 0}, {0, 0, 0}, {0, 5, 0}});
+  const realmodels::edge_gap g = realmodels::measure_edge_gap(e, a, b, kTol);
+  EXPECT_FALSE(realmodels::edge_gap_fault(g, e, kTol)) << figures(g);
+  EXPECT_LT(g.gap, 1e-9) << figures(g);
+}
+
+// A strip 0.05 wide outside a quarter circle of radius 10, half the tolerance: its whole
+// far boundary lies in the band about the edge. The edge's six sides sag 0.086 inwards;
+// the far boundary, finer, sags less, and the walk took it (across the strip's ends) as the
+// strip's polyline along the edge, 0.136 from the face inside.
+TEST(MeshGapCheck, FaceNarrowerThanTheToleranceKeepsToItsOwnSide) {
+  const TopoDS_Edge e = quarter_arc(10.0);
+  const std::vector<point3> edge = arc(10.0, 0.0, M_PI / 2, 6);
+  std::vector<point3> far = arc(10.05, M_PI / 2, 0.0, 24);
+  polyline_sides strip = chain(edge);
+  append(&strip, chain({edge.back(), far.front()}));
+  append(&strip, chain(far));
+  append(&strip, chain({far.back(), edge.front()}));
+  std::vector<point3> inside(edge.rbegin(), edge.rend());
+  inside.push_back({0, 0, 0});
+  inside.push_back(edge.back());
+  const polyline_sides disc = chain(inside);
+  const realmodels::edge_gap g = realmodels::measure_edge_gap(e, strip, disc, kTol);
+  EXPECT_FALSE(realmodels::edge_gap_fault(g, e, kTol)) << figures(g);
+  EXPECT_LT(g.gap, 1e-9) << figures(g);
+}
+
+// Both meshes turn at one point 0.036 off the edge's first vertex (a third of the
+// tolerance): no node lay within a tenth of the tolerance of the vertex, so no chain began.
+TEST(MeshGapCheck, SharedCornerOffTheVertexWithinTheToleranceStartsTheChain) {
+  const TopoDS_Edge e = line_edge(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+  const point3 corner{0.03, 0.02, 0.0};
+  const polyline_sides a = chain({{0, -5, 0}, corner, {5, 0, 0}, {10, 0, 0}, {10, -5, 0}});
+  const polyline_sides b = chain({{10, 5, 0}, {10, 0, 0}, {5, 0, 0}, corner, {0, 5, 0}});
+  const realmodels::edge_gap g = realmodels::measure_edge_gap(e, a, b, kTol);
+  EXPECT_FALSE(realmodels::edge_gap_fault(g, e, kTol)) << figures(g);
+  EXPECT_LT(g.gap, 1e-9) << figures(g);
+}
+
+// Meshes that do not meet along the edge: each must stay a fault.
+TEST(MeshGapCheck, RealGapsAreFound) {
+  const TopoDS_Edge line = line_edge(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+  const polyline_sides a = chain({{0, -5, 0}, {0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, -5, 0}});
+  const struct {
+    const char* what;
+    polyline_sides a, b;
+  } rows[] = {
+      // The other face's border leaves the edge in its middle, three tolerances out.
+      {"notch", a, chain({{10, 5, 0}, {10, 0, 0}, {5, 0.3, 0}, {0, 0, 0}, {0, 5, 0}})},
+      // Both inside the band, on either side of the edge: 0.16 apart.
+      {"apart", chain({{0, -5, 0}, {0, 0, 0}, {5, -0.08, 0}, {10, 0, 0}, {10, -5, 0}}),
+       chain({{10, 5, 0}, {10, 0, 0}, {5, 0.08, 0}, {0, 0, 0}, {0, 5, 0}})},
+      // The other face stops short of the far vertex.
+      {"short", a, chain({{6, 5, 0}, {6, 0, 0}, {5, 0, 0}, {0, 0, 0}, {0, 5, 0}})},
+  };
+  for (const auto& r : rows) {
+    const realmodels::edge_gap g = realmodels::measure_edge_gap(line, r.a, r.b, kTol);
+    EXPECT_TRUE(realmodels::edge_gap_fault(g, line, kTol)) << r.what << ": " << figures(g);
+  }
+  // A closed edge the cap meets on only half its length (the cap's border crosses over).
+  const TopoDS_Edge circle = circle_edge(10.0);
+  const polyline_sides ring = chain(arc(10.0, 0.0, 2 * M_PI, 32));
+  std::vector<point3> half = arc(10.0, 0.0, M_PI, 16);
+  half.push_back(half.front());
+  const realmodels::edge_gap g = realmodels::measure_edge_gap(circle, ring, chain(half), kTol);
+  EXPECT_TRUE(realmodels::edge_gap_fault(g, circle, kTol)) << "half cap: " << figures(g);
+}
+
+}  // namespace
