@@ -49,12 +49,14 @@ bool live_solid(const gco_slot& s) {
 
 // The main-side steps before the model is written.
 void prepare_block(gco_block* block) {
-  // The report's own passes, then what placed files bring, listed again.
+  // The report's own passes, then what placed files bring, listed again: each listing
+  // runs the report's passes (feature removal only once in a run).
   run_report_preparation_steps(block);
   if (resolve_external_references(block) > 0) {
     progress_info("Following resolution of external references:-\n");
     screen_message("  Following resolution of external references:-\n");
     list_gco_entities(block);
+    if (block->count > 0) run_report_preparation_steps(block);
   }
   if (jt_options.expand_solid != 0) convert_groups_to_dittos(block);
 

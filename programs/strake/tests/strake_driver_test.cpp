@@ -15,6 +15,7 @@
 #include "gco/records/detail.h"
 #include "programs/strake/strake.h"
 #include "support/fixtures.h"
+#include "support/gco_test_block.h"
 #include "testsupport/run_log_capture.h"
 #include "testsupport/test_support.h"
 
@@ -77,6 +78,33 @@ TEST_F(StrakeDriver, FaceSeparationAsksTheRootSolidsOnly) {
   EXPECT_NE(log.find("(solid 4)\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("(solid 2)\n"), std::string::npos) << log;
   EXPECT_NE(run_status.write_status, 0);
+}
+
+// A detail naming another GCO file gets its entities, with or without a switch, and the
+// block is listed again.
+TEST_F(StrakeDriver, ExternalReferencesAreResolvedAndListedAgain) {
+  gco_block b;
+  add_entity(&b, GCO_DESIGN, 'n', create_design(0));
+  const int d = add_entity(&b, GCO_DETAIL, 'n', create_detail(0));
+  b.slots[d].attrs = gcotest::make_list(
+      {gcotest::make_attr('u', 21003, "EXT_GCO_FILE", 't', {gcotest::cell_t(path.c_str())})});
+  const std::string assy = tmp.file("assy.gco");
+  ASSERT_EQ(write_gco_file(assy.c_str(), 2, b.slots, b.count), 0);
+  release_scratch_block(&b);
+  reset_run_state();
+
+  testsupport::run_log_capture log;
+  progress_log.errors = 1;
+  progress_log.info = 1;
+  progress_log.listents = 1;
+  EXPECT_EQ(translate_gco_to_jt(assy.c_str(), tmp.file("out").c_str(), "v"), -1);
+  const std::string text = log.str();
+  const size_t again = text.find("Following resolution of external references:-\n");
+  ASSERT_NE(again, std::string::npos) << text;
+  EXPECT_NE(text.find("List of entities", again), std::string::npos) << text;
+  // The second listing counts the detail the placed file brought.
+  EXPECT_NE(text.find("  Details       2", again), std::string::npos) << text;
+  EXPECT_EQ(text.find("  Details       2"), text.find("  Details       2", again)) << text;
 }
 
 }  // namespace
