@@ -18,6 +18,7 @@ nx_read_options_rec nx_read_options;
 brep_options_rec brep_options;
 tess_options_rec tess_options;
 tolvane_options_rec tolvane_options;
+jt_options_rec jt_options;
 
 void reset_options() {
   run_status = run_status_rec{};
@@ -31,6 +32,7 @@ void reset_options() {
   rezur_write_options = rezur_write_options_rec{};
   nx_read_options = nx_read_options_rec{};
   tolvane_options = tolvane_options_rec{};
+  jt_options = jt_options_rec{};
 
   // Log switches only: the file, its name and the XML section belong to the run log.
   const progress_log_rec defaults;

@@ -550,6 +550,84 @@ struct tolvane_options_rec {
 };
 extern tolvane_options_rec tolvane_options;
 
+// strake's run options: the JT geometry and PMI writers read them. Keywords shared with
+// other programs keep their own records (units and scale in run_options, soltol and
+// surf_check in brep_options, tess_output and keep_qv_attrs in tess_options, split_brep,
+// mergen, ps_fix_osol and face_edge_tol in ps_bridge_options, cad_prop_map_file in
+// write_options, debug in progress_log).
+struct jt_options_rec {
+  int units_given = 0;             // units / unit: the keyword beats the file's units
+  int brep_type = 2;               // 0 jt_brep, 1 jt_xt_brep, 2 XT
+  int collapse_mode = 1;           // 0 false, 1 SOLtoDetail ... 6 expandPart
+  int c1_mode = 0;                 // 1 check_c1, 2 fix_c1
+  int colour_override = 1;         // 0 override_colour_off; 2 while a material override holds
+  int extended_pmi = 1;
+  int semantic_pmi = 0;
+  int pmi_scale = 0;
+  int pmi_main_tol = 1;
+  int pmi_second_tol_table = 1;    // 0 after pmi_semantic_attr_original
+  int pmi_if_level = 0;
+  int flat_to_screen = 0;          // QV_JT_FLATTOSCREEN set
+  int start_brep_range = -1;
+  int end_brep_range = -1;
+  int start_osolid_range = -1;
+  int print_face = -1;
+  double face_closure_tol = 0.0;
+  int reduce_face_knots = 1;
+  int fixup_face = 1;
+  int min_memory = 1;
+  int split_face = 0;
+  int validate_xt = 0;             // 1 validate_XT, 2 validate_XT_plus
+  int modelviews = 1;
+  int disable_part_mapping_table = 0;
+  int brep_wire = 1;
+  int primitives = 0;
+  int max_shape_size = 500000;
+  int vertex_pool = 0;
+  int vertex_flag = 1;
+  int fsol_faces = 1;
+  int rmq24_images = 0;
+  int validate_sol = 0;
+  double validate_sol_tol = 0.001;
+  double validate_sol_ang = 2.0;   // degrees
+  int fixup = 0;
+  int split_master_geom = 0;
+  int remove_fsol = 0;             // 1 remove_fsol, 0 keep_fsol
+  int disable_scale_mirror = 0;
+  int create_point_as_ref_point = 0;
+  int create_point_sphere = 0;
+  int pmi_assoc_inst = 0;
+  int occur_tree = 0;
+  int ignore_pmi_geom_paths = 0;
+  int wr_ref_planes = 0;
+  int pmi_attr_map = 0;
+  bool pmi_attr_map_file_set = false;
+  std::string pmi_attr_map_file;
+  int pmi_attr_split = 0;
+  int pmi_attr_width = 1024;
+  int pmi_attr_blank = 0;
+  int pmi_polygons = 0;
+  int pmi_glyphs = 3;              // 3 pmi_3D_glyphs, 2 pmi_2D_glyphs, 0 pmi_glyphs_off
+  int fts_off = 0;
+  double view_axis_tol = -1.0;     // -1: no snapping
+  int view_calc = 1;               // 0 view_calc_off, 1 view_calc_auto, 2 view_calc_on
+  int capture_zoom = 0;
+  int view_name_fix = 0;
+  bool saved_views_name_set = false;
+  std::string saved_views_name;
+  bool annotation_planes_name_set = false;
+  std::string annotation_planes_name;
+  bool general_views_name_set = false;
+  std::string general_views_name;
+  int view_child_check_visible = 1;
+  int view_part_mixed_vis = 1;     // the leaf rule of visibility; 0 after view_part_mixed_vis
+  int expand_solid = 0;
+  int source_system = 0;           // 1 -catia5, 2 -solidworks2013
+  bool config_file_set = false;    // tess_config
+  std::string config_file;
+};
+extern jt_options_rec jt_options;
+
 // Parses the command line into the option records, the log switches of progress_log and
 // run_status. Messages go to standard output. Returns 1 when argc < 3 (usage line
 // printed, nothing reset, mask_file_name untouched), else 0 whatever errors were met.

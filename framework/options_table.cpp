@@ -700,10 +700,10 @@ void write_xml_line(const char* line) {
 // The whole table; dresk leaves out the REZUR reader's rows, and a program that writes a GCO
 // file (own_rows set) prints its own rows in place of the NX and Parasolid ones.
 // kestrow has neither, and only the Parasolid rows of the write legs; mavrin has no REZUR
-// reader rows and its own in their place.
+// reader rows and its own in their place; strake (rezur_rows off) has no REZUR reader rows.
 static void print_options_table(const std::string& mask_file_name, bool dresk,
                                 void (*own_rows)() = nullptr, bool kestrow = false, bool mavrin = false,
-                                bool lumbra = false) {
+                                bool lumbra = false, bool rezur_rows = true) {
   const bool xml = progress_log.xml != 0;
   const bool xml_section = xml && progress_log.options;
   if (!xml) {
@@ -721,7 +721,7 @@ static void print_options_table(const std::string& mask_file_name, bool dresk,
   }
 
   print_run_rows(mask_file_name, dresk, mavrin, lumbra);
-  const bool rezur_reader = !dresk && !kestrow && !mavrin && !lumbra;
+  const bool rezur_reader = rezur_rows && !dresk && !kestrow && !mavrin && !lumbra;
   print_brep_rows(rezur_reader);
   if (rezur_reader) print_read_rows();
   if (own_rows) {
@@ -763,4 +763,8 @@ void print_options_ug4x(const std::string& mask_file_name) {
 
 void print_options_gco4x(const std::string& mask_file_name) {
   print_options_table(mask_file_name, false, print_options_gco4x_rows, false, false, true);
+}
+
+void print_options_strake(const std::string& mask_file_name) {
+  print_options_table(mask_file_name, false, print_options_strake_rows, false, false, false, false);
 }

@@ -137,3 +137,8 @@ void print_rezur_writer_rows();
 // progress file, whatever the options switch, the classify switch and the XML form.
 void print_options_gco4x(const std::string& mask_file_name);
 void print_options_gco4x_rows();
+// strake's table: the run and B-rep rows, then its own (print_options_strake_rows): the
+// solid tolerance, the C1 mode, the PMI switches, the mirrored-data switch, fts_off and
+// expand_solid.
+void print_options_strake(const std::string& mask_file_name);
+void print_options_strake_rows();

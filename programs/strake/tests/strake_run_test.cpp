@@ -1,0 +1,119 @@
+// Runs the built strake on fennick's GCO file of the bundled box part and reads what it
+// wrote: completion code, screen, run log and confirm file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/test_support.h"
+
+using testsupport::file_exists;
+using testsupport::has_line;
+using testsupport::program_run;
+using testsupport::read_file;
+using testsupport::read_lines;
+using testsupport::scratch_dir;
+
+namespace {
+
+const std::string kStrake = std::string(CAD_BIN_DIR) + "/strake";
+const std::string kFennick = std::string(CAD_BIN_DIR) + "/fennick";
+const std::string kBox = std::string(CAD_TESTDATA_DIR) + "/sample/box";
+
+struct strake_run {
+  program_run run;
+  std::string log;
+  std::vector<std::string> lines;
+};
+
+// tmp/box.gco from the REZUR box part (one B-rep solid at GCO id 1, in millimetres).
+void make_box_gco(const scratch_dir& tmp) {
+  const std::string part = tmp.file("src");
+  ::mkdir(part.c_str(), 0755);
+  ::mkdir((part + "/box").c_str(), 0755);
+  testsupport::write_file(part + "/box/_pd", read_file(kBox + "/_pd"));
+  program_run f = testsupport::run_program(kFennick, {part + "/box", tmp.file("box.gco")},
+                                           testsupport::scratch_environment(tmp.path), tmp.path);
+  ASSERT_EQ(f.exit_code, 0) << f.out;
+  ASSERT_TRUE(file_exists(tmp.file("box.gco")));
+}
+
+strake_run run_strake(const scratch_dir& tmp, const std::vector<std::string>& args) {
+  strake_run r;
+  r.run = testsupport::run_program(kStrake, args, testsupport::scratch_environment(tmp.path), tmp.path);
+  r.log = read_file(tmp.file("qvcprogressai.log"));
+  r.lines = read_lines(tmp.file("qvcprogressai.log"));
+  return r;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(StrakeRun, BoxRunsToThePlaceholderAndConfirmsTwo) {
+  scratch_dir tmp;
+  make_box_gco(tmp);
+  strake_run r = run_strake(tmp, {"box.gco", "box", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_TRUE(has(r.log, "GCO - JT Translator Version 28.1.001")) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "|     Print of Selected and Default Options                             |"));
+  EXPECT_TRUE(has_line(r.lines, "| confirm       | ON                 | Create file containing exit code |"));
+  EXPECT_TRUE(has_line(r.lines, "| extended_pmi  | ON                 | JT Semantic (extended) PMI output|"));
+  EXPECT_TRUE(has_line(r.lines, "  List of entities :-")) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "  Bsolids       1        1       ")) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "ERROR: put_gco_block_dmtk - JT structure writer not available in this build (box)"))
+      << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 1")) << r.log;
+  // The preparation that is not built does not run unasked.
+  EXPECT_FALSE(has(r.log, "validate_solids")) << r.log;
+  EXPECT_FALSE(has(r.log, "separateComplexFaces")) << r.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "2,box\n");
+  EXPECT_FALSE(file_exists(tmp.file("box")));
+}
+
+TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
+  scratch_dir tmp;
+  make_box_gco(tmp);
+  // validate_sol runs only with debug output.
+  strake_run quiet = run_strake(tmp, {"box.gco", "out", "validate_sol"});
+  EXPECT_EQ(quiet.run.exit_code, 1);
+  EXPECT_FALSE(has(quiet.log, "validate_solids")) << quiet.log;
+
+  strake_run r = run_strake(tmp, {"box.gco", "out", "validate_sol", "debug", "expand_solid", "4"});
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(count_of(r.log, "ERROR: validate_solids - solid validation not available in this build (solid 1)\n"), 1)
+      << r.log;
+  EXPECT_TRUE(has_line(r.lines, "| expand_solid  | ON                 | Explode Solids into faces        |"));
+  EXPECT_EQ(count_of(r.log, "ERROR: separateComplexFaces - face separation not available in this build (solid 1)\n"),
+            1)
+      << r.log;
+  EXPECT_EQ(count_of(r.log, "not available in this build"), 3) << r.log;
+}
+
+TEST(StrakeRun, CommandLineFailuresEndWithThree) {
+  scratch_dir tmp;
+  strake_run few = run_strake(tmp, {"box.gco"});
+  EXPECT_EQ(few.run.exit_code, 3);
+  EXPECT_TRUE(has(few.run.out, "Usage - strake gco_file_name JT-filename")) << few.run.out;
+
+  strake_run cfg = run_strake(tmp, {"box.gco", "out", "tess_config", "missing.config", "confirm", "2"});
+  EXPECT_EQ(cfg.run.exit_code, 3);
+  EXPECT_TRUE(has(cfg.run.out, "Error - configuration file missing.config cannot be read\n")) << cfg.run.out;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "13,out\n");
+}
+
+TEST(StrakeRun, AFileWithoutEntitiesEndsWithFour) {
+  scratch_dir tmp;
+  strake_run r = run_strake(tmp, {"missing.gco", "out", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 4) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 4")) << r.log;
+  EXPECT_FALSE(has(r.log, "put_gco_block_dmtk")) << r.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "14,out\n");
+}
+
+}  // namespace
