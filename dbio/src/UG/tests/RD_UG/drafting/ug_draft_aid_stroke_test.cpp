@@ -39,6 +39,7 @@ struct draft_aid_stroke : ug_fixture {
   void SetUp() override {
     ug_fixture::SetUp();
     saved_seam = rd_drafting_aid2_seam;
+    pmi_release_flag = -1;  // as a run starts: another test may have decided it
     progress_log.debug = 1;
     reset_ug_read_state();
     free_ug_colour_table();

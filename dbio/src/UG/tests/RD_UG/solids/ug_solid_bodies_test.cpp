@@ -266,6 +266,8 @@ TEST_F(ug_ps_solid, faces_and_edges_are_tied_back_to_nx_with_names_and_colours) 
     } else if (t == faces[1]) {
       ++seen;
       EXPECT_EQ(colour(f), get_ug_colour_rgb(36));
+      // Its material name names the colour it took, not the face read before it.
+      EXPECT_EQ(material(f), get_ug_colour_name(36));
       EXPECT_NE(get_tag_attr(&out, f, tag_text), 0);
     }
   }
