@@ -1,6 +1,5 @@
 #include "geometry/curves/curve_range.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -104,10 +103,8 @@ int trim_pcurve_impl(gco::pcurve** pcp, bool rebase) {
   const double k0 = K[0];
   const double k1 = K[m0 - 1];
   const double d = 1e-6 * (k1 - k0);
-  // The curve has no points past its knot range: extents beyond it trim to its ends, never
-  // extend it.
-  const double start = std::max(pc->extents[0], k0);
-  const double end = std::min(pc->extents[1], k1);
+  const double start = pc->extents[0];
+  const double end = pc->extents[1];
   const int cs = end_class(std::fabs(start - k0), d, K[p] - k0, p);
   const int ce = end_class(std::fabs(end - k1), d, k1 - K[n0 - 2], p);
 

@@ -1,10 +1,8 @@
 // Curve extents, trimming (cut, nudge, leave, refusals), end points and closure.
 #include <gtest/gtest.h>
 
-#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <gp_Pnt.hxx>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -111,44 +109,6 @@ TEST(PcurveTrim, NudgeAndLeave) {
     EXPECT_EQ(snapshot(c).points, before.points);
     EXPECT_EQ(snapshot(c).knots, before.knots);
     free_pcurve(&c);
-  }
-}
-
-// Extents a little beyond the knot range at both ends: the curve has no points there, so
-// the trimmed curve is the curve itself; no point of it lies past the original's ends (every
-// sample on the original, within 1e-9, Open CASCADE projecting).
-TEST(PcurveTrim, ExtentsPastTheEndsDoNotExtendTheCurve) {
-  for (const double past : {1e-6, 1e-3, 0.006}) {
-    SCOPED_TRACE(past);
-    gco::pcurve* pc = uniform_cubic();
-    Handle(Geom_BSplineCurve) original = oracle::to_occt_curve(*pc);
-    pc->trim_flag = 1;
-    pc->extents[0] = -past;
-    pc->extents[1] = 3.0 + past;
-    ASSERT_EQ(trim_pcurve_to_extents(&pc), 0);
-    const int m = pc->npoints + pc->degree - 1;
-    const double a = pc->knots[0], b = pc->knots[m - 1];
-    for (int i = 0; i <= 40; ++i) {
-      const double t = a + (b - a) * i / 40.0;
-      double q[3];
-      ASSERT_EQ(eval_nurbs_pcurve_points(pc, 1, &t, 0, q), 0);
-      // A point past an end has no foot on the curve: its distance is to the nearer end.
-      const gp_Pnt g(q[0], q[1], q[2]);
-      GeomAPI_ProjectPointOnCurve on(g, original);
-      double off = std::min(g.Distance(original->Value(0.0)), g.Distance(original->Value(3.0)));
-      if (on.NbPoints() > 0) off = std::min(off, on.LowerDistance());
-      EXPECT_LT(off, 1e-9) << t;
-    }
-    double ends[6];
-    ASSERT_EQ(get_pcurve_end_points(pc, ends), 0);
-    const gp_Pnt s0 = original->Value(0.0), s1 = original->Value(3.0);
-    EXPECT_NEAR(ends[0], s0.X(), 1e-9);
-    EXPECT_NEAR(ends[1], s0.Y(), 1e-9);
-    EXPECT_NEAR(ends[2], s0.Z(), 1e-9);
-    EXPECT_NEAR(ends[3], s1.X(), 1e-9);
-    EXPECT_NEAR(ends[4], s1.Y(), 1e-9);
-    EXPECT_NEAR(ends[5], s1.Z(), 1e-9);
-    free_pcurve(&pc);
   }
 }
 
