@@ -37,6 +37,10 @@ using topo::vertex_at;
 
 namespace {
 
+// The sign of a value read from a file (-1, 0, 1): products of such values go through
+// their signs, so that none overflows.
+int sign_of(int v) { return (v > 0) - (v < 0); }
+
 void dump_curve(gco_block* block, int curve_id) {
   if (gco_slot_at(block, curve_id)) dump_curve_entity(block->slots, curve_id);
 }
@@ -316,7 +320,8 @@ int prepare_solids_for_sewing(gco_block* block, int* bodies, int* count, double 
           const int q = g ? mating_use(g, e, G == F, u) : -1;
           if (q < 0 || G < 0 || G >= (int)body_of.size()) return 1008;
           if (debug) dump_face_and_surface(block, G);
-          const int product = g->direction[q] * f->direction[u] * f->dirn * g->dirn;
+          const int product =
+              sign_of(g->direction[q]) * sign_of(f->direction[u]) * sign_of(f->dirn) * sign_of(g->dirn);
           if (body_of[G] == made) {
             if (product != -1 && debug) {
               progress_error("Error in topology match ");

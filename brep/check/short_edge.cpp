@@ -27,6 +27,10 @@ using topo::vertex_at;
 
 namespace {
 
+// The sign of a value read from a file (-1, 0, 1): products of such values go through
+// their signs, so that none overflows.
+int sign_of(int v) { return (v > 0) - (v < 0); }
+
 // Collapsed sides of the surface snapped exactly: a psurface's collapsed rows or columns
 // to their mean point, a surface of revolution's generator end onto its axis.
 void make_poles_exact(gco_block* block, int surf_id, double tol, bool fresh) {
@@ -416,7 +420,7 @@ int remove_thin_two_edge_face(gco_block* block, int solid_id, int face_id, doubl
     for (int i = 0; i < n; ++i)
       if (i != lp && h->edgeptr[i] == e2_id) return 0;
     h->edgeptr[lp] = e2_id;
-    h->direction[lp] = -(g->direction[0] * g->direction[1] * h->direction[lp]);
+    h->direction[lp] = -(sign_of(g->direction[0]) * sign_of(g->direction[1]) * sign_of(h->direction[lp]));
     if (e2->faceid[0] == face_id)
       e2->faceid[0] = h_id;
     else if (e2->faceid[1] == face_id)
@@ -452,7 +456,7 @@ int delete_short_edges(gco_block* block, int solid_id, double tol) {
     }
     const int eid = f->edgeptr[use];
     const gco::edge* e = eid > 0 ? edge_at(block, eid) : nullptr;
-    const bool examined = e && (f->direction[use] * f->dirn > 0 || e->nface == 1);
+    const bool examined = e && (sign_of(f->direction[use]) * sign_of(f->dirn) > 0 || e->nface == 1);
     if (!examined || !scan_edge_short(block, eid, tol)) {
       ++use;
       continue;

@@ -368,6 +368,10 @@ int revolve_to_brep(const gco_slot* request, gco_block* source, gco_block* out) 
     progress_error("Error in revolved profile - no rotational sweep record\n");
     return -1;
   }
+  if (!std::isfinite(vase->angle1) || !std::isfinite(vase->angle2)) {
+    progress_error("Error in revolved profile - sweep angle not finite\n");
+    return -1;
+  }
   const gco::cont_def* def = vase->profile;
   if (def->n_sols < 1 || !def->sols) return 0;
   const bool closed = def->sols[0] && def->sols[0]->cont_flag > 0;

@@ -138,6 +138,22 @@ TEST(ShortEdgeDelete, ScanOfTheSolidFindsTheSameEdge) {
   EXPECT_LT(dist(curve_at(fb.b, box.vertical, 1.0), rec<gco::vertex>(fb.b, box.top)->org), 1e-12);
 }
 
+// Directions as a file may hold them, far from 1: their signs count, and no product of two
+// of them overflows (65536 squared is 2^32).
+TEST(ShortEdgeDelete, LargeDirectionsCountByTheirSigns) {
+  facefix::fixture_block fb;
+  const topofix::split_corner_box box = topofix::add_split_corner_box(&fb.b, 1e-4);
+  for (int fid : box.s.faces) {
+    gco::face* f = rec<gco::face>(fb.b, fid);
+    f->dirn *= 65536;
+    for (int u = 0; u < face_edge_use_count(f); ++u) f->direction[u] *= 65536;
+  }
+  EXPECT_EQ(delete_short_edges(&fb.b, box.s.solid, 1e-3), 0);
+  EXPECT_EQ(topofix::count_live(&fb.b, GCO_VERTEX), 8);
+  EXPECT_EQ(topofix::count_live(&fb.b, GCO_EDGE), 12);
+  EXPECT_EQ(topofix::count_live(&fb.b, GCO_FACE), 6);
+}
+
 TEST(ShortEdgeDelete, LongOrBulgingEdgesAreNotShort) {
   facefix::fixture_block fb;
   const topofix::split_corner_box box = topofix::add_split_corner_box(&fb.b, 1e-4);

@@ -55,7 +55,7 @@ void add_surface_sheet(gco_block* block, const gco::face* f, int face_id, int as
   gco_slot* ss = gco_slot_at(block, f->surfid);
   if (ss && ss->header && ss->header->type == GCO_PLANE) return;
   bool reversed = false;
-  if (ss && f->dirn < 0) reversed = reverse_surface(ss) == 0;
+  if (ss && f->dirn <= 0) reversed = reverse_surface(ss) == 0;
   const char* kind = " ";
   int stag = 0;
   int made = -1;

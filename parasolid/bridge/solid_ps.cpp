@@ -188,7 +188,7 @@ int attach_face(gco_block* work, int face_id, int face_tag, int solid_id, const 
   bool reversed = false;
   if (type >= GCO_CYLINDER && type <= GCO_TORUS) {
     sense = f->dirn <= 0 ? 1 : 0;
-  } else if (f->dirn < 0) {
+  } else if (f->dirn <= 0) {  // direction 0 counts as reversed, as for the analytic ones
     reversed = reverse_surface(ss) == 0;
   }
   gco_slot copy = *ss;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "brep/check/edge_tolerance.h"
 #include "brep/check/thin_face.h"
@@ -447,80 +448,101 @@ int remove_short_edges(gco_block* block, int solid_id, int level) {
     return s ? s : gco_record_of<gco::bsolid>(block, solid_id, GCO_OSOLID);
   };
   auto edge_count = [](const gco::vertex* v) { return v ? v->ncurves : -1; };
-  int k = 0;
-  for (int sh = 0; solid() && sh < solid()->nshells; ++sh) {
-    for (int i = 0; solid() && i < solid()->nfaces[sh]; ++i, ++k) {
-      gco::face* f = gco_record_of<gco::face>(block, solid()->faceid[k], GCO_FACE);
-      if (!f) continue;
-      const int face_id = solid()->faceid[k];
-      int loop = 0, loop_start = 0;
-      for (int u = 0; f && u < face_edge_use_count(f); ++u) {
-        while (loop < f->ndom && u >= loop_start + f->nedges[loop]) loop_start += f->nedges[loop++];
-        const int eid = f->edgeptr[u];
-        const gco_slot* es = gco_slot_at(block, eid);
-        if (eid <= 0 || !same_sign(f->direction[u], f->dirn) || !es || es->id < 0) continue;
-        gco::edge* e = gco_record_of<gco::edge>(block, eid, GCO_EDGE);
-        if (!e) continue;
-        const int v0 = e->vertid[0], v1 = e->vertid[1];
-        const gco::vertex* p0 = gco_record_of<gco::vertex>(block, v0, GCO_VERTEX);
-        const gco::vertex* p1 = gco_record_of<gco::vertex>(block, v1, GCO_VERTEX);
-        if (!p0 || !p1) continue;
-        const double L = dist3(p0->org, p1->org);
-        const double B = vtol(v0), D = vtol(v1), F = B + D;
-        if (!(L < F || L < 0.1)) continue;
-        double half = 0.5, M[3];
-        if (eval_gco_curve(block, e->curvid, 1, &half, 1, M) != 0) continue;
-        const double J = dist3(M, p0->org);
-        bool del = false;
-        if (F > L && J < L + 1e-10) {
+  // The faces as they stand now: a collapse takes faces out of the solid's list, and a walk
+  // by position would then pass over the face that moves up into the freed place.
+  auto face_list = [&]() {
+    std::vector<int> ids;
+    const gco::bsolid* s = solid();
+    if (!s || !s->nfaces || !s->faceid) return ids;
+    int n = 0;
+    for (int sh = 0; sh < s->nshells; ++sh) n += s->nfaces[sh];
+    ids.assign(s->faceid, s->faceid + n);
+    return ids;
+  };
+  const std::vector<int> order = face_list();
+  std::vector<char> in_solid;
+  bool changed = true;
+  for (const int face_id : order) {
+    if (!solid()) return -1;
+    if (changed) {
+      in_solid.assign(static_cast<size_t>(block->count), 0);
+      for (int id : face_list())
+        if (id >= 0 && id < block->count) in_solid[static_cast<size_t>(id)] = 1;
+      changed = false;
+    }
+    if (face_id < 0 || face_id >= block->count || !in_solid[static_cast<size_t>(face_id)]) continue;
+    gco::face* f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
+    if (!f) continue;
+    int loop = 0, loop_start = 0;
+    for (int u = 0; f && u < face_edge_use_count(f); ++u) {
+      while (loop < f->ndom && u >= loop_start + f->nedges[loop]) loop_start += f->nedges[loop++];
+      const int eid = f->edgeptr[u];
+      const gco_slot* es = gco_slot_at(block, eid);
+      if (eid <= 0 || !same_sign(f->direction[u], f->dirn) || !es || es->id < 0) continue;
+      gco::edge* e = gco_record_of<gco::edge>(block, eid, GCO_EDGE);
+      if (!e) continue;
+      const int v0 = e->vertid[0], v1 = e->vertid[1];
+      const gco::vertex* p0 = gco_record_of<gco::vertex>(block, v0, GCO_VERTEX);
+      const gco::vertex* p1 = gco_record_of<gco::vertex>(block, v1, GCO_VERTEX);
+      if (!p0 || !p1) continue;
+      const double L = dist3(p0->org, p1->org);
+      const double B = vtol(v0), D = vtol(v1), F = B + D;
+      if (!(L < F || L < 0.1)) continue;
+      double half = 0.5, M[3];
+      if (eval_gco_curve(block, e->curvid, 1, &half, 1, M) != 0) continue;
+      const double J = dist3(M, p0->org);
+      bool del = false;
+      if (F > L && J < L + 1e-10) {
+        del = true;
+      } else if (L < 0.1 && J < L) {
+        int vtx = -1;
+        if (edge_count(p0) == 2) vtx = v0;
+        else if (edge_count(p1) == 2) vtx = v1;
+        if (vtx >= 0 && short_edge_end_on_neighbour(block, f, loop, u - loop_start, u, vtx, L) == 1)
           del = true;
-        } else if (L < 0.1 && J < L) {
-          int vtx = -1;
-          if (edge_count(p0) == 2) vtx = v0;
-          else if (edge_count(p1) == 2) vtx = v1;
-          if (vtx >= 0 && short_edge_end_on_neighbour(block, f, loop, u - loop_start, u, vtx, L) == 1)
-            del = true;
-        } else if (J > L && F > L) {
-          int closed = 1;
-          double cr[2];
-          gco_slot* cs = gco_slot_at(block, e->curvid);
-          if (cs && check_curve_closed(cs, &closed, cr) == 0 && !closed) {
-            double f0[3], f1[3], t0 = 0, t1 = 0, dd = 0;
-            if (project_point_to_curve(block, e->curvid, p0->org, f0, &t0, &dd) == 0 &&
-                project_point_to_curve(block, e->curvid, p1->org, f1, &t1, &dd) == 0) {
-              double mean = 0.5 * (t0 + t1), pm[3];
-              if (eval_gco_curve(block, e->curvid, 1, &mean, 0, pm) == 0 && dist3(pm, M) < F)
-                del = true;
-            }
+      } else if (J > L && F > L) {
+        int closed = 1;
+        double cr[2];
+        gco_slot* cs = gco_slot_at(block, e->curvid);
+        if (cs && check_curve_closed(cs, &closed, cr) == 0 && !closed) {
+          double f0[3], f1[3], t0 = 0, t1 = 0, dd = 0;
+          if (project_point_to_curve(block, e->curvid, p0->org, f0, &t0, &dd) == 0 &&
+              project_point_to_curve(block, e->curvid, p1->org, f1, &t1, &dd) == 0) {
+            double mean = 0.5 * (t0 + t1), pm[3];
+            if (eval_gco_curve(block, e->curvid, 1, &mean, 0, pm) == 0 && dist3(pm, M) < F)
+              del = true;
           }
         }
-        if (!del) continue;
-        int gone = -1;
-        if (edge_count(p0) == 2) gone = v0;
-        else if (edge_count(p1) == 2) gone = v1;
-        else gone = B < D ? v0 : v1;
-        const int kept = gone == v0 ? v1 : v0;
-        const int faces[2] = {e->faceid[0], e->nface > 1 ? e->faceid[1] : -1};
-        if (merge_edge_vertices(block, eid, gone) != 0) {
-          progress_error("Error in deletion of short edge %d\n", eid);
-          continue;
-        }
-        if (!solid()) return -1;
-        if (refit_vertex_edges(block, kept, 0.01 * F) == 0) {
-          const double d = vertex_curve_distance(block, kept);
-          if (d >= 0.0) set_all_vertex_tols(block, kept, 1.1 * d);
-        }
-        for (int fid : faces) {
-          const gco::face* ff = gco_record_of<gco::face>(block, fid, GCO_FACE);
-          if (ff && ff->ndom == 1 && ff->nedges[0] == 2) collapse_two_edge_face(block, solid_id, fid, level);
-        }
-        if (!solid()) return -1;
-        // The walk goes on at the use that now follows.
-        f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
-        loop = 0, loop_start = 0;
-        --u;
-        if (u < -1) u = -1;
       }
+      if (!del) continue;
+      int gone = -1;
+      if (edge_count(p0) == 2) gone = v0;
+      else if (edge_count(p1) == 2) gone = v1;
+      else gone = B < D ? v0 : v1;
+      const int kept = gone == v0 ? v1 : v0;
+      const int faces[2] = {e->faceid[0], e->nface > 1 ? e->faceid[1] : -1};
+      if (merge_edge_vertices(block, eid, gone) != 0) {
+        progress_error("Error in deletion of short edge %d\n", eid);
+        continue;
+      }
+      if (!solid()) return -1;
+      if (refit_vertex_edges(block, kept, 0.01 * F) == 0) {
+        const double d = vertex_curve_distance(block, kept);
+        if (d >= 0.0) set_all_vertex_tols(block, kept, 1.1 * d);
+      }
+      for (int fid : faces) {
+        const gco::face* ff = gco_record_of<gco::face>(block, fid, GCO_FACE);
+        if (ff && ff->ndom == 1 && ff->nedges[0] == 2) {
+          collapse_two_edge_face(block, solid_id, fid, level);
+          changed = true;
+        }
+      }
+      if (!solid()) return -1;
+      // The walk goes on at the use that now follows.
+      f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
+      loop = 0, loop_start = 0;
+      --u;
+      if (u < -1) u = -1;
     }
   }
   return solid() ? 0 : -1;

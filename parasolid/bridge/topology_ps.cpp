@@ -146,7 +146,8 @@ int number_solid(gco_block* block, int solid_id, bool report_empty_loop, topolog
   for (int fi = 0; fi < nf; ++fi) {
     gco::face* f = face_record(block, t->face_ids[static_cast<size_t>(fi)]);
     t->face_first_loop.push_back(static_cast<int>(loops.size()));
-    const int dirn = f->dirn < 0 ? -1 : 1;
+    // Direction 0 counts as reversed, as it does where the surfaces are attached.
+    const int dirn = f->dirn <= 0 ? -1 : 1;
     int k = 0;
     for (int l = 0; l < f->ndom; ++l) {
       const int n = f->nedges[l];
@@ -163,7 +164,7 @@ int number_solid(gco_block* block, int solid_id, bool report_empty_loop, topolog
           const int at = dirn < 0 ? k + n - 1 - u : k + u;
           const int e = f->edgeptr[at];
           if (e <= 0) continue;
-          const int dir = f->direction[at] < 0 ? -1 : 1;
+          const int dir = f->direction[at] <= 0 ? -1 : 1;
           lk.signed_edges.push_back(static_cast<long long>(e) * dirn * dir);
           if (!edge_number[static_cast<size_t>(e)]) {
             edge_order.push_back(e);
@@ -399,7 +400,7 @@ int find_boundary_uses(gco_block* block, gco::bsolid* s, std::vector<boundary_us
         progress_error("Error - edge %d: face %d is not a face of the block\n", e, er->faceid[0]);
         return -1;
       }
-      out->push_back({e, f->direction[k] < 0 ? -1 : 1, true});
+      out->push_back({e, f->direction[k] <= 0 ? -1 : 1, true});
     }
   }
   return 0;

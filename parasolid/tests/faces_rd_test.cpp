@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -381,10 +381,11 @@ TEST_F(FacesRd, ReadTimePerFaceFlat) {
     const std::vector<int> some(faces.end() - static_cast<long>(nfaces), faces.end());
     rdtest::read_slots rs(static_cast<int>(8 * nfaces + 64), 3);
     psk_clear_calls();
-    const auto t0 = std::chrono::steady_clock::now();
+    // Processor time, not wall time: a loaded machine must not make it look quadratic.
+    const std::clock_t t0 = std::clock();
     read_faces(rs, some, 3);
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(t1 - t0).count() / static_cast<double>(nfaces);
+    const std::clock_t t1 = std::clock();
+    return static_cast<double>(t1 - t0) / CLOCKS_PER_SEC / static_cast<double>(nfaces);
   };
   // The best of a few runs each, so that a busy machine does not decide.
   double small = 1e9, large = 1e9;

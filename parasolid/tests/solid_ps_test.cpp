@@ -152,6 +152,17 @@ TEST_F(solid_ps, default_road_builds_box_and_cylinder_with_their_volumes) {
       {"cylinder", [](gco_block* x) { return solidfix::add_cylinder_solid(x, solidfix::surface_form::analytic); },
        kPi * 1.25 * 1.25 * 2.5, false},
       {"box with a moved corner", [](gco_block* x) { return solidfix::add_cube(x, 1.0); }, 1.0, true},
+      // Direction 0 on the curved face reads as -1 in the topology and in the attachment alike.
+      {"cylinder of direction 0",
+       [](gco_block* x) {
+         solidfix::solid_fixture fx = solidfix::add_cylinder_solid(x, solidfix::surface_form::analytic);
+         for (int f : fx.faces) {
+           gco::face* face = gco_record_of<gco::face>(x, f, GCO_FACE);
+           if (face && gco_slot_type(x, face->surfid) == GCO_CYLINDER) face->dirn = 0;
+         }
+         return fx;
+       },
+       kPi * 1.25 * 1.25 * 2.5, false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

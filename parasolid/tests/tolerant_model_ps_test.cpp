@@ -164,6 +164,33 @@ TEST_F(tolerant_model, short_edge_goes_and_its_two_edge_face_is_collapsed) {
   EXPECT_NEAR(bvr->org[1], 0.0, 0.0051);
 }
 
+// G collapses while it is walked, and H moves up into its place in the solid's face list:
+// H is still walked, so a short edge of its own (C -> C' 0.005 mm along x) goes too.
+TEST_F(tolerant_model, the_face_after_a_collapsed_one_is_still_walked) {
+  topofix::builder t(b);
+  const int a = t.vertex(0, 0, 0), bv = t.vertex(1, 0, 0), bp = t.vertex(1, 0.005, 0);
+  const int cv = t.vertex(0.5, -0.5, 0), c2 = t.vertex(0.505, -0.5, 0);
+  const int e1 = t.line(a, bv), s = t.line(bv, bp), e2 = t.line(bp, a);
+  const int ac = t.line(a, cv), cc = t.line(cv, c2), cb = t.line(c2, bv);
+  const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
+  t.face(t.plane(org, ux, vy), {{{e1, 1}, {s, 1}, {e2, 1}}});
+  t.face(t.plane(org, ux, vy), {{{e1, -1}, {ac, 1}, {cc, 1}, {cb, 1}}});
+  const topofix::solid_ids sol = t.build(GCO_OSOLID);
+  for (int id : {a, bv, bp, cv, c2}) attach_double_attr(b, id, PS_ATTR_VERTEX_TOL, "VERTEX_TOL", 0.002);
+  for (int id : {e1, e2}) attach_double_attr(b, id, PS_ATTR_EDGE_TOL, "EDGE_TOL", 0.002);
+
+  ASSERT_EQ(remove_short_edges(b, sol.solid, 3), 0);
+  EXPECT_EQ(gco_record_of<gco::edge>(b, s, GCO_EDGE), nullptr);
+  const gco::bsolid* rec = gco_record_of<gco::bsolid>(b, sol.solid, GCO_OSOLID);
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(rec->nfaces[0], 1);
+  EXPECT_EQ(rec->faceid[0], sol.faces[1]);
+  EXPECT_EQ(gco_record_of<gco::edge>(b, cc, GCO_EDGE), nullptr);
+  const gco::face* hf = gco_record_of<gco::face>(b, sol.faces[1], GCO_FACE);
+  ASSERT_NE(hf, nullptr);
+  EXPECT_EQ(hf->nedges[0], 3);
+}
+
 // The same two faces with G's use of E2 naming no slot (past the block's count, far past its
 // capacity): S still goes, the walk passes the bad use over, and G, whose other edge is not
 // an edge, stays.

@@ -307,8 +307,8 @@ int UF_DRF_create_arclength_dim(const nx_drf_object* object, const nx_drf_text* 
 int UF_DRF_create_angular_dim(int kind, const nx_drf_object* object1,
                               const nx_drf_object* object2, const nx_drf_text* text,
                               const double origin[3], tag_t* dim);
-// An ordinate origin at its datum point: quadrant 1-4, `unused` 1, display 1 shown or 2
-// not, name.
+// An ordinate origin at its datum point: quadrant 1-4, or 5 (positive ordinates),
+// `unused` 1, display 1 shown or 2 not, name.
 int UF_DRF_create_ordorigin(const nx_drf_object* object, int quadrant, int unused, int display,
                             const char* name, tag_t* origin);
 // A margin of an origin: type 1 horizontal, 2 vertical, through a point along a direction,
@@ -655,7 +655,7 @@ struct nx_drf_assoc_origin {
 int UF_DRF_has_associative_origin(tag_t dimension, int* has);
 // 990008 when it has none.
 int UF_DRF_ask_associative_origin(tag_t dimension, nx_drf_assoc_origin* origin);
-// An ordinate origin: quadrant 1-4, display 1-2, its name, arrow line type (the value
+// An ordinate origin: quadrant 1-5, display 1-2, its name, arrow line type (the value
 // UF_DRF_create_ordorigin kept as unused), the symbol font (the drafting-aid font) and its
 // datum objects (allocated, UF_free).
 int UF_DRF_ask_ordorigin_info(tag_t origin, int* quadrant, int* display,

@@ -284,7 +284,7 @@ int UF_MODL_create_extrusion_path1(nx_list_p objects, nx_list_p guides, const vo
 // ---- tubes and thickened sheets ----
 // Real where the kernel stand-in makes the shape exactly, else 990003 (nothing made); texts
 // make expressions as the primitives' lengths do; sign UF_NULLSIGN only (990003 else).
-// Feature names TUBE(<n>) and THICKEN(<n>).
+// Feature names CABLE(<n>) (type SWP104, as NX types a tube) and THICKEN_SHEET(<n>).
 // A tube along the path's curves (all of the work part): limits[0] the outer diameter (> 0),
 // limits[1] the inner (0 solid, below the outer; else 990008). Made: a path of one line.
 // [out] a new list (UF_MODL_delete_list) of the one feature made (kind tube: its body; inputs

@@ -37,7 +37,7 @@ const char* nxk_feature_word(int kind) {
   if (kind == NXK_FEATURE_INSTANCE) return "INSTANCE";
   if (kind == NXK_FEATURE_MIRROR_SET) return "MIRROR_SET";
   if (kind == NXK_FEATURE_EXTRACT_FACE) return "EXTRACT_FACE";
-  if (kind == NXK_FEATURE_TUBE) return "TUBE";
+  if (kind == NXK_FEATURE_TUBE) return "CABLE";  // NX still names a tube by its old name
   if (kind == NXK_FEATURE_THICKEN) return "THICKEN_SHEET";
   if (kind == NXK_FEATURE_EXTRUDE) return "EXTRUDE";
   if (kind == NXK_FEATURE_FACE_BLEND) return "FACE_BLEND";
@@ -66,7 +66,8 @@ const char* nxk_feature_type_word(int kind) {
     case NXK_FEATURE_EXTRUDED:
     case NXK_FEATURE_REVOLVED_SOLID:
     case NXK_FEATURE_SWEEP:
-    case NXK_FEATURE_SWEEP_ALONG_GUIDE: return "SWP104";
+    case NXK_FEATURE_SWEEP_ALONG_GUIDE:
+    case NXK_FEATURE_TUBE: return "SWP104";
     case NXK_FEATURE_SET: return "FSET";
     default: return nxk_feature_word(kind);
   }

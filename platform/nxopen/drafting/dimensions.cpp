@@ -474,7 +474,7 @@ int UF_DRF_create_ordorigin(const nx_drf_object* object, int quadrant, int unuse
   if (int s = nxk_begin(c)) return c.done(s);
   nxk_part* p = nxk_work_part();
   if (!p) return c.done(NXK_ERR_NO_PART);
-  if (!object || !origin || quadrant < 1 || quadrant > 4 || unused != 1 || display < 1 ||
+  if (!object || !origin || quadrant < 1 || quadrant > 5 || unused != 1 || display < 1 ||
       display > 2 || (name && std::strlen(name) > NXK_MAX_TEXT))
     return c.done(NXK_ERR_INVALID_ARG);
   nxk_drf d;

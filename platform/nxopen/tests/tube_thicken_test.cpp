@@ -102,7 +102,7 @@ TEST_F(tube_thicken, tubes_along_a_line_in_closed_form) {
   ASSERT_EQ(UF_MODL_ask_bounding_box(b, box), 0);
   const double want[6] = {-9, -8, 3, 11, 12, 53};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], want[i], 1e-6) << i;
-  EXPECT_EQ(name(hollow).rfind("TUBE(", 0), 0u) << name(hollow);
+  EXPECT_EQ(name(hollow).rfind("CABLE(", 0), 0u) << name(hollow);
   // The diameter expression is in use by the feature.
   EXPECT_EQ(UF_MODL_delete_exp("R"), NXK_ERR_IN_USE);
   // A solid tube along a slanted line.
@@ -204,7 +204,7 @@ TEST_F(tube_thicken, tube_and_thicken_features_survive_save_and_open) {
     volumes.push_back(volume(body_of(f)));
   }
   ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[0].rfind("TUBE(", 0), 0u);
+  EXPECT_EQ(names[0].rfind("CABLE(", 0), 0u);
   EXPECT_EQ(names[1].rfind("THICKEN_SHEET(", 0), 0u);
   EXPECT_NEAR(volumes[0], kPi * (25 - 4) * 30, 1e-2);
   EXPECT_NEAR(volumes[1], 200, 1e-6);

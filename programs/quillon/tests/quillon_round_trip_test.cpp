@@ -473,10 +473,12 @@ TEST(QuillonRoundTrip, AnInchPartReadInItsInches) {
   fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 33);
   const double centre[3] = {1, 1, 0};
   fixtures::add_entity(&in.b, GCO_CONIC, 'n', create_conic(200, centre, 2.0, 0.5, 2.0, kTurned), 35);
-  const shapes ids = add_shapes(&in.b);
+  shapes ids = add_shapes(&in.b);
+  add_axes(&in.b, &ids);
   trip t;
   const double saved_units = run_options.units_factor;
-  round_trip(&in.b, &t, {}, 25.4);
+  testsupport::write_file(t.tmp.file("axes.msk"), "ON ALL\nON AXIS\n");
+  round_trip(&in.b, &t, {"mask", t.tmp.file("axes.msk"), "read_datum_axis"}, 25.4);
   EXPECT_EQ(run_options.units_factor, 25.4);  // the unit factor of quillon's file
   run_options.units_factor = saved_units;
   // Its design record says so too: a reader scaling by it gets every length x 25.4.
@@ -494,9 +496,20 @@ TEST(QuillonRoundTrip, AnInchPartReadInItsInches) {
     const gco::point* q = rec<gco::point>(p);
     EXPECT_FALSE(q->x == 0 && q->y == 0 && (q->z == 10 || q->z == 60)) << "a datum axis end read as a point";
   }
+  // The line and the datum axis, each in the part's inches.
   std::vector<gco_slot*> strings = of_type(t.out.b, GCO_STRING);
-  ASSERT_EQ(strings.size(), 1u) << logs(t);
-  for (int k = 0; k < 6; ++k) expect_near_rel(rec<gco::string>(strings[0])->sections[0].points[k], line[k] * f, "line");
+  ASSERT_EQ(strings.size(), 2u) << logs(t);
+  gco_slot* axis = nullptr;
+  gco_slot* plain = nullptr;
+  for (gco_slot* g : strings) {
+    std::string kind;
+    (get_text_attribute(&t.out.b, static_cast<int>(g - t.out.b.slots), 10161121, kind) == 0 ? axis : plain) = g;
+  }
+  ASSERT_TRUE(axis && plain) << logs(t);
+  for (int k = 0; k < 6; ++k) expect_near_rel(rec<gco::string>(plain)->sections[0].points[k], line[k] * f, "line");
+  const double ends[6] = {0, 0, 10, 0, 0, 60};
+  ASSERT_EQ(rec<gco::string>(axis)->sections[0].npoints, 2);
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(rec<gco::string>(axis)->sections[0].points[k], ends[k] * f, 1e-12) << k;
   std::vector<gco_slot*> conics = of_type(t.out.b, GCO_CONIC);
   ASSERT_EQ(conics.size(), 1u) << logs(t);
   const gco::conic* c = rec<gco::conic>(conics[0]);

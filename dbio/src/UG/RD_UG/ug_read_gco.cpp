@@ -245,8 +245,13 @@ void read_drafting_aid(const object_ctx& o, gco_block* b, ug_object_read_state* 
   st->first_gco = b->count;
   if (!o.qualifies || mode <= 0 || mode > 3) return skip_pmi(st, unread, o.tag);
   const int reserved = b->count;
+  // A linked aid that is dropped is reported, as a dimension is: the run lost an object.
+  auto dropped = [&]() {
+    st->outcome = -2;
+    add_unread_pmi_tag(unread, o.tag);
+  };
   if (mode == 3) {
-    if (b->count + 1 >= b->capacity) return skip_pmi(st, unread, o.tag);  // no room for two
+    if (b->count + 1 >= b->capacity) return dropped();  // no room for two
     b->count++;  // the semantic twin's slot
   }
   if (mode == 1 || mode == 3) {
@@ -254,8 +259,9 @@ void read_drafting_aid(const object_ctx& o, gco_block* b, ug_object_read_state* 
     if (slot_at(b, b->count)) b->slots[b->count].record = nullptr;
     st->outcome = pmi.drafting_aid_stroke(o.tag, o.subtype, b, &b->count);
     if (!has_record(b, st->first_gco)) {
-      if (mode == 3) b->count = reserved;
-      return skip_pmi(st, unread, o.tag);
+      if (mode == 1) return skip_pmi(st, unread, o.tag);
+      b->count = reserved;
+      return dropped();
     }
     st->stroked_gco = st->first_gco;
     st->extents_mode = 0;

@@ -96,6 +96,13 @@ void describe(const gco::pvfll* r, nx_list_p list, int n, blend_desc* d) {
   d->points.assign(static_cast<size_t>(n), {});
   int items = 0;
   if (list && UF_MODL_ask_list_count(list, &items) != 0) items = 0;
+  // A constant edge's radius is the blend's default radius: a variable edge's first point
+  // gives it only when no edge is constant, else the constant edge would take that radius.
+  bool constant = false;
+  for (int i = 0; i < n && r->edges && i < r->n_edges; ++i) {
+    const gco::fillet_edge* fe = r->edges[i];
+    constant = constant || (fe && fe->points && fe->npoints == 1 && fe->points[0]);
+  }
   for (int i = 0; i < n; ++i) {
     nx_blend_edge& e = d->edges[static_cast<size_t>(i)];
     if (i < items) {
@@ -121,7 +128,8 @@ void describe(const gco::pvfll* r, nx_list_p list, int n, blend_desc* d) {
       }
       e.n_points = np;
       e.points = pts.data();
-      if (fe->points[0]) copy_field(d->data.default_radius, feature_expression_string(nullptr, fe->points[0]->radius));
+      if (fe->points[0] && !constant)
+        copy_field(d->data.default_radius, feature_expression_string(nullptr, fe->points[0]->radius));
     }
     copy_field(e.text1, fe->text_a ? fe->text_a : "");
     copy_field(e.text2, fe->text_b ? fe->text_b : "");

@@ -45,7 +45,10 @@ std::string ditto_refset(gco_block* block, int id, const ug_struct_part& record,
   return record.refset_name;
 }
 
-bool names_a_set(const std::string& name) { return !name.empty() && name != "Empty"; }
+// "Entire Part" is the whole part, no reference set object: nothing to look up.
+bool names_a_set(const std::string& name) {
+  return !name.empty() && name != "Empty" && name != "Entire Part";
+}
 
 void log_twelve(const double t[12]) {
   for (int r = 0; r < 4; ++r)

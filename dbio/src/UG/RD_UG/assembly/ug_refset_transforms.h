@@ -5,7 +5,7 @@
 #include "gco/block.h"
 
 // For each struct_part record with a ditto used through a reference set (its
-// INSTANCEREFSETNAME, else the record's; not empty, not "Empty"): opens the part (with
+// INSTANCEREFSETNAME, else the record's; not empty, not "Empty", not "Entire Part"): opens the part (with
 // struct_read, after closing every part, and closes it again) and, per such ditto whose
 // reference set the part holds and whose frame (origin o in the part's units, rows R) is
 // not the identity (1e-6) or whose origin lies beyond 1e-5 times the parent factor, makes

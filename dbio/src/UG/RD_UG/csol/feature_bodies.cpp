@@ -22,6 +22,10 @@
 
 namespace {
 
+// The sign of a value read from a file (-1, 0, 1): products of such values go through
+// their signs, so that none overflows.
+int sign_of(int v) { return (v > 0) - (v < 0); }
+
 bool is_type(const gco_slot* slots, int n, int i, int type) {
   return i >= 0 && i < n && slots[i].header && slots[i].header->type == type && slots[i].record;
 }
@@ -192,8 +196,8 @@ int old_sense(gco_slot* slots, int n, const gco::edge* e, int id) {
   if (!f) return 1;
   const int uses = f->ndom > 0 && f->nedges ? std::min(f->nedges[0], face_edge_use_count(f)) : 0;
   for (int k = 0; f->edgeptr && f->direction && k < uses; ++k)
-    if (f->edgeptr[k] == id) return f->dirn * f->direction[k];
-  return f->dirn;
+    if (f->edgeptr[k] == id) return sign_of(f->dirn) * sign_of(f->direction[k]);
+  return sign_of(f->dirn);
 }
 
 // Gives F's first loop `size` uses, keeping the other loops; dropped curves are freed.
@@ -317,7 +321,7 @@ int reedge_attached_face(gco_slot* slots, int* next_gco_id, int body_first, int 
         e->nface = 2;
         e->faceid[1] = fid;
         f->edgeptr[k] = old[o];
-        f->direction[k] = -old_sense(slots, n, e, old[o]) * f->dirn;
+        f->direction[k] = -old_sense(slots, n, e, old[o]) * sign_of(f->dirn);
       };
       place(0, 0);
       for (int k = 1; k < size; ++k) {

@@ -340,16 +340,18 @@ void annotation_graphics(aid_stroke& s) {
     if (s.leaders.size() == 1 && only.segments.size() == 2 && only.segments[0].pieces.size() == 6 &&
         only.segments[1].pieces.size() == 6 && (s.mpi[34] == 1 || is_all_around_leader(s.tag) == 1))
       add_all_around_circle_to_dim2(d);
-  }
-  if (!s.terminators.empty() && !s.terminators_done) {
-    const int symbols = d->nsymbols;
-    for (const aid_terminator& t : s.terminators) {
-      double in_plane[3];
-      dim2_plane_point(d, t.position, in_plane);
-      attach_symbol_to_leader(d, first_graphic, in_plane, t.type, 0, t.angle, s.arrow_size > 0 ? s.arrow_size : 1.0);
+    // Terminators end the leaders drawn here; without them there is nothing to end.
+    if (!s.terminators.empty() && !s.terminators_done) {
+      const int symbols = d->nsymbols;
+      for (const aid_terminator& t : s.terminators) {
+        double in_plane[3];
+        dim2_plane_point(d, t.position, in_plane);
+        attach_symbol_to_leader(d, first_graphic, in_plane, t.type, 0, t.angle,
+                                s.arrow_size > 0 ? s.arrow_size : 1.0);
+      }
+      if (d->nsymbols > symbols) d->sub_type = -1;
+      turn_aid_symbols(s, symbols, d->nsymbols);
     }
-    if (d->nsymbols > symbols) d->sub_type = -1;
-    turn_aid_symbols(s, symbols, d->nsymbols);
   }
   enter_aid_view(s);
   if (nx_read_options.check_leaders && s.extents_valid && d->dim_type == 11) drop_leaders_across_frame(d, s.dim_extents);

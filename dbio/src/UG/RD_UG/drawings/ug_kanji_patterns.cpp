@@ -144,7 +144,7 @@ int RD_drafting_pattern_UG(tag_t pattern, const char* view_name, tag_t view, tag
   }
   pattern_record r;
   copy_bounded(r.name, sizeof r.name, name);
-  copy_bounded(r.part_name, sizeof r.part_name, part_name);
+  r.part_name = part_name;
   r.view_dep = view_dep;
   r.status = status;
   std::memcpy(r.orientation, params, sizeof r.orientation);

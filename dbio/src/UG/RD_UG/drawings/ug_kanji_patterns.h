@@ -2,6 +2,7 @@
 // Two view-dependent drafting objects of drawing views: Kanji notes as dimension2 texts of
 // Shift_JIS byte pairs, and drafting pattern instances collected for the pattern step.
 
+#include <string>
 #include <vector>
 
 #include "gco/block.h"
@@ -23,7 +24,7 @@ int RD_kanji_note_UG(tag_t note, int colour, gco_slot* slot);
 // One pattern instance met in a drawing view, names bounded to their fields.
 struct pattern_record {
   char name[31] = {0};
-  char part_name[33] = {0};
+  std::string part_name;  // the file as placed, whole (a path is longer than any fixed field)
   int view_dep = 0;
   int status = 0;
   double orientation[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};

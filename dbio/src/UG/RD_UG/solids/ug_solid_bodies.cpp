@@ -207,11 +207,12 @@ void add_name_tag(gco_block* view, int gco_id, tag_t nx_tag) {
     progress_error("Error - Adding name '%s' as tag attr to gco ent %d\n", name, gco_id);
 }
 
-// Colour and material name of a face; `name` is the current colour name, which a face's own
-// colour replaces for the faces that follow.
+// Colour and material name of a face. The material name names the colour the face takes:
+// its own colour's name, or the body's (`body_name`) when it falls back to the body's colour.
 void colour_face(gco_block* view, int gco_id, int colour_index, int given_rgb, int body_rgb,
-                 std::string* name) {
+                 const std::string& body_name) {
   int rgb = -1;
+  std::string own = body_name;
   if (colour_index != 0) {
     rgb = given_rgb;
   } else if (view->slots[gco_id].id < 2) {
@@ -225,7 +226,7 @@ void colour_face(gco_block* view, int gco_id, int colour_index, int given_rgb, i
                      static_cast<int>(face), colour, type, subtype);
     rgb = get_ug_colour_rgb(colour);
     if (rgb >= 0)
-      *name = get_ug_colour_name(colour);
+      own = get_ug_colour_name(colour);
     else
       rgb = body_rgb;
   }
@@ -235,7 +236,7 @@ void colour_face(gco_block* view, int gco_id, int colour_index, int given_rgb, i
   if (get_colour_attr(view, gco_id, &system, &number) == 0 && debugging())
     progress_debug("INFO : entity (%d) already has colour attr\n", gco_id);
   set_colour_attr(view, gco_id, kColourSystemRgb, rgb);
-  if (!name->empty()) set_material_name_attr(view, gco_id, name->c_str(), 1);
+  if (!own.empty()) set_material_name_attr(view, gco_id, own.c_str(), 1);
 }
 
 // A face or edge slot tied back to its NX object.
@@ -383,7 +384,7 @@ int RD_ps_solid_UG(tag_t body, int layer, gco_slot* slots, int capacity, int* co
         break;
       case GCO_FACE:
         tie_back_topology(&view, i, "face", layer, capacity, count, colour_index, out_word);
-        colour_face(&view, i, colour_index, rgb, body_rgb, &name);
+        colour_face(&view, i, colour_index, rgb, body_rgb, name);
         break;
       case GCO_BSOLID:
       case GCO_OSOLID: {

@@ -1,5 +1,6 @@
 #include "dbio/src/UG/drafting/dimensions/text_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -205,10 +206,29 @@ int layout_text_block_ug(const gco::Gco_char_block2* block, double ref_x, double
     const gco::stxt_params& sp = s->params;
     switch (s->origin_in_use) {
       case 1:
+        if (L.block_frame == FRAME_NONE) {
+          // The rows start again at row 0: the relative rows filled before are laid out at
+          // the block's origin first, so that no text is lost.
+          bool filled = false;
+          for (int r = 0; r <= L.j && r < UG_TEXT_ROWS; ++r) filled = filled || !L.row(r).empty();
+          if (filled) {
+            if (L.stxt_frame != FRAME_NONE) {
+              L.add("<&90>");
+              L.stxt_frame = FRAME_NONE;
+            }
+            const int last_row = L.j < UG_TEXT_ROWS ? L.j : UG_TEXT_ROWS - 1;
+            const double H = L.H + L.height();
+            place_text_rows_ug(block, L.table, last_row + 1, block->origin[0], block->origin[1],
+                               L.W, L.heights, H, ref_x, ref_y, origins);
+            for (int r = 0; r <= last_row; ++r) rows->push_back(L.row(r));
+            *nrows += last_row + 1;
+            *norigins += 2 * (last_row + 1);
+            std::fill(L.heights.begin(), L.heights.end(), 0.0);
+          }
+          L.table.clear();
+        }
         L.j = 0;
         L.W = L.H = L.w = 0.0;
-        // The rows start again: every row filled before is emptied.
-        if (L.block_frame == FRAME_NONE) L.table.clear();
         break;
       case 2:
         L.add("<T");

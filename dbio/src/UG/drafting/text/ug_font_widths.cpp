@@ -597,8 +597,9 @@ void load_font_width_table(const char* font, font_width_row table[FONT_WIDTH_ROW
       if (complete) return;
     }
   }
+  // The leroy table goes by the name the font mapping gives the font.
   const font_width_row* from =
-      std::strcmp(font, "full-leroy") == 0 ? k_leroy_table : k_block_table;
+      std::strcmp(font, "full_leroy") == 0 ? k_leroy_table : k_block_table;
   std::memcpy(table, from, sizeof(double) * 3 * FONT_WIDTH_ROWS);
 }
 

@@ -12,7 +12,7 @@ using font_width_row = double[3];
 
 // Fills `table` for `font`: from the font width file when QV_TFONT_DIR is set and the file
 // gives a first row (the separator is the folder name's first '/' or '\', '/' when it has
-// neither), else the leroy table for the font "full-leroy" exactly, else the block table.
+// neither), else the leroy table for the font "full_leroy" exactly, else the block table.
 void load_font_width_table(const char* font, font_width_row table[FONT_WIDTH_ROWS]);
 
 // Reads a font width file of lines "code a b c". 1 with `table` complete when its first
@@ -26,7 +26,7 @@ int read_font_width_file(FILE* file, font_width_row table[FONT_WIDTH_ROWS]);
 // The width file of `font` in folder `dir`: dir, the separator, font and ".txt".
 std::string font_width_file_name(const char* dir, const char* font);
 
-// The built-in tables: "blockfont" (every font but "full-leroy") and "full-leroy".
+// The built-in tables: "blockfont" (every font but "full_leroy") and "full_leroy".
 const font_width_row* block_font_width_table();
 const font_width_row* leroy_font_width_table();
 

@@ -33,6 +33,7 @@ struct fake_log {
   std::vector<int> pcurves;        // pmi_pcurves during each semantic aid read
   int aid_semantic_result = 0;     // what the semantic aid reader returns
   bool aid_semantic_leaves_record = true;
+  bool aid_stroke_leaves_record = true;
   bool dim_stroke_leaves_record = true;
   int dim_result = 0;
   bool region_adds = true;
@@ -50,7 +51,7 @@ void dim2_at(gco_block* b, int slot) { b->slots[slot].record = create_dimension2
 
 int fake_aid_stroke(tag_t, int, gco_block* b, int* count) {
   fakes.calls.push_back("aid_stroke " + std::to_string(*count));
-  dim2_at(b, *count);
+  if (fakes.aid_stroke_leaves_record) dim2_at(b, *count);
   return 0;
 }
 int fake_aid(tag_t, int, gco_block* b, int* count) {
@@ -619,15 +620,31 @@ TEST_F(ug_read_gco, a_linked_aid_without_semantic_twin_leaves_no_empty_slot) {
 }
 
 // A linked aid needs two slots: with one left it is passed over, nothing written past the
-// block's capacity.
+// block's capacity, and the dropped object is reported.
 TEST_F(ug_read_gco, a_linked_aid_is_passed_over_without_room_for_both) {
   set_ug_gco_pmi_readers(&kFakePmi);
   nx_read_options.read_pmi = 3;
   block.capacity = kFirst + 1;
-  EXPECT_EQ(read({make(25, 1)}), kFirst);
+  const tag_t aid = make(25, 1);
+  EXPECT_EQ(read({aid}), kFirst);
   EXPECT_TRUE(fakes.calls.empty());
   EXPECT_EQ(block.slots[kFirst + 1].record, nullptr);
-  EXPECT_EQ(run_status.read_status, 0);
+  EXPECT_TRUE(logged("Error for UG id " + std::to_string(aid) + " type drafting aid2\n")) << log();
+  EXPECT_EQ(run_status.read_status, 1);
+}
+
+// A linked aid whose rendered reader says it read but leaves nothing is dropped: reported,
+// as a dimension in that case is, and its slots left free for the next object.
+TEST_F(ug_read_gco, a_linked_aid_the_stroker_leaves_empty_is_reported) {
+  set_ug_gco_pmi_readers(&kFakePmi);
+  nx_read_options.read_pmi = 3;
+  fakes.aid_stroke_leaves_record = false;
+  const tag_t aid = make(25, 1);
+  const tag_t pt = point(1);
+  EXPECT_EQ(read({aid, pt}), kFirst + 1);
+  EXPECT_EQ(slot_of(pt), kFirst);
+  EXPECT_TRUE(logged("Error for UG id " + std::to_string(aid) + " type drafting aid2\n")) << log();
+  EXPECT_EQ(run_status.read_status, 1);
 }
 
 // A linked dimension whose semantic entity takes the last slot gets no rendered entity

@@ -188,7 +188,8 @@ TEST_F(edge_feature_test, VariableBlendRefusesUnsupportedEdgeKindsBeforeAnyNxCal
 
 TEST_F(edge_feature_test, VariableBlendDescription) {
   // Edge 0 a cliff edge of one radius point, edge 1 two points: the default radius is edge
-  // 1's first radius value; edge 0 takes it (no points of its own).
+  // 0's own (its expression), which it takes as it has no points of its own; edge 1's first
+  // radius does not replace it.
   const int a = edge({0, 0, 0}, {100, 0, 0});
   const int b = edge({100, 0, 0}, {100, 50, 0});
   const int prim = variable({a, b}, {fillet_edge(4, a, {{3, "r1=3"}}, {0.5}),
@@ -197,7 +198,7 @@ TEST_F(edge_feature_test, VariableBlendDescription) {
   ASSERT_EQ(wr_variable_blend_ug(&block, block.count, prim, 1, &body, &summary, &feat), 0) << log();
   const auto args = args_of("UF_MODL_create_edge_blend");
   ASSERT_EQ(args.size(), 1u);
-  EXPECT_EQ(args[0].substr(0, 4), "4,2,");
+  EXPECT_EQ(args[0].substr(0, 7), "r1=3,2,");
   EXPECT_EQ(summary.fillet_success, 1);
   const auto blends = saved("FEATURE");
   const prt_payload* p = nullptr;

@@ -1,7 +1,7 @@
 // Dittos moved into the frames of the reference sets they are used through: the identity
 // and a near origin leave them, a far origin or a turned frame moves them, the instance's
 // set wins over the record's, an inch part's origin counts in run units, and parts used
-// only through "Empty" are never opened.
+// only through "Empty" or "Entire Part" are never opened.
 
 #include <string>
 #include <vector>
@@ -77,11 +77,14 @@ TEST_F(ug_refset_transforms, frames_of_one_part) {
   rec.parent_units = UF_PART_metric;
   rec.gco_detail_id = 0;
   rec.ditto_ids = {add_ditto(t, "IDENT"), add_ditto(t, "NEAR"), add_ditto(t, "FAR"),
-                   add_ditto(t, "TURN"), add_ditto(t, nullptr), add_ditto(t, "Empty")};
+                   add_ditto(t, "TURN"), add_ditto(t, nullptr), add_ditto(t, "Empty"),
+                   add_ditto(t, "Entire Part")};
   ug_read_state.struct_part = {rec};
   EXPECT_EQ(apply_ref_set_transforms(&block), 0);
+  // "Entire Part" is the whole part, not a set to look up.
+  EXPECT_FALSE(logged("Error getting ref set info\n")) << log();
   const std::vector<double> old_t = {5, 6, 7};
-  for (int k : {0, 1, 5}) {
+  for (int k : {0, 1, 5, 6}) {
     const gco::ditto* d = ditto(rec.ditto_ids[k]);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(d->transform[i], t[i]) << k << " " << i;
   }
@@ -153,8 +156,10 @@ TEST_F(ug_refset_transforms, after_the_structure_read) {
   EXPECT_NE(opened.find(a_file), std::string::npos) << opened;
   EXPECT_NE(opened.find(b_file), std::string::npos) << opened;
   EXPECT_EQ(opened.find(e_file), std::string::npos) << opened;
-  // a, b and c (loaded with b) are closed again after their dittos.
-  EXPECT_EQ(args_of("UF_PART_close").size(), 3u);
+  // a and b are closed again after their dittos; c, used through "Entire Part" (the whole
+  // part, no set to look up), is never taken up.
+  EXPECT_EQ(args_of("UF_PART_close").size(), 2u);
+  EXPECT_FALSE(logged("Error getting ref set info\n")) << log();
   // The two assembly options after load_wave_data are cleared, nothing else.
   nx_assem_options now;
   ASSERT_EQ(UF_ASSEM_ask_assem_options(&now), 0);

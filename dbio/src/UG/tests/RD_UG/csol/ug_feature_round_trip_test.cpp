@@ -248,13 +248,13 @@ TEST_F(feature_round_trip, placed_features_and_sets_come_back_on_their_face_with
   EXPECT_STREQ(ri.angle_exp, "sa=30");
 }
 
-// A variable blend: a constant edge and an edge of two radius points. Read back, every
-// edge is a variable edge (the blend has points); the constant one holds the default radius
-// once, the other its two radii where they were put along the edge.
+// A variable blend: a constant edge and an edge of two radius points, every radius its own.
+// Read back, every edge is a variable edge (the blend has points); the constant one holds
+// its radius once, as the default radius, the other its two radii where they were put.
 TEST_F(feature_round_trip, a_variable_blend_keeps_its_radii_where_they_were_put) {
   const int a = edge({0, 0, 20}, {100, 0, 20}), b = edge({100, 0, 0}, {100, 50, 0});
   auto point = [](double r, const char* t, double at) { return create_fillet_point(2600, r, t, at, 0, 0); };
-  gco::fillet_point* pa[1] = {point(4, "va=4", 0.5)};
+  gco::fillet_point* pa[1] = {point(3, "vc=3", 0.5)};
   gco::fillet_point* pb[2] = {point(4, "va=4", 0.2), point(6, "vb=6", 0.8)};
   auto* v = new gco::pvfll();
   v->feature = info({a, b}, {}, {}, {});
@@ -277,7 +277,7 @@ TEST_F(feature_round_trip, a_variable_blend_keeps_its_radii_where_they_were_put)
   EXPECT_TRUE(edge_on(eb.edge_id, {100, 0, 0}, {100, 50, 0}));
   EXPECT_EQ(ea.edge_form, 2);
   ASSERT_EQ(ea.npoints, 1);
-  EXPECT_EQ(ea.points[0]->radius, 4.0);
+  EXPECT_EQ(ea.points[0]->radius, 3.0);
   EXPECT_EQ(eb.edge_form, 2);
   ASSERT_EQ(eb.npoints, 2);
   // Each radius sits where it was put: the point at its parameter along the read edge.
@@ -299,7 +299,7 @@ TEST_F(feature_round_trip, a_variable_blend_keeps_its_radii_where_they_were_put)
   EXPECT_STREQ(eb.points[1]->radius_text, eb.points[1]->radius == 4 ? "va=4" : "vb=6");
   // The constant edge names the default radius expression the writer made of the value.
   const std::string text = ea.points[0]->radius_text;
-  EXPECT_EQ(text.substr(text.find('=') + 1), "4");
+  EXPECT_EQ(text.substr(text.find('=') + 1), "3");
 }
 
 }  // namespace

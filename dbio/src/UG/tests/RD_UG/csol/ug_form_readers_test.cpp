@@ -12,6 +12,7 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "dbio/src/UG/RD_UG/csol/form_feature_readers.h"
+#include "framework/run_log.h"
 #include "gco/face_id_range.h"
 #include "gco/records/plane.h"
 #include "gco/records/psol.h"
@@ -205,8 +206,10 @@ TEST_F(form_readers, without_a_placement_a_pocket_is_made_and_a_pad_or_slot_refu
   ASSERT_EQ(UF_MODL_create_rect_slot(kLoc, kDown, kX, "sw=2", "sd=1", "sdist=4", top, 0, 0, &rs), 0);
   ASSERT_EQ(nxk_fault("UF_MODL_ask_references_of_features", 1, 990002, 1), 0);
   entry(pk);
+  progress_log.debug = 1;
   ASSERT_EQ(pocket(pk), 0);
   EXPECT_EQ(prim_at<gco::ppock>(next - 1, 19).feature->n_faces, 0);
+  EXPECT_TRUE(logged("\n<FEAT> - Warning - unable to get face details for pocket\n")) << log();
   const int at = next;
   for (const int children : {1, 0}) {
     entry(pd, children);

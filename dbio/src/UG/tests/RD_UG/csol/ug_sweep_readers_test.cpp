@@ -628,7 +628,15 @@ TEST_F(sweep_readers, a_tube_stores_half_its_diameters) {
   UF_MODL_ask_list_item(made, 0, &f);
   UF_MODL_delete_list(&made);
   entry(f);
-  ASSERT_EQ(read_cable_sweep(f, 4, 1, feat.data(), 3, slots(), block.capacity, &next), 0);
+  // NX types a tube as the older sweeps, named CABLE: the sweep dispatch reaches the cable reader.
+  char* type = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_type(f, &type), 0);
+  EXPECT_STREQ(type, "SWP104");
+  UF_free(type);
+  int booleaned = 0;
+  ASSERT_EQ(process_swp104_feature(f, 4, 1, feat.data(), 3, nullptr, nullptr, nullptr, slots(), &next,
+                                   block.capacity, &booleaned),
+            0);
   const auto& t = prim_at<gco::ppipe>(next - 1, 7);
   EXPECT_EQ(t.outer_radius, 5.0);
   EXPECT_EQ(t.inner_radius, 3.0);

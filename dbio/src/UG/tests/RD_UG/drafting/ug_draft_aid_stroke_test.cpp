@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/dim2/dim2_graphics.h"
@@ -39,6 +40,7 @@ struct draft_aid_stroke : ug_fixture {
   void SetUp() override {
     ug_fixture::SetUp();
     saved_seam = rd_drafting_aid2_seam;
+    pmi_release_flag = -1;  // as a run starts: another test may have decided it
     progress_log.debug = 1;
     reset_ug_read_state();
     free_ug_colour_table();
@@ -263,6 +265,19 @@ TEST_F(draft_aid_stroke, a_note_naming_a_frame_takes_the_frame_moved_onto_it) {
   const tag_t plain = note(text, 10, 40);
   ASSERT_EQ(stroke(plain, 1, 2), 0);
   EXPECT_EQ(of_type(rec(2), 12, 0).size(), 4 * text.size());
+}
+
+// A lone "<!FCF=" line names a frame from eleven characters on: ten are stroked as they
+// stand, eleven are looked up (here naming no drafting object, so stroked all the same).
+TEST_F(draft_aid_stroke, a_frame_line_names_a_frame_from_eleven_characters) {
+  for (const auto& [text, looked_up] : {std::pair{"<!FCF=1234", false}, {"<!FCF=12345", true}}) {
+    SCOPED_TRACE(text);
+    const std::string before = log();
+    ASSERT_EQ(stroke(note(text, 10, 40), 1, 2), 0);
+    EXPECT_EQ(log().find("FCF new_tag origin", before.size()) != std::string::npos, looked_up) << log();
+    delete_gco_entity(slots, 2);
+    slots[2].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+  }
 }
 
 TEST_F(draft_aid_stroke, a_frame_naming_its_note_back_stops_with_one_error) {

@@ -581,8 +581,11 @@ TEST_F(drawing_view_read, a_kanji_note_becomes_a_text_of_byte_pairs) {
 
 TEST_F(drawing_view_read, patterns_are_listed_in_reading_order) {
   std::vector<tag_t> patterns;
+  std::vector<std::string> files;
   for (const char* name : {"first", "second"}) {
-    const std::string file = path(std::string(name) + ".prt");
+    // A part file name longer than any fixed field: it is kept whole.
+    const std::string file = path(std::string(name) + "_pattern_part_with_a_long_name.prt");
+    files.push_back(file);
     tag_t p = 0;
     ASSERT_EQ(UF_PART_new(file.c_str(), UF_PART_metric, &p), 0);
     ASSERT_EQ(UF_PART_save(), 0);
@@ -597,6 +600,8 @@ TEST_F(drawing_view_read, patterns_are_listed_in_reading_order) {
   ASSERT_EQ(ug_drafting_patterns().size(), 2u);
   EXPECT_STREQ(ug_drafting_patterns()[0].name, "first");
   EXPECT_STREQ(ug_drafting_patterns()[1].name, "second");
+  EXPECT_EQ(ug_drafting_patterns()[0].part_name, files[0]);
+  EXPECT_EQ(ug_drafting_patterns()[1].part_name, files[1]);
   for (const pattern_record& r : ug_drafting_patterns()) {
     EXPECT_EQ(r.view, 7);
     EXPECT_EQ(std::string(r.view_name), long_view.substr(0, 31));

@@ -55,7 +55,7 @@ struct pattern_parts : ug_fixture {
                                const double matrix[9] = nullptr) {
     static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     pattern_record r;
-    std::snprintf(r.part_name, sizeof r.part_name, "%s", part_name);
+    r.part_name = part_name;
     r.status = 1;
     for (int i = 0; i < 9; ++i) r.orientation[i] = (matrix ? matrix : identity)[i];
     for (int i = 0; i < 3; ++i) r.origin[i] = origin[i];

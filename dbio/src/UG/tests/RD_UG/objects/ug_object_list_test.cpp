@@ -313,8 +313,10 @@ TEST_F(ug_object_list, solid_and_surface_estimates) {
     int flag;
     int want;
   };
-  const solid_case cases[] = {{0, nullptr, 0, 151}, {12, nullptr, 0, 451}, {1, "2", 0, 302},
-                              {12, "2", 0, 302},    {0, "5", 0, 151},      {0, nullptr, 1, 0}};
+  // More than ten lightweight sections take the larger estimate: ten do not, eleven do.
+  const solid_case cases[] = {{0, nullptr, 0, 151},  {12, nullptr, 0, 451}, {10, nullptr, 0, 151},
+                              {11, nullptr, 0, 451}, {1, "2", 0, 302},      {12, "2", 0, 302},
+                              {0, "5", 0, 151},      {0, nullptr, 1, 0}};
   for (const solid_case& c : cases) {
     ug_read_state.lw_section_views = c.views;
     env("QV_XSEC_GCO_FAC", c.factor);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbio/src/UG/RD_UG/csol/nx_curve_read.h"
@@ -225,6 +226,22 @@ TEST_F(ug_pmi_regions, a_cylindrical_region_as_pcurves_and_their_dimension2) {
   EXPECT_TRUE(logged("INFO : PMI Cylindrical Region UG id " + std::to_string(region) +
                      " processed as dim2 with pcurves- gco id 60\n"));
   EXPECT_EQ(dump(), before);
+}
+
+// The region's dimension2 is rendered (sub_type 99) in the rendered and linked PMI modes,
+// semantic (0) otherwise.
+TEST_F(ug_pmi_regions, the_pmi_mode_gives_the_sub_type) {
+  const tag_t region = cylindrical();
+  NEED_CURVE_READER();
+  nx_read_options.pmi_pcurves = 1;
+  for (const auto& [mode, sub_type] : {std::pair{0, 0}, {1, 99}, {2, 0}, {3, 99}}) {
+    SCOPED_TRACE(mode);
+    nx_read_options.read_pmi = mode;
+    ASSERT_EQ(get_pmi_region_data(region, &block), 0);
+    const gco::dimension2* d = dim2_at(block.count - 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->sub_type, sub_type);
+  }
 }
 
 // Types above 4 are read as planar regions without pmi_pcurves and refused by the

@@ -266,6 +266,8 @@ TEST_F(ug_ps_solid, faces_and_edges_are_tied_back_to_nx_with_names_and_colours) 
     } else if (t == faces[1]) {
       ++seen;
       EXPECT_EQ(colour(f), get_ug_colour_rgb(36));
+      // Its material name names the colour it took, not the face read before it.
+      EXPECT_EQ(material(f), get_ug_colour_name(36));
       EXPECT_NE(get_tag_attr(&out, f, tag_text), 0);
     }
   }
@@ -298,6 +300,28 @@ TEST_F(ug_ps_solid, a_given_colour_index_colours_the_body_and_every_face) {
     EXPECT_EQ(out.slots[f].header->layer, 3);
   }
   EXPECT_EQ(colour(slots_of(GCO_BSOLID)[0]), rgb);
+}
+
+// Faces NX gives no tag for (id 0) take the body's colour and its name, and NX is asked
+// about no object for them.
+TEST_F(ug_ps_solid, faces_without_an_nx_tag_take_the_body_colour) {
+  body = import_cube();
+  ASSERT_EQ(UF_OBJ_set_color(body, 36), 0);
+  ASSERT_EQ(UF_OBJ_set_color(faces_of(body)[0], 186), 0);
+  // NX finds no object for any Parasolid tag.
+  ASSERT_EQ(nxk_fault("UF_PS_ask_object_of_ps_tag", 1, 990001, 1), 0);
+  progress_log.debug = 1;
+  env("QVL_DEBUG", "1");
+  ASSERT_EQ(read(body, 0, 0), 0) << log();
+  const std::vector<int> gfaces = slots_of(GCO_FACE);
+  ASSERT_EQ(gfaces.size(), 6u);
+  for (int f : gfaces) {
+    EXPECT_EQ(out.slots[f].id, 0) << f;
+    EXPECT_EQ(colour(f), get_ug_colour_rgb(36)) << f;
+    EXPECT_EQ(material(f), get_ug_colour_name(36)) << f;
+  }
+  EXPECT_FALSE(logged("entity (0) has col")) << log();
+  EXPECT_TRUE(logged("Information - unable to get NX tag for face ps tag ")) << log();
 }
 
 // An occurrence of the cube placed at (10, 20, 30) turned a quarter about z: read outside

@@ -93,7 +93,7 @@ TEST_F(dim_ordinates, quadrant_and_margin_offset) {
     const char* offset;  // in the margin's arguments
   } rows[] = {
       {"downwards, not positive", 0, 0.0, 20, 0, {4, 6}, nullptr, ",4,", ",-10"},
-      {"positive value", 0, 3.0, 20, 0, {4, 6}, nullptr, ",5,", ""},
+      {"positive value", 0, 3.0, 20, 0, {4, 6}, nullptr, ",5,", ",-10"},
       {"no leaders", 0, 0.0, 0, 20, {}, nullptr, ",1,", ",0"},
       {"offset factor 2", 0, 0.0, 0, 20, {4, 6}, "2", ",1,", ",5"},
   };
@@ -104,11 +104,10 @@ TEST_F(dim_ordinates, quadrant_and_margin_offset) {
     dimtext::dim d;
     fill(d, r.sub_type, r.value, 10, r.y1, 10, r.y2, r.leaders);
     tag_t t = 0;
-    make(d, &t);
+    EXPECT_EQ(make(d, &t), 0) << log();
     const std::vector<std::string> o = args_of("UF_DRF_create_ordorigin");
     ASSERT_FALSE(o.empty());
     EXPECT_NE(o.back().find(r.quad), std::string::npos) << o.back();
-    if (!*r.offset) continue;  // NX takes quadrants 1-4: nothing more is made
     const std::vector<std::string> m = args_of("UF_DRF_create_ordmargin");
     ASSERT_FALSE(m.empty());
     const std::string& a = m.back();

@@ -272,8 +272,9 @@ TEST(UgTextLayout, AbsoluteSubTexts) {
   free_dim2_texts(&b);
 }
 
-// An absolute sub-text after relative rows starts the rows again: all earlier rows are
-// emptied; an empty absolute row is absent.
+// An absolute sub-text after relative rows starts the rows again: the rows filled before
+// are laid out first, where the same rows alone would go, so no text is lost; an empty
+// absolute row is absent.
 TEST(UgTextLayout, AbsoluteAfterRelativeRows) {
   dimtext::text_state keep;
   testsupport::run_log_capture log;
@@ -282,7 +283,20 @@ TEST(UgTextLayout, AbsoluteAfterRelativeRows) {
       {dimtext::stxt("AA", 1), dimtext::stxt("BB", 2), dimtext::stxt("CC", 3, 1, 5.0, 5.0),
        dimtext::stxt("", 4, 1, 6.0, 6.0)});
   const layout_result r = layout(b);
-  EXPECT_EQ(texts(r), (std::vector<std::string>{"CC", "<null>"}));
+  EXPECT_EQ(texts(r), (std::vector<std::string>{"AA", "BB", "CC", "<null>"}));
+  gco::Gco_char_block2* alone = dimtext::block({dimtext::stxt("AA", 1), dimtext::stxt("BB", 2)});
+  const layout_result two = layout(alone);
+  ASSERT_EQ(two.norigins, 4);
+  ASSERT_EQ(r.norigins, 8);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(r.origins[i], two.origins[i], 1e-12) << i;
+  // The absolute row at its own origin, as alone.
+  gco::Gco_char_block2* own = dimtext::block({dimtext::stxt("CC", 3, 1, 5.0, 5.0)});
+  const layout_result cc = layout(own);
+  ASSERT_EQ(cc.norigins, 2);
+  EXPECT_NEAR(r.origins[4], cc.origins[0], 1e-12);
+  EXPECT_NEAR(r.origins[5], cc.origins[1], 1e-12);
+  free_dim2_texts(&own);
+  free_dim2_texts(&alone);
   free_dim2_texts(&b);
 }
 

@@ -126,7 +126,7 @@ TEST_F(font_width_test, without_a_usable_file_the_built_in_table_is_taken) {
   std::filesystem::create_directories("w");
   write("w/empty.txt", "");
   write("w/junk.txt", "not a row\n0 1 1 1\n");
-  write("w/full-leroy.txt", "");
+  write("w/full_leroy.txt", "");
   font_width_row t[FONT_WIDTH_ROWS];
   struct row {
     const char* dir;  // null: QV_TFONT_DIR unset
@@ -135,9 +135,10 @@ TEST_F(font_width_test, without_a_usable_file_the_built_in_table_is_taken) {
   } rows[] = {{"w", "empty", block_font_width_table()},
               {"w", "junk", block_font_width_table()},
               {"w", "missing", block_font_width_table()},
-              {"w", "full-leroy", leroy_font_width_table()},
-              {nullptr, "full-leroy", leroy_font_width_table()},
-              {nullptr, "full_leroy", block_font_width_table()},
+              {"w", "full_leroy", leroy_font_width_table()},
+              // The name the font mapping gives Leroy (no other spelling) takes its table.
+              {nullptr, "full_leroy", leroy_font_width_table()},
+              {nullptr, "full-leroy", block_font_width_table()},
               {nullptr, "blockfont", block_font_width_table()},
               {nullptr, "", block_font_width_table()},
               {"no/such/dir", "blockfont", block_font_width_table()}};
