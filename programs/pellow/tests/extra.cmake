@@ -7,3 +7,6 @@ if(FUZZ)
   target_compile_options(pellow_test_module PRIVATE ${CAD_NO_COVERAGE})
 endif()
 add_dependencies(pellow_tests nxk_host pellow_test_module)
+# The in-session leg tests read the bracket the built orvell writes and compare with the
+# built quillon's GCO file of it.
+add_dependencies(pellow_tests orvell quillon)
