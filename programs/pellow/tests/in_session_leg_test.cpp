@@ -182,7 +182,9 @@ TEST_F(in_session, an_exception_is_reported_and_the_part_restored) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, -1) << r.said;
     EXPECT_TRUE(has(out, r.said)) << out;
-    if (r.reader == throwing_reader) EXPECT_TRUE(has(out, nx_code)) << out;
+    if (r.reader == throwing_reader) {
+      EXPECT_TRUE(has(out, nx_code)) << out;
+    }
   }
   // Both points were undone: the part saves as it was read.
   EXPECT_EQ(saved_now("restored.prt"), before);
