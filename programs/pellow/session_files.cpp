@@ -95,6 +95,17 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
     text.replace(at, from.size(), to);
 }
 
+// The next line of the file with its line end, at most kMergePiece bytes of it (a longer
+// line goes on in the next piece); false at the end.
+bool read_piece(FILE* f, std::string& line) {
+  line.clear();
+  for (int c; line.size() < static_cast<size_t>(kMergePiece) && (c = std::fgetc(f)) != EOF;) {
+    line += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return !line.empty();
+}
+
 bool is_trailing_junk(unsigned char c) { return c <= ' ' || c == 0x7f; }
 
 // The file's lines (line ends cut); false when it cannot be read or is too big.
@@ -207,9 +218,8 @@ int merge_child_progress_file(const char* path, int write_leg_code) {
   bool root_seen = false;
   int run_state = 0;  // 0 before the first "gco id " run, 1 in it, 2 after it
   int suppressed = 0;
-  char piece[kMergePiece];
-  while (std::fgets(piece, sizeof piece, child)) {
-    std::string line = piece;
+  std::string line;
+  while (read_piece(child, line)) {
     const bool gco_id = line.find("gco id ") != std::string::npos;
     if (run_state == 0 && gco_id) run_state = 1;
     if (run_state == 1) {
@@ -232,7 +242,7 @@ int merge_child_progress_file(const char* path, int write_leg_code) {
         replace_all(line, "</" + root + ">", "</" + root + "_write>");
       }
     }
-    if (progress_log.file) std::fputs(line.c_str(), progress_log.file);
+    if (progress_log.file) std::fwrite(line.data(), 1, line.size(), progress_log.file);
   }
   if (run_state == 1)
     progress_info("........... %d GCO Read messages have been suppressed \n", suppressed);
