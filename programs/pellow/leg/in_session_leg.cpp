@@ -80,8 +80,18 @@ int run_nx_read_leg_in_session(const char* part_name, const char* gco_file, cons
     progress_info("INFO : Directory has been created\n");
   }
   nx_read_options.internal = 1;
-  run_nx_read_leg(part_name, gco_file, version);
-  if (nx_read_options.upload_tdp != kStageAfterWrite) return 0;
+  // The reader packs and uploads by itself in any upload mode; in mode 2 it is this leg
+  // that stages the written file, so the reader runs as without upload.
+  const int upload = nx_read_options.upload_tdp;
+  if (upload == kStageAfterWrite) nx_read_options.upload_tdp = 0;
+  try {
+    run_nx_read_leg(part_name, gco_file, version);
+  } catch (...) {
+    nx_read_options.upload_tdp = upload;
+    throw;
+  }
+  nx_read_options.upload_tdp = upload;
+  if (upload != kStageAfterWrite) return 0;
   if (run_status.read_status == -997) return 1;
   return stage_tdp_package(gco_file);
 }

@@ -142,6 +142,20 @@ TEST_F(in_session, reads_the_loaded_part_into_a_gco_file_in_a_new_folder) {
   EXPECT_EQ(saved_now("after.prt"), read_file(part));
 }
 
+TEST_F(in_session, upload_mode_gives_back_the_staging_status) {
+  // A staging folder that is the GCO file's own folder cannot be used: -1, after the file
+  // was written, and the upload settings are gone from the environment all the same.
+  nx_read_options.upload_tdp = 2;
+  setenv("QV_TDP_SCRATCH_DIR", tmp.path.c_str(), 1);
+  setenv("QV_INTERNAL_USER_PASSWORD", "pw", 1);
+  testsupport::run_log_capture log;
+  const std::string gco = tmp.file("bracket.gco");
+  EXPECT_EQ(run_in_undo_mark(part.c_str(), gco.c_str(), kVersion), -1) << log.str();
+  EXPECT_TRUE(file_exists(gco));
+  EXPECT_EQ(std::getenv("QV_INTERNAL_USER_PASSWORD"), nullptr);
+  unsetenv("QV_TDP_SCRATCH_DIR");
+}
+
 TEST_F(in_session, a_folder_that_cannot_be_made_ends_the_leg) {
   testsupport::write_file(tmp.file("file"), "x");
   testsupport::run_log_capture log;
