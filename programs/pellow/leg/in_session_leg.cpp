@@ -10,8 +10,6 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "platform/nxopen/nxopen.h"
-#include "programs/mavrin/mavrin.h"
-#include "programs/pellow/run_headers.h"
 #include "programs/quillon/quillon.h"
 
 namespace {
@@ -114,16 +112,4 @@ int run_in_undo_mark(const char* part_name, const char* gco_file, const char* ve
   }
   std::fflush(stdout);
   return result;
-}
-
-int print_leg_header(int code, char** argv, const char* version) {
-  switch (code) {
-    case 1: print_catia_header(argv, version); return 0;
-    case 65: print_3dpdf_header(argv, version); return 0;
-    case 98: print_catia5i_header(argv, version); return 0;
-    case 121: print_catia5_header(argv, version); return 0;
-    case 0: print_header_ug4x(argv, version); return 0;
-    case 97: print_nx_read_header(argv, version); return 0;
-    default: return -1;
-  }
 }
