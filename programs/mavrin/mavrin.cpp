@@ -35,6 +35,13 @@ void set_identity_ug4x() {
   set_progress_file_name();
 }
 
+void print_header_ug4x(char** argv, const char* version) {
+  char release[16];
+  std::snprintf(release, sizeof release, "(%d)", kNxRelease);
+  const char* labels[] = {"NX Part", "REZUR Part"};
+  print_run_header("Siemens NX", release, "REZUR", "", version, 2, labels, argv + 1);
+}
+
 void translate_part_ug4x(const char* input, const char* output, const char* version) {
   rezur_write::set_rezur_font_map_4x(rezur_write::nx_font_map_4x());
 
@@ -80,11 +87,7 @@ int mavrin_main(int argc, char** argv) {
     code = 3;
   } else {
     const char* version = translator_version.c_str();
-    char release[16];
-    std::snprintf(release, sizeof release, "(%d)", kNxRelease);
-    const char* labels[] = {"NX Part", "REZUR Part"};
-    const char* values[] = {argv[1], argv[2]};
-    print_run_header("Siemens NX", release, "REZUR", "", version, 2, labels, values);
+    print_header_ug4x(argv, version);
     read_mask_file(mask_file);
     print_options_ug4x(mask_file);
     progress_begin_read_leg("UG", version);

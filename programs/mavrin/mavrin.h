@@ -19,6 +19,10 @@ int mavrin_main(int argc, char** argv);
 // then the translator names and the default run-log name (<temp>/qvcprogress50.log).
 void set_identity_ug4x();
 
+// The run header: "NX Part" and "REZUR Part" with argv[1] and argv[2]; printed also when
+// quiet is set (the in-session leg to REZUR prints it too).
+void print_header_ug4x(char** argv, const char* version);
+
 // Font tables, the block (source-system code 5), the read leg, the entity report, the write
 // leg inside its XML element (unless quiet), the confirm line and the block's release. Every
 // outcome goes to run_status and the run log.

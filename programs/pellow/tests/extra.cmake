@@ -7,3 +7,26 @@ if(FUZZ)
   target_compile_options(pellow_test_module PRIVATE ${CAD_NO_COVERAGE})
 endif()
 add_dependencies(pellow_tests nxk_host pellow_test_module)
+# The in-session leg tests read the bracket the built orvell writes and compare with the
+# built quillon's GCO file of it.
+add_dependencies(pellow_tests orvell quillon)
+# A module on the in-session read leg, loaded by nxk_host like the one above. It must not
+# carry the stand-ins the readers link, so it takes the libraries' archives themselves
+# (every one position-independent) and leaves NX Open to the host.
+set(pellow_leg_module_libs pellow_leg pellow_core quillon_driver dbio_ug pmi parasolid brep
+    geometry gco framework)
+set(pellow_leg_module_archives)
+foreach(lib ${pellow_leg_module_libs})
+  set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  list(APPEND pellow_leg_module_archives "$<TARGET_FILE:${lib}>")
+endforeach()
+add_library(pellow_leg_module MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/modules/pellow_leg_module.cpp)
+target_include_directories(pellow_leg_module PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(pellow_leg_module PRIVATE "-Wl,--start-group" ${pellow_leg_module_archives}
+                      "-Wl,--end-group" ${CMAKE_DL_LIBS})
+add_dependencies(pellow_leg_module ${pellow_leg_module_libs})
+set_target_properties(pellow_leg_module PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+if(FUZZ)
+  target_compile_options(pellow_leg_module PRIVATE ${CAD_NO_COVERAGE})
+endif()
+add_dependencies(pellow_tests pellow_leg_module)

@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_reader.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "testsupport/test_support.h"
 
 namespace {
 
+using testsupport::file_exists;
 using testsupport::program_run;
 using testsupport::read_file;
 using testsupport::scratch_dir;
@@ -70,6 +75,53 @@ TEST(pellow_host, a_managed_display_part_resolves_to_its_file_in_the_session) {
                      "line 1 Part: " + part + "\n"
                      "line 2 Kind: 4\n")
       << dialogs;
+}
+
+// Entities of a GCO file by type.
+std::map<int, int> types_in(const std::string& gco) {
+  gco_block block;
+  std::map<int, int> n;
+  EXPECT_GT(read_gco_file(gco.c_str(), &block), 0) << gco;
+  for (int i = 0; i < block.count; ++i)
+    if (block.slots[i].header) ++n[block.slots[i].header->type];
+  free_gco_block(&block);
+  return n;
+}
+
+TEST(pellow_host, the_read_leg_reads_the_displayed_bracket_in_the_session) {
+  scratch_dir tmp;
+  const std::vector<std::string> env =
+      testsupport::scratch_environment(tmp.path, {"UGII_TMP_DIR=" + tmp.path});
+  const std::string part = tmp.file("bracket.prt");
+  const program_run o = testsupport::run_program(
+      kBin + "/orvell", {std::string(CAD_TESTDATA_DIR) + "/sample/bracket", part}, env, tmp.path);
+  ASSERT_EQ(o.exit_code, 0) << o.out << o.err;
+  const std::string batch = tmp.file("batch.vwr");
+  const program_run q = testsupport::run_program(kBin + "/quillon", {part, batch}, env, tmp.path);
+  ASSERT_EQ(q.exit_code, 0) << q.out << q.err;
+
+  const std::string gco = tmp.file("made/bracket.gco");
+  const program_run r = testsupport::run_program(
+      kBin + "/nxk_host",
+      {"--module", kBin + "/pellow_leg_module.so", "--part", part, "--param", "read:" + gco,
+       "--param", "nothing:" + tmp.file("none.gco"), "--param", "throw:" + tmp.file("x.gco"),
+       "--save-as", tmp.file("after.prt")},
+      env, tmp.path);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::string log = read_file(tmp.file("leg_read.log"));
+  EXPECT_TRUE(has(log, "INFO : Output directory '" + tmp.file("made") + "' does not exist\n" +
+                           "INFO : Directory has been created\n"))
+      << log;
+  EXPECT_TRUE(has(log, "List of entities")) << log;
+  EXPECT_TRUE(has(r.out, "leg 0 read_status 0\nufusr read:" + gco + " rc 0\n")) << r.out;
+  EXPECT_EQ(types_in(gco), types_in(batch));
+  EXPECT_TRUE(has(r.out, "leg 0 read_status -997\n")) << r.out;
+  EXPECT_FALSE(file_exists(tmp.file("none.gco")));
+  EXPECT_TRUE(has(r.out, "ERROR : Exception thown in 'quillon' ")) << r.out;
+  EXPECT_TRUE(has(r.out, "leg -1 read_status 0\nufusr throw:" + tmp.file("x.gco") + " rc -1\n"))
+      << r.out;
+  // The read and the thrown reader's point are undone: the part saves as it was.
+  EXPECT_EQ(read_file(tmp.file("after.prt")), read_file(part));
 }
 
 }  // namespace
