@@ -108,15 +108,23 @@ void act_entity_messages(int on) {
   progress_log.writeents = on;
 }
 
-void act_surf_check_tol(kw_scan& s) {
+}  // namespace
+
+bool kw_read_surf_check_tol(kw_scan& s) {
   const char* v = s.next();
   if (!v) {
     kw_say("Error - surf_check_tol option specified but no value supplied\n");
     run_status.read_status = 1;
-    return;
+    return false;
   }
   brep_options.surf_check_tol = kw_real(v);
-  s.consume();
+  return true;
+}
+
+namespace {
+
+void act_surf_check_tol(kw_scan& s) {
+  if (kw_read_surf_check_tol(s)) s.consume();
 }
 
 void act_base_layer(kw_scan& s) {

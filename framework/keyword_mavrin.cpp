@@ -37,27 +37,39 @@ const kw_row& group1_row(const kw_row& row) {
 
 // ---- group 2: NX reader switches after the common log switches ----
 
-void act_xsec_org_adjust(kw_scan& s) {
+}  // namespace
+
+bool kw_read_xsec_org_adjust(kw_scan& s) {
   const char* v = s.next();
   if (!v) {
     kw_say("XSEC origin adjust command line argument specified with no value - ignored\n");
     nx.xsec_org_adjust = 0;
-    return;
+    return false;
   }
   nx.xsec_org_adjust = 1;
   nx.xsec_org_distance = kw_real(v);
-  s.consume();
+  return true;
 }
 
-void act_pmi_assoc_limit(kw_scan& s) {
+bool kw_read_pmi_assoc_limit(kw_scan& s) {
   const char* v = s.next();
   if (!v) {
     kw_say("pmi_assoc_limit arg specified with no value - default = 500 assumed\n");
     nx.pmi_assoc_limit = 500;
-    return;
+    return false;
   }
   nx.pmi_assoc_limit = kw_int(v);
-  s.consume();
+  return true;
+}
+
+namespace {
+
+void act_xsec_org_adjust(kw_scan& s) {
+  if (kw_read_xsec_org_adjust(s)) s.consume();
+}
+
+void act_pmi_assoc_limit(kw_scan& s) {
+  if (kw_read_pmi_assoc_limit(s)) s.consume();
 }
 
 void read_facets_for_failed_solids() {
@@ -157,14 +169,22 @@ constexpr kw_row kNxGroup2[] = {
 
 // ---- group 3: port, reference sets, layers ----
 
-void act_port_no(kw_scan& s) {
+}  // namespace
+
+bool kw_read_port_no(kw_scan& s) {
   const char* v = s.next();
   if (!v) {
     kw_say("PORT_NO command line argument specified with no value - ignored\n");
-    return;
+    return false;
   }
   nx.port_no = kw_int(v);
-  s.consume();
+  return true;
+}
+
+namespace {
+
+void act_port_no(kw_scan& s) {
+  if (kw_read_port_no(s)) s.consume();
 }
 
 void act_ref_sets(kw_scan& s) {

@@ -111,6 +111,13 @@ std::span<const kw_row> log_switch_keyword_rows();
 std::span<const kw_row> nx_reader_keyword_rows2();
 std::span<const kw_row> nx_reader_keyword_rows3();
 std::span<const kw_row> nx_reader_keyword_rows4();
+// Value readers of the common and NX reader rows: each reads the word after the keyword
+// into its option (or says it is missing) and consumes nothing; true when there was a
+// word. tolvane's rows use them as they are, leaving the value for its later stages.
+bool kw_read_surf_check_tol(kw_scan& s);
+bool kw_read_xsec_org_adjust(kw_scan& s);
+bool kw_read_pmi_assoc_limit(kw_scan& s);
+bool kw_read_port_no(kw_scan& s);
 // The option reset of the REZUR-writing programs' parsers: every option to its start value
 // except the working-folder prefix of assembly node names (`c4x_absolute`), then assemblies
 // concatenated and the log section 0.

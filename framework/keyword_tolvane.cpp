@@ -50,17 +50,6 @@ bool first_match(std::span<const kw_row> rows, kw_scan& s) {
 
 // ---- stage 1: the common rows ----
 
-// Read and left for the next position.
-void act_surf_check_tol(kw_scan& s) {
-  const char* v = s.next();
-  if (!v) {
-    kw_say("Error - surf_check_tol option specified but no value supplied\n");
-    run_status.read_status = 1;
-    return;
-  }
-  brep_options.surf_check_tol = kw_real(v);
-}
-
 // Either keyword leaves entity messages on; only the log classes follow it.
 void entity_messages(int on) {
   run_options.entity_messages = 1;
@@ -78,7 +67,8 @@ const std::vector<kw_row>& stage1_rows() {
     std::vector<kw_row> own = {
         {kw_match::lower, {"progress_bar_rd"}, DO(progress_log.progress_bar = 11)},
         {kw_match::lower, {"progress_bar_wr"}, DO(progress_log.progress_bar = 21)},
-        {kw_match::two, {"surf_check_tol", "surf_chck_tol"}, act_surf_check_tol},
+        // Read and left for the next position.
+        {kw_match::two, {"surf_check_tol", "surf_chck_tol"}, DO(kw_read_surf_check_tol(s))},
         {kw_match::family_contains, {"ent_messages"}, nullptr, kEntMessages},
         {kw_match::first31, {"create_default_visibility_state_view", "CREATE_DEFAULT_VISIBILITY_STATE_VIEW"},
          DO(tess_options.visibility_state_view = 1)},
@@ -99,33 +89,12 @@ const std::vector<kw_row>& stage1_rows() {
 
 // ---- stage 2: log switches, then the NX read switches ----
 
-// Read, not taken: the value is examined at the next position too.
-void act_xsec_org_adjust(kw_scan& s) {
-  const char* v = s.next();
-  if (!v) {
-    kw_say("XSEC origin adjust command line argument specified with no value - ignored\n");
-    nx.xsec_org_adjust = 0;
-    return;
-  }
-  nx.xsec_org_adjust = 1;
-  nx.xsec_org_distance = kw_real(v);
-}
-
-void act_pmi_assoc_limit(kw_scan& s) {
-  const char* v = s.next();
-  if (!v) {
-    kw_say("pmi_assoc_limit arg specified with no value - default = 500 assumed\n");
-    nx.pmi_assoc_limit = 500;
-    return;
-  }
-  nx.pmi_assoc_limit = kw_int(v);
-}
-
 const std::vector<kw_row>& stage2_rows() {
   static const std::vector<kw_row> rows = [] {
+    // Read, not taken: the value is examined at the next position too (port_no likewise).
     static constexpr kw_row own[] = {
-        {kw_match::any, {"xsec_org_adjust", "xsec_org_adjust_on"}, act_xsec_org_adjust},
-        {kw_match::any, {"pmi_assoc_limit", "pmi_assoc_limit_on"}, act_pmi_assoc_limit},
+        {kw_match::any, {"xsec_org_adjust", "xsec_org_adjust_on"}, DO(kw_read_xsec_org_adjust(s))},
+        {kw_match::any, {"pmi_assoc_limit", "pmi_assoc_limit_on"}, DO(kw_read_pmi_assoc_limit(s))},
     };
     static constexpr const char* drop[] = {"ascii", "binary"};
     std::vector<kw_row> out(log_switch_keyword_rows().begin(), log_switch_keyword_rows().end());
@@ -138,18 +107,9 @@ const std::vector<kw_row>& stage2_rows() {
 
 // ---- stage 3: port, reference sets, layers ----
 
-void act_port_no(kw_scan& s) {
-  const char* v = s.next();
-  if (!v) {
-    kw_say("PORT_NO command line argument specified with no value - ignored\n");
-    return;
-  }
-  nx.port_no = kw_int(v);
-}
-
 const std::vector<kw_row>& stage3_rows() {
   static const std::vector<kw_row> rows = [] {
-    static constexpr kw_row own[] = {{kw_match::any, {"port_no"}, act_port_no}};
+    static constexpr kw_row own[] = {{kw_match::any, {"port_no"}, DO(kw_read_port_no(s))}};
     return with_own_rows(nx_reader_keyword_rows3(), own);
   }();
   return rows;

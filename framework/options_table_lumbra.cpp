@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/options.h"
+#include "framework/options_table_rows.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
 
@@ -25,17 +26,7 @@ const char* source_system_row(int code) {
 
 void print_options_gco4x_rows() {
   print_rezur_writer_rows();
-  const brep_options_rec& br = brep_options;
-  if (br.force == 1)
-    progress_option("| force_cont    | ON                 | Force Continuity for facet       |\n");
-  else if (br.force == 0)
-    progress_option("| force_cont    | OFF                | Do NOT Force Continuity for facet|\n");
-  if (br.surface_facet_tol != -1.0)
-    progress_option("| soltol        | %-7g            | Tolerance for Solid Facetting    |\n", br.surface_facet_tol);
-  if (br.edge_facet_tol != -1.0)
-    progress_option("| edge_tol      | %-7g            | Tolerance for Solid Edges   |\n", br.edge_facet_tol);
-  if (br.soldiags == 1)
-    progress_option("| soldiags      | ON                 | Print solid processing diagnostic|\n");
+  print_solid_facet_rows();
   // Not an option row: it reaches the file in every form of the log.
   const char* row = source_system_row(rezur_write_options.source_system_code);
   if (row && progress_log.file) {

@@ -1,5 +1,6 @@
 // mavrin's rows of the options table: the NX reader switches and the REZUR writer keywords.
 #include "framework/options.h"
+#include "framework/options_table_rows.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
 
@@ -242,12 +243,7 @@ void print_options_ug4x_rows() {
   ROW_ON_OFF(ps_reader_options.read_nurbs_mode == 1,
          "| Read NURBS    | ON                 | Read surfaces as NURBS           |\n",
          "| Read NURBS    | OFF                | Read native surfaces             |\n");
-  if (nx.prepsol_mode == 1)
-    progress_option("| Prepare Solid | ON                 | Prepare solid faces/edges        |\n");
-  else if (nx.prepsol_mode == 0)
-    progress_option("| Prepare Solid | OFF                | Don't Prepare solid faces/edges  |\n");
-  else if (nx.prepsol_mode == 2)
-    progress_option("| Prepare Solid | LITE               | Prepare solid faces/edges (Lite) |\n");
+  print_prepare_solid_rows();
   const ps_reader_options_rec& pr = ps_reader_options;
   if (pr.face_trim_mode == 0) {
     progress_option("| Surf trimming | OFF                | Surfaces not trimmed to faces    |\n");

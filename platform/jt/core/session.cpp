@@ -9,6 +9,7 @@
 #include <deque>
 #include <fstream>
 
+#include "framework/fault_spec.h"
 #include "platform/jt/core/state.h"
 
 namespace {
@@ -323,6 +324,20 @@ double jtk_call::done_value(double result) {
   return result;
 }
 
+int jtk_set_int(const char* method, const JtkRefCounted* self, int& field, int value) {
+  jtk_call c(method, self);
+  c.i(value);
+  if (c.fired()) return c.done(c.armed());
+  field = value;
+  c.record(self);
+  return c.done(1);
+}
+
+int jtk_get_int(const char* method, const JtkRefCounted* self, int field) {
+  jtk_call c(method, self);
+  return c.fired() ? c.done(c.armed()) : c.done(field);
+}
+
 void jtk_call::finish(const std::string& result) {
   if (finished_) return;
   finished_ = 1;
@@ -448,9 +463,7 @@ int JtkRefCounted::unref() {
 }
 
 int JtkEntity::typeID() const {
-  jtk_call c("JtkEntity::typeID", this);
-  if (c.fired()) return c.done(c.armed());
-  return c.done(d_->type);
+  return jtk_get_int("JtkEntity::typeID", this, d_->type);
 }
 
 int JtkEntity::isOfType(int type) const {
@@ -579,37 +592,9 @@ int jtk_fault(const char* method, int k, int result, int every) {
 }
 
 int jtk_fault_spec(const char* spec) {
-  std::vector<fault_rec> armed;
-  const std::string s = spec ? spec : "";
-  size_t at = 0;
-  while (at < s.size()) {
-    size_t end = s.find(',', at);
-    if (end == std::string::npos) end = s.size();
-    const std::string item = s.substr(at, end - at);
-    at = end + 1;
-    // METHOD:k:result[:every]; a method may hold "::" (Class::method).
-    std::vector<std::string> parts(1);
-    for (size_t i = 0; i < item.size(); ++i) {
-      if (item[i] == ':' && parts.size() == 1 && i + 1 < item.size() && item[i + 1] == ':') {
-        parts.back() += "::";
-        ++i;
-      } else if (item[i] == ':') {
-        parts.emplace_back();
-      } else {
-        parts.back() += item[i];
-      }
-    }
-    if (parts.size() < 3 || parts.size() > 4 || parts[0].empty()) return 0;
-    int nums[3] = {0, 0, 0};
-    for (size_t i = 1; i < parts.size(); ++i) {
-      const std::string& w = parts[i];
-      auto r = std::from_chars(w.data(), w.data() + w.size(), nums[i - 1]);
-      if (w.empty() || r.ec != std::errc() || r.ptr != w.data() + w.size()) return 0;
-    }
-    if (nums[0] < 1) return 0;
-    armed.push_back(fault_rec{parts[0], nums[0], nums[1], nums[2]});
-  }
-  g.faults.insert(g.faults.end(), armed.begin(), armed.end());
+  std::vector<fault_spec_item> armed;
+  if (!parse_fault_spec(spec, armed)) return 0;
+  for (const fault_spec_item& f : armed) g.faults.push_back(fault_rec{f.name, f.k, f.result, f.every});
   return 1;
 }
 

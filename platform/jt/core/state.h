@@ -149,6 +149,11 @@ class jtk_call {
   std::string method_, full_;
 };
 
+// A setter of one integer field: logged, recorded on self and 1; or the armed fault, the
+// field unchanged. A getter of one: logged, the field or the armed fault.
+int jtk_set_int(const char* method, const JtkRefCounted* self, int& field, int value);
+int jtk_get_int(const char* method, const JtkRefCounted* self, int field);
+
 int jtk_xt_units();  // -1 until set
 int jtk_file_version();
 

@@ -126,18 +126,11 @@ JtkPMIReference* JtkEntityFactory::createPMIReference() {
 // ---- every PMI entity ----
 
 int JtkPMIEntity::setId(int id) {
-  jtk_call c("JtkPMIEntity::setId", this);
-  c.i(id);
-  if (c.fired()) return c.done(c.armed());
-  d_->pmi_id = id;
-  c.record(this);
-  return c.done(1);
+  return jtk_set_int("JtkPMIEntity::setId", this, d_->pmi_id, id);
 }
 
 int JtkPMIEntity::getId() const {
-  jtk_call c("JtkPMIEntity::getId", this);
-  if (c.fired()) return c.done(c.armed());
-  return c.done(d_->pmi_id);
+  return jtk_get_int("JtkPMIEntity::getId", this, d_->pmi_id);
 }
 
 int JtkPMIEntity::setName(const JtkString& name) {
@@ -163,9 +156,7 @@ int JtkPMIEntity::validate() const {
 }
 
 int JtkPMIEntity::getCadType() const {
-  jtk_call c("JtkPMIEntity::getCadType", this);
-  if (c.fired()) return c.done(c.armed());
-  return c.done(d_->type);
+  return jtk_get_int("JtkPMIEntity::getCadType", this, d_->type);
 }
 
 // ---- properties ----
@@ -242,9 +233,7 @@ int JtkPMIGlyphSetTable::addGlyphSet(const JtkString& name, int count, const cha
 }
 
 int JtkPMIGlyphSetTable::numGlyphSets() const {
-  jtk_call c("JtkPMIGlyphSetTable::numGlyphSets", this);
-  if (c.fired()) return c.done(c.armed());
-  return c.done(d_->glyph_sets);
+  return jtk_get_int("JtkPMIGlyphSetTable::numGlyphSets", this, d_->glyph_sets);
 }
 
 // ---- visual data ----

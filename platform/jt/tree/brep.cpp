@@ -145,9 +145,7 @@ JtkNURBSSurface* JtkEntityFactory::createNURBSSurface(int degreeU, int degreeV, 
 // ---- topology ----
 
 int JtkTopology::getId() const {
-  jtk_call c("JtkTopology::getId", this);
-  if (c.fired()) return c.done(c.armed());
-  return c.done(d_->jt_id);
+  return jtk_get_int("JtkTopology::getId", this, d_->jt_id);
 }
 
 int JtkBrep::addRegion(JtkRegion* region) {
@@ -205,8 +203,7 @@ int JtkFace::reverse() {
   return c.done(1);
 }
 int JtkFace::isReversed() const {
-  jtk_call c("JtkFace::isReversed", this);
-  return c.fired() ? c.done(c.armed()) : c.done(d_->reversed);
+  return jtk_get_int("JtkFace::isReversed", this, d_->reversed);
 }
 int JtkFace::addLoop(JtkLoop* loop) {
   jtk_call c("JtkFace::addLoop", this);
@@ -230,16 +227,10 @@ JtkMaterial* JtkFace::getMaterial() const {
 }
 
 int JtkLoop::setType(int type) {
-  jtk_call c("JtkLoop::setType", this);
-  c.i(type);
-  if (c.fired()) return c.done(c.armed());
-  d_->loop_type = type;
-  c.record(this);
-  return c.done(1);
+  return jtk_set_int("JtkLoop::setType", this, d_->loop_type, type);
 }
 int JtkLoop::getType() const {
-  jtk_call c("JtkLoop::getType", this);
-  return c.fired() ? c.done(c.armed()) : c.done(d_->loop_type);
+  return jtk_get_int("JtkLoop::getType", this, d_->loop_type);
 }
 int JtkLoop::addCoedge(JtkCoedge* coedge) {
   jtk_call c("JtkLoop::addCoedge", this);
@@ -263,16 +254,10 @@ JtkEdge* JtkCoedge::getEdge() const {
   return link_of<JtkEdge>(c, d_->link);
 }
 int JtkCoedge::setSense(int sense) {
-  jtk_call c("JtkCoedge::setSense", this);
-  c.i(sense);
-  if (c.fired()) return c.done(c.armed());
-  d_->sense = sense;
-  c.record(this);
-  return c.done(1);
+  return jtk_set_int("JtkCoedge::setSense", this, d_->sense, sense);
 }
 int JtkCoedge::getSense() const {
-  jtk_call c("JtkCoedge::getSense", this);
-  return c.fired() ? c.done(c.armed()) : c.done(d_->sense);
+  return jtk_get_int("JtkCoedge::getSense", this, d_->sense);
 }
 int JtkCoedge::setUVCurve(JtkUVCurve* curve) {
   jtk_call c("JtkCoedge::setUVCurve", this);
@@ -345,17 +330,11 @@ int JtkNURBSCurve::setControlPoints(const double* values, int numValues, int dim
 }
 
 int JtkXYZCurve::setCurveKind(int kind) {
-  jtk_call c("JtkXYZCurve::setCurveKind", this);
-  c.i(kind);
-  if (c.fired()) return c.done(c.armed());
-  d_->curve_kind = kind;
-  c.record(this);
-  return c.done(1);
+  return jtk_set_int("JtkXYZCurve::setCurveKind", this, d_->curve_kind, kind);
 }
 
 int JtkXYZCurve::getCurveKind() const {
-  jtk_call c("JtkXYZCurve::getCurveKind", this);
-  return c.fired() ? c.done(c.armed()) : c.done(d_->curve_kind);
+  return jtk_get_int("JtkXYZCurve::getCurveKind", this, d_->curve_kind);
 }
 
 int JtkNURBSSurface::getSize(int& degreeU, int& degreeV, int& countU, int& countV) const {

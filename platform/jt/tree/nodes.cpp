@@ -66,18 +66,11 @@ int JtkHierarchy::getName(JtkString& name) const {
 }
 
 int JtkHierarchy::getId() const {
-  jtk_call c("JtkHierarchy::getId", this);
-  if (c.fired()) return c.done(c.armed());
-  return c.done(d_->node_id);
+  return jtk_get_int("JtkHierarchy::getId", this, d_->node_id);
 }
 
 int JtkHierarchy::setId(int id) {
-  jtk_call c("JtkHierarchy::setId", this);
-  c.i(id);
-  if (c.fired()) return c.done(c.armed());
-  d_->node_id = id;
-  c.record(this);
-  return c.done(1);
+  return jtk_set_int("JtkHierarchy::setId", this, d_->node_id, id);
 }
 
 JtkAssembly* JtkHierarchy::getParent() const {
@@ -103,9 +96,7 @@ int JtkHierarchy::setFileName(const JtkString& name) {
 }
 
 int JtkHierarchy::getNodeIndex() const {
-  jtk_call c("JtkHierarchy::getNodeIndex", this);
-  if (c.fired()) return c.done(c.armed());
-  return c.done(d_->node_index);
+  return jtk_get_int("JtkHierarchy::getNodeIndex", this, d_->node_index);
 }
 
 int JtkHierarchy::setTransform(const double matrix[16]) {
@@ -165,18 +156,11 @@ JtkHierarchy* JtkInstance::getInstancedNode() const {
 // ---- parts ----
 
 int JtkPart::setUnits(int code) {
-  jtk_call c("JtkPart::setUnits", this);
-  c.i(code);
-  if (c.fired()) return c.done(c.armed());
-  d_->units = code;
-  c.record(this);
-  return c.done(1);
+  return jtk_set_int("JtkPart::setUnits", this, d_->units, code);
 }
 
 int JtkPart::getUnits() const {
-  jtk_call c("JtkPart::getUnits", this);
-  if (c.fired()) return c.done(c.armed());
-  return c.done(d_->units);
+  return jtk_get_int("JtkPart::getUnits", this, d_->units);
 }
 
 int JtkPart::setBrep(JtkBrep* brep) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/fault_spec.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/uf_fonts.h"
 #include "platform/nxopen/uf_legacy.h"
@@ -521,38 +522,10 @@ int nxk_fault_tag(const char* routine, tag_t tag, int status) {
 }
 
 int nxk_fault_spec(const char* spec) {
-  std::vector<nxk_fault_rec> armed;
-  std::string s = spec ? spec : "";
-  size_t at = 0;
-  while (at < s.size()) {
-    size_t end = s.find(',', at);
-    if (end == std::string::npos) end = s.size();
-    const std::string item = s.substr(at, end - at);
-    at = end + 1;
-    // ROUTINE:k:status[:every]; a routine may hold "::" (Class::Member).
-    std::vector<std::string> parts(1);
-    for (size_t i = 0; i < item.size(); ++i) {
-      if (item[i] == ':' && parts.size() == 1 && i + 1 < item.size() && item[i + 1] == ':') {
-        parts.back() += "::";
-        ++i;
-      } else if (item[i] == ':') {
-        parts.emplace_back();
-      } else {
-        parts.back() += item[i];
-      }
-    }
-    if (parts.size() < 3 || parts.size() > 4 || parts[0].empty()) return NXK_ERR_INVALID_ARG;
-    int nums[3] = {0, 0, 0};
-    for (size_t i = 1; i < parts.size(); ++i) {
-      const std::string& w = parts[i];
-      auto r = std::from_chars(w.data(), w.data() + w.size(), nums[i - 1]);
-      if (w.empty() || r.ec != std::errc() || r.ptr != w.data() + w.size())
-        return NXK_ERR_INVALID_ARG;
-    }
-    if (nums[0] < 1) return NXK_ERR_INVALID_ARG;
-    armed.push_back(nxk_fault_rec{parts[0], nums[0], nums[1], nums[2], 0});
-  }
-  g_session.faults.insert(g_session.faults.end(), armed.begin(), armed.end());
+  std::vector<fault_spec_item> armed;
+  if (!parse_fault_spec(spec, armed)) return NXK_ERR_INVALID_ARG;
+  for (const fault_spec_item& f : armed)
+    g_session.faults.push_back(nxk_fault_rec{f.name, f.k, f.result, f.every, 0});
   return 0;
 }
 
