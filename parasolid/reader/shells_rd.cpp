@@ -499,7 +499,7 @@ int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_
   ++*top;
   {
     gco_block blk = fixed_block_view(slots, *top, capacity);
-    if (ps_bridge_options.mprops_code != 0) {
+    if (ps_bridge_options.mprops_code != 0 && std::isfinite(volume) && std::isfinite(area)) {
       const double mp[5] = {volume, area, cog[0], cog[1], cog[2]};
       add_double_attribute_u(&blk, me, 80001, "MPROPS", 5, mp);
     }

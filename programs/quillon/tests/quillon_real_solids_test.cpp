@@ -1,0 +1,196 @@
+// Solids modelled by Open CASCADE through the whole chain: the shape is imported into a GCO
+// block, the built dresk writes it into a part (B-rep solids through the built kestrow371),
+// and the built quillon reads the part back. Volumes and areas are checked against Open
+// CASCADE's own figures for the original shape (closed forms where there are some).
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_GTrsf.hxx>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gco/attributes.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "testsupport/occt_import.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+using testsupport::read_file;
+using testsupport::scratch_dir;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kMpropsCode = 80001;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct program_log {
+  testsupport::program_run run;
+  std::string log;
+};
+
+std::vector<std::string> chain_environment(const scratch_dir& tmp, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> vars = {"P_SCHEMA=" + tmp.path};
+  vars.insert(vars.end(), extra.begin(), extra.end());
+  return testsupport::scratch_environment(tmp.path, vars);
+}
+
+program_log run_dresk(const scratch_dir& tmp, gco_block* block, const std::vector<std::string>& keywords = {}) {
+  const std::string in = tmp.file("in.gco");
+  EXPECT_EQ(write_gco_file(in.c_str(), 0, block->slots, block->count), 0);
+  std::vector<std::string> args = {in, tmp.file("part.prt"), "progress_file", tmp.file("dresk.log")};
+  args.insert(args.end(), keywords.begin(), keywords.end());
+  program_log r;
+  r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/dresk", args, chain_environment(tmp), tmp.path);
+  r.log = read_file(tmp.file("dresk.log"));
+  return r;
+}
+
+program_log run_quillon(const scratch_dir& tmp, const std::string& out, const std::vector<std::string>& keywords,
+                        const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> args = {tmp.file("part.prt"), tmp.file(out), "progress_file", tmp.file(out + ".log")};
+  args.insert(args.end(), keywords.begin(), keywords.end());
+  program_log r;
+  r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon", args, chain_environment(tmp, environment),
+                                   tmp.path);
+  r.log = read_file(tmp.file(out + ".log"));
+  return r;
+}
+
+int type_of(const gco_block& b, int id) {
+  return id >= 0 && id < b.count && b.slots[id].header ? b.slots[id].header->type : -1;
+}
+
+std::vector<int> slots_of_type(const gco_block& b, int type) {
+  std::vector<int> r;
+  for (int i = 0; i < b.count; ++i)
+    if (type_of(b, i) == type) r.push_back(i);
+  return r;
+}
+
+bool mprops_of(gco_block* b, int id, double* volume, double* area) {
+  int index = 0;
+  if (find_attr_by_code(b, id, kMpropsCode, &index) != 0) return false;
+  const attribute& a = b->slots[id].attrs->items[index];
+  if (a.kind != 'd' || a.count < 2) return false;
+  *volume = a.values[0].d;
+  *area = a.values[1].d;
+  return true;
+}
+
+struct occt_mass {
+  double volume = 0, area = 0;
+};
+occt_mass mass_of(const TopoDS_Shape& s) {
+  GProp_GProps v, a;
+  BRepGProp::VolumeProperties(s, v, 1e-9);
+  BRepGProp::SurfaceProperties(s, a, 1e-9);
+  return {v.Mass(), a.Mass()};
+}
+
+// The block of one shape, imported.
+bool import_shape(const TopoDS_Shape& s, gco_block* block) {
+  occtimport::imported_model model;
+  std::string why;
+  const int rc = occtimport::import_occt_shape(block, s, &model, &why);
+  EXPECT_EQ(rc, 0) << why;
+  return rc == 0;
+}
+
+TopoDS_Shape sphere_cut() {
+  const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(10.0).Shape();
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, 5), gp_Pnt(20, 20, 20)).Shape();
+  return BRepAlgoAPI_Cut(sphere, box).Shape();
+}
+
+// An ellipsoid of semi-axes 12, 8, 5 (a sphere stretched into B-spline faces), its top cut off.
+TopoDS_Shape ellipsoid_cut() {
+  const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(1.0).Shape();
+  gp_GTrsf g;
+  g.SetValue(1, 1, 12.0);
+  g.SetValue(2, 2, 8.0);
+  g.SetValue(3, 3, 5.0);
+  const TopoDS_Shape ellipsoid = BRepBuilderAPI_GTransform(sphere, g, Standard_True).Shape();
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, 2), gp_Pnt(20, 20, 20)).Shape();
+  return BRepAlgoAPI_Cut(ellipsoid, box).Shape();
+}
+
+}  // namespace
+
+// A torus, a sphere cut by a plane and an ellipsoid cut by a plane, each through dresk and
+// back through quillon with mprops: each solid comes back with the volume and area Open
+// CASCADE gives the original. Faces on analytic surfaces are integrated exactly; the
+// ellipsoid's B-spline faces by the kernel's adaptive rule, which keeps within 1e-4.
+TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
+  const double R = 20.0, r = 5.0;
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    double volume, area;  // closed forms, or 0 for Open CASCADE's
+    double relative;      // tolerance
+  } cases[] = {
+      {"torus", BRepPrimAPI_MakeTorus(R, r).Shape(), 2 * kPi * kPi * R * r * r, 4 * kPi * kPi * R * r, 1e-6},
+      {"sphere cut", sphere_cut(), 4.0 / 3.0 * kPi * 1000.0 - kPi * 25.0 * 25.0 / 3.0,
+       400.0 * kPi - 100.0 * kPi + 75.0 * kPi, 1e-6},
+      {"ellipsoid cut", ellipsoid_cut(), 0.0, 0.0, 1e-4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir tmp;
+    occt_mass want = mass_of(c.shape);
+    if (c.volume > 0) {
+      EXPECT_NEAR(want.volume, c.volume, 1e-9 * c.volume);
+      EXPECT_NEAR(want.area, c.area, 1e-9 * c.area);
+    }
+    gco_block block;
+    ASSERT_TRUE(import_shape(c.shape, &block));
+    const program_log dresk = run_dresk(tmp, &block);
+    free_gco_block(&block);
+    EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+    const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
+    EXPECT_EQ(q.run.exit_code, 0) << q.log;
+    EXPECT_FALSE(has(q.log, "evaluating mass properties")) << q.log;
+    gco_block back;
+    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+    ASSERT_EQ(solids.size(), 1u) << q.log;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
+    EXPECT_NEAR(volume, want.volume, c.relative * want.volume);
+    EXPECT_NEAR(area, want.area, c.relative * want.area);
+    free_gco_block(&back);
+  }
+}
+
+// When the kernel cannot give a solid's mass properties the solid is written without them
+// (never with zeros), the failure is in the run log and the run confirms 1 (read errors).
+TEST(QuillonRealSolids, MassPropertiesNotComputedAreNotWritten) {
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(BRepPrimAPI_MakeTorus(20.0, 5.0).Shape(), &block));
+  const program_log dresk = run_dresk(tmp, &block);
+  free_gco_block(&block);
+  ASSERT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  const program_log q =
+      run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"}, {"PSK_FAULTS=PK_TOPOL_eval_mass_props:1:9003"});
+  EXPECT_TRUE(has(q.log, "ERROR 9003 evaluating mass properties for region")) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "1," + tmp.file("back.gco") + "\n");
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 1u) << q.log;
+  double volume = -1, area = -1;
+  EXPECT_FALSE(mprops_of(&back, solids[0], &volume, &area)) << volume << " " << area;
+  free_gco_block(&back);
+}
