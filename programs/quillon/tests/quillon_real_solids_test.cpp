@@ -4,7 +4,17 @@
 // CASCADE's own figures for the original shape (closed forms where there are some).
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Wire.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -193,4 +203,74 @@ TEST(QuillonRealSolids, MassPropertiesNotComputedAreNotWritten) {
   double volume = -1, area = -1;
   EXPECT_FALSE(mprops_of(&back, solids[0], &volume, &area)) << volume << " " << area;
   free_gco_block(&back);
+}
+
+namespace {
+
+// A spring: a circle of radius 1 swept along `turns` turns of a helix of radius 10 and pitch
+// 4, closed by its two end discs. Open CASCADE approximates the swept face by pieces joined
+// at knots of full multiplicity, each with a small bend: over three turns the bend is
+// 6e-7 rad on legs of 4.7 mm (3e-9 m off), over two 1.1e-5 rad on legs of 5.7 mm (6e-8 m).
+TopoDS_Shape spring(double turns) {
+  Handle(Geom_CylindricalSurface) cyl = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 10.0);
+  const double pitch = 4.0;
+  const gp_Lin2d line(gp_Pnt2d(0, 0), gp_Dir2d(2 * kPi, pitch));
+  const double length = turns * std::hypot(2 * kPi, pitch);
+  Handle(Geom2d_TrimmedCurve) seg = new Geom2d_TrimmedCurve(new Geom2d_Line(line), 0.0, length);
+  TopoDS_Edge helix = BRepBuilderAPI_MakeEdge(seg, cyl);
+  BRepLib::BuildCurves3d(helix);
+  const TopoDS_Wire spine = BRepBuilderAPI_MakeWire(helix);
+  gp_Pnt p;
+  gp_Vec t;
+  BRepAdaptor_Curve ac(helix);
+  ac.D1(ac.FirstParameter(), p, t);
+  const gp_Circ circle(gp_Ax2(p, gp_Dir(t)), 1.0);
+  const TopoDS_Wire profile = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle));
+  BRepOffsetAPI_MakePipeShell pipe(spine);
+  pipe.SetMode(Standard_False);
+  pipe.Add(profile);
+  pipe.Build();
+  pipe.MakeSolid();
+  return pipe.Shape();
+}
+
+}  // namespace
+
+// Helical sweeps through kestrow371 and dresk. A swept face whose joins bend by less than
+// the kernel resolves makes a solid, which comes back with Open CASCADE's volume and area;
+// one whose joins bend visibly is refused by the kernel as discontinuous (129): the solid
+// fails, its end discs come back as sheets and the run says so.
+TEST(QuillonRealSolids, HelicalSweeps) {
+  for (const double turns : {3.0, 2.0}) {
+    SCOPED_TRACE(turns);
+    const bool solid = turns == 3.0;
+    const TopoDS_Shape s = spring(turns);
+    const occt_mass want = mass_of(s);
+    EXPECT_NEAR(want.volume, kPi * turns * std::hypot(2 * kPi * 10.0, 4.0), 1e-3 * want.volume);
+    scratch_dir tmp;
+    gco_block block;
+    ASSERT_TRUE(import_shape(s, &block));
+    // Without NX's healing: its consistency checks of the degree-10 face take seconds.
+    const program_log dresk = run_dresk(tmp, &block, {"no_heal_nx"});
+    free_gco_block(&block);
+    EXPECT_EQ(dresk.run.exit_code, solid ? 0 : 1) << dresk.log;
+    EXPECT_EQ(has(dresk.log, "|      1      |      1           |      0        |\n"), solid) << dresk.log;
+    EXPECT_EQ(has(dresk.log, "Error 129 in creation of surface\n"), !solid) << dresk.log;
+    const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
+    gco_block back;
+    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+    if (!solid) {
+      EXPECT_TRUE(solids.empty()) << q.log;
+      EXPECT_EQ(slots_of_type(back, GCO_OSOLID).size(), 2u) << q.log;
+      free_gco_block(&back);
+      continue;
+    }
+    ASSERT_EQ(solids.size(), 1u) << q.log;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
+    EXPECT_NEAR(volume, want.volume, 1e-4 * want.volume);
+    EXPECT_NEAR(area, want.area, 1e-4 * want.area);
+    free_gco_block(&back);
+  }
 }
