@@ -6,6 +6,18 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
@@ -23,6 +35,7 @@
 #include <GProp_GProps.hxx>
 #include <gp_GTrsf.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -273,4 +286,72 @@ TEST(QuillonRealSolids, HelicalSweeps) {
     EXPECT_NEAR(area, want.area, 1e-4 * want.area);
     free_gco_block(&back);
   }
+}
+
+namespace {
+
+// A bolt: a hexagonal head (across flats 16, height 6) on a shank of radius 4 and length 30
+// with a conical tip 1 long down to radius 3, as one solid whose faces are all apart: each face has edges of its
+// own, so no two faces share an edge and kestrow cannot make a solid of them.
+TopoDS_Shape loose_bolt() {
+  BRepBuilderAPI_MakePolygon hex;
+  for (int k = 0; k < 6; ++k) {
+    const double a = kPi / 3.0 * k;
+    hex.Add(gp_Pnt(16.0 / std::sqrt(3.0) * std::cos(a), 16.0 / std::sqrt(3.0) * std::sin(a), 0.0));
+  }
+  hex.Close();
+  const TopoDS_Shape head = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(hex.Wire()).Face(), gp_Vec(0, 0, 6)).Shape();
+  const TopoDS_Shape shank = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -30), gp::DZ()), 4.0, 30.0).Shape();
+  const TopoDS_Shape tip = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, -31), gp::DZ()), 3.0, 4.0, 1.0).Shape();
+  const TopoDS_Shape bolt = BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(head, shank).Shape(), tip).Shape();
+  BRep_Builder B;
+  TopoDS_Shell shell;
+  B.MakeShell(shell);
+  for (TopExp_Explorer f(bolt, TopAbs_FACE); f.More(); f.Next())
+    B.Add(shell, BRepBuilderAPI_Copy(f.Current()).Shape());
+  TopoDS_Solid solid;
+  B.MakeSolid(solid);
+  B.Add(solid, shell);
+  return solid;
+}
+
+}  // namespace
+
+// A bolt whose faces kestrow cannot make into a solid comes into the part as one-face
+// sheets: each keeps a positive area (the shank and the tip, on closed surfaces, came out
+// negative), none is deleted as tiny or superfluous, and every face comes back with about
+// its Open CASCADE area.
+TEST(QuillonRealSolids, BoltOfOneFaceSheetsKeepsEverySheet) {
+  const TopoDS_Shape bolt = loose_bolt();
+  std::vector<double> areas;
+  for (TopExp_Explorer f(bolt, TopAbs_FACE); f.More(); f.Next()) {
+    GProp_GProps a;
+    BRepGProp::SurfaceProperties(f.Current(), a);
+    areas.push_back(a.Mass());
+  }
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(bolt, &block));
+  // Without sewing the faces stay one-face sheets; debug prints the area of each.
+  const program_log dresk = run_dresk(tmp, &block, {"nosew", "debug"});
+  free_gco_block(&block);
+  EXPECT_TRUE(has(dresk.log, "INFO : No. of sheet bodies flagged for keeping = 11\n")) << dresk.log;
+  EXPECT_FALSE(has(dresk.log, "Deleted (tiny + superfluous) sheet body")) << dresk.log;
+  EXPECT_FALSE(has(dresk.log, "Surface area = -")) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> sheets = slots_of_type(back, GCO_OSOLID);
+  ASSERT_EQ(sheets.size(), areas.size()) << q.log;
+  std::vector<double> back_areas;
+  for (int id : sheets) {
+    double volume = 0, area = 0;
+    ASSERT_TRUE(mprops_of(&back, id, &volume, &area)) << id;
+    back_areas.push_back(area);
+  }
+  std::sort(areas.begin(), areas.end());
+  std::sort(back_areas.begin(), back_areas.end());
+  // The per-face sheets kestrow makes bound their circular edges a little off the circle.
+  for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(back_areas[i], areas[i], 1e-3 * areas[i]) << i;
+  free_gco_block(&back);
 }
