@@ -16,6 +16,7 @@
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@
 #include "gco/entity_header.h"
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
+#include "gco/records/bsolid.h"
 #include "testsupport/occt_import.h"
 #include "testsupport/test_support.h"
 
@@ -353,5 +356,39 @@ TEST(QuillonRealSolids, BoltOfOneFaceSheetsKeepsEverySheet) {
   std::sort(back_areas.begin(), back_areas.end());
   // The per-face sheets kestrow makes bound their circular edges a little off the circle.
   for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(back_areas[i], areas[i], 1e-3 * areas[i]) << i;
+  free_gco_block(&back);
+}
+
+// Several solids, one of whose faces cannot be read (the kernel's surface readout fails on
+// the box's first face): that body alone is written as open pieces, the others whole; the
+// run log names the body as an error and the run does not confirm 0.
+TEST(QuillonRealSolids, FailedFaceLosesOnlyItsBody) {
+  BRep_Builder B;
+  TopoDS_Compound c;
+  B.MakeCompound(c);
+  B.Add(c, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape());
+  B.Add(c, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 0, 0), gp::DZ()), 4.0, 10.0).Shape());
+  B.Add(c, BRepPrimAPI_MakeSphere(gp_Pnt(60, 0, 0), 5.0).Shape());
+  B.Add(c, BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(90, 0, 0), gp::DZ()), 10.0, 2.0).Shape());
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(c, &block));
+  const program_log dresk = run_dresk(tmp, &block);
+  free_gco_block(&block);
+  ASSERT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"confirm", "2"}, {"PSK_FAULTS=OUTSUR:1:9003"});
+  EXPECT_TRUE(has(q.log, "Error 9003 in reading surface data for face id ")) << q.log;
+  const size_t named = q.log.find("ERROR: PS Solid body tag ");
+  ASSERT_NE(named, std::string::npos) << q.log;
+  EXPECT_NE(q.log.find(" type open solid\n", named), std::string::npos) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "1," + tmp.file("back.gco") + "\n");
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  // The cylinder, sphere and torus whole; the box's faces in open solids, none lost.
+  EXPECT_EQ(slots_of_type(back, GCO_BSOLID).size(), 3u) << q.log;
+  int open_faces = 0;
+  for (int id : slots_of_type(back, GCO_OSOLID))
+    open_faces += bsolid_face_count(static_cast<const gco::bsolid*>(back.slots[id].record));
+  EXPECT_EQ(open_faces, 6) << q.log;
   free_gco_block(&back);
 }
