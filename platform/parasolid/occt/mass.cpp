@@ -140,8 +140,8 @@ void properties(const TopoDS_Shape& C, bool solid, GProp_GProps* vp, GProp_GProp
     if (solid) BRepGProp::VolumeProperties(C, *vp, PSK_MASS_EPSILON, Standard_False);
   }
   // Area face by face: a face whose uv domain comes out turned round in its converted form
-  // (the seam uses of a one-face sheet on a closed surface) integrates to minus its area
-  // and moments; those are negated, as an area is never negative.
+  // (met on one-face sheets on cylinders and cones, either way up) integrates to minus its
+  // area and moments; those are negated, as an area is never negative.
   for (TopExp_Explorer ex(C, TopAbs_FACE); ex.More(); ex.Next()) {
     face_props fp;
     if (analytic)
