@@ -335,8 +335,7 @@ int split_closed(gco_slot* slots, int capacity, int solid_id, int first, int* to
     lists.erase(std::remove_if(lists.begin(), lists.end(),
                                [](const std::vector<int>& l) { return l.empty(); }),
                 lists.end());
-    s->complet = 1;
-    s->rec_type = GCO_OSOLID;
+    s->complet = 1;  // the record stays a B-rep solid record: the header says open
     slots[solid_id].header->type = GCO_OSOLID;
     if (made.empty() && !store_shell_lists(s, lists)) return -1;
   }

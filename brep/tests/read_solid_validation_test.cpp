@@ -216,6 +216,9 @@ TEST_F(ReadSolidValidation, FailingFaceLostAlone) {
   EXPECT_EQ(after.size(), n - 1) << log.text();
   EXPECT_EQ(fb.b.slots[s.solid].header->type, GCO_OSOLID);
   EXPECT_EQ(rec<gco::bsolid>(&fb.b, s.solid)->complet, 1);
+  // An open solid holds a B-rep solid record, as a GCO file gives it, so the file writer
+  // takes it.
+  EXPECT_EQ(rec<gco::bsolid>(&fb.b, s.solid)->rec_type, GCO_BSOLID);
   for (int face : after) {
     const auto* f = rec<gco::face>(&fb.b, face);
     for (int i = 0; i < face_edge_use_count(f); ++i) {

@@ -476,6 +476,7 @@ int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_
     return -2;
   }
   int type = body_type;
+  bool removed = false;
   std::vector<int32_t> nfaces, ids;
   std::vector<int> classes;
   for (int i = 0; i < nshells; ++i) {
@@ -483,7 +484,10 @@ int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_
     std::vector<int> fids(static_cast<size_t>(room) + 1), cls(static_cast<size_t>(room) + 1);
     int kept = room;
     RD_shell(shells[i], slots, capacity, top, &kept, fids.data(), cls.data());
-    if (kept < counts[static_cast<size_t>(i)]) type = PS_BODY_SHEET;
+    if (kept < counts[static_cast<size_t>(i)]) {
+      type = PS_BODY_SHEET;
+      removed = true;  // a face of the body is not in the solid
+    }
     nfaces.push_back(kept);
     ids.insert(ids.end(), fids.begin(), fids.begin() + kept);
     classes.insert(classes.end(), cls.begin(), cls.begin() + kept);
@@ -499,7 +503,7 @@ int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_
   ++*top;
   {
     gco_block blk = fixed_block_view(slots, *top, capacity);
-    if (ps_bridge_options.mprops_code != 0) {
+    if (ps_bridge_options.mprops_code != 0 && std::isfinite(volume) && std::isfinite(area)) {
       const double mp[5] = {volume, area, cog[0], cog[1], cog[2]};
       add_double_attribute_u(&blk, me, 80001, "MPROPS", 5, mp);
     }
@@ -509,14 +513,13 @@ int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_
   }
   for (int32_t f : ids) link_face(slots, f, me, false);
 
-  bool removed = false;
   auto open_solid = [&]() {
     if (removed) return;
     removed = true;
+    // An open solid keeps the B-rep solid record (type 26); its header and the incomplete
+    // flag say it is open, as in a GCO file.
     slots[me].header->type = GCO_OSOLID;
-    auto* bs = static_cast<gco::bsolid*>(slots[me].record);
-    bs->rec_type = GCO_OSOLID;
-    bs->complet = 1;
+    static_cast<gco::bsolid*>(slots[me].record)->complet = 1;
   };
   auto remove_face = [&](int face, const char* detailed) {
     gco_block blk = fixed_block_view(slots, *top, capacity);

@@ -33,7 +33,8 @@ constexpr int PS_BODY_WIRE = 5604;
 
 // One group of shells (an outer shell and its voids, or one sheet shell) into one solid slot
 // (type 26, or 27 when faces were lost or removed) whose id is the body tag. area, volume,
-// cog: the region's mass properties (for "MPROPS" with mass properties on). 0 when the
+// cog: the region's mass properties (for "MPROPS" with mass properties on; none when the
+// volume or area is not a number: not computed). 0 when the
 // solid was made; -1 when a shell's face list cannot be identified; -2 when the shells hold
 // no face; else the non-zero status of a later step (the solid slot exists then).
 int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_slot* slots,

@@ -110,7 +110,10 @@ int derive_sphere(psk_geom* g) {
 
 // Interior knots of multiplicity >= order - 1 in one direction: a position break is
 // refused, a tangent break too (the net's lines through the interpolated point must go on
-// straight in every row or column).
+// straight in every row or column). A bend is a break only when the kernel can resolve
+// it: over the shorter leg it turns the net by more than the session precision. (Swept
+// surfaces that other systems approximate piecewise bend by a fraction of a microradian
+// at the joins.)
 int check_knot_breaks(const double* knots, int n, int order, int dim, const double* pts,
                       int stride_along, int stride_across, int count_across) {
   const int p = order - 1;
@@ -139,7 +142,9 @@ int check_knot_breaks(const double* knots, int n, int order, int dim, const doub
         if (la == 0.0 || lb == 0.0) continue;  // a collapsed side has no tangent to break
         double x[3];
         cross3(a, b, x);
-        if (dot3(a, b) <= 0.0 || len3(x) > 1e-7 * la * lb) return PSK_ERR_DISCONTINUOUS_SURFACE;
+        const double sine = len3(x) / (la * lb);
+        if (dot3(a, b) <= 0.0 || (sine > 1e-7 && sine * std::min(la, lb) > PSK_SESSION_PRECISION))
+          return PSK_ERR_DISCONTINUOUS_SURFACE;
       }
     }
     k += m;

@@ -269,7 +269,12 @@ struct to_shape {
         throw failure{PSK_ERR_UNSUPPORTED};
       return t;
     };
-    if (v0 && v0 == v1) {
+    if (v0 && v0 == v1 && !C->IsPeriodic()) {
+      // A closed curve that does not repeat is run once from its start: the vertex's foot
+      // may land on either end.
+      s0 = a;
+      s1 = b;
+    } else if (v0 && v0 == v1) {
       s0 = param_of(v0);
       s1 = s0 + (b - a);
     } else if (v0 && v1) {

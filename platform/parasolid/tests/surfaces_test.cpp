@@ -477,6 +477,21 @@ TEST_F(surfaces, refusals_change_nothing) {
       return err;
     };
   };
+  // The same cubic net, `size` metres a leg, bent at its triple knot by `bend` radians.
+  auto bent = [](double size, double bend) {
+    return [size, bend] {
+      bsurface_def b;
+      b.dim = 3, b.uorder = 4, b.vorder = 2, b.ncols = 7, b.nrows = 2;
+      b.uknots = {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1};
+      b.vknots = {0, 0, 1, 1};
+      const double y[7] = {0, 0.3, std::tan(bend), 0, 0, 0.4, 0.1};
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 7; ++i) b.points.insert(b.points.end(), {size * i, size * y[i], size * j});
+      int err = 0;
+      make_bsurface(b, &err);
+      return err;
+    };
+  };
   // A bilinear net with a knot of multiplicity 2 inside: a crease, unless the two points
   // there coincide and the legs either side go on straight.
   auto crease = [](bool joined) {
@@ -558,6 +573,8 @@ TEST_F(surfaces, refusals_change_nothing) {
        },
        PSK_ERR_SURF_RADIUS},
       {"tangent break", triple_knot(false), PSK_ERR_DISCONTINUOUS_SURFACE},
+      // A bend the kernel resolves: a milliradian over a millimetre leg.
+      {"milliradian bend", bent(1e-3, 1e-3), PSK_ERR_DISCONTINUOUS_SURFACE},
       {"order 1", bs([](bsurface_def& b) {
          b.uorder = 1;
          b.uknots.pop_back();
@@ -590,6 +607,8 @@ TEST_F(surfaces, refusals_change_nothing) {
   // The same nets, lined up through their multiple knots, are made.
   EXPECT_EQ(triple_knot(true)(), 0);
   EXPECT_EQ(crease(true)(), 0);
+  // A bend that turns a millimetre leg by less than the session precision is no break.
+  EXPECT_EQ(bent(1e-3, 6e-7)(), 0);
 }
 
 TEST_F(surfaces, injected_fault_makes_nothing_and_is_logged) {

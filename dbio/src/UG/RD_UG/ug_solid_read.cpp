@@ -1,6 +1,7 @@
 #include "dbio/src/UG/RD_UG/ug_solid_read.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -319,7 +320,9 @@ int prepare_feature_bodies(tag_t* tags, int count, gco_slot* items, int top, int
     if (check_solid_processed_ug(tag, items, top) != 0) continue;
     ids.push_back(i);
     double mp[5] = {};
-    if (mprops) ask_solid_mass_props_ug(tag, csys, matrix, origin, mp);
+    // Properties NX could not give are not known: never zeros on the CSG solid.
+    if (mprops && ask_solid_mass_props_ug(tag, csys, matrix, origin, mp) != 0)
+      std::fill(mp, mp + 5, std::nan(""));
     auto* node = new (std::nothrow) Feature_process_list;
     if (!node) {
       progress_error("Error - unable to malloc Feature_process_list\n");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "dbio/src/UG/solids/ug_body_topology.h"
 #include "dbio/src/UG/session/ug_colours.h"
@@ -383,6 +384,9 @@ int flag_superfluous_bodies_ug(int count, nx_list_p bodies, std::vector<body_kee
   const double accuracy = 0.9;
   int solids = 0, sheets = 0;
   double min_area = 0.0, max_area = 0.0;
+  bool measured_any = false;
+  // A body whose area could not be had is not judged by area: it is kept unless tiny.
+  std::vector<char> measured(static_cast<size_t>(count), 0);
   for (int i = 0; i < count; ++i) {
     body_keep_record& r = (*out)[static_cast<size_t>(i)];
     if (report_uf_error("UF_MODL_ask_list_item", UF_MODL_ask_list_item(bodies, i, &r.tag)) != 0)
@@ -412,18 +416,23 @@ int flag_superfluous_bodies_ug(int count, nx_list_p bodies, std::vector<body_kee
     const tag_t one[1] = {r.tag};
     if (report_uf_error("UF_MODL_ask_mass_props_3d",
                         UF_MODL_ask_mass_props_3d(one, 1, r.type == kSolidBody ? 1 : 2, units,
-                                                  1.0, 1, &accuracy, props, stats)) == 0)
+                                                  1.0, 1, &accuracy, props, stats)) == 0) {
       r.area = props[0];
+      measured[static_cast<size_t>(i)] = 1;
+    }
     progress_debug("INFO : Surface area = %10.10f\n", r.area);
-    if (i == 0 || r.area < min_area) min_area = r.area;
-    if (i == 0 || r.area > max_area) max_area = r.area;
+    if (!measured[static_cast<size_t>(i)]) continue;
+    if (!measured_any || r.area < min_area) min_area = r.area;
+    if (!measured_any || r.area > max_area) max_area = r.area;
+    measured_any = true;
   }
   progress_debug("INFO : No. of solid bodies created = %d\n", solids);
   progress_debug("INFO : No. of sheet bodies created = %d\n", sheets);
   progress_debug("INFO : Min - Max surface area of bodies = %f - %f\n", min_area, max_area);
   int deleted = 0;
-  for (body_keep_record& r : *out) {
-    r.keep = (r.tiny || r.area < max_area / 1000.0) ? 0 : 1;
+  for (size_t i = 0; i < out->size(); ++i) {
+    body_keep_record& r = (*out)[i];
+    r.keep = (r.tiny || (measured[i] && r.area < max_area / 1000.0)) ? 0 : 1;
     if (r.keep) continue;
     ++deleted;
     if (r.type == kSolidBody)

@@ -78,6 +78,7 @@ struct body_keep_record {
   int keep = -1;  // -1 not judged, 0 delete, 1 keep
 };
 // Judges the `count` bodies of list `bodies`: a tiny body, or one whose area is below a
-// thousandth of the largest, is to be deleted. [out] out: one record per list position.
+// thousandth of the largest, is to be deleted; a body whose area query failed is judged by
+// tininess alone. [out] out: one record per list position.
 // 0, or -1 for fewer than two bodies.
 int flag_superfluous_bodies_ug(int count, nx_list_p bodies, std::vector<body_keep_record>* out);

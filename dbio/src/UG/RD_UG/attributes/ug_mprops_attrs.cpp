@@ -70,6 +70,11 @@ int add_csg_mprops(tag_t body, int first, int limit, gco_block* block,
   while (e && std::abs(e->body_tag) != std::abs(static_cast<int>(body))) e = e->next;
   if (!e) return 0;
   const double* m = e->mass_props;
+  if (!std::isfinite(m[0]) || !std::isfinite(m[1])) {
+    progress_debug("<FEAT> - mprops for solid %d not known: no mass property attributes added\n",
+                   static_cast<int>(body));
+    return 0;
+  }
   if (debugging()) {
     progress_debug("<FEAT> - mprops for solid %d\n", static_cast<int>(body));
     progress_debug("<FEAT> - vol = %f, area = %f\n", m[0], m[1]);

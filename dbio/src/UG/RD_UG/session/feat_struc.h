@@ -46,7 +46,7 @@ struct Feature_process_list {
   int body_tag = 0;  // negated once the body holds an EXTRACT_BODY, PROMOTION or LINKED_BODY
   int num_feat = 0;
   std::vector<tag_t> feat_tags;
-  double mass_props[5] = {};  // volume, area, centre of gravity x, y, z
+  double mass_props[5] = {};  // volume, area, centre of gravity x, y, z; NaN: not known
   int num_prim = 0;
   int num_bool = 0;
   int num_oper = 0;

@@ -299,6 +299,13 @@ TEST_F(wr_solid_import, superfluous_bodies_are_the_tiny_and_the_small_ones) {
   EXPECT_TRUE(logged("INFO : No. of solid bodies flagged for keeping = 1\n")) << log();
   EXPECT_FALSE(logged("INFO : A single solid has NOT been created??\n"));
 
+  // A body whose area query fails is kept (judged by tininess alone); the others as before.
+  ASSERT_EQ(nxk_fault_spec("UF_MODL_ask_mass_props_3d:1:875283"), 0);
+  ASSERT_EQ(flag_superfluous_bodies_ug(3, list, &judged), 0) << log();
+  ASSERT_EQ(judged.size(), 3u);
+  const int keep_unmeasured[3] = {1, 1, 0};
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(judged[i].keep, keep_unmeasured[i]) << i;
+
   // One body is not judged.
   EXPECT_EQ(flag_superfluous_bodies_ug(1, list, &judged), -1);
   UF_MODL_delete_list(&list);

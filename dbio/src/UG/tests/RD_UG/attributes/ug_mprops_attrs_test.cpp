@@ -3,6 +3,7 @@
 // member's own figures), the solids the work view hides, and the ditto check lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -181,6 +182,12 @@ TEST_F(ug_mprops_attrs, csg_solids_take_the_measure_of_their_body) {
                      std::to_string(first) + ")\n"))
       << log();
   EXPECT_TRUE(logged("<FEAT> -   No mass property attributes added\n"));
+
+  // Properties NX could not give (not a number) are not written, least of all as zeros.
+  for (double& v : mine.mass_props) v = std::nan("");
+  const int third = facefix::add_entity(&block, GCO_CSOL, 'n', create_csol(0));
+  EXPECT_EQ(add_csg_mprops(77, third, third + 1, &block, &other), 0);
+  EXPECT_TRUE(mprops(third).empty());
 }
 
 TEST_F(ug_mprops_attrs, a_ditto_gets_its_occurrences_solids_and_the_check_lines) {

@@ -1,0 +1,394 @@
+// Solids modelled by Open CASCADE through the whole chain: the shape is imported into a GCO
+// block, the built dresk writes it into a part (B-rep solids through the built kestrow371),
+// and the built quillon reads the part back. Volumes and areas are checked against Open
+// CASCADE's own figures for the original shape (closed forms where there are some).
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Wire.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_GTrsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gco/attributes.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "gco/records/bsolid.h"
+#include "testsupport/occt_import.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+using testsupport::read_file;
+using testsupport::scratch_dir;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kMpropsCode = 80001;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct program_log {
+  testsupport::program_run run;
+  std::string log;
+};
+
+std::vector<std::string> chain_environment(const scratch_dir& tmp, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> vars = {"P_SCHEMA=" + tmp.path};
+  vars.insert(vars.end(), extra.begin(), extra.end());
+  return testsupport::scratch_environment(tmp.path, vars);
+}
+
+program_log run_dresk(const scratch_dir& tmp, gco_block* block, const std::vector<std::string>& keywords = {}) {
+  const std::string in = tmp.file("in.gco");
+  EXPECT_EQ(write_gco_file(in.c_str(), 0, block->slots, block->count), 0);
+  std::vector<std::string> args = {in, tmp.file("part.prt"), "progress_file", tmp.file("dresk.log")};
+  args.insert(args.end(), keywords.begin(), keywords.end());
+  program_log r;
+  r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/dresk", args, chain_environment(tmp), tmp.path);
+  r.log = read_file(tmp.file("dresk.log"));
+  return r;
+}
+
+program_log run_quillon(const scratch_dir& tmp, const std::string& out, const std::vector<std::string>& keywords,
+                        const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> args = {tmp.file("part.prt"), tmp.file(out), "progress_file", tmp.file(out + ".log")};
+  args.insert(args.end(), keywords.begin(), keywords.end());
+  program_log r;
+  r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon", args, chain_environment(tmp, environment),
+                                   tmp.path);
+  r.log = read_file(tmp.file(out + ".log"));
+  return r;
+}
+
+int type_of(const gco_block& b, int id) {
+  return id >= 0 && id < b.count && b.slots[id].header ? b.slots[id].header->type : -1;
+}
+
+std::vector<int> slots_of_type(const gco_block& b, int type) {
+  std::vector<int> r;
+  for (int i = 0; i < b.count; ++i)
+    if (type_of(b, i) == type) r.push_back(i);
+  return r;
+}
+
+bool mprops_of(gco_block* b, int id, double* volume, double* area) {
+  int index = 0;
+  if (find_attr_by_code(b, id, kMpropsCode, &index) != 0) return false;
+  const attribute& a = b->slots[id].attrs->items[index];
+  if (a.kind != 'd' || a.count < 2) return false;
+  *volume = a.values[0].d;
+  *area = a.values[1].d;
+  return true;
+}
+
+struct occt_mass {
+  double volume = 0, area = 0;
+};
+occt_mass mass_of(const TopoDS_Shape& s) {
+  GProp_GProps v, a;
+  BRepGProp::VolumeProperties(s, v, 1e-9);
+  BRepGProp::SurfaceProperties(s, a, 1e-9);
+  return {v.Mass(), a.Mass()};
+}
+
+// The block of one shape, imported.
+bool import_shape(const TopoDS_Shape& s, gco_block* block) {
+  occtimport::imported_model model;
+  std::string why;
+  const int rc = occtimport::import_occt_shape(block, s, &model, &why);
+  EXPECT_EQ(rc, 0) << why;
+  return rc == 0;
+}
+
+TopoDS_Shape sphere_cut() {
+  const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(10.0).Shape();
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, 5), gp_Pnt(20, 20, 20)).Shape();
+  return BRepAlgoAPI_Cut(sphere, box).Shape();
+}
+
+// An ellipsoid of semi-axes 12, 8, 5 (a sphere stretched into B-spline faces), its top cut off.
+TopoDS_Shape ellipsoid_cut() {
+  const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(1.0).Shape();
+  gp_GTrsf g;
+  g.SetValue(1, 1, 12.0);
+  g.SetValue(2, 2, 8.0);
+  g.SetValue(3, 3, 5.0);
+  const TopoDS_Shape ellipsoid = BRepBuilderAPI_GTransform(sphere, g, Standard_True).Shape();
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, 2), gp_Pnt(20, 20, 20)).Shape();
+  return BRepAlgoAPI_Cut(ellipsoid, box).Shape();
+}
+
+}  // namespace
+
+// A torus, a sphere cut by a plane and an ellipsoid cut by a plane, each through dresk and
+// back through quillon with mprops: each solid comes back with the volume and area Open
+// CASCADE gives the original. Faces on analytic surfaces are integrated exactly; the
+// ellipsoid's B-spline faces by the kernel's adaptive rule, which keeps within 1e-4.
+TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
+  const double R = 20.0, r = 5.0;
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    double volume, area;  // closed forms, or 0 for Open CASCADE's
+    double relative;      // tolerance
+  } cases[] = {
+      {"torus", BRepPrimAPI_MakeTorus(R, r).Shape(), 2 * kPi * kPi * R * r * r, 4 * kPi * kPi * R * r, 1e-6},
+      {"sphere cut", sphere_cut(), 4.0 / 3.0 * kPi * 1000.0 - kPi * 25.0 * 25.0 / 3.0,
+       400.0 * kPi - 100.0 * kPi + 75.0 * kPi, 1e-6},
+      {"ellipsoid cut", ellipsoid_cut(), 0.0, 0.0, 1e-4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir tmp;
+    occt_mass want = mass_of(c.shape);
+    if (c.volume > 0) {
+      EXPECT_NEAR(want.volume, c.volume, 1e-9 * c.volume);
+      EXPECT_NEAR(want.area, c.area, 1e-9 * c.area);
+    }
+    gco_block block;
+    ASSERT_TRUE(import_shape(c.shape, &block));
+    const program_log dresk = run_dresk(tmp, &block);
+    free_gco_block(&block);
+    EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+    const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
+    EXPECT_EQ(q.run.exit_code, 0) << q.log;
+    EXPECT_FALSE(has(q.log, "evaluating mass properties")) << q.log;
+    gco_block back;
+    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+    ASSERT_EQ(solids.size(), 1u) << q.log;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
+    EXPECT_NEAR(volume, want.volume, c.relative * want.volume);
+    EXPECT_NEAR(area, want.area, c.relative * want.area);
+    free_gco_block(&back);
+  }
+}
+
+// When the kernel cannot give a solid's mass properties the solid is written without them
+// (never with zeros), the failure is in the run log and the run confirms 1 (read errors).
+TEST(QuillonRealSolids, MassPropertiesNotComputedAreNotWritten) {
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(BRepPrimAPI_MakeTorus(20.0, 5.0).Shape(), &block));
+  const program_log dresk = run_dresk(tmp, &block);
+  free_gco_block(&block);
+  ASSERT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  const program_log q =
+      run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"}, {"PSK_FAULTS=PK_TOPOL_eval_mass_props:1:9003"});
+  EXPECT_TRUE(has(q.log, "ERROR 9003 evaluating mass properties for region")) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "1," + tmp.file("back.gco") + "\n");
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 1u) << q.log;
+  double volume = -1, area = -1;
+  EXPECT_FALSE(mprops_of(&back, solids[0], &volume, &area)) << volume << " " << area;
+  free_gco_block(&back);
+}
+
+namespace {
+
+// A spring: a circle of radius 1 swept along `turns` turns of a helix of radius 10 and pitch
+// 4, closed by its two end discs. Open CASCADE approximates the swept face by pieces joined
+// at knots of full multiplicity, each with a small bend: over three turns the bend is
+// 6e-7 rad on legs of 4.7 mm (3e-9 m off), over two 1.1e-5 rad on legs of 5.7 mm (6e-8 m).
+TopoDS_Shape spring(double turns) {
+  Handle(Geom_CylindricalSurface) cyl = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 10.0);
+  const double pitch = 4.0;
+  const gp_Lin2d line(gp_Pnt2d(0, 0), gp_Dir2d(2 * kPi, pitch));
+  const double length = turns * std::hypot(2 * kPi, pitch);
+  Handle(Geom2d_TrimmedCurve) seg = new Geom2d_TrimmedCurve(new Geom2d_Line(line), 0.0, length);
+  TopoDS_Edge helix = BRepBuilderAPI_MakeEdge(seg, cyl);
+  BRepLib::BuildCurves3d(helix);
+  const TopoDS_Wire spine = BRepBuilderAPI_MakeWire(helix);
+  gp_Pnt p;
+  gp_Vec t;
+  BRepAdaptor_Curve ac(helix);
+  ac.D1(ac.FirstParameter(), p, t);
+  const gp_Circ circle(gp_Ax2(p, gp_Dir(t)), 1.0);
+  const TopoDS_Wire profile = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle));
+  BRepOffsetAPI_MakePipeShell pipe(spine);
+  pipe.SetMode(Standard_False);
+  pipe.Add(profile);
+  pipe.Build();
+  pipe.MakeSolid();
+  return pipe.Shape();
+}
+
+}  // namespace
+
+// Helical sweeps through kestrow371 and dresk. A swept face whose joins bend by less than
+// the kernel resolves makes a solid, which comes back with Open CASCADE's volume and area;
+// one whose joins bend visibly is refused by the kernel as discontinuous (129): the solid
+// fails, its end discs come back as sheets and the run says so.
+TEST(QuillonRealSolids, HelicalSweeps) {
+  for (const double turns : {3.0, 2.0}) {
+    SCOPED_TRACE(turns);
+    const bool solid = turns == 3.0;
+    const TopoDS_Shape s = spring(turns);
+    const occt_mass want = mass_of(s);
+    EXPECT_NEAR(want.volume, kPi * turns * std::hypot(2 * kPi * 10.0, 4.0), 1e-3 * want.volume);
+    scratch_dir tmp;
+    gco_block block;
+    ASSERT_TRUE(import_shape(s, &block));
+    // Without NX's healing: its consistency checks of the degree-10 face take seconds.
+    const program_log dresk = run_dresk(tmp, &block, {"no_heal_nx"});
+    free_gco_block(&block);
+    EXPECT_EQ(dresk.run.exit_code, solid ? 0 : 1) << dresk.log;
+    EXPECT_EQ(has(dresk.log, "|      1      |      1           |      0        |\n"), solid) << dresk.log;
+    EXPECT_EQ(has(dresk.log, "Error 129 in creation of surface\n"), !solid) << dresk.log;
+    const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
+    gco_block back;
+    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+    if (!solid) {
+      EXPECT_TRUE(solids.empty()) << q.log;
+      EXPECT_EQ(slots_of_type(back, GCO_OSOLID).size(), 2u) << q.log;
+      free_gco_block(&back);
+      continue;
+    }
+    ASSERT_EQ(solids.size(), 1u) << q.log;
+    double volume = 0, area = 0;
+    ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
+    EXPECT_NEAR(volume, want.volume, 1e-4 * want.volume);
+    EXPECT_NEAR(area, want.area, 1e-4 * want.area);
+    free_gco_block(&back);
+  }
+}
+
+namespace {
+
+// A bolt: a hexagonal head (across flats 16, height 6) on a shank of radius 4 and length 30
+// with a conical tip 1 long down to radius 3, as one solid whose faces are all apart: each face has edges of its
+// own, so no two faces share an edge and kestrow cannot make a solid of them.
+TopoDS_Shape loose_bolt() {
+  BRepBuilderAPI_MakePolygon hex;
+  for (int k = 0; k < 6; ++k) {
+    const double a = kPi / 3.0 * k;
+    hex.Add(gp_Pnt(16.0 / std::sqrt(3.0) * std::cos(a), 16.0 / std::sqrt(3.0) * std::sin(a), 0.0));
+  }
+  hex.Close();
+  const TopoDS_Shape head = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(hex.Wire()).Face(), gp_Vec(0, 0, 6)).Shape();
+  const TopoDS_Shape shank = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -30), gp::DZ()), 4.0, 30.0).Shape();
+  const TopoDS_Shape tip = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, -31), gp::DZ()), 3.0, 4.0, 1.0).Shape();
+  const TopoDS_Shape bolt = BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(head, shank).Shape(), tip).Shape();
+  BRep_Builder B;
+  TopoDS_Shell shell;
+  B.MakeShell(shell);
+  for (TopExp_Explorer f(bolt, TopAbs_FACE); f.More(); f.Next())
+    B.Add(shell, BRepBuilderAPI_Copy(f.Current()).Shape());
+  TopoDS_Solid solid;
+  B.MakeSolid(solid);
+  B.Add(solid, shell);
+  return solid;
+}
+
+}  // namespace
+
+// A bolt whose faces kestrow cannot make into a solid comes into the part as one-face
+// sheets: each keeps a positive area (the shank and the tip, on closed surfaces, came out
+// negative), none is deleted as tiny or superfluous, and every face comes back with about
+// its Open CASCADE area.
+TEST(QuillonRealSolids, BoltOfOneFaceSheetsKeepsEverySheet) {
+  const TopoDS_Shape bolt = loose_bolt();
+  std::vector<double> areas;
+  for (TopExp_Explorer f(bolt, TopAbs_FACE); f.More(); f.Next()) {
+    GProp_GProps a;
+    BRepGProp::SurfaceProperties(f.Current(), a);
+    areas.push_back(a.Mass());
+  }
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(bolt, &block));
+  // Without sewing the faces stay one-face sheets; debug prints the area of each.
+  const program_log dresk = run_dresk(tmp, &block, {"nosew", "debug"});
+  free_gco_block(&block);
+  EXPECT_TRUE(has(dresk.log, "INFO : No. of sheet bodies flagged for keeping = 11\n")) << dresk.log;
+  EXPECT_FALSE(has(dresk.log, "Deleted (tiny + superfluous) sheet body")) << dresk.log;
+  EXPECT_FALSE(has(dresk.log, "Surface area = -")) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> sheets = slots_of_type(back, GCO_OSOLID);
+  ASSERT_EQ(sheets.size(), areas.size()) << q.log;
+  std::vector<double> back_areas;
+  for (int id : sheets) {
+    double volume = 0, area = 0;
+    ASSERT_TRUE(mprops_of(&back, id, &volume, &area)) << id;
+    back_areas.push_back(area);
+  }
+  std::sort(areas.begin(), areas.end());
+  std::sort(back_areas.begin(), back_areas.end());
+  // The per-face sheets kestrow makes bound their circular edges a little off the circle.
+  for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(back_areas[i], areas[i], 1e-3 * areas[i]) << i;
+  free_gco_block(&back);
+}
+
+// Several solids, one of whose faces cannot be read (the kernel's surface readout fails on
+// the box's first face): that body alone is written as open pieces, the others whole; the
+// run log names the body as an error and the run does not confirm 0.
+TEST(QuillonRealSolids, FailedFaceLosesOnlyItsBody) {
+  BRep_Builder B;
+  TopoDS_Compound c;
+  B.MakeCompound(c);
+  B.Add(c, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape());
+  B.Add(c, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 0, 0), gp::DZ()), 4.0, 10.0).Shape());
+  B.Add(c, BRepPrimAPI_MakeSphere(gp_Pnt(60, 0, 0), 5.0).Shape());
+  B.Add(c, BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(90, 0, 0), gp::DZ()), 10.0, 2.0).Shape());
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(c, &block));
+  const program_log dresk = run_dresk(tmp, &block);
+  free_gco_block(&block);
+  ASSERT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"confirm", "2"}, {"PSK_FAULTS=OUTSUR:1:9003"});
+  EXPECT_TRUE(has(q.log, "Error 9003 in reading surface data for face id ")) << q.log;
+  const size_t named = q.log.find("ERROR: PS Solid body tag ");
+  ASSERT_NE(named, std::string::npos) << q.log;
+  EXPECT_NE(q.log.find(" type open solid\n", named), std::string::npos) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "1," + tmp.file("back.gco") + "\n");
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  // The cylinder, sphere and torus whole; the box's faces in open solids, none lost.
+  EXPECT_EQ(slots_of_type(back, GCO_BSOLID).size(), 3u) << q.log;
+  int open_faces = 0;
+  for (int id : slots_of_type(back, GCO_OSOLID))
+    open_faces += bsolid_face_count(static_cast<const gco::bsolid*>(back.slots[id].record));
+  EXPECT_EQ(open_faces, 6) << q.log;
+  free_gco_block(&back);
+}
