@@ -353,7 +353,13 @@ std::string nxk_fail_text(int code) {
   auto it = g_session.fail_texts.find(code);
   if (it != g_session.fail_texts.end()) return it->second;
   for (const fail_text& t : k_texts)
-    if (t.code == code) return t.text;
+    if (t.code != code) {
+      continue;
+    } else if (code == NXK_ERR_BAD_PART_FILE && !g_session.part_fault.empty()) {
+      return std::string(t.text) + " - " + g_session.part_fault;
+    } else {
+      return t.text;
+    }
   return "";
 }
 
