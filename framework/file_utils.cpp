@@ -464,6 +464,11 @@ int open_replacement_file(const char* path, replacement_file* r) {
   struct stat st;
   char resolved[PATH_MAX];
   if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && realpath(path, resolved)) target = resolved;
+  // A folder of the name is no file the rename could replace.
+  if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
   // Beside the target, so the rename stays on one file system; the name's last component
   // keeps within the longest file name.
   const size_t slash = target.rfind('/');
