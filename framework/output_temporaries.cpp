@@ -44,10 +44,12 @@ void remove_stale_output_temporaries(const std::string& target) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     // "<target>.<pid>.tmp" or "<target>.<pid>.<six letters or digits>.tmp".
     const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - 4, 4, ".tmp") != 0)
-      continue;
-    const std::string rest = name.substr(prefix.size(), name.size() - 4 - prefix.size());
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    // The temporary of a write into the temporary itself ("<target>.<pid>.tmp.<more>").
+    const size_t inner = name.find(".tmp.", prefix.size());
+    const std::string own = inner == std::string::npos ? name : name.substr(0, inner + 4);
+    if (own.compare(own.size() - 4, 4, ".tmp") != 0) continue;
+    const std::string rest = own.substr(prefix.size(), own.size() - 4 - prefix.size());
     const size_t dot = rest.find('.');
     const std::string digits = rest.substr(0, dot);
     const std::string unique = dot == std::string::npos ? "" : rest.substr(dot + 1);

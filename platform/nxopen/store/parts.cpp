@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "framework/output_temporaries.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_parts.h"
@@ -115,6 +116,7 @@ int write_file(const std::string& path, const std::string& text) {
     if (fd < 0 && errno != EEXIST) return NXK_ERR_NO_FILE;
   }
   if (fd < 0) return NXK_ERR_NO_FILE;
+  hold_output_temporary(tmp);  // removed at an interrupt or a termination
   bool ok = true;
   for (size_t at = 0; ok && at < text.size();) {
     const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
@@ -125,8 +127,10 @@ int write_file(const std::string& path, const std::string& text) {
   ok = ::close(fd) == 0 && ok;
   if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());
+    release_output_temporary(tmp);
     return NXK_ERR_NO_FILE;
   }
+  release_output_temporary(tmp);
   return 0;
 }
 
