@@ -248,6 +248,8 @@ struct nxk_part {
   int active_body = 0;                           // pid of the body signed primitives meet
   // Occurrences of this part as a root: made when asked, never saved.
   std::vector<nxk_owned<nxk_object>> occurrences;
+  // Where each occurrence (its path and prototype tag) stands in `occurrences`.
+  std::map<std::pair<std::vector<tag_t>, tag_t>, size_t> occurrence_index;
   std::vector<nxk_attr> attrs;                   // part attributes
   nxk_view_state views;                          // views, layouts, edits, cameras (nxk_views)
   std::map<int, nxk_owned<nxk_object>> objects;  // by pid

@@ -36,8 +36,10 @@ bool holds(const std::string& file, const nxk_part* target, int depth = 0) {
 // when 0), made if need be.
 nxk_object* occurrence(nxk_part* r, const std::vector<tag_t>& path, const nxk_object* proto = nullptr) {
   const tag_t pt = proto ? proto->tag : 0;
-  for (auto& o : r->occurrences)
-    if (o->occ_path == path && o->occ_proto == pt) return o.get();
+  const auto key = std::make_pair(path, pt);
+  if (auto it = r->occurrence_index.find(key); it != r->occurrence_index.end())
+    return r->occurrences[it->second].get();
+  r->occurrence_index[key] = r->occurrences.size();
   auto o = std::make_unique<nxk_object>();
   o->pid = -static_cast<int>(r->occurrences.size()) - 1;
   o->tag = nxk_new_tag();
