@@ -1,8 +1,11 @@
 #include "dbio/src/UG/session/ug_output_files.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -27,9 +30,35 @@ ug_made_part_file* made_entry(const std::string& target) {
   return nullptr;
 }
 
+// An earlier file that a run killed outright left set aside ("<target>.<pid>.earlier", its
+// process gone) is the target's last whole part: it goes back over what that run left.
+void restore_abandoned_earlier_file(const std::string& target) {
+  const fs::path t(target);
+  const fs::path dir = t.has_parent_path() ? t.parent_path() : fs::path(".");
+  const std::string prefix = t.filename().string() + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const size_t tail = name.size() >= 8 ? name.size() - 8 : 0;
+    if (name.size() <= prefix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(tail, 8, ".earlier") != 0)
+      continue;
+    const std::string digits = name.substr(prefix.size(), tail - prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == static_cast<long>(getpid()) || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+      continue;
+    std::error_code mv;
+    fs::rename(it->path(), target, mv);
+    if (!mv) progress_warn("WARNING : NX part file %s given back from an interrupted run\n", target.c_str());
+    return;
+  }
+}
+
 }  // namespace
 
 int free_target_part_name_ug(const std::string& target) {
+  restore_abandoned_earlier_file(target);
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(target, ec);
   if (ec || !fs::exists(st)) {
