@@ -228,6 +228,21 @@ TEST(BadInputRuns, EachRunEndsWithTrueCodesAndLeavesItsOutputWholeOrAsItWas) {
   }
 }
 
+// A mirrored body written by mavrin reads back through fennick with every face whole.
+TEST(BadInputRuns, AMirroredBodyWrittenByMavrinReadsBackWhole) {
+  scratch_dir tmp;
+  const auto env = testsupport::scratch_environment(tmp.path);
+  const auto written =
+      testsupport::run_program(kBin + "mavrin", {kPrt + "mirror_body.prt", "mb", "confirm", "1"}, env, tmp.path);
+  ASSERT_EQ(written.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"});
+  const auto back = testsupport::run_program(kBin + "fennick", {"mb", "mb.gco", "confirm", "2"}, env, tmp.path);
+  const std::vector<std::string> log = read_lines(tmp.file("qvcprogress0a.log"));
+  EXPECT_FALSE(any_line_contains(log, "connectivity")) << read_file(tmp.file("qvcprogress0a.log"));
+  EXPECT_FALSE(any_line_contains(log, "solid not valid"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"});
+}
+
 // ---- kills ----
 
 // Runs dresk and signals it at a known moment: a first run with the NX call log in a file
