@@ -1,6 +1,7 @@
 #include "framework/output_temporaries.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@ volatile sig_atomic_t g_used[kSlots];
 char g_kept[kSlots][kNameSize];
 char g_targets[kSlots][kNameSize];
 volatile sig_atomic_t g_kept_used[kSlots];
+volatile sig_atomic_t g_child = 0;
 
 void on_termination(int sig) {
   remove_output_temporaries_now();
@@ -113,7 +115,14 @@ void release_set_aside_file(const std::string& kept) {
     if (g_kept_used[i] && kept == g_kept[i]) g_kept_used[i] = 0;
 }
 
+void note_waited_child(int pid) { g_child = pid; }
+
 void remove_output_temporaries_now() {
+  if (const pid_t child = static_cast<pid_t>(g_child)) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    g_child = 0;
+  }
   for (int i = 0; i < kSlots; ++i)
     if (g_used[i]) unlink(g_names[i]);
   for (int i = 0; i < kSlots; ++i)

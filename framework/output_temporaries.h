@@ -30,8 +30,12 @@ void drop_output_temporary(const std::string& temporary);
 void hold_set_aside_file(const std::string& kept, const std::string& target);
 void release_set_aside_file(const std::string& kept);
 
-// Async-signal-safe: removes every listed temporary file and puts back every listed earlier
-// file (for signal handlers).
+// The child process the run waits for (0 none): a termination kills it first, so it writes
+// nothing after the run has cleaned up.
+void note_waited_child(int pid);
+
+// Async-signal-safe: kills a waited child, removes every listed temporary file and puts back
+// every listed earlier file (for signal handlers).
 void remove_output_temporaries_now();
 
 // Handlers for SIGINT and SIGTERM that remove the listed temporaries and then end the

@@ -245,15 +245,15 @@ TEST(BadInputRuns, AMirroredBodyWrittenByMavrinReadsBackWhole) {
 
 // ---- kills ----
 
-// Runs dresk and signals it at a known moment: a first run with the NX call log in a file
+// Runs `program` (dresk or orvell) on `input` into out.prt and signals it at a known moment: a first run with the NX call log in a file
 // finds the number of the `nth` call of `routine`; the second run stops itself after that
 // call (NXK_STOP_AFTER_CALL), gets the signal, and goes on. The wait status, or -2 when the
 // run ended before the moment.
-int run_dresk_killed(const scratch_dir& tmp, const std::string& gco, const std::string& routine, int nth,
-                     int sig) {
+int run_killed(const std::string& program, const scratch_dir& tmp, const std::string& input,
+               const std::string& routine, int nth, int sig) {
   const std::string calls = tmp.file("calls.log");
   std::remove(calls.c_str());
-  testsupport::run_program(kBin + "dresk", {gco, "dry.prt"},
+  testsupport::run_program(kBin + program, {input, "dry.prt"},
                            testsupport::scratch_environment(tmp.path, {"NXK_CALL_LOG=" + calls}), tmp.path);
   long moment = -1;
   int count = 0;
@@ -271,7 +271,7 @@ int run_dresk_killed(const scratch_dir& tmp, const std::string& gco, const std::
     const int null = ::open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    std::vector<std::string> args = {kBin + "dresk", gco, "out.prt", "confirm", "4"};
+    std::vector<std::string> args = {kBin + program, input, "out.prt", "confirm", "4"};
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -309,7 +309,7 @@ TEST(BadInputRuns, KillsAfterThePartIsMadeLeaveTheEarlierPart) {
   for (int sig : {SIGTERM, SIGKILL}) {
     for (const auto& m : moments) {
       SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM after " : "SIGKILL after ") + m.routine);
-      const int status = run_dresk_killed(tmp, "two.gco", m.routine, m.nth, sig);
+      const int status = run_killed("dresk", tmp, "two.gco", m.routine, m.nth, sig);
       ASSERT_GE(status, 0) << "the run ended before the moment";
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
       EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
@@ -332,6 +332,38 @@ TEST(BadInputRuns, KillsAfterThePartIsMadeLeaveTheEarlierPart) {
   EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"0,out.prt"});
   EXPECT_NE(read_file(tmp.file("out.prt")), earlier);
   for (const std::string& n : testsupport::folder_names(tmp.path)) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+}
+
+// orvell on the sample part (curves, B-surfaces, open solids through the kernel): a
+// termination or a kill after the part is made, before and after its solids, leaves the
+// earlier part and none of the solid step's files.
+TEST(BadInputRuns, OrvellKilledAroundItsSolidStepLeavesTheEarlierPart) {
+  scratch_dir tmp;
+  ASSERT_EQ(testsupport::run_program(kBin + "orvell", {kSample, "out.prt"}, testsupport::scratch_environment(tmp.path),
+                                     tmp.path)
+                .exit_code,
+            0);
+  const std::string earlier = read_file(tmp.file("out.prt"));
+  for (int sig : {SIGTERM, SIGKILL}) {
+    for (const auto& m : std::vector<std::pair<const char*, int>>{
+             {"UF_PART_open", 1}, {"UF_MODL_create_bsurf", 1}, {"UF_MODL_ask_body_type", 2}}) {
+      SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM after " : "SIGKILL after ") + m.first);
+      const int status = run_killed("orvell", tmp, kSample, m.first, m.second, sig);
+      ASSERT_GE(status, 0) << "the run ended before the moment";
+      // Once the kernel's handler is in (open solids), a termination ends the kernel call and
+      // the run goes on to fail (completion code 1).
+      EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == sig) ||
+                  (sig == SIGTERM && WIFEXITED(status) && WEXITSTATUS(status) == 1))
+          << status;
+      EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
+      for (const std::string& n : testsupport::folder_names(tmp.path)) {
+        EXPECT_EQ(n.find("qvcug"), std::string::npos) << n;
+        if (sig == SIGTERM) {
+          EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+        }
+      }
+    }
+  }
 }
 
 // Six runs at once writing one part name: the part left is one whole run's output, and
