@@ -1,10 +1,13 @@
 #include "framework/output_temporaries.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,11 +23,45 @@ constexpr size_t kNameSize = 4096;
 // Fixed storage: a signal handler reads it without allocating.
 char g_names[kSlots][kNameSize];
 volatile sig_atomic_t g_used[kSlots];
+volatile sig_atomic_t g_folder[kSlots];  // the temporary is a folder
 // Earlier files set aside (kept name, target name), put back at a signal.
 char g_kept[kSlots][kNameSize];
 char g_targets[kSlots][kNameSize];
 volatile sig_atomic_t g_kept_used[kSlots];
 volatile sig_atomic_t g_child = 0;
+
+// The kernel's directory entry (getdents64).
+struct dir_entry {
+  uint64_t ino;
+  int64_t off;
+  unsigned short reclen;
+  unsigned char type;
+  char name[1];
+};
+
+// Async-signal-safe removal of `name` below the folder `at`: system calls only, a bounded
+// depth, fixed buffers.
+void remove_tree_at(int at, const char* name, int depth) {
+  if (unlinkat(at, name, 0) == 0 || depth > 8) return;
+  const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  for (bool removed = true; removed;) {
+    removed = false;
+    lseek(fd, 0, SEEK_SET);
+    alignas(8) char buf[2048];
+    for (long n; (n = syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0;) {
+      for (long off = 0; off < n;) {
+        const dir_entry* d = reinterpret_cast<const dir_entry*>(buf + off);
+        off += d->reclen;
+        if (d->name[0] == '.' && (d->name[1] == 0 || (d->name[1] == '.' && d->name[2] == 0))) continue;
+        remove_tree_at(fd, d->name, depth + 1);
+        removed = true;
+      }
+    }
+  }
+  close(fd);
+  unlinkat(at, name, AT_REMOVEDIR);
+}
 
 void on_termination(int sig) {
   remove_output_temporaries_now();
@@ -68,17 +105,23 @@ void remove_stale_output_temporaries(const std::string& target) {
   }
 }
 
-void hold_output_temporary(const std::string& path) {
+namespace {
+void hold(const std::string& path, bool folder) {
   if (path.empty() || path.size() >= kNameSize) return;
   for (int i = 0; i < kSlots; ++i)
     if (g_used[i] && path == g_names[i]) return;
   for (int i = 0; i < kSlots; ++i)
     if (!g_used[i]) {
       std::memcpy(g_names[i], path.c_str(), path.size() + 1);
+      g_folder[i] = folder ? 1 : 0;
       g_used[i] = 1;
       return;
     }
 }
+}  // namespace
+
+void hold_output_temporary(const std::string& path) { hold(path, false); }
+void hold_output_folder(const std::string& path) { hold(path, true); }
 
 void release_output_temporary(const std::string& path) {
   for (int i = 0; i < kSlots; ++i)
@@ -124,7 +167,12 @@ void remove_output_temporaries_now() {
     g_child = 0;
   }
   for (int i = 0; i < kSlots; ++i)
-    if (g_used[i]) unlink(g_names[i]);
+    if (g_used[i]) {
+      if (g_folder[i])
+        remove_tree_at(AT_FDCWD, g_names[i], 0);
+      else
+        unlink(g_names[i]);
+    }
   for (int i = 0; i < kSlots; ++i)
     if (g_kept_used[i]) rename(g_kept[i], g_targets[i]);
 }

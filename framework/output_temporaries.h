@@ -17,6 +17,9 @@ void remove_stale_output_temporaries(const std::string& target);
 // names at once, each shorter than 4096 bytes (longer ones are not listed).
 void hold_output_temporary(const std::string& path);
 void release_output_temporary(const std::string& path);
+// A folder a run fills and then moves into its target, removed whole at SIGINT/SIGTERM;
+// release_output_temporary takes it off the list.
+void hold_output_folder(const std::string& path);
 
 // Renames `temporary` over `target` and takes it off the list: 0, or -1 with the temporary
 // removed and the target as it was.

@@ -1,6 +1,6 @@
 // Temporaries of outputs: the ones a killed process left go at the next write of their
-// target, a running process's stay; a listed temporary goes at a termination, and an earlier
-// file set aside comes back.
+// target, a running process's stay; a listed temporary file or folder goes at a termination,
+// and an earlier file set aside comes back.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -70,13 +70,18 @@ TEST(OutputTemporaries, ATerminationRemovesTheListedTemporariesAndPutsBackWhatWa
     hold_set_aside_file(tmp.file("kept"), tmp.file("out.prt"));
     write_file(tmp.file("out.prt.work"), "part-made");
     hold_output_temporary(tmp.file("out.prt.work"));
+    // A staging folder with files two levels down.
+    std::filesystem::create_directories(tmp.file(".part.new/_bcd/csghist"));
+    write_file(tmp.file(".part.new/_pd"), "half");
+    write_file(tmp.file(".part.new/_bcd/csghist/h"), "half");
+    hold_output_folder(tmp.file(".part.new"));
     raise(SIGSTOP);
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
   ASSERT_TRUE(WIFSTOPPED(status));
-  EXPECT_EQ(folder_names(tmp.path).size(), 3u);  // kept, the replacement, the work file
+  EXPECT_EQ(folder_names(tmp.path).size(), 4u);  // kept, the replacement, the work file, the folder
   kill(pid, SIGTERM);
   kill(pid, SIGCONT);
   ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -16,6 +16,7 @@
 
 #include "dbio/src/rezur/write/entity_records.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_log.h"
 
 namespace rezur_write {
@@ -358,7 +359,10 @@ int c4x_begin_stage(const std::string& folder, c4x_stage* stage) {
   }
   for (const std::string& p : patterns) {
     stage->folder = make_temp_folder(p);
-    if (!stage->folder.empty()) return 0;
+    if (!stage->folder.empty()) {
+      hold_output_folder(stage->folder);  // removed at an interrupt or a termination
+      return 0;
+    }
   }
   access_refused();
   return -1;
@@ -433,6 +437,7 @@ int c4x_commit_stage(const c4x_stage& stage, int list_number) {
 void c4x_discard_stage(c4x_stage* stage) {
   if (!stage || stage->folder.empty()) return;
   remove_tree(stage->folder);
+  release_output_temporary(stage->folder);
   stage->folder.clear();
 }
 
