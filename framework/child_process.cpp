@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "framework/output_temporaries.h"
 #include "framework/run_log.h"
 #include "framework/string_utils.h"
 
@@ -49,9 +50,15 @@ int spawn(const std::vector<std::string>& args, const posix_spawn_file_actions_t
 
 int wait_for(pid_t pid) {
   int status = 0;
+  // A termination while the child runs ends the child too (output_temporaries.h).
+  note_waited_child(pid);
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      note_waited_child(0);
+      return -1;
+    }
   }
+  note_waited_child(0);
   return exit_code_of(status);
 }
 

@@ -17,6 +17,7 @@
 #include "framework/generic_lists.h"
 #include "framework/int_sort.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "framework/string_utils.h"
@@ -463,15 +464,23 @@ int open_replacement_file(const char* path, replacement_file* r) {
   struct stat st;
   char resolved[PATH_MAX];
   if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && realpath(path, resolved)) target = resolved;
+  // A folder of the name is no file the rename could replace.
+  if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
   // Beside the target, so the rename stays on one file system; the name's last component
   // keeps within the longest file name.
   const size_t slash = target.rfind('/');
   const size_t base = slash == std::string::npos ? 0 : slash + 1;
-  constexpr size_t kSuffix = 7;  // ".XXXXXX"
+  // Named for the target and this process, so the next write of the target can tell the
+  // temporary a killed run left from one a running process writes.
+  remove_stale_output_temporaries(target);
+  const std::string tail = "." + std::to_string(static_cast<long>(getpid())) + ".XXXXXX.tmp";
   std::string temp = target;
-  if (temp.size() - base + kSuffix > NAME_MAX) temp.resize(base + NAME_MAX - kSuffix);
-  temp += ".XXXXXX";
-  const int fd = mkstemp(temp.data());
+  if (temp.size() - base + tail.size() > NAME_MAX) temp.resize(base + NAME_MAX - tail.size());
+  temp += tail;
+  const int fd = mkstemps(temp.data(), 4);
   if (fd < 0) return -1;
   FILE* file = fdopen(fd, "wb");
   if (!file) {
@@ -482,6 +491,7 @@ int open_replacement_file(const char* path, replacement_file* r) {
     return -1;
   }
   r->file = file;
+  hold_output_temporary(temp);
   r->temp = std::move(temp);
   r->target = std::move(target);
   return 0;
@@ -504,6 +514,7 @@ int commit_replacement_file(replacement_file* r) {
   if (std::fclose(r->file) != 0) ok = false;
   if (ok) ok = std::rename(r->temp.c_str(), r->target.c_str()) == 0;
   if (!ok) ::unlink(r->temp.c_str());
+  release_output_temporary(r->temp);
   *r = replacement_file{};
   return ok ? 0 : -1;
 }
@@ -511,6 +522,7 @@ int commit_replacement_file(replacement_file* r) {
 void drop_replacement_file(replacement_file* r) {
   if (r->file) std::fclose(r->file);
   if (!r->temp.empty()) ::unlink(r->temp.c_str());
+  release_output_temporary(r->temp);
   *r = replacement_file{};
 }
 

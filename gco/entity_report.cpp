@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/file_utils.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
@@ -316,7 +317,9 @@ void put_html_style(FILE* f) {
 
 void write_html_table(const std::vector<row_count>& rows) {
   if (entity_table_html_file.empty()) return;
-  FILE* f = std::fopen(entity_table_html_file.c_str(), "w");
+  // Written beside its name and renamed over it when whole.
+  replacement_file beside;
+  FILE* f = open_replacement_file(entity_table_html_file.c_str(), &beside) == 0 ? beside.file : nullptr;
   if (!f) {
     progress_error("Error - cannot create the entity table file %s\n",
                    entity_table_html_file.c_str());
@@ -337,7 +340,8 @@ void write_html_table(const std::vector<row_count>& rows) {
       print_html_entity_row(f, kRows[r].name, c.total, 0, c.total);
   }
   std::fputs("</table>\n", f);
-  std::fclose(f);
+  if (commit_replacement_file(&beside) != 0)
+    progress_error("Error - cannot create the entity table file %s\n", entity_table_html_file.c_str());
 }
 
 bool xml_entities() { return progress_log.xml && progress_log.listents && progress_log.file; }

@@ -107,13 +107,17 @@ int write_gco_file(const char* path, int form, gco_slot* slots, int count) {
   int status = 0;
   int reached = 0;
   int omitted = 0;
-  // An earlier file of the name is replaced only by a whole write: the new one is written
-  // beside it and renamed over it at the end. Without one the file is written in place.
+  // The file is written beside its name and renamed over it only when whole, so a failed
+  // or killed write leaves an earlier file (or none) as it was. Where no replacement can be
+  // had beside it (a name that is no regular file) the file is written in place.
   replacement_file beside;
+  bool earlier = false;
   {
     std::error_code ec;
-    if (path && std::filesystem::is_regular_file(path, ec) && open_replacement_file(path, &beside) != 0)
-      beside = replacement_file{};  // not to be had: in place, as without an earlier file
+    earlier = path && std::filesystem::is_regular_file(path, ec);
+    const bool none = path && *path && !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    if ((earlier || none) && open_replacement_file(path, &beside) != 0)
+      beside = replacement_file{};  // not to be had: in place
   }
   const bool replacing = beside.file != nullptr;
   const bool opened = open_gco_writer_on(beside.file, path, form, &w) == 0;
@@ -146,7 +150,7 @@ int write_gco_file(const char* path, int form, gco_slot* slots, int count) {
     }
     if (status != 0) {
       drop_replacement_file(&beside);
-      progress_warn("WARNING : GCO file %s not replaced - earlier file left unchanged\n", path);
+      if (earlier) progress_warn("WARNING : GCO file %s not replaced - earlier file left unchanged\n", path);
     }
   }
   if (status != 0) run_status.write_status = 1;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 
+#include "framework/file_utils.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
@@ -223,7 +224,9 @@ void list_gco_attributes(gco_block* block) {
     if (::stat(tess_options.attr_file_include.c_str(), &st) == 0)
       read_attribute_filter(tess_options.attr_file_include.c_str(), include_list);
   }
-  FILE* f = std::fopen(tess_options.attributes_file.c_str(), "w");
+  // Written beside its name and renamed over it when whole.
+  replacement_file beside;
+  FILE* f = open_replacement_file(tess_options.attributes_file.c_str(), &beside) == 0 ? beside.file : nullptr;
   if (!f) {
     tess_options.remove_qv_attrs = saved;
     return;
@@ -266,7 +269,7 @@ void list_gco_attributes(gco_block* block) {
   }
   std::fputs(kRule, f);
   std::fputs(kRule, f);
-  std::fclose(f);
+  commit_replacement_file(&beside);
   include_list.clear();
   tess_options.remove_qv_attrs = saved;
 }

@@ -298,8 +298,8 @@ TEST_F(Writer, CountOfZeroGivesAnEmptyFileAndFailure) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(write_gco_file(path.c_str(), GCO_FORM_BINARY, tb.b.slots, 0), -1);
   err = ::testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(testsupport::file_exists(path));
-  EXPECT_EQ(read_file(path), "");
+  // A write that fails leaves no file where none was.
+  EXPECT_FALSE(testsupport::file_exists(path));
   EXPECT_EQ(run_status.write_status, 1);
   EXPECT_EQ(err, " \n  Write errors found - see progress file\n \n"
                  "  Failure to write entities to VWR file\n");
@@ -310,8 +310,9 @@ TEST_F(Writer, CountOfZeroGivesAnEmptyFileAndFailure) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(write_gco_file(path.c_str(), GCO_FORM_TEXT, nullptr, 3), -1);
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(read_file(path), "");
+  EXPECT_FALSE(testsupport::file_exists(path));
   EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));  // no temporary either
 }
 
 TEST_F(Writer, OutcomeWithViewer) {
@@ -611,9 +612,9 @@ TEST_F(FacetSection, WithoutFacettingTheMarkerSaysNoBlocksAndTheWriteFails) {
   EXPECT_EQ(run_status.write_status, 1);
   EXPECT_NE(log.text().find("build_ogl_fsurfs - facetting not available in this build"),
             std::string::npos);
-  std::string tail = str("QVL OGL ") + be32(1) + be32(0);
-  ASSERT_GE(got.size(), tail.size());
-  EXPECT_EQ(to_hex(got.substr(got.size() - tail.size())), to_hex(tail));
+  // The failed write leaves no file where none was.
+  EXPECT_EQ(got, "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 TEST_F(FacetSection, SwitchedOffWritesNothingAfterTheLastRecord) {

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "framework/output_temporaries.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "platform/parasolid/ki.h"
@@ -81,7 +82,8 @@ void ps_signal_handler(int signal_number, int code) {
   int in_kernel = 0;
   PK_SESSION_is_in_kernel(&in_kernel);
   const int fault = signal_number == SIGILL || signal_number == SIGFPE;
-  const int resume = signal_number == SIGINT || (fault && in_kernel && code <= 0);
+  // A termination (a batch queue's SIGTERM) is taken as an interrupt is.
+  const int resume = signal_number == SIGINT || signal_number == SIGTERM || (fault && in_kernel && code <= 0);
   if (resume) {
     const int two = PSK_KABORT_INPUT;
     int ifail = 0;
@@ -93,6 +95,7 @@ void ps_signal_handler(int signal_number, int code) {
   }
   say_line("Attempt to restart after catastrophic error has failed\n", 0, 0, "");
   say_line("Program terminating\n", 0, 0, "");
+  remove_output_temporaries_now();
   _exit(-999);
 }
 
@@ -103,6 +106,6 @@ void set_ps_signal_handlers() {
   sa.sa_sigaction = on_signal;
   sa.sa_flags = SA_SIGINFO;
   sigemptyset(&sa.sa_mask);
-  const int signals[4] = {SIGSEGV, SIGINT, SIGILL, SIGFPE};
+  const int signals[5] = {SIGSEGV, SIGINT, SIGTERM, SIGILL, SIGFPE};
   for (int s : signals) sigaction(s, &sa, nullptr);
 }

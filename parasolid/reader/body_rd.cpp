@@ -396,6 +396,8 @@ void regroup_open_solids(gco_slot* slots, int first, int end) {
 }
 
 int RD_ps_body(int body, gco_slot* slots, int capacity, int* top, int* mergen) {
+  int unused_mergen = 0;
+  if (!mergen) mergen = &unused_mergen;
   const int first_new = *top;
   const int label = read_label(body);
   if (nx_read_options.checksol) check_body_ps(body);

@@ -20,6 +20,7 @@
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/point.h"
 #include "gco/typed_attributes.h"
@@ -138,6 +139,51 @@ TEST_F(BodyRd, EachBodyTypeBecomesItsEntities) {
         curve = curve || slot_type(rs, k) == GCO_CONIC || slot_type(rs, k) == GCO_STRING ||
                 slot_type(rs, k) == GCO_PCURVE;
       EXPECT_TRUE(curve);
+    }
+  }
+}
+
+// A box and its mirror image read as solids whose every loop closes: each edge use ends
+// where the next one starts, its direction taken from the loop's use of the edge (a
+// reflection turns the fins' senses round and the loops with them).
+TEST_F(BodyRd, AMirroredBodyKeepsItsLoopsClosed) {
+  for (const bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "mirrored" : "as made");
+    fx_body b = fx_box({0, 0, 0}, {0.03, 0.02, 0.01});
+    ASSERT_EQ(b.ifail, 0);
+    if (mirrored) {
+      // x -> 0.08 - x: the mirror in the plane x = 0.04.
+      const double m[16] = {-1, 0, 0, 0.08, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+      int t = 0, err = 0;
+      CRETFM(m, &t, &err);
+      ASSERT_EQ(err, 0);
+      APPTRA(&b.body, &t, &err);
+      ASSERT_EQ(err, 0);
+    }
+    rdtest::read_slots rs(200, 3);
+    const int first = rs.top;
+    int mergen = 0;
+    testsupport::run_log_capture log;
+    ASSERT_EQ(RD_ps_body(b.body, rs.data(), 200, &rs.top, &mergen), 0) << log.str();
+    const std::vector<int> s = solids(rs, first);
+    ASSERT_EQ(s.size(), 1u);
+    const gco::bsolid* solid = solid_of(rs, s[0]);
+    ASSERT_EQ(bsolid_face_count(solid), 6);
+    for (int k = 0; k < 6; ++k) {
+      const auto* f = static_cast<const gco::face*>(rs.at(solid->faceid[k]).record);
+      ASSERT_NE(f, nullptr);
+      int use = 0;
+      for (int l = 0; l < f->ndom; ++l) {
+        const int n = f->nedges[l];
+        std::vector<std::pair<int, int>> ends;  // (start, end) vertex of each use
+        for (int i = 0; i < n; ++i, ++use) {
+          const auto* e = static_cast<const gco::edge*>(rs.at(f->edgeptr[use]).record);
+          ASSERT_NE(e, nullptr);
+          ends.emplace_back(f->direction[use] > 0 ? e->vertid[0] : e->vertid[1],
+                            f->direction[use] > 0 ? e->vertid[1] : e->vertid[0]);
+        }
+        for (int i = 0; i < n; ++i) EXPECT_EQ(ends[i].second, ends[(i + 1) % n].first) << "face " << k;
+      }
     }
   }
 }

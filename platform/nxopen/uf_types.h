@@ -236,6 +236,11 @@ constexpr int NXK_MAX_TEXT = 132;          // names, attribute titles and string
 constexpr int NXK_TEXT_BUFSIZE = NXK_MAX_TEXT + 1;
 constexpr int NXK_PART_NAME_BUFSIZE = 1024;
 constexpr int NXK_MAX_LAYER = 256;
+// Bounds of what the stand-in opens: a part file's bytes, an assembly's levels and its part
+// occurrences.
+constexpr long long NXK_MAX_PART_FILE_BYTES = 1LL << 28;
+constexpr int NXK_MAX_ASSEMBLY_DEPTH = 64;
+constexpr int NXK_MAX_OCCURRENCES = 100000;
 constexpr int NXK_COLOUR_COUNT = 216;
 
 // ---- session ----

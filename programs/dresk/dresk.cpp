@@ -9,6 +9,7 @@
 #include "dbio/src/UG/ug_writer.h"
 #include "framework/keyword_dresk.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/progress_env_options.h"
 #include "framework/run_files.h"
 #include "framework/run_header.h"
@@ -87,6 +88,7 @@ int translate_gco_file(const char* gco_file, const char* nx_part, const char* ve
 int dresk_main(int argc, char** argv) {
   translator_version = "28.1.001";
   install_layer_services();
+  install_output_cleanup_handlers();
   set_dresk_identity();
 
   int front = read_progress_env_options(argc, argv, mask_file, kFrontEnd);

@@ -17,6 +17,7 @@
 #include "framework/env_switches.h"
 #include "framework/keyword_table.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_files.h"
 #include "framework/run_header.h"
 #include "framework/run_log.h"
@@ -104,6 +105,20 @@ void run_rows(const kw_group& group, kw_scan& s, bool filter) {
 
 // ---- fatal signals ----
 
+// Sanitizer and fuzz builds leave the fault handler out, so that a fault reaches the
+// sanitizer, which reports it with its stack; the interrupt and termination are handled.
+#if defined(CAD_SANITIZER_BUILD) || defined(__SANITIZE_ADDRESS__)
+constexpr bool fault_handler_built = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool fault_handler_built = false;
+#else
+constexpr bool fault_handler_built = true;
+#endif
+#else
+constexpr bool fault_handler_built = true;
+#endif
+
 // Prepared before the read leg: the handler may only use write and _exit.
 char signal_confirm_path[4096];
 bool signal_confirm_ready = false;
@@ -119,11 +134,14 @@ void write_all(int fd, const char* text) {
 }
 
 void on_fatal_signal(int sig) {
-  run_status.write_status = sig == SIGINT ? -998 : -999;
+  // A termination (a batch queue's SIGTERM) is an interrupt.
+  const bool interrupt = sig == SIGINT || sig == SIGTERM;
+  run_status.write_status = interrupt ? -998 : -999;
+  remove_output_temporaries_now();
   if (signal_confirm_ready) {
     int fd = ::open(signal_confirm_path, O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd >= 0) {
-      write_all(fd, sig == SIGINT ? "12\n" : "11\n");
+      write_all(fd, interrupt ? "12\n" : "11\n");
       ::close(fd);
     }
   }
@@ -236,7 +254,9 @@ void install_fatal_signal_handler() {
   action.sa_handler = on_fatal_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_NODEFER;
-  for (int sig : {SIGSEGV, SIGINT, SIGILL, SIGFPE}) sigaction(sig, &action, nullptr);
+  for (int sig : {SIGINT, SIGTERM}) sigaction(sig, &action, nullptr);
+  if constexpr (fault_handler_built)
+    for (int sig : {SIGSEGV, SIGILL, SIGFPE}) sigaction(sig, &action, nullptr);
 }
 
 void translate_rezur_gco(const char* input, const char* output, const char* version) {

@@ -179,12 +179,14 @@ int write_bbx_file(gco_block* block, const char* input, std::time_t start) {
   }
   for (double& v : box) v *= scale;
 
+  // A new line file is written beside its name and renamed over it when whole.
   const bool append = std::getenv("QV_APPEND_TO_CONFIRM_FILE") != nullptr;
   FILE* file = nullptr;
+  replacement_file beside;
   if (append) {
     file = std::fopen(name.c_str(), "a");
-  } else if (open_text_file_for_write(name.c_str(), &file) != 0) {
-    file = nullptr;
+  } else if (open_replacement_file(name.c_str(), &beside) == 0) {
+    file = beside.file;
   }
   if (!file) {
     progress_error("Error: Unable to open .bbx file %s\n", name.c_str());
@@ -197,15 +199,23 @@ int write_bbx_file(gco_block* block, const char* input, std::time_t start) {
   std::snprintf(stamp, sizeof stamp, "%d%02d%02d%02d%02d%02d", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   const int elapsed = static_cast<int>(std::time(nullptr) - start);
-  std::fprintf(file, "%s,%s,%d,%f,%f,%f,%f,%f,%f,%s\n", input, stamp, elapsed, box[0], box[1],
-               box[2], box[3], box[4], box[5], label.c_str());
-  close_text_file_read(file);
+  const bool put = std::fprintf(file, "%s,%s,%d,%f,%f,%f,%f,%f,%f,%s\n", input, stamp, elapsed, box[0], box[1],
+                                box[2], box[3], box[4], box[5], label.c_str()) > 0;
+  if (append) {
+    close_text_file_read(file);
+  } else if (!put) {
+    drop_replacement_file(&beside);
+  } else if (commit_replacement_file(&beside) != 0) {
+    progress_error("Error: Unable to open .bbx file %s\n", name.c_str());
+    return 888;
+  }
   return 0;
 }
 
 int write_assembly_structure(gco_block* block, const char* input, const char* dump_name) {
-  FILE* f = dump_name ? std::fopen(dump_name, "w") : nullptr;
-  if (!f) return -1;
+  replacement_file beside;
+  if (!dump_name || open_replacement_file(dump_name, &beside) != 0) return -1;
+  FILE* f = beside.file;
   std::fprintf(f, "Assembly structure of input file %s\n", input ? input : "");
   std::vector<int> path;
   if (block && block->slots)
@@ -215,6 +225,5 @@ int write_assembly_structure(gco_block* block, const char* input, const char* du
       if (!s.record) continue;
       dump_ditto_tree(f, block, i, 0, path);
     }
-  std::fclose(f);
-  return 0;
+  return commit_replacement_file(&beside) == 0 ? 0 : -1;
 }

@@ -9,6 +9,7 @@
 #include "dbio/src/rezur/write/write_leg_4x.h"
 #include "framework/keyword_mavrin.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_files.h"
 #include "framework/run_header.h"
 #include "framework/run_log.h"
@@ -56,7 +57,11 @@ void translate_part_ug4x(const char* input, const char* output, const char* vers
   if (block.count >= 1) {
     int assembly = 1;
     if (rezur_write_options.ditto_mode == 1) assembly = rezur_write::write_ps_assembly_4x(output, &block);
-    if (assembly == 1) rezur_write::put_4x_gco_block(output, &block);
+    // A part that could not be written (an existing part without overwrite, no folder, a
+    // name too long) sets the write status: the run does not confirm success.
+    if (assembly == 1 && rezur_write::put_4x_gco_block(output, &block) != 0) run_status.write_status = 1;
+  } else {
+    run_status.read_status = -997;  // nothing to write, the read failed or gave no entity
   }
   if (run_options.quiet != 1) progress_end_write_leg();
 
@@ -69,6 +74,7 @@ int mavrin_main(int argc, char** argv) {
   run_status.read_status = 0;
   run_status.write_status = 0;
   install_layer_services();
+  install_output_cleanup_handlers();
   set_identity_ug4x();
 
   std::string mask_file;

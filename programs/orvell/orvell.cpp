@@ -8,6 +8,7 @@
 #include "dbio/src/UG/ug_writer.h"
 #include "dbio/src/rezur/rezur_reader.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_files.h"
 #include "framework/run_header.h"
 #include "framework/run_log.h"
@@ -65,7 +66,11 @@ void translate_part(const char* input, const char* output, const char* version) 
   list_gco_entities(&block);
 
   if (!run_options.quiet) progress_begin_write_leg("NX", version);
-  if (block.count > 0) put_UG_gco_block(output, &block);
+  if (block.count > 0) {
+    put_UG_gco_block(output, &block);
+  } else if (run_status.read_status == 0) {
+    run_status.read_status = -997;  // nothing to write
+  }
   if (!run_options.quiet) progress_end_write_leg();
 
   if (run_status.confirm_number > 0) write_confirm_file(run_status.confirm_number);
@@ -75,6 +80,7 @@ void translate_part(const char* input, const char* output, const char* version) 
 int translator_main(int argc, char** argv) {
   translator_version = "28.1.001";
   install_layer_services();
+  install_output_cleanup_handlers();
   translator_identity();
 
   int parse_result = parse_options(argc, argv, run_options.mask_file_name);

@@ -11,6 +11,7 @@
 #include "framework/env_switches.h"
 #include "framework/keyword_mavrin.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/progress_env_options.h"
 #include "framework/run_files.h"
 #include "framework/run_header.h"
@@ -121,7 +122,8 @@ void run_nx_read_leg(const char* part_name, const char* gco_file, const char* ve
   if (write_options.stroke_pmi == 1 || write_options.preprocess_pmi == 1) run_pmi_pass(&block);
   if (!script) list_gco_entities(&block);
   if (!quiet && !script) progress_begin_write_leg("GCO", version);
-  if (result > 0) {
+  // No entity left to write (the read gave none, or only what the report dropped): no file.
+  if (result > 0 && block.count > 0) {
     progress_debug("INFO : writing gco_data '%s'\n", gco_file);
     write_gco_file(gco_file, nx_read_options.gco_text_form == 1 ? 1 : 0, block.slots, block.count);
     progress_debug("INFO : writing gco_data '%s' completed\n", gco_file);
@@ -139,6 +141,7 @@ int quillon_main(int argc, char** argv) {
   run_status.write_status = 0;
   translator_version = kVersion;
   install_layer_services();
+  install_output_cleanup_handlers();
   set_quillon_identity();
 
   std::string mask_file;

@@ -293,6 +293,11 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     run_status.write_status = 1;
     return trace_end(-1);
   }
+  if (!*output) {
+    progress_error("ERROR : No NX part name given\n");
+    run_status.write_status = 1;
+    return trace_end(-1);
+  }
 
   // Tessellated output instead of an NX part.
   if (tess_options.tess_output) return trace_end(write_tess_output(output, block));
@@ -369,6 +374,8 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     release_mapping_tables_ug();
     resolve_solid_record_ids(block);
     report_write_outcome(output, ws.pass_written_count, failure, close, ws.write_error_count);
+    // A part that holds none of the block's entities is no translation of it.
+    if (ws.pass_written_count <= 0) run_status.write_status = 1;
     // Earlier part files are replaced only by a run whose statuses say success (an
     // incomplete read counts as a failure: its part lacks what was not read).
     const bool succeeded = close == 0 && run_status.write_status == 0 && run_status.read_status == 0;
@@ -536,7 +543,10 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     const gco_slot& s = block->slots[i];
     has_ditto = has_ditto || (live(s) && type_of(s) == GCO_DITTO && s.header->subordinate == 'n');
   }
-  if (open_target_part_ug(output, kwq, units, has_ditto, &part) != 0) {
+  // Written beside its target while the run lasts; not with a master model, whose drawing
+  // parts place the top part by its file name.
+  const bool work_file = env("QV_MASTER_MODEL") == nullptr;
+  if (open_target_part_ug(output, kwq, units, has_ditto, &part, work_file) != 0) {
     screen_message("  Error in opening the top level part in Unigraphics system\n");
     progress_error("ERROR : Error in opening the top level part in Unigraphics system\n");
     return stop(-1);

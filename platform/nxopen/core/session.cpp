@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,11 +77,16 @@ std::string line_of(const nxk_call_record& r) {
 
 void write_log_line(const nxk_call_record& r) {
   const char* path = std::getenv("NXK_CALL_LOG");
-  if (!path || !*path) return;
-  if (FILE* f = std::fopen(path, "a")) {
-    std::fprintf(f, "%s\n", line_of(r).c_str());
-    std::fclose(f);
+  if (path && *path) {
+    if (FILE* f = std::fopen(path, "a")) {
+      std::fprintf(f, "%s\n", line_of(r).c_str());
+      std::fclose(f);
+    }
   }
+  // NXK_STOP_AFTER_CALL=n stops the process after call n (tests signal a run at a known
+  // moment, then let it go on).
+  if (const char* stop = std::getenv("NXK_STOP_AFTER_CALL"))
+    if (*stop && std::atol(stop) == static_cast<long>(r.sequence)) raise(SIGSTOP);
 }
 
 void read_env_faults() {
@@ -363,7 +369,13 @@ std::string nxk_fail_text(int code) {
   auto it = g_session.fail_texts.find(code);
   if (it != g_session.fail_texts.end()) return it->second;
   for (const fail_text& t : k_texts)
-    if (t.code == code) return t.text;
+    if (t.code != code) {
+      continue;
+    } else if (code == NXK_ERR_BAD_PART_FILE && !g_session.part_fault.empty()) {
+      return std::string(t.text) + " - " + g_session.part_fault;
+    } else {
+      return t.text;
+    }
   return "";
 }
 

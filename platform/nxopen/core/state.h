@@ -251,6 +251,8 @@ struct nxk_part {
   int active_body = 0;                           // pid of the body signed primitives meet
   // Occurrences of this part as a root: made when asked, never saved.
   std::vector<nxk_owned<nxk_object>> occurrences;
+  // Where each occurrence (its path and prototype tag) stands in `occurrences`.
+  std::map<std::pair<std::vector<tag_t>, tag_t>, size_t> occurrence_index;
   std::vector<nxk_attr> attrs;                   // part attributes
   nxk_view_state views;                          // views, layouts, edits, cameras (nxk_views)
   std::map<int, nxk_owned<nxk_object>> objects;  // by pid
@@ -378,6 +380,8 @@ struct nxk_session {
   std::string listing_file;
   // Read core: components an open could not load (file, code), and how deep opens nest.
   std::vector<std::pair<std::string, int>> load_failures;
+  // Why the last part file was refused ("line <n>: <what>"), for the text of 990006.
+  std::string part_fault;
   int open_depth = 0;
   // Read core: C++ session settings and the expression groups of parts, by part tag.
   int allow_multiple_displayed = 1;
@@ -511,6 +515,10 @@ nxk_part* nxk_loaded_part(const std::string& name);
 // Opens the children of a part just loaded whose files exist and are not loaded (at any
 // depth).
 void nxk_load_children(nxk_part* p);
+// The loaded assembly structure under `root` as an occurrence tree can hold it: no part placed
+// on its own path (a cycle), at most NXK_MAX_ASSEMBLY_DEPTH levels and at most
+// NXK_MAX_OCCURRENCES part occurrences. "" or what is wrong.
+std::string nxk_structure_fault(const nxk_part* root);
 
 // The child occurrences of an occurrence (made if need be), and its name: the instance's,
 // or for a root occurrence its part's file name without folder and extension.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "platform/nxopen/bodies/kernel.h"
 #include "platform/nxopen/core/state.h"
@@ -34,8 +36,10 @@ bool holds(const std::string& file, const nxk_part* target, int depth = 0) {
 // when 0), made if need be.
 nxk_object* occurrence(nxk_part* r, const std::vector<tag_t>& path, const nxk_object* proto = nullptr) {
   const tag_t pt = proto ? proto->tag : 0;
-  for (auto& o : r->occurrences)
-    if (o->occ_path == path && o->occ_proto == pt) return o.get();
+  const auto key = std::make_pair(path, pt);
+  if (auto it = r->occurrence_index.find(key); it != r->occurrence_index.end())
+    return r->occurrences[it->second].get();
+  r->occurrence_index[key] = r->occurrences.size();
   auto o = std::make_unique<nxk_object>();
   o->pid = -static_cast<int>(r->occurrences.size()) - 1;
   o->tag = nxk_new_tag();
@@ -189,6 +193,57 @@ void nxk_load_children(nxk_part* p) {
     nx_load_status st;
     if (int s = UF_PART_open_quiet(f.c_str(), &child, &st)) nxk_state().load_failures.emplace_back(f, s);
   }
+}
+
+namespace {
+
+// Walks the loaded structure from a part: levels and part occurrences below it, memoised by
+// part, so a structure that shares parts is walked once per part.
+struct structure_walk {
+  std::map<const nxk_part*, std::pair<int, long long>> done;  // levels, occurrences
+  std::vector<const nxk_part*> path;
+  std::string fault;
+
+  std::pair<int, long long> walk(const nxk_part* p) {
+    if (auto it = done.find(p); it != done.end()) return it->second;
+    path.push_back(p);
+    int levels = 0;
+    long long occurrences = 0;
+    for (const nxk_object* i : instances_of(*p)) {
+      const nxk_part* child = nxk_loaded_part(i->child_file);
+      if (!child) {
+        ++occurrences;
+        continue;
+      }
+      if (std::find(path.begin(), path.end(), child) != path.end()) {
+        fault = "instance " + std::to_string(i->pid) + " of " + std::filesystem::path(p->file).filename().string() +
+                " places " + i->child_file +
+                ", which holds it";
+        break;
+      }
+      if (static_cast<int>(path.size()) >= NXK_MAX_ASSEMBLY_DEPTH) {
+        fault = "the assembly is deeper than " + std::to_string(NXK_MAX_ASSEMBLY_DEPTH) + " levels";
+        break;
+      }
+      const std::pair<int, long long> below = walk(child);
+      if (!fault.empty()) break;
+      levels = std::max(levels, below.first + 1);
+      occurrences = std::min<long long>(occurrences + 1 + below.second, NXK_MAX_OCCURRENCES + 1LL);
+    }
+    path.pop_back();
+    if (fault.empty() && occurrences > NXK_MAX_OCCURRENCES)
+      fault = "the assembly holds more than " + std::to_string(NXK_MAX_OCCURRENCES) + " component occurrences";
+    done[p] = {levels, occurrences};
+    return done[p];
+  }
+};
+
+}  // namespace
+
+std::string nxk_structure_fault(const nxk_part* root) {
+  structure_walk w;
+  w.walk(root);
+  return w.fault;
 }
 
 int UF_ASSEM_add_part_to_assembly(tag_t parent, const char* part_to_add, const char* refset_name,

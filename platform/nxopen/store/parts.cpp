@@ -1,12 +1,20 @@
 // Parts: the store of loaded parts, their files, load options and tolerances.
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "framework/output_temporaries.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf_parts.h"
@@ -27,6 +35,39 @@ void init_part(nxk_part* p, int units) {
   nxk_default_palette(p->palette);
 }
 
+// A part file read in pieces: what no part file holds (a byte outside printable ASCII and the
+// line feed, more than the bound) is refused as soon as it is seen, so a device or a file
+// that never ends is not read whole.
+int read_part_text(const std::string& path, std::string* text, std::string* fault) {
+  text->clear();
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return NXK_ERR_NO_FILE;
+  std::vector<char> buf(1 << 16);
+  long long line = 1;
+  while (f) {
+    f.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    const size_t n = static_cast<size_t>(f.gcount());
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char b = static_cast<unsigned char>(buf[i]);
+      if (b == '\n') {
+        ++line;
+      } else if (b < 0x20 || b > 0x7e) {
+        char why[96];
+        std::snprintf(why, sizeof why, "line %lld: byte 0x%02X is not printable ASCII", line, b);
+        *fault = why;
+        return NXK_ERR_BAD_PART_FILE;
+      }
+    }
+    if (static_cast<long long>(text->size() + n) > NXK_MAX_PART_FILE_BYTES) {
+      *fault = "line " + std::to_string(line) + ": the file is longer than " +
+               std::to_string(NXK_MAX_PART_FILE_BYTES) + " bytes";
+      return NXK_ERR_BAD_PART_FILE;
+    }
+    text->append(buf.data(), n);
+  }
+  return f.bad() ? NXK_ERR_NO_FILE : 0;
+}
+
 bool read_file(const std::string& path, std::string* text) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
@@ -36,31 +77,64 @@ bool read_file(const std::string& path, std::string* text) {
   return true;
 }
 
-// Written beside the file, then renamed over it: a failed save leaves the old file.
-int write_file(const std::string& path, const std::string& text) {
-  const std::string tmp = path + ".nxk_tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return NXK_ERR_NO_FILE;
-    f << text;
-    f.flush();
-    if (!f) {
-      std::remove(tmp.c_str());
-      return NXK_ERR_NO_FILE;
+// The temporaries of a save of `path`: "<path>.nxk_tmp.<pid>.<n>".
+std::string temporary_prefix(const std::string& path) { return path + ".nxk_tmp."; }
+
+// Removes the temporaries of `path` that a process no longer running left (killed mid-save);
+// a live process's temporary is its own save in progress.
+void remove_stale_temporaries(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+  const std::string prefix = target.filename().string() + ".nxk_tmp.";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid <= 0 || pid == static_cast<long>(getpid())) continue;
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      std::error_code rm;
+      std::filesystem::remove(it->path(), rm);
     }
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::remove(tmp.c_str());
+}
+
+// Written beside the file under a name no other save uses, then renamed over it: a failed
+// save leaves the old file, and saves of one name at once each replace it whole.
+int write_file(const std::string& path, const std::string& text) {
+  remove_stale_temporaries(path);
+  static unsigned serial = 0;
+  std::string tmp;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    tmp = temporary_prefix(path) + std::to_string(getpid()) + "." + std::to_string(++serial);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return NXK_ERR_NO_FILE;
+  }
+  if (fd < 0) return NXK_ERR_NO_FILE;
+  hold_output_temporary(tmp);  // removed at an interrupt or a termination
+  bool ok = true;
+  for (size_t at = 0; ok && at < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) at += static_cast<size_t>(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    release_output_temporary(tmp);
     return NXK_ERR_NO_FILE;
   }
+  release_output_temporary(tmp);
   return 0;
 }
 
 bool valid_name(const char* name) {
   return name && *name && std::strlen(name) < NXK_PART_NAME_BUFSIZE;
 }
+
+void drop_part(nxk_part* p);
 
 int open_part(const char* routine, const char* name, tag_t* part, nx_load_status* status,
               bool display) {
@@ -78,12 +152,10 @@ int open_part(const char* routine, const char* name, tag_t* part, nx_load_status
     std::string text;
     auto loaded = std::make_unique<nxk_part>();
     std::string fault;
-    if (!read_file(name, &text)) {
-      s = NXK_ERR_NO_FILE;
-    } else if (nxk_parse_part(text, loaded.get(), nullptr, &fault) != 0) {
-      s = NXK_ERR_BAD_PART_FILE;
-    }
+    s = read_part_text(name, &text, &fault);
+    if (!s && nxk_parse_part(text, loaded.get(), nullptr, &fault) != 0) s = NXK_ERR_BAD_PART_FILE;
     if (s) {
+      if (s == NXK_ERR_BAD_PART_FILE) ss.part_fault = fault;
       if (status) *status = nx_load_status{1, 1, s};
       return c.done(s);
     }
@@ -97,10 +169,22 @@ int open_part(const char* routine, const char* name, tag_t* part, nx_load_status
     }
     *part = loaded->tag;
     nxk_part* fresh = loaded.get();
+    const size_t before = ss.parts.size();
     ss.parts.push_back(std::move(loaded));
     if (ss.open_depth++ == 0) ss.load_failures.clear();
     nxk_load_children(fresh);
     --ss.open_depth;
+    // A structure no occurrence tree can hold (a part that places itself, at any depth) is
+    // refused whole: the parts this open loaded go again.
+    const std::string structure = ss.open_depth == 0 ? nxk_structure_fault(fresh) : "";
+    if (!structure.empty()) {
+      while (ss.parts.size() > before) drop_part(ss.parts.back().get());
+      ss.load_failures.clear();
+      ss.part_fault = structure;
+      *part = 0;
+      if (status) *status = nx_load_status{1, 1, NXK_ERR_BAD_PART_FILE};
+      return c.done(NXK_ERR_BAD_PART_FILE);
+    }
   }
   if (status) *status = nx_load_status{0, 1, 0};
   if (status && ss.open_depth == 0 && !ss.load_failures.empty()) {
@@ -452,10 +536,11 @@ int UF_MODL_set_angle_tolerance(double tolerance) {
 int nxk_read_part_file(const char* path, std::vector<nxk_prt_record>* records,
                        std::string* fault) {
   records->clear();
-  std::string text;
-  if (!path || !read_file(path, &text)) {
-    if (fault) *fault = "no file";
-    return NXK_ERR_NO_FILE;
+  std::string text, why;
+  const int s = path ? read_part_text(path, &text, &why) : NXK_ERR_NO_FILE;
+  if (s) {
+    if (fault) *fault = s == NXK_ERR_NO_FILE ? "no file" : why;
+    return s;
   }
   return nxk_parse_part(text, nullptr, records, fault);
 }

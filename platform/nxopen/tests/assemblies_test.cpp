@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/nxopen/nxopen.h"
 #include "platform/nxopen/standin.h"
@@ -223,6 +226,58 @@ TEST_F(assem, broken_instance_and_reference_set_records_are_refused) {
     EXPECT_EQ(nxk_read_part_text(r.text, &recs, &fault), NXK_ERR_BAD_PART_FILE) << r.fault;
     EXPECT_NE(fault.find(r.fault), std::string::npos) << fault;
   }
+}
+
+// Part files that place each other (itself, a pair, a chain past the depth bound, a lattice
+// whose occurrences multiply past their bound) are refused whole at once, with the reason
+// in the code's text; nothing stays loaded.
+TEST_F(assem, structures_no_occurrence_tree_holds_are_refused_at_open) {
+  auto part_placing = [&](const std::string& name, const std::vector<std::string>& children) {
+    std::string t = "NXKPRT 1\nPART 1 0.0254 0.5 " + std::to_string(children.size() + 2) +
+                    "\nLAYERS 1 0\nDEFAULTS 1 0 0\nDISPLAY 1 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0\n";
+    for (size_t k = 0; k < children.size(); ++k) {
+      const std::string pid = std::to_string(k + 1), file = path(children[k]);
+      t += "O " + pid + " 301 0 lay=1 col=1 font=0 wid=0 blank=0 name=1\"I\"\n";
+      t += "C " + pid + " " + std::to_string(file.size()) + "\"" + file + "\" 11\"Entire Part\" 0 0 0 1 0 0 0 1 0 0 0 1\n";
+    }
+    std::ofstream(path(name), std::ios::binary) << t << "END\n";
+  };
+  part_placing("self.prt", {"self.prt"});
+  part_placing("pa.prt", {"leaf.prt", "pb.prt"});
+  part_placing("pb.prt", {"pa.prt"});
+  for (int k = 0; k <= NXK_MAX_ASSEMBLY_DEPTH; ++k)
+    part_placing("chain" + std::to_string(k) + ".prt", {"chain" + std::to_string(k + 1) + ".prt"});
+  // Twelve levels of ten instances each: 10^12 occurrences from 13 small files.
+  for (int k = 0; k < 12; ++k)
+    part_placing("lattice" + std::to_string(k) + ".prt",
+                 std::vector<std::string>(10, "lattice" + std::to_string(k + 1) + ".prt"));
+  const struct {
+    const char* file;
+    std::string reason;
+  } rows[] = {
+      {"self.prt", "instance 1 of self.prt places " + path("self.prt") + ", which holds it"},
+      {"pa.prt", "instance 1 of pb.prt places " + path("pa.prt") + ", which holds it"},
+      {"chain0.prt", "the assembly is deeper than 64 levels"},
+      {"lattice0.prt", "the assembly holds more than 100000 component occurrences"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    tag_t part = 7;
+    nx_load_status st;
+    EXPECT_EQ(UF_PART_open(path(r.file).c_str(), &part, &st), NXK_ERR_BAD_PART_FILE);
+    EXPECT_EQ(part, 0);
+    EXPECT_EQ(st.failed, 1);
+    char text[NXK_TEXT_BUFSIZE];
+    ASSERT_EQ(UF_get_fail_message(NXK_ERR_BAD_PART_FILE, text), 0);
+    EXPECT_EQ(std::string(text), ("Part file is not valid - " + r.reason).substr(0, NXK_MAX_TEXT));
+    for (const char* f : {"self.prt", "pa.prt", "pb.prt", "chain1.prt", "lattice1.prt"})
+      EXPECT_EQ(UF_PART_is_loaded(path(f).c_str()), 0) << f;
+  }
+  // A chain within the bound opens, with every level loaded.
+  tag_t part = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(path("chain2.prt").c_str(), &part, &st), 0);
+  EXPECT_EQ(UF_PART_is_loaded(path("chain64.prt").c_str()), 1);
 }
 
 }  // namespace

@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
@@ -318,17 +325,142 @@ TEST_F(part_fixture, committed_part_texts_read_as_written) {
   EXPECT_EQ(UF_LAYER_ask_category_info(t, &ci), NXK_ERR_WRONG_TYPE);
 }
 
-TEST_F(part_fixture, a_failed_save_keeps_the_earlier_file) {
+// The files of `dir` whose names start with `prefix`.
+std::vector<std::string> files_from(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(part_fixture, a_failed_save_keeps_the_earlier_file_and_leaves_no_temporary) {
   const std::string file = path("keep.prt");
   tag_t part = 0;
   ASSERT_EQ(UF_PART_new(file.c_str(), UF_PART_metric, &part), 0);
   ASSERT_EQ(UF_PART_save(), 0);
   const std::string before = read(file);
-  make(part, UF_point_type);
-  std::filesystem::create_directory(file + ".nxk_tmp");  // the temporary cannot be written
-  EXPECT_EQ(UF_PART_save(), NXK_ERR_NO_FILE);
+  for (int i = 0; i < 40; ++i) make(part, UF_point_type);
+  // The disk fills half-way through the new text (a file size limit: root writes anyway).
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit lim{}, was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  lim = was;
+  lim.rlim_cur = before.size() + 64;
+  setrlimit(RLIMIT_FSIZE, &lim);
+  const int s = UF_PART_save();
+  setrlimit(RLIMIT_FSIZE, &was);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_EQ(s, NXK_ERR_NO_FILE);
   EXPECT_EQ(read(file), before);
   EXPECT_EQ(UF_PART_is_modified(part), 1);
+  EXPECT_EQ(files_from(dir(), "keep.prt"), std::vector<std::string>{"keep.prt"});
+  // A target that is a folder cannot be replaced: the folder stays, no temporary beside it.
+  ASSERT_EQ(UF_PART_new(path("dir.prt").c_str(), UF_PART_metric, &part), 0);
+  std::filesystem::create_directories(path("dir.prt/inside"));
+  EXPECT_EQ(UF_PART_save(), NXK_ERR_NO_FILE);
+  EXPECT_TRUE(std::filesystem::is_directory(path("dir.prt/inside")));
+  EXPECT_EQ(files_from(dir(), "dir.prt"), std::vector<std::string>{"dir.prt"});
+}
+
+// A temporary that a killed save left (its process gone) goes at the next save of its target;
+// one of a running process stays.
+TEST_F(part_fixture, a_save_removes_the_temporaries_of_killed_saves_of_its_target) {
+  const std::string file = path("t.prt");
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  write(file + ".nxk_tmp." + std::to_string(gone) + ".1", "half");
+  write(file + ".nxk_tmp." + std::to_string(getppid()) + ".1", "running");
+  write(path("other.prt.nxk_tmp.") + std::to_string(gone) + ".1", "another target's");
+  tag_t part = 0;
+  ASSERT_EQ(UF_PART_new(file.c_str(), UF_PART_metric, &part), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(files_from(dir(), "t.prt"),
+            (std::vector<std::string>{"t.prt", "t.prt.nxk_tmp." + std::to_string(getppid()) + ".1"}));
+  EXPECT_EQ(files_from(dir(), "other.prt").size(), 1u);
+}
+
+// Processes saving one name at once: each save replaces the file whole, so the part left
+// is one whole save's text.
+TEST_F(part_fixture, parallel_saves_of_one_name_leave_one_whole_part) {
+  const std::string file = path("shared.prt");
+  std::vector<pid_t> kids;
+  for (int k = 0; k < 6; ++k) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      nxk_reset();
+      UF_initialize();
+      tag_t part = 0;
+      int bad = 0;
+      for (int round = 0; round < 20; ++round) {
+        if (UF_PART_new(path("own" + std::to_string(k) + ".prt").c_str(), UF_PART_metric, &part)) bad = 1;
+        for (int i = 0; i <= k * 10; ++i) make(part, UF_point_type);
+        if (UF_PART_save_as(file.c_str()) != 0) bad = 1;
+        UF_PART_close_all();
+      }
+      _exit(bad);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t pid : kids) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  ASSERT_EQ(nxk_read_part_file(file.c_str(), &recs, &fault), 0) << fault;
+  int points = 0;
+  for (const auto& r : recs) points += r.kind == "O";
+  EXPECT_EQ(points % 10, 1) << points;
+  EXPECT_EQ(files_from(dir(), "shared.prt"), std::vector<std::string>{"shared.prt"});
+}
+
+// What cannot be a part file is refused as soon as it is seen, with its line.
+TEST_F(part_fixture, a_part_file_that_never_ends_is_refused_with_its_line) {
+  struct row {
+    const char* name;
+    std::string file;
+    const char* fault;
+  } rows[] = {
+      {"a_device_of_zero_bytes", "/dev/zero", "line 1: byte 0x00 is not printable ASCII"},
+      {"a_tab_on_line_2", "", "line 2: byte 0x09 is not printable ASCII"},
+  };
+  write(path("tab.prt"), "NXKPRT 1\nPART\t1\n");
+  rows[1].file = path("tab.prt");
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_file(r.file.c_str(), &recs, &fault), NXK_ERR_BAD_PART_FILE);
+    EXPECT_EQ(fault, r.fault);
+    tag_t part = 0;
+    nx_load_status st;
+    EXPECT_EQ(UF_PART_open(r.file.c_str(), &part, &st), NXK_ERR_BAD_PART_FILE);
+    // The reason reaches the caller through the code's text.
+    char text[NXK_TEXT_BUFSIZE];
+    ASSERT_EQ(UF_get_fail_message(NXK_ERR_BAD_PART_FILE, text), 0);
+    EXPECT_EQ(std::string(text), std::string("Part file is not valid - ") + r.fault);
+  }
+  // Past the bound: a file of printable bytes longer than a part file may be.
+  const std::string big = path("big.prt");
+  {
+    std::ofstream f(big, std::ios::binary);
+    const std::string chunk(1 << 20, 'x');
+    for (long long n = 0; n <= NXK_MAX_PART_FILE_BYTES; n += chunk.size()) f << chunk;
+  }
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  EXPECT_EQ(nxk_read_part_file(big.c_str(), &recs, &fault), NXK_ERR_BAD_PART_FILE);
+  EXPECT_EQ(fault, "line 1: the file is longer than " + std::to_string(NXK_MAX_PART_FILE_BYTES) + " bytes");
+  std::filesystem::remove(big);
 }
 
 TEST_F(part_fixture, load_options_files) {

@@ -107,8 +107,12 @@ std::vector<int> components(int tag, int cls) {
     for (int f : e->kids) out.push_back(psk_get(f)->link[0]);
     return out;
   }
+  // An edge's loops in the order of its fins, forward then backward (a reflected body keeps
+  // its edges' fins but turns their senses round): readers take the first as the forward use.
   if (e->cls == PSK_CLASS_EDGE && cls == PSK_CLASS_LOOP) {
-    for (int f : e->kids) out.push_back(psk_get(f)->owner);
+    std::vector<int> back;
+    for (int f : e->kids) (psk_get(f)->sense ? out : back).push_back(psk_get(f)->owner);
+    out.insert(out.end(), back.begin(), back.end());
     return out;
   }
   // An edge's fins in two places, forward then backward, 0 where one is missing: readers

@@ -149,4 +149,21 @@ TEST(LumbraFailedWrite, AFailedRunLeavesTheEarlierPart) {
   EXPECT_EQ(names_in(tmp.path), (std::vector<std::string>{"part", "points.gco"}));
 }
 
+// A staging folder that a killed run left beside the part (its process gone) is removed by
+// the next run that writes the part; one of a running process stays.
+TEST(LumbraFailedWrite, TheNextRunRemovesTheStagingFolderOfAKilledRun) {
+  scratch_dir tmp;
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = ".part.new." + std::to_string(gone) + ".Xy12ab";
+  const std::string live = ".part.new." + std::to_string(getppid()) + ".Xy12ab";
+  std::filesystem::create_directories(tmp.file(stale + "/inner"));
+  testsupport::write_file(tmp.file(stale + "/_pd"), "half");
+  std::filesystem::create_directories(tmp.file(live));
+  lumbra_run r = run_lumbra(tmp, {fixture("strings.vwr"), tmp.file("part"), "confirm", "1"});
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"}) << r.log;
+  EXPECT_EQ(names_in(tmp.path), (std::vector<std::string>{live, "part"}));
+}
+
 }  // namespace

@@ -95,7 +95,8 @@ TEST(MavrinRun, AMissingPartGivesAnEmptyWriteLeg) {
   EXPECT_EQ(write, static_cast<int>(elements.size()) - 1) << r.log;
   EXPECT_TRUE(has(r.log, "<qv_write_leg Name=\"REZUR\" Version=\"28.1.001\">\n</qv_write_leg>\n")) << r.log;
   EXPECT_FALSE(has(r.log, "returning completion code"));
-  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"1"});
+  // Nothing to write: 14, as quillon gives for a part it cannot read.
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"14"});
   EXPECT_FALSE(file_exists(tmp.file("out")));
 
   // The plain log ends with the entity report and the completion line.

@@ -11,6 +11,7 @@
 #include "dbio/src/UG/session/ug_colours.h"
 #include "dbio/src/UG/entities/ug_csys.h"
 #include "dbio/src/UG/session/ug_expressions.h"
+#include "dbio/src/UG/session/ug_output_files.h"
 #include "dbio/src/UG/session/ug_entity_dispatch.h"
 #include "dbio/src/UG/solids/ug_mass_props.h"
 #include "dbio/src/UG/session/ug_report.h"
@@ -80,6 +81,9 @@ bool detail_holds_dittos(gco_block* block, int count, int detail_id) {
 
 // The loaded part of `name`, as given or with ".prt".
 tag_t part_tag_of(const char* name) {
+  // A part the run writes beside its target is loaded under its work name.
+  const std::string work = work_of_target_part_ug(name);
+  if (work != name) return UF_PART_ask_part_tag(work.c_str());
   tag_t t = UF_PART_ask_part_tag(name);
   const std::string n = name;
   if (t == 0 && (n.size() < 4 || n.compare(n.size() - 4, 4, ".prt") != 0))

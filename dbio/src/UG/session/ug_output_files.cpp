@@ -1,13 +1,17 @@
 #include "dbio/src/UG/session/ug_output_files.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "dbio/src/UG/session/ug_write_state.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_log.h"
 
 namespace fs = std::filesystem;
@@ -26,13 +30,39 @@ ug_made_part_file* made_entry(const std::string& target) {
   return nullptr;
 }
 
+// An earlier file that a run killed outright left set aside ("<target>.<pid>.earlier", its
+// process gone) is the target's last whole part: it goes back over what that run left.
+void restore_abandoned_earlier_file(const std::string& target) {
+  const fs::path t(target);
+  const fs::path dir = t.has_parent_path() ? t.parent_path() : fs::path(".");
+  const std::string prefix = t.filename().string() + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const size_t tail = name.size() >= 8 ? name.size() - 8 : 0;
+    if (name.size() <= prefix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(tail, 8, ".earlier") != 0)
+      continue;
+    const std::string digits = name.substr(prefix.size(), tail - prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == static_cast<long>(getpid()) || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+      continue;
+    std::error_code mv;
+    fs::rename(it->path(), target, mv);
+    if (!mv) progress_warn("WARNING : NX part file %s given back from an interrupted run\n", target.c_str());
+    return;
+  }
+}
+
 }  // namespace
 
 int free_target_part_name_ug(const std::string& target) {
+  restore_abandoned_earlier_file(target);
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(target, ec);
   if (ec || !fs::exists(st)) {
-    if (!made_entry(target)) ug_write_state.made_part_files.push_back({target, ""});
+    if (!made_entry(target)) ug_write_state.made_part_files.push_back({target, "", "", false});
     return 0;
   }
   // This run's own earlier output of the name, or something that is no part file: gone,
@@ -41,14 +71,63 @@ int free_target_part_name_ug(const std::string& target) {
   const std::string kept = kept_name(target);
   fs::rename(target, kept, ec);
   if (ec) return -1;
-  ug_write_state.made_part_files.push_back({target, kept});
+  hold_set_aside_file(kept, target);
+  ug_write_state.made_part_files.push_back({target, kept, "", false});
   return 0;
+}
+
+std::string work_part_name_ug(const std::string& target) {
+  remove_stale_output_temporaries(target);
+  const std::string work = output_temporary_name(target);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(work, ec)) && (fs::remove_all(work, ec), ec)) return "";
+  ug_made_part_file* m = made_entry(target);
+  if (!m) {
+    ug_write_state.made_part_files.push_back({target, "", "", false});
+    m = &ug_write_state.made_part_files.back();
+  }
+  // A second part of one target in a run (a sub-part name met again) writes over its own.
+  if (m->work.empty() && m->kept.empty()) m->earlier = fs::exists(fs::symlink_status(target, ec));
+  m->work = work;
+  hold_output_temporary(work);
+  return work;
+}
+
+std::string work_of_target_part_ug(const std::string& name) {
+  const bool prt = name.size() >= 4 && name.compare(name.size() - 4, 4, ".prt") == 0;
+  for (const ug_made_part_file& m : ug_write_state.made_part_files)
+    if (!m.work.empty() && (m.target == name || (!prt && m.target == name + ".prt"))) return m.work;
+  return name;
+}
+
+std::string target_of_work_part_ug(const std::string& name) {
+  for (const ug_made_part_file& m : ug_write_state.made_part_files)
+    if (!m.work.empty() && m.work == name) return m.target;
+  return name;
 }
 
 int end_part_files_ug(bool succeeded) {
   int lost = 0;
   for (const ug_made_part_file& m : ug_write_state.made_part_files) {
+    if (!m.work.empty()) {
+      std::error_code ec;
+      if (!fs::exists(fs::symlink_status(m.work, ec))) {
+        release_output_temporary(m.work);
+      } else if (succeeded || !m.earlier) {
+        if (commit_output_temporary(m.work, m.target) != 0) {
+          progress_error("ERROR : Error in replacing NX part file %s - earlier file left unchanged\n",
+                         m.target.c_str());
+          ++lost;
+        }
+      } else {
+        drop_output_temporary(m.work);
+        progress_warn("WARNING : NX part file %s not replaced - earlier file left unchanged\n",
+                      m.target.c_str());
+      }
+      continue;
+    }
     if (m.kept.empty()) continue;
+    release_set_aside_file(m.kept);
     std::error_code ec;
     if (succeeded) {
       fs::remove(m.kept, ec);

@@ -283,7 +283,7 @@ int set_load_options_ug() {
 }
 
 int open_target_part_ug(const char* name, int part_kind, int units, bool assembly_seed,
-                        tag_t* part) {
+                        tag_t* part, bool work_file) {
   *part = 0;
   const std::string given = name ? name : "";
   std::string file_name = given;
@@ -309,8 +309,17 @@ int open_target_part_ug(const char* name, int part_kind, int units, bool assembl
 
   if (accessible(file_name))
     progress_warn("WARNING : Deleting Existing NX part file %s \n", file_name.c_str());
-  // An earlier file is only set aside: a run that fails gets it back.
-  if (free_target_part_name_ug(file_name) != 0) {
+  // An earlier file is only set aside, or (work_file) left alone while the part is written
+  // beside it: a run that fails gets it back.
+  std::string work = file_name;
+  if (work_file) {
+    work = work_part_name_ug(file_name);
+    if (work.empty()) {
+      progress_error("ERROR : Error in Deleting Existing NX part file %s \n", file_name.c_str());
+      run_status.write_status = 1;
+      return -1;
+    }
+  } else if (free_target_part_name_ug(file_name) != 0) {
     progress_error("ERROR : Error in Deleting Existing NX part file %s \n", file_name.c_str());
     run_status.write_status = 1;
   }
@@ -319,11 +328,11 @@ int open_target_part_ug(const char* name, int part_kind, int units, bool assembl
   const std::string seed_name = chosen_seed(part_kind, assembly_seed);
   if (!seed_name.empty()) {
     const std::string seed = usable_seed(seed_name);
-    if (!seed.empty()) done = target_from_seed(seed, file_name, part_kind, unit_code, part);
+    if (!seed.empty()) done = target_from_seed(seed, work, part_kind, unit_code, part);
     if (done < 0) return -1;
   }
   if (done == 0) {
-    int s = UF_PART_new(file_name.c_str(), unit_code, part);
+    int s = UF_PART_new(work.c_str(), unit_code, part);
     if (s != 0) {
       screen_message("Error in creation of new part (%s) for NX - return code %d\n",
                      file_name.c_str(), s);
@@ -342,7 +351,7 @@ int open_target_part_ug(const char* name, int part_kind, int units, bool assembl
   if (s != 0) return nx_step_failed("ERROR : Error %d in closing a new part in Unigraphics system\n", s);
   *part = 0;
   nx_load_status load;
-  s = UF_PART_open(file_name.c_str(), part, &load);
+  s = UF_PART_open(work.c_str(), part, &load);
   if (s != 0)
     return nx_step_failed("ERROR : Error %d in re-opening a new part in Unigraphics system\n", s);
   progress_write("INFO : Part %s successfully opened - Part tag %d \n", file_name.c_str(), *part);

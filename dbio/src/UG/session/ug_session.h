@@ -28,9 +28,11 @@ constexpr int UG_DRAWING_PART = 2;
 // tolerance to 1.001e-05 mm / 3.94e-07 inch. units: 1 metric, 2 English, else the unit
 // factor decides (neither mm nor inch: -1 before any NX call). [out] part: the open part.
 // 0, or -1 after its messages (the part may stay open). The tolerance found is kept in
-// ug_write_state.saved_distance_tolerance.
+// ug_write_state.saved_distance_tolerance. work_file: the part is written under a temporary
+// beside the target (work_part_name_ug) and replaces it only when the run ends well; the
+// earlier file is not touched meanwhile.
 int open_target_part_ug(const char* name, int part_kind, int units, bool assembly_seed,
-                        tag_t* part);
+                        tag_t* part, bool work_file = false);
 
 // [out] path: the first <folder>/<base>.<ext> of QV_UG_SEARCH_PATH (the search path list,
 // built once in the run) that is a regular file, else `name` itself. Returns 1 when a

@@ -7,10 +7,14 @@
 #include <vector>
 
 // A part file the run made: its target name and, when a file of that name was there
-// before the run, the name beside it that file is kept under until the run ends.
+// before the run, the name beside it that file is kept under until the run ends; or the
+// temporary beside the target the part is written under (`work`), renamed over the target
+// when the run ends (`earlier`: a file of the target's name was there before the run).
 struct ug_made_part_file {
   std::string target;
   std::string kept;
+  std::string work;
+  bool earlier = false;
 };
 
 struct ug_write_state_rec {

@@ -20,6 +20,7 @@
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/child_process.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/brep_ops.h"
@@ -201,11 +202,19 @@ int make_base_name(std::string* base) {
     if (fd >= 0) {
       close(fd);
       *base = path;
+      // Removed at an interrupt or a termination, as the run's other temporaries.
+      for (const char* tail : {".gco", ".xmt_txt", "_ge.xmt_txt"}) hold_output_temporary(path + tail);
       return 0;
     }
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+// The files of a base name are gone or kept on purpose: no longer the run's to remove.
+void release_base(const std::string& base) {
+  if (base.empty()) return;
+  for (const char* tail : {".gco", ".xmt_txt", "_ge.xmt_txt"}) release_output_temporary(base + tail);
 }
 
 const char* kind_label(int type) {
@@ -559,6 +568,7 @@ void clear_shared_solid_file() {
   if (shared_solid_file_name.empty()) return;
   if (!solid_gco_path.empty()) std::remove(solid_gco_path.c_str());
   if (!solid_ps_path.empty()) std::remove(solid_ps_path.c_str());
+  release_base(shared_solid_file_name);
   shared_solid_file_name.clear();
 }
 
@@ -628,6 +638,7 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
     if (free_gco_block(&copy) != 0) progress_error("ERROR : in freeing brep solid block for NX \n");
     if (rc != 0) {
       if (!base.empty()) std::remove((base + ".gco").c_str());
+      release_base(base);
       trace("DEBG : End wr_solid_ug [-1]\n");
       progress_error("ERROR : in filing of brep solid for NX in GCO format\n");
       return -1;
@@ -640,6 +651,7 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
     }
     if (rc != 0) {
       if (!base.empty()) std::remove((base + ".gco").c_str());
+      release_base(base);
       progress_error("ERROR : in filing of %s solid for UG in GCO format\n", kind);
       run_status.write_status = 1;
       trace("DEBG : End wr_solid_ug [-1]\n");
@@ -856,6 +868,7 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
       std::remove(piece_name(base, 1, ".xmt_txt").c_str());
       std::remove(piece_name(base, 2, ".xmt_txt").c_str());
     }
+    release_base(base);
   }
   if (status != 0) {
     trace("DEBG : End wr_solid_ug [-1]\n");

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +11,12 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "dbio/src/rezur/write/entity_records.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_log.h"
 
 namespace rezur_write {
@@ -215,6 +218,27 @@ void remove_tree(const std::string& path) {
   }
 }
 
+// Removes the staging folders "<prefix><pid>.<six>" in `dir` whose process has ended (a run
+// killed while it wrote): named for their target, they are the next run's to remove.
+void remove_stale_stages(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> stale;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.compare(0, prefix.size(), prefix) != 0) continue;
+      const size_t dot = name.find('.', prefix.size());
+      if (dot == std::string::npos || dot == prefix.size() || name.size() - dot != 7) continue;
+      const std::string digits = name.substr(prefix.size(), dot - prefix.size());
+      if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+      const long pid = std::strtol(digits.c_str(), nullptr, 10);
+      if (pid > 0 && pid != static_cast<long>(::getpid()) && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        stale.push_back(dir + "/" + name);
+    }
+    ::closedir(d);
+  }
+  for (const std::string& p : stale) remove_tree(p);
+}
+
 bool move_into(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   progress_error("Error - cannot move %s to %s: %s\n", from.c_str(), to.c_str(), std::strerror(errno));
@@ -321,14 +345,24 @@ int c4x_begin_stage(const std::string& folder, c4x_stage* stage) {
   split_folder(folder, &parent, &base);
   std::vector<std::string> patterns;
   const bool beside = !exists || same_device(parent, folder);
+  // Named for the target and this process, so the next run of the target removes what a
+  // killed one left.
+  const std::string pid = std::to_string(static_cast<long>(::getpid())) + ".";
   if (beside && base != "." && base != ".." && !base.empty()) {
-    patterns.push_back(c4x_part_path(parent, "." + base + ".new.XXXXXX"));
+    remove_stale_stages(parent.empty() ? "." : parent, "." + base + ".new.");
+    patterns.push_back(c4x_part_path(parent, "." + base + ".new." + pid + "XXXXXX"));
     patterns.push_back(c4x_part_path(parent, ".c4x_new.XXXXXX"));
   }
-  if (exists) patterns.push_back(c4x_part_path(folder, ".c4x_new.XXXXXX"));
+  if (exists) {
+    remove_stale_stages(folder, ".c4x_new.");
+    patterns.push_back(c4x_part_path(folder, ".c4x_new." + pid + "XXXXXX"));
+  }
   for (const std::string& p : patterns) {
     stage->folder = make_temp_folder(p);
-    if (!stage->folder.empty()) return 0;
+    if (!stage->folder.empty()) {
+      hold_output_folder(stage->folder);  // removed at an interrupt or a termination
+      return 0;
+    }
   }
   access_refused();
   return -1;
@@ -403,6 +437,7 @@ int c4x_commit_stage(const c4x_stage& stage, int list_number) {
 void c4x_discard_stage(c4x_stage* stage) {
   if (!stage || stage->folder.empty()) return;
   remove_tree(stage->folder);
+  release_output_temporary(stage->folder);
   stage->folder.clear();
 }
 

@@ -304,6 +304,9 @@ int move_by_occurrence(tag_t occ, gco_slot* slots, int from, int to, int capacit
 int RD_ps_solid_UG(tag_t body, int layer, gco_slot* slots, int capacity, int* count,
                    int* out_word, int colour_index) {
   if (!slots || !count || *count < 0 || *count > capacity) return -1;
+  // Callers that do not want the merge status pass no word for it.
+  int unused_word = 0;
+  if (!out_word) out_word = &unused_word;
   int rgb = -1;
   std::string name;
   if (colour_index != 0) {

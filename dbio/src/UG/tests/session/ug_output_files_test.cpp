@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "dbio/src/UG/session/ug_output_files.h"
 #include "dbio/src/UG/session/ug_write_state.h"
 #include "support/ug_fixture.h"
@@ -73,6 +76,49 @@ TEST_F(ug_output_files, an_earlier_file_that_cannot_come_back_stays_under_its_ke
   for (const std::string& n : names())
     if (n != "top.prt") kept += read_file(path(n)) == "earlier top\n";
   EXPECT_EQ(kept, 1);
+}
+
+// The top part is written under a work name beside its target; the target keeps its earlier
+// file until the run ends, and gets the new part only from a run that ends well (or when
+// there was none).
+TEST_F(ug_output_files, a_work_part_replaces_its_target_only_when_the_run_ends_well) {
+  start();
+  const struct {
+    bool earlier, succeeded;
+    const char* left;
+  } rows[] = {{true, true, "new\n"}, {true, false, "earlier\n"}, {false, false, "new\n"}, {false, true, "new\n"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.earlier) + std::to_string(r.succeeded));
+    std::filesystem::remove(path("top.prt"));
+    if (r.earlier) write_file(path("top.prt"), "earlier\n");
+    const std::string work = work_part_name_ug(path("top.prt"));
+    ASSERT_EQ(work, path("top.prt.") + std::to_string(getpid()) + ".tmp");
+    EXPECT_EQ(work_of_target_part_ug(path("top")), work);
+    EXPECT_EQ(target_of_work_part_ug(work), path("top.prt"));
+    write_file(work, "new\n");
+    if (r.earlier) {
+      EXPECT_EQ(read_file(path("top.prt")), "earlier\n");
+    }
+    EXPECT_EQ(end_part_files_ug(r.succeeded), 0);
+    EXPECT_EQ(read_file(path("top.prt")), r.left);
+    EXPECT_EQ(names(), std::vector<std::string>{"top.prt"});
+  }
+}
+
+// A run killed outright while its earlier file was set aside: the next run of the target
+// puts that file back before it sets it aside again.
+TEST_F(ug_output_files, an_earlier_file_a_killed_run_left_aside_comes_back_first) {
+  start();
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  write_file(path("sub.prt"), "half-made\n");
+  write_file(path("sub.prt.") + std::to_string(gone) + ".earlier", "earlier sub\n");
+  ASSERT_EQ(free_target_part_name_ug(path("sub.prt")), 0);
+  EXPECT_TRUE(logged("WARNING : NX part file " + path("sub.prt") + " given back from an interrupted run\n"));
+  EXPECT_EQ(end_part_files_ug(false), 0);
+  EXPECT_EQ(read_file(path("sub.prt")), "earlier sub\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"sub.prt"});
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ TEST_F(ug_session, unreadable_seed_is_ignored) {
   write_options.seed_part = path("junk.prt");
   ASSERT_EQ(open_target_part_ug(path("t").c_str(), 0, 1, false, &part), 0);
   EXPECT_TRUE(logged("Error - can't open seed part '" + path("junk.prt") +
-                     "'\nERROR : Part file is not valid\nERROR : Seed part ignored\n"));
+                     "'\nERROR : Part file is not valid - line 1: not a part file of the stand-in\n"
+                     "ERROR : Seed part ignored\n"));
   EXPECT_TRUE(called("UF_PART_new"));
 }
 

@@ -323,11 +323,12 @@ int write_reference_assembly(gco_block* block, ps_detail_entry& entry, ps_detail
     return -1;
   }
   const std::string path = folder + "/_ps";
-  FILE* ps = nullptr;
-  if (open_text_file_for_write(path.c_str(), &ps) != 0) {
+  replacement_file ps_file;
+  if (open_replacement_file(path.c_str(), &ps_file) != 0) {
     progress_error("Error opening _ps file for Reference Assembly %s\n", folder.c_str());
     return -1;
   }
+  FILE* ps = ps_file.file;
   std::vector<int> saved;
   saved.reserve(table.entries.size());
   for (ps_detail_entry& e : table.entries) {
@@ -348,7 +349,7 @@ int write_reference_assembly(gco_block* block, ps_detail_entry& entry, ps_detail
     if (ditto_at(block, d->ent_ids[k]))
       rc = write_ditto_node(block, d->ent_ids[k], mirrored, table, parent.c_str(), &counter, ps, props);
   for (size_t i = 0; i < table.entries.size(); ++i) table.entries[i].instance = saved[i];
-  const bool closed = close_text_file(ps) == 0;
+  const bool closed = commit_replacement_file(&ps_file) == 0;
   print_output_file_result("REZUR Ref Assy _ps", "", folder.c_str(), 1, closed ? 1 : 3);
   if (!closed) return -1;
   return rc;
@@ -474,7 +475,9 @@ int write_ps_ditto_4x(gco_block* block, int ditto, ps_detail_table& table, const
 int write_ps_file_4x(const char* folder, gco_block* block, ps_detail_table& table, int has_root_geometry) {
   const std::string dir = folder;
   make_folder(dir);
+  // Each file is written beside its name and renamed over it when closed.
   FILE* props = nullptr;
+  replacement_file props_file, ps_file;
   if (rezur_write_options.c4x_vprop) {
     if (rezur_write_options.c4x_absolute) {
       char cwd[PATH_MAX];
@@ -483,7 +486,8 @@ int write_ps_file_4x(const char* folder, gco_block* block, ps_detail_table& tabl
       ps_run.node_prefix = name_form(here, 1);
     }
     const std::string path = dir + "/_mprops-file-list";
-    if (open_text_file_for_write(path.c_str(), &props) != 0) {
+    if (open_replacement_file(path.c_str(), &props_file) == 0) props = props_file.file;
+    if (!props) {
       progress_error("Error - failure to open _mprops-file-list file for write access\n");
       progress_error("File name %s\n", path.c_str());
       progress_error("     Ignoring Validation Properties and continuing \n");
@@ -493,10 +497,11 @@ int write_ps_file_4x(const char* folder, gco_block* block, ps_detail_table& tabl
   }
   const std::string ps_path = dir + "/_ps";
   FILE* ps = nullptr;
-  if (open_text_file_for_write(ps_path.c_str(), &ps) != 0) {
+  if (open_replacement_file(ps_path.c_str(), &ps_file) == 0) ps = ps_file.file;
+  if (!ps) {
     progress_error("Error - failure to open _ps file for write access\n");
     progress_error("File name %s\n", ps_path.c_str());
-    if (props) close_text_file(props);
+    if (props) commit_replacement_file(&props_file);
     return -1;
   }
 
@@ -533,8 +538,8 @@ int write_ps_file_4x(const char* folder, gco_block* block, ps_detail_table& tabl
     if (!ditto_at(block, i) || block->slots[i].header->subordinate == 'g') continue;
     rc = write_ps_ditto_4x(block, i, table, root_parent.c_str(), &counter, ps, props);
   }
-  if (props) close_text_file(props);
-  if (close_text_file(ps) != 0) {
+  if (props) commit_replacement_file(&props_file);
+  if (commit_replacement_file(&ps_file) != 0) {
     progress_error("Error - failure to close _ps file\n");
     progress_error("File name %s\n", ps_path.c_str());
     return -1;

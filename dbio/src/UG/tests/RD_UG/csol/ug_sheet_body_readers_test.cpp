@@ -80,6 +80,16 @@ TEST_F(sheet_body_readers, a_patch_sews_its_tool_sheet_read_once_on_the_side_nx_
   EXPECT_EQ(feat[1].gco_id, s);
 }
 
+// The feature walk passes no state word: the tool sheet is read all the same.
+TEST_F(sheet_body_readers, a_patch_read_without_a_state_word_reads_its_tool_sheet) {
+  int code = 4;
+  ASSERT_EQ(process_patch_feature(patch(0), 4, 1, feat.data(), 3, slots(), &next, block.capacity, nullptr, 0, &code),
+            0)
+      << log();
+  EXPECT_EQ(code, 18);
+  EXPECT_EQ(header_type(feat[1].gco_id), GCO_OSOLID);
+}
+
 TEST_F(sheet_body_readers, a_patch_without_parameters_or_a_readable_tool_fails_and_restores_recovery) {
   int code = 18;
   const tag_t f = patch(0);

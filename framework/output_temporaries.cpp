@@ -1,0 +1,186 @@
+#include "framework/output_temporaries.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSlots = 64;
+constexpr size_t kNameSize = 4096;
+// Fixed storage: a signal handler reads it without allocating.
+char g_names[kSlots][kNameSize];
+volatile sig_atomic_t g_used[kSlots];
+volatile sig_atomic_t g_folder[kSlots];  // the temporary is a folder
+// Earlier files set aside (kept name, target name), put back at a signal.
+char g_kept[kSlots][kNameSize];
+char g_targets[kSlots][kNameSize];
+volatile sig_atomic_t g_kept_used[kSlots];
+volatile sig_atomic_t g_child = 0;
+
+// The kernel's directory entry (getdents64).
+struct dir_entry {
+  uint64_t ino;
+  int64_t off;
+  unsigned short reclen;
+  unsigned char type;
+  char name[1];
+};
+
+// Async-signal-safe removal of `name` below the folder `at`: system calls only, a bounded
+// depth, fixed buffers.
+void remove_tree_at(int at, const char* name, int depth) {
+  if (unlinkat(at, name, 0) == 0 || depth > 8) return;
+  const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  for (bool removed = true; removed;) {
+    removed = false;
+    lseek(fd, 0, SEEK_SET);
+    alignas(8) char buf[2048];
+    for (long n; (n = syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0;) {
+      for (long off = 0; off < n;) {
+        const dir_entry* d = reinterpret_cast<const dir_entry*>(buf + off);
+        off += d->reclen;
+        if (d->name[0] == '.' && (d->name[1] == 0 || (d->name[1] == '.' && d->name[2] == 0))) continue;
+        remove_tree_at(fd, d->name, depth + 1);
+        removed = true;
+      }
+    }
+  }
+  close(fd);
+  unlinkat(at, name, AT_REMOVEDIR);
+}
+
+void on_termination(int sig) {
+  remove_output_temporaries_now();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+std::string output_temporary_name(const std::string& target) {
+  return target + "." + std::to_string(static_cast<long>(getpid())) + ".tmp";
+}
+
+void remove_stale_output_temporaries(const std::string& target) {
+  const fs::path t(target);
+  const fs::path dir = t.has_parent_path() ? t.parent_path() : fs::path(".");
+  const std::string prefix = t.filename().string() + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    // "<target>.<pid>.tmp" or "<target>.<pid>.<six letters or digits>.tmp".
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    // The temporary of a write into the temporary itself ("<target>.<pid>.tmp.<more>").
+    const size_t inner = name.find(".tmp.", prefix.size());
+    const std::string own = inner == std::string::npos ? name : name.substr(0, inner + 4);
+    if (own.compare(own.size() - 4, 4, ".tmp") != 0) continue;
+    const std::string rest = own.substr(prefix.size(), own.size() - 4 - prefix.size());
+    const size_t dot = rest.find('.');
+    const std::string digits = rest.substr(0, dot);
+    const std::string unique = dot == std::string::npos ? "" : rest.substr(dot + 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (dot != std::string::npos &&
+        (unique.size() != 6 || unique.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                        "0123456789") != std::string::npos))
+      continue;
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == static_cast<long>(getpid())) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code rm;
+    fs::remove_all(it->path(), rm);
+  }
+}
+
+namespace {
+void hold(const std::string& path, bool folder) {
+  if (path.empty() || path.size() >= kNameSize) return;
+  for (int i = 0; i < kSlots; ++i)
+    if (g_used[i] && path == g_names[i]) return;
+  for (int i = 0; i < kSlots; ++i)
+    if (!g_used[i]) {
+      std::memcpy(g_names[i], path.c_str(), path.size() + 1);
+      g_folder[i] = folder ? 1 : 0;
+      g_used[i] = 1;
+      return;
+    }
+}
+}  // namespace
+
+void hold_output_temporary(const std::string& path) { hold(path, false); }
+void hold_output_folder(const std::string& path) { hold(path, true); }
+
+void release_output_temporary(const std::string& path) {
+  for (int i = 0; i < kSlots; ++i)
+    if (g_used[i] && path == g_names[i]) g_used[i] = 0;
+}
+
+int commit_output_temporary(const std::string& temporary, const std::string& target) {
+  release_output_temporary(temporary);
+  if (std::rename(temporary.c_str(), target.c_str()) == 0) return 0;
+  std::error_code ec;
+  fs::remove_all(temporary, ec);
+  return -1;
+}
+
+void drop_output_temporary(const std::string& temporary) {
+  release_output_temporary(temporary);
+  std::error_code ec;
+  fs::remove_all(temporary, ec);
+}
+
+void hold_set_aside_file(const std::string& kept, const std::string& target) {
+  if (kept.size() >= kNameSize || target.size() >= kNameSize) return;
+  for (int i = 0; i < kSlots; ++i)
+    if (!g_kept_used[i]) {
+      std::memcpy(g_kept[i], kept.c_str(), kept.size() + 1);
+      std::memcpy(g_targets[i], target.c_str(), target.size() + 1);
+      g_kept_used[i] = 1;
+      return;
+    }
+}
+
+void release_set_aside_file(const std::string& kept) {
+  for (int i = 0; i < kSlots; ++i)
+    if (g_kept_used[i] && kept == g_kept[i]) g_kept_used[i] = 0;
+}
+
+void note_waited_child(int pid) { g_child = pid; }
+
+void remove_output_temporaries_now() {
+  if (const pid_t child = static_cast<pid_t>(g_child)) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    g_child = 0;
+  }
+  for (int i = 0; i < kSlots; ++i)
+    if (g_used[i]) {
+      if (g_folder[i])
+        remove_tree_at(AT_FDCWD, g_names[i], 0);
+      else
+        unlink(g_names[i]);
+    }
+  for (int i = 0; i < kSlots; ++i)
+    if (g_kept_used[i]) rename(g_kept[i], g_targets[i]);
+}
+
+void install_output_cleanup_handlers() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_termination;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM}) sigaction(sig, &sa, nullptr);
+}

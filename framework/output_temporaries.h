@@ -1,0 +1,47 @@
+#pragma once
+// Outputs written under a temporary name beside their target and renamed over it only when
+// whole. The temporaries a run holds are listed, so that an interrupt or a termination
+// (SIGINT, SIGTERM) removes them before the process ends; the temporary of a process that
+// was killed outright (SIGKILL) is removed by the next run that writes its target.
+
+#include <string>
+
+// "<target>.<pid>.tmp": beside the target, named for it and for this process.
+std::string output_temporary_name(const std::string& target);
+
+// Removes the temporaries of `target` ("<target>.<pid>.tmp", or with six letters or digits
+// before ".tmp", as replacement files have them) whose process no longer runs.
+void remove_stale_output_temporaries(const std::string& target);
+
+// Lists a temporary for removal at SIGINT/SIGTERM, or takes it off the list. At most 64
+// names at once, each shorter than 4096 bytes (longer ones are not listed).
+void hold_output_temporary(const std::string& path);
+void release_output_temporary(const std::string& path);
+// A folder a run fills and then moves into its target, removed whole at SIGINT/SIGTERM;
+// release_output_temporary takes it off the list.
+void hold_output_folder(const std::string& path);
+
+// Renames `temporary` over `target` and takes it off the list: 0, or -1 with the temporary
+// removed and the target as it was.
+int commit_output_temporary(const std::string& temporary, const std::string& target);
+
+// Removes `temporary` (file or folder tree) and takes it off the list.
+void drop_output_temporary(const std::string& temporary);
+
+// Lists an earlier file set aside under `kept` while the run writes `target`, to be put back
+// at SIGINT/SIGTERM; or takes it off the list.
+void hold_set_aside_file(const std::string& kept, const std::string& target);
+void release_set_aside_file(const std::string& kept);
+
+// The child process the run waits for (0 none): a termination kills it first, so it writes
+// nothing after the run has cleaned up.
+void note_waited_child(int pid);
+
+// Async-signal-safe: kills a waited child, removes every listed temporary file and puts back
+// every listed earlier file (for signal handlers).
+void remove_output_temporaries_now();
+
+// Handlers for SIGINT and SIGTERM that remove the listed temporaries and then end the
+// process as the signal would have. A handler installed later for these signals (the
+// kernel's) takes over; it calls remove_output_temporaries_now itself when it ends the run.
+void install_output_cleanup_handlers();

@@ -1,0 +1,417 @@
+// The four NX programs (orvell, dresk, mavrin, quillon) run as a user runs them on bad
+// input, shared names and kills: each run ends, its completion and confirm codes tell the
+// truth, its run log names what was wrong, and the output it was given is either its whole
+// new output or left byte for byte as it was, with no temporary file beside it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_writer.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/point.h"
+#include "platform/nxopen/standin.h"
+#include "testsupport/test_support.h"
+
+using testsupport::any_line_contains;
+using testsupport::read_file;
+using testsupport::read_lines;
+using testsupport::scratch_dir;
+
+namespace {
+
+const std::string kBin = std::string(CAD_BIN_DIR) + "/";
+const std::string kPrt = std::string(CAD_TESTDATA_DIR) + "/fuzz/nx_prt/";
+const std::string kSample = std::string(CAD_TESTDATA_DIR) + "/sample/bracket";
+
+// The run log and its completion line of each program.
+const std::map<std::string, std::pair<std::string, std::string>> kLogs = {
+    {"orvell", {"qvcprogress05.log", "REZUR->NX returning completion code "}},
+    {"dresk", {"qvcprogressa5.log", "GCO->NX returning completion code "}},
+    {"mavrin", {"qvcprogress50.log", "UG->REZUR returning completion code "}},
+    {"quillon", {"qvcprogress5a.log", "NX->VWR returning completion code "}},
+};
+
+// A GCO file of points at slot ids from 40 (each coordinate triple one point).
+void write_points_file(const std::string& path, const std::vector<std::array<double, 3>>& points) {
+  gco_block b;
+  ASSERT_EQ(grow_gco_block(&b, static_cast<int>(points.size())), 0);
+  b.count = static_cast<int>(points.size());
+  for (int i = 0; i < b.count; ++i) {
+    b.slots[i].id = 40 + i;
+    b.slots[i].header = create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n');
+    b.slots[i].record = create_point(101, points[i].data());
+  }
+  ASSERT_EQ(write_gco_file(path.c_str(), GCO_FORM_BINARY, b.slots, b.count), 0);
+  release_scratch_block(&b);
+}
+
+// A part file of the stand-in holding instances of the files named.
+void write_part_placing(const std::string& path, const std::vector<std::string>& children) {
+  std::string t = "NXKPRT 1\nPART 1 0.0254 0.5 " + std::to_string(children.size() + 2) +
+                  "\nLAYERS 1 0\nDEFAULTS 1 0 0\nDISPLAY 1 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0\n";
+  for (size_t k = 0; k < children.size(); ++k) {
+    const std::string pid = std::to_string(k + 1);
+    t += "O " + pid + " 301 0 lay=1 col=1 font=0 wid=0 blank=0 name=1\"I\"\n";
+    t += "C " + pid + " " + std::to_string(children[k].size()) + "\"" + children[k] +
+         "\" 11\"Entire Part\" 0 0 0 1 0 0 0 1 0 0 0 1\n";
+  }
+  testsupport::write_file(path, t + "END\n");
+}
+
+struct run_case {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;  // input, output, keywords; run in the scratch folder
+  // Made before the run in the scratch folder (inputs, an earlier output).
+  std::function<void(const scratch_dir&)> setup;
+  int completion;         // as the run log gives it (the shell sees it modulo 256)
+  std::string confirm;   // the confirm line
+  std::string error;     // a part of an ERROR line of the run log ("" none asked)
+  enum { absent, unchanged, written } output;
+};
+
+// The files and folders of the scratch folder, without the logs and the confirm file.
+std::map<std::string, std::string> outputs_of(const scratch_dir& tmp) {
+  std::map<std::string, std::string> out = testsupport::folder_snapshot(tmp.path);
+  for (auto it = out.begin(); it != out.end();) {
+    const std::string& n = it->first;
+    if (n.rfind("qvcprogress", 0) == 0 || n.rfind("qv_confirm", 0) == 0 || n.rfind("nxk_syslog", 0) == 0)
+      it = out.erase(it);
+    else
+      ++it;
+  }
+  return out;
+}
+
+bool any_temporary(const std::map<std::string, std::string>& files) {
+  for (const auto& f : files)
+    if (f.first.find(".tmp") != std::string::npos || f.first.find(".earlier") != std::string::npos ||
+        f.first.find("nxk_tmp") != std::string::npos)
+      return true;
+  return false;
+}
+
+// A part name that reads as /dev/zero, outside the scratch folders (whose files are read).
+const std::string& endless_part() {
+  static scratch_dir dir;
+  static const std::string link = [] {
+    const std::string l = dir.file("zero.prt");
+    EXPECT_EQ(symlink("/dev/zero", l.c_str()), 0);
+    return l;
+  }();
+  return link;
+}
+
+const std::vector<run_case>& cases() {
+  static const std::vector<run_case> rows = {
+      // A patch read by its feature history: no crash, the part is written.
+      {"quillon_smart_patch", "quillon", {kPrt + "patch_body.prt", "out.gco", "smart"}, nullptr, 0, "0,out.gco", "",
+       run_case::written},
+      {"mavrin_smart_patch", "mavrin", {kPrt + "patch_body.prt", "out", "smart"}, nullptr, 0, "0", "",
+       run_case::written},
+      // Parts that place themselves: refused at once with the reason.
+      {"quillon_self_placing", "quillon", {"self.prt", "out.gco"},
+       [](const scratch_dir&) { write_part_placing("self.prt", {"self.prt"}); }, 0, "14,out.gco",
+       "Part file is not valid - instance 1 of self.prt places self.prt, which holds it", run_case::absent},
+      {"mavrin_pair_placing_each_other", "mavrin", {"pa.prt", "out"},
+       [](const scratch_dir&) {
+         write_part_placing("pa.prt", {"pb.prt"});
+         write_part_placing("pb.prt", {"pa.prt"});
+       },
+       0, "14", "Part file is not valid - instance 1 of pb.prt places pa.prt, which holds it", run_case::absent},
+      // A part file that never ends.
+      {"quillon_endless_part", "quillon", {endless_part(), "out.gco"}, nullptr, 0, "14,out.gco",
+       "Part file is not valid - line 1: byte 0x00 is not printable ASCII", run_case::absent},
+      {"mavrin_broken_part_keeps_earlier", "mavrin", {"bad.prt", "out"},
+       [](const scratch_dir&) {
+         testsupport::write_file("bad.prt", "NXKPRT 1\nPART 9 0.0254 0.5 4\n");
+         std::filesystem::create_directory("out");
+         testsupport::write_file("out/_pd", "earlier part");
+       },
+       0, "14", "Part file is not valid - line 2:", run_case::unchanged},
+      // Input with no entity: 14, no output.
+      {"quillon_empty_part", "quillon", {kPrt + "empty.prt", "out.gco"}, nullptr, 0, "14,out.gco", "",
+       run_case::absent},
+      {"mavrin_empty_part", "mavrin", {kPrt + "empty.prt", "out"}, nullptr, 0, "14", "", run_case::absent},
+      // Nothing of the GCO file can be written: no part replaces the earlier one.
+      {"dresk_only_unwritable_points", "dresk", {"nan.gco", "out.prt"},
+       [](const scratch_dir&) {
+         const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+         write_points_file("nan.gco", {{nan, 0, 0}, {0, inf, 0}});
+         write_points_file("good.gco", {{1, 2, 3}});
+       },
+       1, "2,out.prt", "", run_case::unchanged},
+      // mavrin cannot write its part: the write status is set.
+      {"mavrin_existing_part_without_overwrite", "mavrin", {kPrt + "spline.prt", "out"},
+       [](const scratch_dir&) {
+         std::filesystem::create_directory("out");
+         testsupport::write_file("out/_pd", "earlier part");
+       },
+       1, "2", "", run_case::unchanged},
+      {"mavrin_folder_missing", "mavrin", {kPrt + "spline.prt", "nowhere/out"}, nullptr, 1, "2", "",
+       run_case::absent},
+      {"mavrin_name_too_long", "mavrin", {kPrt + "spline.prt", std::string(250, 'n')}, nullptr, 1, "2", "",
+       run_case::absent},
+      {"mavrin_empty_name", "mavrin", {kPrt + "spline.prt", ""}, nullptr, 1, "2", "", run_case::absent},
+      // Empty names are refused; a folder of the target's name stays.
+      {"dresk_empty_name", "dresk", {"good.gco", ""},
+       [](const scratch_dir&) {
+         write_points_file("good.gco", {{1, 2, 3}});
+         std::filesystem::create_directory(".prt");
+       },
+       -1, "2,", "ERROR : No NX part name given", run_case::absent},
+      {"orvell_empty_name", "orvell", {kSample, ""},
+       [](const scratch_dir&) { std::filesystem::create_directory(".prt"); }, 1, "2", "ERROR : No NX part name given",
+       run_case::absent},
+      {"dresk_target_is_a_folder", "dresk", {"good.gco", "out.prt"},
+       [](const scratch_dir&) {
+         write_points_file("good.gco", {{1, 2, 3}});
+         std::filesystem::create_directory("out.prt");
+       },
+       1, "2,out.prt", "ERROR : Error in replacing NX part file out.prt", run_case::unchanged},
+  };
+  return rows;
+}
+
+TEST(BadInputRuns, EachRunEndsWithTrueCodesAndLeavesItsOutputWholeOrAsItWas) {
+  for (const run_case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    scratch_dir tmp;
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(tmp.path);
+    if (c.setup) c.setup(tmp);
+    // The earlier output of the rows that keep it: a good run's (dresk) or the fixture's.
+    if (std::string(c.name) == "dresk_only_unwritable_points") {
+      const auto good = testsupport::run_program(kBin + "dresk", {"good.gco", "out.prt"},
+                                                 testsupport::scratch_environment(tmp.path), tmp.path);
+      ASSERT_EQ(good.exit_code, 0);
+    }
+    std::filesystem::current_path(here);
+    const auto before = outputs_of(tmp);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"confirm", "4"});
+    const auto run = testsupport::run_program(kBin + c.program, args, testsupport::scratch_environment(tmp.path),
+                                              tmp.path);
+    const auto& [log_name, completion_line] = kLogs.at(c.program);
+    const std::vector<std::string> log = read_lines(tmp.file(log_name));
+    EXPECT_EQ(run.exit_code, c.completion & 0xff) << run.out;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), completion_line + std::to_string(c.completion));
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{c.confirm});
+    if (!c.error.empty()) {
+      EXPECT_TRUE(any_line_contains(log, c.error)) << read_file(tmp.file(log_name));
+    }
+    const auto after = outputs_of(tmp);
+    EXPECT_FALSE(any_temporary(after));
+    switch (c.output) {
+      case run_case::unchanged: EXPECT_EQ(after, before); break;
+      case run_case::absent: EXPECT_EQ(after, before); break;
+      case run_case::written: EXPECT_GT(after.size(), before.size()); break;
+    }
+  }
+}
+
+// A mirrored body written by mavrin reads back through fennick with every face whole.
+TEST(BadInputRuns, AMirroredBodyWrittenByMavrinReadsBackWhole) {
+  scratch_dir tmp;
+  const auto env = testsupport::scratch_environment(tmp.path);
+  const auto written =
+      testsupport::run_program(kBin + "mavrin", {kPrt + "mirror_body.prt", "mb", "confirm", "1"}, env, tmp.path);
+  ASSERT_EQ(written.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"});
+  const auto back = testsupport::run_program(kBin + "fennick", {"mb", "mb.gco", "confirm", "2"}, env, tmp.path);
+  const std::vector<std::string> log = read_lines(tmp.file("qvcprogress0a.log"));
+  EXPECT_FALSE(any_line_contains(log, "connectivity")) << read_file(tmp.file("qvcprogress0a.log"));
+  EXPECT_FALSE(any_line_contains(log, "solid not valid"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"});
+}
+
+// ---- kills ----
+
+// Runs `program` (dresk or orvell) on `input` into out.prt and signals it at a known moment: a first run with the NX call log in a file
+// finds the number of the `nth` call of `routine`; the second run stops itself after that
+// call (NXK_STOP_AFTER_CALL), gets the signal, and goes on. The wait status, or -2 when the
+// run ended before the moment.
+int run_killed(const std::string& program, const scratch_dir& tmp, const std::string& input,
+               const std::string& routine, int nth, int sig) {
+  const std::string calls = tmp.file("calls.log");
+  std::remove(calls.c_str());
+  testsupport::run_program(kBin + program, {input, "dry.prt"},
+                           testsupport::scratch_environment(tmp.path, {"NXK_CALL_LOG=" + calls}), tmp.path);
+  long moment = -1;
+  int count = 0;
+  for (const std::string& line : read_lines(calls))
+    if (line.find(" " + routine + "(") != std::string::npos && ++count == nth) moment = std::atol(line.c_str());
+  std::remove(calls.c_str());
+  std::remove(tmp.file("dry.prt").c_str());
+  if (moment < 0) return -1;
+  std::vector<std::string> env =
+      testsupport::scratch_environment(tmp.path, {"NXK_STOP_AFTER_CALL=" + std::to_string(moment)});
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (chdir(tmp.path.c_str()) != 0) _exit(127);
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<std::string> args = {kBin + program, input, "out.prt", "confirm", "4"};
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, WUNTRACED) != pid) return -1;
+  if (!WIFSTOPPED(status)) return -2;
+  kill(pid, sig);
+  kill(pid, SIGCONT);
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return status;
+}
+
+// A kill at several moments after the target part is made: the earlier part stays as it
+// was. A termination leaves nothing beside it; a kill outright leaves at most the run's own
+// temporary, which the next run of the target removes.
+TEST(BadInputRuns, KillsAfterThePartIsMadeLeaveTheEarlierPart) {
+  scratch_dir tmp;
+  write_points_file(tmp.file("one.gco"), {{1, 2, 3}});
+  write_points_file(tmp.file("two.gco"), {{1, 2, 3}, {4, 5, 6}});
+  ASSERT_EQ(testsupport::run_program(kBin + "dresk", {"one.gco", "out.prt"},
+                                     testsupport::scratch_environment(tmp.path), tmp.path)
+                .exit_code,
+            0);
+  const std::string earlier = read_file(tmp.file("out.prt"));
+  const struct {
+    const char* routine;
+    int nth;
+  } moments[] = {{"UF_PART_new", 1},          {"UF_PART_save", 1}, {"UF_PART_open", 1},
+                 {"UF_CURVE_create_point", 2}, {"UF_PART_save", 3}};
+  for (int sig : {SIGTERM, SIGKILL}) {
+    for (const auto& m : moments) {
+      SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM after " : "SIGKILL after ") + m.routine);
+      const int status = run_killed("dresk", tmp, "two.gco", m.routine, m.nth, sig);
+      ASSERT_GE(status, 0) << "the run ended before the moment";
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+      EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
+      std::vector<std::string> left;
+      for (const std::string& n : testsupport::folder_names(tmp.path))
+        if (n != "out.prt" && n.find(".gco") == std::string::npos && n.rfind("qv", 0) != 0 &&
+            n.rfind("nxk_syslog", 0) != 0)
+          left.push_back(n);
+      if (sig == SIGTERM) {
+        EXPECT_EQ(left, std::vector<std::string>{});
+      } else {
+        for (const std::string& n : left) EXPECT_EQ(n.rfind("out.prt.", 0), 0u) << n;
+      }
+    }
+  }
+  // The next run of the target removes what the killed runs left, and replaces the part.
+  const auto next = testsupport::run_program(kBin + "dresk", {"two.gco", "out.prt", "confirm", "6"},
+                                             testsupport::scratch_environment(tmp.path), tmp.path);
+  EXPECT_EQ(next.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"0,out.prt"});
+  EXPECT_NE(read_file(tmp.file("out.prt")), earlier);
+  for (const std::string& n : testsupport::folder_names(tmp.path)) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+}
+
+// orvell on the sample part (curves, B-surfaces, open solids through the kernel): a
+// termination or a kill after the part is made, before and after its solids, leaves the
+// earlier part and none of the solid step's files.
+TEST(BadInputRuns, OrvellKilledAroundItsSolidStepLeavesTheEarlierPart) {
+  scratch_dir tmp;
+  ASSERT_EQ(testsupport::run_program(kBin + "orvell", {kSample, "out.prt"}, testsupport::scratch_environment(tmp.path),
+                                     tmp.path)
+                .exit_code,
+            0);
+  const std::string earlier = read_file(tmp.file("out.prt"));
+  for (int sig : {SIGTERM, SIGKILL}) {
+    for (const auto& m : std::vector<std::pair<const char*, int>>{
+             {"UF_PART_open", 1}, {"UF_MODL_create_bsurf", 1}, {"UF_MODL_ask_body_type", 2}}) {
+      SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM after " : "SIGKILL after ") + m.first);
+      const int status = run_killed("orvell", tmp, kSample, m.first, m.second, sig);
+      ASSERT_GE(status, 0) << "the run ended before the moment";
+      // Once the kernel's handler is in (open solids), a termination ends the kernel call and
+      // the run goes on to fail (completion code 1).
+      EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == sig) ||
+                  (sig == SIGTERM && WIFEXITED(status) && WEXITSTATUS(status) == 1))
+          << status;
+      EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
+      for (const std::string& n : testsupport::folder_names(tmp.path)) {
+        EXPECT_EQ(n.find("qvcug"), std::string::npos) << n;
+        if (sig == SIGTERM) {
+          EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+        }
+      }
+    }
+  }
+}
+
+// Six runs at once writing one part name: the part left is one whole run's output, and
+// every run's confirm line says it wrote.
+TEST(BadInputRuns, SixRunsAtOnceLeaveOneWholePart) {
+  scratch_dir tmp;
+  std::vector<std::string> wholes;
+  for (int k = 0; k < 6; ++k) {
+    std::vector<std::array<double, 3>> points;
+    for (int i = 0; i <= k; ++i) points.push_back({double(i), double(k), 0});
+    write_points_file(tmp.file("in" + std::to_string(k) + ".gco"), points);
+  }
+  for (int round = 0; round < 3; ++round) {
+    std::vector<pid_t> kids;
+    for (int k = 0; k < 6; ++k) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        // Each run its own log folder; all share the part's folder.
+        const std::string own = tmp.file("log" + std::to_string(k));
+        std::filesystem::create_directories(own);
+        const auto r = testsupport::run_program(
+            kBin + "dresk", {tmp.file("in" + std::to_string(k) + ".gco"), tmp.file("shared.prt"), "confirm", "1"},
+            testsupport::scratch_environment(own), own);
+        _exit(r.exit_code);
+      }
+      kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<nxk_prt_record> recs;
+    std::string fault;
+    ASSERT_EQ(nxk_read_part_file(tmp.file("shared.prt").c_str(), &recs, &fault), 0) << fault;
+    int points = 0;
+    for (const auto& r : recs) points += r.kind == "O" && r.fields.size() > 1 && r.fields[1] == "2";
+    EXPECT_GE(points, 1);
+    EXPECT_LE(points, 6);
+    for (int k = 0; k < 6; ++k) {
+      const auto lines = read_lines(tmp.file("log" + std::to_string(k) + "/qv_confirm1"));
+      ASSERT_EQ(lines.size(), static_cast<size_t>(round + 1));
+      EXPECT_EQ(lines.back(), "0," + tmp.file("shared.prt"));
+    }
+    for (const std::string& n : testsupport::folder_names(tmp.path))
+      EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+  }
+}
+
+}  // namespace
