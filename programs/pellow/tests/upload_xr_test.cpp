@@ -61,13 +61,13 @@ std::vector<std::string> internal_variables() {
 
 // The sample bracket as orvell writes it, made once for the suite.
 std::string bracket_part() {
-  static scratch_dir* dir = new scratch_dir;
+  static scratch_dir dir;
   static std::string part;
   if (part.empty()) {
-    part = dir->file("bracket.prt");
+    part = dir.file("bracket.prt");
     const testsupport::program_run o = testsupport::run_program(
         kBin + "/orvell", {std::string(CAD_TESTDATA_DIR) + "/sample/bracket", part},
-        testsupport::scratch_environment(dir->path, {}), dir->path);
+        testsupport::scratch_environment(dir.path, {}), dir.path);
     EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
   }
   return part;
@@ -445,6 +445,62 @@ TEST_F(upload, debug_mode_falls_back_to_the_temporary_folder) {
   progress_log.debug = 1;
   EXPECT_EQ(run(), 101);
   expect_one_dialog("Translation Error", {"Error: unable to open progress file"});
+}
+
+// End to end: nxk_host plays NX for a module on the action; two uploads in one session.
+TEST(pellow_host_upload, the_displayed_bracket_is_uploaded_twice_in_one_session) {
+  scratch_dir tmp;
+  const std::string part = bracket_part();
+  const std::string inst = tmp.file("inst");
+  const std::string out = tmp.file("out");
+  fs::create_directories(out);
+  ASSERT_EQ(testsupport::make_fake_nx_install(inst, "v2506", kBin), "");
+  fs::create_symlink(kBin + "/fake_ostrel", inst + "/bin/ostrel");
+  write_file(tmp.file("vars.txt"), "QV_INTERNAL_SERVER_URL=https://viewer\n"
+                                   "QV_INTERNAL_USER_EMAIL=u@x\n"
+                                   "QV_INTERNAL_USER_PASSWORD=secret-pw\n");
+  const std::vector<std::string> env = testsupport::scratch_environment(
+      tmp.path, {"QV_INST=" + inst, "QV_OUT_DIR=" + out, "APPDATA=" + tmp.file("appdata"),
+                 "UGII_TMP_DIR=" + tmp.path, "NX_COMPATIBLE_BASE_RELEASE_VERSION=2506",
+                 "FAKE_BRELLQZV_LOG=" + tmp.file("panel.log"),
+                 "FAKE_BRELLQZV_VARIABLES=" + tmp.file("vars.txt"),
+                 "FAKE_OSTREL_LOG=" + tmp.file("ostrel.log"), "FAKE_OSTREL_PACK=1"});
+  const testsupport::program_run r = testsupport::run_program(
+      kBin + "/nxk_host",
+      {"--module", kBin + "/pellow_upload_module.so", "--part", part, "--param", "upload",
+       "--param", "upload", "--dialogs", tmp.file("dialogs.txt"), "--save-as",
+       tmp.file("after.prt")},
+      env, tmp.path);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::string twice = "upload 0\nufusr upload rc 0\n";
+  const size_t first = r.out.find(twice);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(twice, first + 1), std::string::npos) << r.out;
+  EXPECT_FALSE(has(r.out, "left QV_INTERNAL_")) << r.out;
+  EXPECT_FALSE(has(r.out + r.err, "secret-pw"));
+
+  const std::string log = read_file(out + "/bracket.log");
+  EXPECT_TRUE(has(log, "Siemens NX(2506) - GCO Translator Version 28.1.001")) << log;
+  EXPECT_TRUE(has(log, "Print of Selected and Default Options")) << log;
+  EXPECT_TRUE(has(log, "INFO : Copy GCO File OK")) << log;
+  EXPECT_FALSE(file_exists(tmp.file("bracket.vwr")));
+  // The notice once, and nothing else shown.
+  EXPECT_EQ(read_file(tmp.file("dialogs.txt")),
+            "dialog 1 type 2 count 2 translate 0 response 1\n"
+            "title Information\n"
+            "line 1 Current TDP upload directory: " + tmp.path + "/Corvane_TDP\n"
+            "line 2 You can change this by setting env QV_TDP_SCRATCH_DIR\n");
+  // Both packages reached the helper's upload.
+  const std::string helper = tmp.file("ostrel.log");
+  int uploads = 0;
+  for (int i = 0; i < 500 && uploads < 2; ++i) {
+    uploads = 0;
+    for (const std::string& l : read_lines(helper)) uploads += l == "end uploadtdp";
+    if (uploads < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(uploads, 2) << read_file(helper);
+  EXPECT_TRUE(has(read_file(helper), "arg=" + tmp.path + "/Corvane_TDP/bracket_vwr.tdp\n"));
+  EXPECT_EQ(read_file(tmp.file("after.prt")), read_file(part));
 }
 
 }  // namespace
