@@ -181,13 +181,11 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
                             std::to_string(write_leg_code) + " part '" + part + "'");
   progress_file_guard close_log;
 
-  // 1
   const int tdp_mode = nx_read_options.upload_tdp;
   nx_read_options.interactive = 1;
   const char* inst_value = std::getenv("QV_INST");
   const std::string inst = inst_value && *inst_value ? with_separator(inst_value) : "";
 
-  // 2, 3
   std::string temp;
   if (!temp_folder_value(temp))
     return fail(kTranslationError, 1,
@@ -203,7 +201,6 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
   }
   temp = with_separator(temp);
 
-  // 4
   std::string out_folder, base;
   get_output_dir_spec(part.c_str(), out_folder, base);
   const std::string out_cut = without_separator(out_folder);
@@ -211,13 +208,11 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
     return fail(kTranslationError, 1, "Error: output directory '" + out_cut + "' does not exist");
   out_folder = with_separator(out_cut);
 
-  // 5
   const int conf = cache_integer("nx_qzvConf.txt");
   const int proj = cache_integer("nx_qzvProj.txt");
   std::string log_dir;
   if (read_cache_file("nx_qzvLogDir.txt", log_dir) != 0) log_dir.clear();
 
-  // 6, 7
   const bool managed = managed_base(base);
   const std::string progress_base = managed ? kManagedProgressBase : base;
   progress_log.name = out_folder + progress_base + ".log";
@@ -230,7 +225,6 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
       return fail(kTranslationError, 101, "Error: unable to open progress file");
   }
 
-  // 8
   reset_options_ug4x();
   nx_read_options.views_hide_child_nodes = kHideChildNodesAuto;
   if (debug) {
@@ -238,7 +232,6 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
     if (std::atoi(setting) == 2) ug_read_state.trace = 1;
   }
 
-  // 9
   std::string plugin;
   const std::string release = release_folder_name();
   if (!inst.empty() && !release.empty()) {
@@ -247,7 +240,6 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
       return fail(kUploadError, -1, "Invalid installation - no dialog panel found. Contact Corvane.");
   }
 
-  // 10
   const std::string panel_options = temp + "UGNX_QZV_options0.txt";
   const std::string load_options = temp + "UGNX_export_loadOptions0.txt";
   auto load_options_error = [&load_options]() {
@@ -257,12 +249,11 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
   file_closer lo{open_exchange_file(load_options)};
   if (!lo.f) return load_options_error();
 
-  // 11: the library stays loaded for the session.
+  // The library stays loaded for the session.
   void* library = plugin.empty() ? nullptr : dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
   ufsta_fn ufsta = library ? reinterpret_cast<ufsta_fn>(dlsym(library, "ufsta")) : nullptr;
   if (!ufsta) return fail(kUploadError, 1, "Error invoking QZV Dialog Input panel - contact Corvane\n");
 
-  // 12
   std::fprintf(lo.f, "%s\n%s\n%d\n%d\n", out_folder.c_str(), panel_options.c_str(), conf, proj);
   if (!log_dir.empty()) std::fprintf(lo.f, "%s\n", log_dir.c_str());
   const bool written = std::ferror(lo.f) == 0;
@@ -281,7 +272,6 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
     return code;
   }
 
-  // 13
   if (const char* dir = std::getenv("QV_INTERNAL_LOG_DIR")) {
     const std::string current = progress_log.name;
     const size_t cut = current.find_last_of("/\\");
@@ -294,12 +284,10 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
     progress_log.name = moved;
   }
 
-  // 14
   if (open_progress_file() != 0)
     return fail(kUploadError, 1, "Progress file '" + progress_log.name + "' cannot be opened");
   close_progress_file();
 
-  // 15
   if (!tdp_notice_shown) {
     tdp_notice_shown = true;
     const char* scratch = std::getenv("QV_TDP_SCRATCH_DIR");
@@ -309,7 +297,6 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
                         "You can change this by setting env QV_TDP_SCRATCH_DIR");
   }
 
-  // 16, 17
   std::vector<std::string> args = {"quillon", part, temp, "upload_TDP"};
   unquote_items(args);
   std::vector<std::string> header = {"quillon", part, temp, progress_log.name};
@@ -327,12 +314,10 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
     print_options_ug4x(mask_file);
   }
 
-  // 18, 19
   nx_read_options.internal = 1;
   nx_read_options.interactive = 1;
   const std::string gco = temp + (managed ? std::string(kManagedGcoBase) : base) + ".vwr";
 
-  // 20
   if (debug) run_options.quiet = 0;
   const bool xml = progress_log.xml != 0;
   if (xml && progress_log.file) std::fputs("<qv_wrap_read_leg Name=\"UG\">\n", progress_log.file);
@@ -344,7 +329,7 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
   if (xml && progress_log.file) std::fputs("</qv_wrap_read_leg>\n", progress_log.file);
   if (progress_log.file) std::fflush(progress_log.file);
 
-  // 21: a failed staging, upload or undo is no success, whatever the read gave.
+  // A failed staging, upload or undo is no success, whatever the read gave.
   int result = -5;
   if (util_file_exists(gco.c_str()) == 1) {
     result = run_status.read_status;
