@@ -78,6 +78,8 @@ void run_pmi_pass(gco_block* block) {
 
 }  // namespace
 
+const progress_env_program quillon_front_end = kFrontEnd;
+
 void set_quillon_identity() {
   translator_identity_record.identity = kIdentity;
   set_translator_names();

@@ -12,6 +12,11 @@
 using quillon_reader = int (*)(const char* part_name, gco_block* block, const char* output_name);
 extern quillon_reader quillon_read_leg;
 
+// quillon's option front end (usage text, option reset, keyword parser) for
+// read_progress_env_options, so a read leg run inside NX parses its options as quillon does.
+struct progress_env_program;
+extern const progress_env_program quillon_front_end;
+
 // The process entry: argv[1] the NX part, argv[2] the GCO file, then keywords. Returns the
 // completion code: 0 done; 1 the write status is not 0; 3 fewer than two names, no memory
 // for the argument list, or the run log cannot be opened.

@@ -30,3 +30,16 @@ if(FUZZ)
   target_compile_options(pellow_leg_module PRIVATE ${CAD_NO_COVERAGE})
 endif()
 add_dependencies(pellow_tests pellow_leg_module)
+# The upload tests run the fake upload panel and package helper of a fake installation, in
+# this process and in nxk_host through a module on the upload action (built as the module
+# on the read leg above).
+add_library(pellow_upload_module MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/modules/pellow_upload_module.cpp)
+target_include_directories(pellow_upload_module PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(pellow_upload_module PRIVATE "-Wl,--start-group" ${pellow_leg_module_archives}
+                      "-Wl,--end-group" ${CMAKE_DL_LIBS})
+add_dependencies(pellow_upload_module ${pellow_leg_module_libs})
+set_target_properties(pellow_upload_module PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+if(FUZZ)
+  target_compile_options(pellow_upload_module PRIVATE ${CAD_NO_COVERAGE})
+endif()
+add_dependencies(pellow_tests pellow_upload_module fake_brellqzv fake_ostrel)
