@@ -13,6 +13,7 @@
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,9 +28,12 @@
 #include "gco/records/detail.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/vertex.h"
+#include "brep/check/shell_orientation.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point.h"
 #include "gco/records/psurface.h"
+#include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -280,6 +284,74 @@ TEST_F(C1Repair, TwoFacesOfOneSurfaceKeepBothSpans) {
   const gco::psurface* ps = rec<gco::psurface>(&fb.b, surf);
   EXPECT_NEAR(ps->uknots[0], 0.0, 1e-12);
   EXPECT_NEAR(ps->uknots[ps->ncols + ps->degree_u - 2], 1.0, 1e-12);
+}
+
+// A sheet whose u sides have two breaks (double knots at 1/3 and 2/3): each side edge
+// becomes three edges through two new vertices, the face's loop lists them in its own order
+// (the reversed side last part first) and stays connected, and its uv curves can be rebuilt.
+TEST_F(C1Repair, EdgeWithTwoBreaksBecomesThree) {
+  facefix::fixture_block fb;
+  const std::vector<double> uk = {0, 0, 0, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3, 1, 1, 1}, vk = {0, 1};
+  std::vector<double> net;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 8; ++c) net.insert(net.end(), {c / 7.0, 1.0 * r, 0.3 * (c % 3) + 0.1 * r, 1.0});
+  const double o[3] = {0, 0, 0};
+  const int surf = facefix::add_entity(&fb.b, GCO_PSURFACE, 'n',
+                                       create_psurface(802, 3, 1, 8, 2, net.data(), 0.0, uk.data(), vk.data(), o,
+                                                       0, 0, 0, 0, 0, 0, 0));
+  int face = -1;
+  ASSERT_GE(add_sheet(&fb.b, surf, &face), 0);
+  gco::face* f = rec<gco::face>(&fb.b, face);
+  ASSERT_EQ(f->nedges[0], 4);
+  const int bottom = f->edgeptr[0], top_edge = f->edgeptr[2];
+  // The top side turned to run with u, so that the face uses it reversed.
+  {
+    gco::edge* e = rec<gco::edge>(&fb.b, top_edge);
+    std::swap(e->vertid[0], e->vertid[1]);
+    reverse_curve(&fb.b.slots[e->curvid]);
+    f->direction[2] = -1;
+    ASSERT_EQ(generate_face_edge_data(&fb.b, face, 1e-6, 0), 0);
+    f = rec<gco::face>(&fb.b, face);
+  }
+  for (int side : {bottom, top_edge}) {
+    const int first_new = fb.b.count;
+    int n = 0;
+    ASSERT_EQ(split_edge_at_c2_breaks(&fb.b, side, &n), 0);
+    EXPECT_EQ(n, 2);
+    // Per cut: edge, vertex, curve.
+    EXPECT_EQ(fb.b.count, first_new + 6);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(fb.b.slots[first_new + 3 * k].header->type, GCO_EDGE);
+      EXPECT_EQ(fb.b.slots[first_new + 3 * k + 1].header->type, GCO_VERTEX);
+      EXPECT_EQ(fb.b.slots[first_new + 3 * k + 2].header->type, GCO_PCURVE);
+    }
+    f = rec<gco::face>(&fb.b, face);
+    std::vector<int> uses(f->edgeptr, f->edgeptr + f->nedges[0]);
+    const std::vector<int> parts = {side, first_new, first_new + 3};
+    auto at = std::find(uses.begin(), uses.end(), side) - uses.begin();
+    if (side == bottom) {
+      EXPECT_EQ(std::vector<int>(uses.begin() + at, uses.begin() + at + 3), parts);
+    } else {
+      ASSERT_GE(at, 2);
+      EXPECT_EQ(std::vector<int>(uses.begin() + at - 2, uses.begin() + at + 1),
+                (std::vector<int>{first_new + 3, first_new, side}));
+    }
+    // The new vertices lie on the patch at the breaks u = 1/3 and 2/3.
+    for (int k = 0; k < 2; ++k) {
+      const double uv[2] = {(k + 1) / 3.0, side == bottom ? 0.0 : 1.0};
+      double p[3];
+      ASSERT_EQ(eval_surface_points(&fb.b, surf, 1, uv, p), 0);
+      const double* v = rec<gco::vertex>(&fb.b, first_new + 3 * k + 1)->org;
+      EXPECT_LT(std::hypot(v[0] - p[0], v[1] - p[1], v[2] - p[2]), 1e-9) << k;
+    }
+  }
+  f = rec<gco::face>(&fb.b, face);
+  EXPECT_EQ(f->nedges[0], 8);
+  int breaks = -1;
+  ASSERT_EQ(check_face_vertex_connectivity(&fb.b, face, 0, &breaks), 0);
+  EXPECT_EQ(breaks, 0);
+  ASSERT_EQ(generate_face_edge_data(&fb.b, face, 1e-6, 0), 0);
+  for (int i = 0; i < 8; ++i) EXPECT_NE(rec<gco::face>(&fb.b, face)->edgecurve[i], nullptr);
 }
 
 }  // namespace
