@@ -5,7 +5,7 @@
 
 #include "brep/check/face_split_points.h"
 #include "brep/check/topo_records.h"
-#include "brep/prep/iso_crossings.h"
+#include "brep/prep/iso_cut_estimate.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/block_copy.h"

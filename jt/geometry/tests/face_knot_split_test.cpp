@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "brep/faces/face_boundary.h"
-#include "brep/prep/iso_crossings.h"
+#include "brep/prep/iso_cut_estimate.h"
 #include "brep/shapes/sheet_from_surface.h"
 #include "framework/options.h"
 #include "framework/run_log.h"

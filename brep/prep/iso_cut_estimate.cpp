@@ -1,4 +1,4 @@
-#include "brep/prep/iso_crossings.h"
+#include "brep/prep/iso_cut_estimate.h"
 
 #include <algorithm>
 
