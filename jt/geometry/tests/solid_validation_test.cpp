@@ -361,3 +361,31 @@ TEST_F(SolidValidation, DoubleEdgeAndConnectivityWording) {
 }
 
 }  // namespace
+
+namespace {
+
+// A triangle 10 long and 0.0005 wide at its end: its two long edges are spikes (0.0005 from
+// each other); its short end edge is a small edge and no spike.
+TEST_F(SolidValidation, SpikesButNotOnAShortEdge) {
+  const double a = 5e-5;
+  gco_block b;
+  splitfix::plane_sheet ps = splitfix::add_plane_sheet(
+      &b, {{0, 0}, {10, 0}, {10 * std::cos(a), 10 * std::sin(a)}}, {{0, 1}, {1, 2}, {2, 0}},
+      {{{{0, 1}, {1, 1}, {2, 1}}}});
+  const std::string t = run(&b);
+  const int F = ps.faces[0], S = ps.solid;
+  std::string spike = fmt("FACE_EDGE_GAP_EDGE_WIDTH : Face %d edge %d spike width 0.000499\n", F, ps.edges[0]);
+  for (int k = 0; k < 5; ++k) spike += fmt("FACE_EDGE_GAP_EDGE_WIDTH%.4f, 0.0000, 0.0000\n", 2.0 * k);
+  EXPECT_TRUE(has(t, spike)) << t;
+  EXPECT_TRUE(has(t, fmt("FACE_EDGE_GAP_EDGE_WIDTH : Face %d edge %d spike width", F, ps.edges[2]))) << t;
+  EXPECT_FALSE(has(t, fmt("FACE_EDGE_GAP_EDGE_WIDTH : Face %d edge %d spike", F, ps.edges[1]))) << t;
+  EXPECT_TRUE(has(t, fmt("\nEntity size exceptions for solid id %d ...\n"
+                         "\t    1 Small edges  (length < tolerance 0.001000)\n"
+                         "\t    2 Face spikes (max gap between adjacent face edges < 0.001000)\n",
+                         S)))
+      << t;
+  EXPECT_TRUE(has(t, "\t    1 Small angles (angle between adjacent edges of face < 2.000000)\n")) << t;
+  free_gco_block(&b);
+}
+
+}  // namespace
