@@ -685,7 +685,7 @@ int recompute_face_edge_angles(gco_block* block, int face_id, double tol, double
 }
 
 void print_curve_points(gco_block* block, int curve_id, double t0, double t1, int n, double tol,
-                        const char* prefix) {
+                        const char* prefix, point_printer print) {
   if (n < 1) n = 1;
   if (n > 20) n = 20;
   std::vector<double> t(n), p(3 * n);
@@ -706,25 +706,26 @@ void print_curve_points(gco_block* block, int curve_id, double t0, double t1, in
     if (n > 1 && !sample(n)) return;
   }
   for (int k = 0; k < n; ++k)
-    progress_info("%s%.4f, %.4f, %.4f\n", prefix, p[3 * k], p[3 * k + 1], p[3 * k + 2]);
+    print("%s%.4f, %.4f, %.4f\n", prefix, p[3 * k], p[3 * k + 1], p[3 * k + 2]);
 }
 
 void print_edge_points(gco_block* block, int edge_id, int direction, int n, double tol,
-                       const char* prefix) {
+                       const char* prefix, point_printer print) {
   const gco::edge* e = edge_at(block, edge_id);
   double range[2];
   if (!e || get_edge_param_range(block, edge_id, range) != 0) return;
   if (direction < 0) std::swap(range[0], range[1]);
-  print_curve_points(block, e->curvid, range[0], range[1], n, tol, prefix);
+  print_curve_points(block, e->curvid, range[0], range[1], n, tol, prefix, print);
 }
 
-void print_face_edge_points(gco_block* block, int face_id, int n, double tol, const char* prefix) {
+void print_face_edge_points(gco_block* block, int face_id, int n, double tol, const char* prefix,
+                            point_printer print) {
   gco::face* f = face_at(block, face_id);
   if (!f) return;
   const int m = face_edge_use_count(f);
   std::vector<int> ids(f->edgeptr, f->edgeptr + m), dirs(f->direction, f->direction + m);
   for (int i = 0; i < m; ++i)
-    if (ids[i] > 0) print_edge_points(block, ids[i], dirs[i], n, tol, prefix);
+    if (ids[i] > 0) print_edge_points(block, ids[i], dirs[i], n, tol, prefix, print);
 }
 
 int brep_analysis_report(gco_block* block, double tol, int solid_id) {

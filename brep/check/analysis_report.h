@@ -13,6 +13,7 @@
 // Tolerances are lengths in model units; bands of lengths and widths end at 0.001, 0.01,
 // 0.1 and 1 times tol, bands of angles at 0.005, 0.05, 0.5 and 5 degrees.
 
+#include "framework/run_log.h"
 #include "gco/block.h"
 
 // Reports on the solid in slot solid_id, or on every B-rep and open solid of the block when
@@ -34,14 +35,17 @@ int split_degenerate_face_edges(gco_block* block, int solid_id);
 // angle cannot be had. Returns 0; -1 when face_id is not a face (angles untouched).
 int recompute_face_edge_angles(gco_block* block, int face_id, double tol, double* angles);
 
+// The run-log printer the point lines go through (progress_info unless given).
+using point_printer = int (*)(const char* fmt, ...);
 // Sample positions "%s%.4f, %.4f, %.4f" (prefix first), n points (clamped to 1..20) from t0
 // toward t1 (t1 not sampled), fewer where the curve is shorter than (n - 1) tol. Nothing is
 // printed when an evaluation fails.
 void print_curve_points(gco_block* block, int curve_id, double t0, double t1, int n, double tol,
-                        const char* prefix);
+                        const char* prefix, point_printer print = progress_info);
 // The edge's curve between its end vertices (swapped for a negative direction); nothing
 // when the edge's parameter range cannot be had.
 void print_edge_points(gco_block* block, int edge_id, int direction, int n, double tol,
-                       const char* prefix);
+                       const char* prefix, point_printer print = progress_info);
 // print_edge_points for each edge use of the face, in domain order.
-void print_face_edge_points(gco_block* block, int face_id, int n, double tol, const char* prefix);
+void print_face_edge_points(gco_block* block, int face_id, int n, double tol, const char* prefix,
+                            point_printer print = progress_info);

@@ -78,6 +78,18 @@ int check_face_vertex_connectivity(gco_block* block, int face_id, int mode, int*
         progress_info("#AMSG4     Reverse edges %d and %d to achieve vertex connectivity\n", pe,
                       te);
     }
+    if (mode == 4) {
+      progress_debug("VERTEX_CONNECTIVITY : Face %d edge %d to %d vertex connectivity error\n",
+                     face_id, pe, te);
+      if (h == o)
+        progress_debug("VERTEX_CONNECTIVITY : Reverse edge %d to achieve vertex connectivity\n", pe);
+      else if (g == m)
+        progress_debug("VERTEX_CONNECTIVITY : Reverse edge %d to achieve vertex connectivity\n", te);
+      else if (h == m)
+        progress_debug(
+            "VERTEX_CONNECTIVITY : Reverse edges %d and %d to achieve vertex connectivity\n", pe,
+            te);
+    }
     if (mode == 2 || mode == 3) {
       add_int_attribute_u(block, te, CHECK_EDGE_CONNECTIVITY_ERROR, "EDGE_CONNECTIVITY_ERROR",
                           pe);
@@ -99,6 +111,9 @@ int check_face_adjacent_double_edges(gco_block* block, int face_id, int mode, in
     ++n;
     if (mode == 1 || mode == 3)
       progress_info("#AMSG4  Face %d edge %d used twice in adjacent positions\n", face_id, e);
+    if (mode == 4)
+      progress_debug("DOUBLE_EDGE_ISSUE : Face % d edge % d used twice in adjacent positions\n",
+                     face_id, e);
     if (mode == 2 || mode == 3)
       for (int side = 0; side < 2; ++side)
         add_int_attribute_u(block, e, CHECK_EDGE_ADJACENCY, "EDGE_ADJACENCY", e);

@@ -18,13 +18,17 @@ constexpr int CHECK_EDGE_ADJACENCY = 6060;
 // (progress_error) and the first hint that applies ("#AMSG4     Reverse edge %d to achieve
 // vertex connectivity" / "... edges %d and %d ..."; progress_info); mode 2 or 3 attaches
 // EDGE_CONNECTIVITY_ERROR (6050, flag 'u', the other edge's id) to both edges; other modes
-// only count. [out] *count. Returns 0; -1 (*count untouched) when face_id is not a face.
+// only count; mode 4 writes the solid validation's wording through progress_debug
+// ("VERTEX_CONNECTIVITY : Face %d edge %d to %d vertex connectivity error", then
+// "VERTEX_CONNECTIVITY : Reverse edge %d ..." / "... edges %d and %d ...").
+// [out] *count. Returns 0; -1 (*count untouched) when face_id is not a face.
 int check_face_vertex_connectivity(gco_block* block, int face_id, int mode, int* count);
 
 // Counts the uses of face face_id whose previous edge use names the same edge; mode 1 or 3
 // writes "#AMSG4  Face %d edge %d used twice in adjacent positions" (progress_info), mode 2
 // or 3 attaches EDGE_ADJACENCY (6060, the edge's own id) to the edge for each side of the
-// pair. [out] *count. Returns 0; -1 (*count untouched) when face_id is not a face.
+// pair; mode 4 writes "DOUBLE_EDGE_ISSUE : Face % d edge % d used twice in adjacent
+// positions" through progress_debug. [out] *count. Returns 0; -1 (*count untouched) when face_id is not a face.
 int check_face_adjacent_double_edges(gco_block* block, int face_id, int mode, int* count);
 
 // Votes at the vertices with the largest x, y and z of shell `shell` (from 0) of B-rep

@@ -1,10 +1,14 @@
 #pragma once
-// The solid validation pass of the JT export: gaps between faces and edges, and angles at
-// the joins, checked for the B-rep and open solids.
+// The solid validation pass of the JT export: the B-rep analysis run on each B-rep and open
+// solid, its check values compared with a gap and an angle tolerance, and a report of each
+// finding, each solid, the whole part and the ends of every pcurve written as debug lines.
+// It mends nothing; the block keeps the analysis attributes, the refreshed corner angles,
+// the edges split at surface poles by the preparation, and a solid left without faces is
+// emptied from its slot.
 
 #include "gco/block.h"
 
 // Validates the slot of solid_id (0 or more), or every slot of the block when it is
-// negative; gap tolerance in the part's units, angle tolerance in degrees. Not available in
-// this build: reports so through the run log and returns -1.
+// negative; gap tolerance in the part's units, angle tolerance in degrees. Information
+// lines are off for the length of the call. Always returns 0.
 int validate_solids(gco_block* block, double gap_tol, double angle_tol, int solid_id);

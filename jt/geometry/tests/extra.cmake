@@ -3,3 +3,5 @@
 target_link_libraries(jt_geometry_test_fixtures PUBLIC geometry_test_fixtures)
 # The export helper tests build their blocks with the GCO fixtures.
 target_link_libraries(jt_geometry_tests PRIVATE gco_test_fixtures)
+# The solid checks and smoothness repair build their solids with the B-rep fixtures.
+target_link_libraries(jt_geometry_tests PRIVATE brep_test_fixtures)

@@ -86,13 +86,20 @@ TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
 
   strake_run r = run_strake(tmp, {"box.gco", "out", "validate_sol", "debug", "expand_solid", "4"});
   EXPECT_EQ(r.run.exit_code, 1) << r.log;
-  EXPECT_EQ(count_of(r.log, "ERROR: validate_solids - solid validation not available in this build (solid 1)\n"), 1)
+  // The box is sound: its report, its summary and no findings.
+  EXPECT_EQ(count_of(r.log, "Valiadate Solids :  Gap Tol 0.001\nValiadate Solids :  Ang Tol 2\n"
+                            "Valiadate Solids : Part units are in mms\n"
+                            "SUMMARY  *****************************************************************\n\n"
+                            "Solid id 1 : No entity size exceptions\n\n"
+                            "Solid id 1 : No body tolerance (gap) size exceptions\n"),
+            1)
       << r.log;
+  EXPECT_FALSE(has(r.log, "complete part")) << r.log;
   EXPECT_TRUE(has_line(r.lines, "| expand_solid  | ON                 | Explode Solids into faces        |"));
   EXPECT_EQ(count_of(r.log, "ERROR: separateComplexFaces - face separation not available in this build (solid 1)\n"),
             1)
       << r.log;
-  EXPECT_EQ(count_of(r.log, "not available in this build"), 3) << r.log;
+  EXPECT_EQ(count_of(r.log, "not available in this build"), 2) << r.log;
 }
 
 TEST(StrakeRun, CommandLineFailuresEndWithThree) {
