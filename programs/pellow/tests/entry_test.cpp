@@ -1,0 +1,254 @@
+// pellow's entry ufusr and its actions: in an interactive session of the NX stand-in in this
+// process, and end to end in the built nxk_host through the module pellow, with the fake
+// installation's run script and panels and the sample bracket orvell writes.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "platform/nxopen/standin.h"
+#include "platform/nxopen/uf.h"
+#include "programs/pellow/actions/export_part.h"
+#include "programs/pellow/dispatch.h"
+#include "programs/pellow/entry/ufusr.h"
+#include "programs/pellow/session_files.h"
+#include "testsupport/fake_nx_install.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::file_exists;
+using testsupport::read_file;
+using testsupport::scratch_dir;
+using testsupport::write_file;
+
+const std::string kBin = CAD_BIN_DIR;
+
+const char* const kVariables[] = {
+    "QV_INST", "QVC_LOAD_LIB", "QVC_TEMP_DIR", "QVC_TMP_DIR", "QV_TEMP_DIR", "QV_TMP_DIR",
+    "TEMP", "TMP", "APPDATA", "XDG_CONFIG_HOME", "QV_OUT_DIR", "QVC_RETAIN_GCO", "UGII_VERSION",
+    "NX_COMPATIBLE_BASE_RELEASE_VERSION", "QVL_DEBUG", "QVC_DEBUG", "QV_DEBUG", "UGII_TMP_DIR",
+    "FAKE_BRELLEXP_LOG", "FAKE_BRELLEXP_OPTIONS", "FAKE_BRELLEXP_CODE", "FAKE_BRELLIMP_LOG",
+    "FAKE_BRELLIMP_OPTIONS", "FAKE_BRELLIMP_CODE", "FAKE_WENDRILL_LOG", "FAKE_WENDRILL_PRT",
+    "FAKE_WENDRILL_EXIT", "FAKE_WENDRILL_PROGRESS"};
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The sample bracket as orvell writes it, made once for the suite.
+std::string bracket_part() {
+  static scratch_dir dir;
+  static std::string part;
+  if (part.empty()) {
+    part = dir.file("bracket.prt");
+    const testsupport::program_run o = testsupport::run_program(
+        kBin + "/orvell", {std::string(CAD_TESTDATA_DIR) + "/sample/bracket", part},
+        testsupport::scratch_environment(dir.path, {}), dir.path);
+    EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
+  }
+  return part;
+}
+
+// The fake installation and folders of one test; the variables as name=value pairs, so the
+// same set serves this process and nxk_host.
+struct install {
+  scratch_dir tmp;
+  std::string part, inst, temp, out;
+  std::vector<std::string> env;
+  install() {
+    part = tmp.file("bracket.prt");
+    fs::copy_file(bracket_part(), part);
+    inst = tmp.file("inst");
+    temp = tmp.file("temp");
+    out = tmp.file("out");
+    fs::create_directories(temp);
+    fs::create_directories(out);
+    EXPECT_EQ(testsupport::make_fake_nx_install(inst, "v2506", kBin), "");
+    env = {"QV_INST=" + inst, "QVC_TEMP_DIR=" + temp, "TMP=" + temp, "QV_OUT_DIR=" + out,
+           "APPDATA=" + tmp.file("appdata"), "UGII_TMP_DIR=" + temp,
+           "NX_COMPATIBLE_BASE_RELEASE_VERSION=2506", "FAKE_BRELLEXP_LOG=" + file("panel.log"),
+           "FAKE_BRELLIMP_LOG=" + file("panel.log"), "FAKE_WENDRILL_LOG=" + file("script.log")};
+  }
+  std::string file(const std::string& name) const { return tmp.file(name); }
+  // The panel options file the fake export or import panel writes.
+  void panel_options(const char* panel, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    write_file(file(std::string(panel) + "_options.txt"), text);
+    env.push_back(std::string("FAKE_") + panel + "_OPTIONS=" + file(std::string(panel) + "_options.txt"));
+  }
+  testsupport::program_run host(const std::vector<std::string>& params) {
+    std::vector<std::string> args = {"--module", kBin + "/pellow.so", "--part", part,
+                                     "--release", "NX V2506", "--dialogs", file("dialogs.txt"),
+                                     "--save-as", file("after.prt")};
+    for (const std::string& p : params) {
+      args.push_back("--param");
+      args.push_back(p);
+    }
+    return testsupport::run_program(kBin + "/nxk_host", args,
+                                    testsupport::scratch_environment(tmp.path, env), tmp.path);
+  }
+};
+
+TEST(pellow_entry_host, export_and_load_to_catia4_runs_the_write_leg_after_the_read_leg) {
+  install in;
+  in.panel_options("BRELLEXP", {"slot", in.part, in.out + "/bracket.model", "\"the bracket\"",
+                                "progress_file", in.out + "/bracket.log"});
+  const testsupport::program_run r = in.host({"CORVANE_TO_LOAD_CATIA4"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, "ufusr CORVANE_TO_LOAD_CATIA4 rc 0\n")) << r.out << r.err;
+  const std::string log = read_file(in.out + "/bracket.log");
+  EXPECT_TRUE(has(log, "NX Part")) << log;
+  EXPECT_TRUE(has(log, "CATIA Model")) << log;
+  EXPECT_TRUE(has(log, "CATIA Title")) << log;
+  EXPECT_TRUE(has(log, "the bracket")) << log;
+  EXPECT_TRUE(has(log, "Print of Selected and Default Options")) << log;
+  // The fake write leg's progress file, merged.
+  EXPECT_TRUE(has(log, "fake write leg vwr_to_catia4")) << log;
+  const std::string script = read_file(in.file("script.log"));
+  EXPECT_TRUE(has(script, "arg 1 [vwr_to_catia4]\narg 2 [-i]\narg 3 [" + in.out +
+                              "/bracket.model.gco]\narg 4 [-o]\narg 5 [" + in.out +
+                              "/bracket.model]\narg 6 [the bracket]\narg 7 [progress_file]\narg 8 [" +
+                              in.out + "/bracket.log2]\n"))
+      << script;
+  EXPECT_EQ(read_file(in.out + "/bracket.model"),
+            "fake output of vwr_to_catia4 from " + in.out + "/bracket.model.gco\n");
+  // The intermediate files are gone.
+  EXPECT_FALSE(file_exists(in.out + "/bracket.model.gco"));
+  EXPECT_FALSE(file_exists(in.out + "/bracket.log2"));
+  EXPECT_FALSE(file_exists(in.temp + "/UGNX_export_options0.txt"));
+  const std::string dialogs = read_file(in.file("dialogs.txt"));
+  EXPECT_EQ(dialogs, "dialog 1 type 2 count 2 translate 0 response 1\n"
+                     "title Translation Summary\n"
+                     "line 1 Part: " + in.part + "\n"
+                     "line 2 Translation completed successfully\n")
+      << dialogs;
+}
+
+TEST(pellow_entry_host, export_and_load_to_a_gco_file_leaves_the_part_as_it_was) {
+  install in;
+  in.panel_options("BRELLEXP", {"slot", in.part, in.out + "/bracket.vwr"});
+  const testsupport::program_run r = in.host({"CORVANE_TO_LOAD_VWR"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, "ufusr CORVANE_TO_LOAD_VWR rc 0\n")) << r.out << r.err;
+  EXPECT_TRUE(file_exists(in.out + "/bracket.vwr"));
+  EXPECT_TRUE(has(read_file(in.out + "/bracket.vwr"), "\n")) ;
+  // No write leg runs: the run script was not called.
+  EXPECT_FALSE(file_exists(in.file("script.log")));
+  EXPECT_EQ(read_file(in.file("after.prt")), read_file(in.part));
+  EXPECT_TRUE(has(read_file(in.file("dialogs.txt")), "line 2 Translation completed successfully\n"));
+}
+
+// ufusr in this process, on an interactive session of the stand-in.
+struct entry : ::testing::Test {
+  install in;
+  void SetUp() override {
+    for (const char* v : kVariables) unsetenv(v);
+    for (const std::string& kv : in.env) {
+      const size_t eq = kv.find('=');
+      setenv(kv.substr(0, eq).c_str(), kv.substr(eq + 1).c_str(), 1);
+    }
+    nxk_reset();
+    nxk_set_release("NX V2506", 2506, 0, 0);
+    ASSERT_EQ(nxk_start_interactive(in.part.c_str()), 0);
+    nxk_clear_dialogs();
+    reset_output_dir_seed();
+    reset_progress_log();
+    nx_read_options.upload_tdp = 0;
+  }
+  void TearDown() override {
+    nx_read_options.upload_tdp = 0;
+    pellow_action_table = {};
+    reset_progress_log();
+    nxk_reset();
+    for (const char* v : kVariables) unsetenv(v);
+  }
+  int call(const std::string& param) {
+    std::vector<char> text(param.begin(), param.end());
+    text.push_back('\0');
+    int rc = 99;
+    ufusr(text.data(), &rc, static_cast<int>(param.size()));
+    return rc;
+  }
+  std::string summary_line() {
+    const std::vector<nxk_dialog>& d = nxk_dialogs();
+    if (d.empty() || d.back().title != "Translation Summary" || d.back().lines.size() != 2) return "";
+    return d.back().lines[1];
+  }
+};
+
+TEST_F(entry, a_saved_part_export_runs_the_run_script_with_its_leg) {
+  EXPECT_EQ(call("CORVANE_TO_VWR"), 0);
+  const std::string script = read_file(in.file("script.log"));
+  EXPECT_TRUE(has(script, "arg 1 [NX2506_to_vwr]\narg 2 [-i]\narg 3 [" + in.part +
+                              "]\narg 4 [-o]\narg 5 [" + in.out + "/bracket.vwr]\narg 6 [progress_file]\n"
+                              "arg 7 [" + in.out + "/bracket.log]\nend\n"))
+      << script;
+  EXPECT_EQ(summary_line(), "Translation completed successfully");
+  setenv("FAKE_WENDRILL_EXIT", "5", 1);
+  EXPECT_EQ(call("CORVANE_TO_CATIA4"), -5);
+  EXPECT_EQ(summary_line(), "Translation failed - code -5");
+}
+
+TEST_F(entry, an_upload_reports_as_an_upload_and_clears_the_mode) {
+  EXPECT_EQ(call("CORVANE_TO_XR"), 0);
+  EXPECT_TRUE(has(read_file(in.file("script.log")), "arg 8 [upload_TDP]\n"));
+  EXPECT_EQ(summary_line(), "Upload completed successfully");
+  EXPECT_EQ(nx_read_options.upload_tdp, 0);
+}
+
+TEST_F(entry, the_unrecognised_and_the_unavailable_fail_in_the_summary) {
+  EXPECT_EQ(call("CORVANE_TO_NOTHING"), -1);
+  ASSERT_EQ(nxk_dialogs().size(), 2u);
+  EXPECT_EQ(nxk_dialogs()[0].lines[0], "Error: Unrecognised parameter 'CORVANE_TO_NOTHING'");
+  EXPECT_EQ(summary_line(), "Translation failed - code -1");
+  nxk_clear_dialogs();
+  EXPECT_EQ(call("CORVANE_TO_LOAD_3DPDF"), -1);
+  EXPECT_EQ(nxk_dialogs()[0].lines[0], "Error: export_loaded_3dpdf not available in this build");
+  nxk_clear_dialogs();
+  // Not a menu parameter of pellow at all: no dispatch, no summary.
+  EXPECT_EQ(call("SOMETHING_ELSE"), -1);
+  ASSERT_EQ(nxk_dialogs().size(), 1u);
+  EXPECT_EQ(nxk_dialogs()[0].title, "Translation Error");
+}
+
+TEST_F(entry, an_import_translates_and_opens_the_result) {
+  setenv("FAKE_WENDRILL_PRT", bracket_part().c_str(), 1);
+  const std::string made = in.out + "/imported.prt";
+  write_file(in.file("imp.txt"), "slot\n" + in.file("in.vwr") + "\n" + made + "\n");
+  setenv("FAKE_BRELLIMP_OPTIONS", in.file("imp.txt").c_str(), 1);
+  EXPECT_EQ(call("CORVANE_FROM_VWR"), 0);
+  const std::string panel = read_file(in.file("panel.log"));
+  EXPECT_TRUE(has(panel, "ufsta brellimp")) << panel;
+  EXPECT_TRUE(has(panel, " *.vwr\nend\n")) << panel;
+  EXPECT_TRUE(has(read_file(in.file("script.log")), "arg 1 [vwr_to_NX2506]\narg 2 [-i]\narg 3 [" +
+                                                         in.file("in.vwr") + "]\n"));
+  tag_t opened = UF_PART_ask_part_tag(made.c_str());
+  EXPECT_NE(opened, NULL_TAG);
+  EXPECT_EQ(summary_line(), "Translation completed successfully");
+}
+
+TEST_F(entry, a_cancelled_panel_ends_the_export_with_its_code) {
+  setenv("FAKE_BRELLEXP_CODE", "99", 1);
+  EXPECT_EQ(call("CORVANE_TO_LOAD_CATIA4"), 99);
+  ASSERT_GE(nxk_dialogs().size(), 1u);
+  EXPECT_EQ(nxk_dialogs()[0].lines[0], "Translation Cancelled by User");
+  EXPECT_FALSE(file_exists(in.file("script.log")));
+}
+
+TEST_F(entry, an_unknown_write_leg_code_is_an_error) {
+  EXPECT_EQ(export_loaded_part("leg", 5, 2, in.part.c_str(), NULL_TAG, ".x"), -1);
+  ASSERT_EQ(nxk_dialogs().size(), 1u);
+  EXPECT_EQ(nxk_dialogs()[0].title, "Translation Error");
+  EXPECT_EQ(nxk_dialogs()[0].lines, std::vector<std::string>{"Error: write leg code 2 not recognised"});
+}
+
+}  // namespace
