@@ -37,7 +37,8 @@ const char* const kVariables[] = {
     "NX_COMPATIBLE_BASE_RELEASE_VERSION", "QVL_DEBUG", "QVC_DEBUG", "QV_DEBUG", "UGII_TMP_DIR",
     "FAKE_BRELLEXP_LOG", "FAKE_BRELLEXP_OPTIONS", "FAKE_BRELLEXP_CODE", "FAKE_BRELLIMP_LOG",
     "FAKE_BRELLIMP_OPTIONS", "FAKE_BRELLIMP_CODE", "FAKE_WENDRILL_LOG", "FAKE_WENDRILL_PRT",
-    "FAKE_WENDRILL_EXIT", "FAKE_WENDRILL_PROGRESS"};
+    "FAKE_WENDRILL_EXIT", "FAKE_WENDRILL_PROGRESS", "QV_USE_CLI_NAME", "QV_USE_UGM_NAME",
+    "QV_USE_UGM_NUM"};
 
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -249,6 +250,34 @@ TEST_F(entry, an_unknown_write_leg_code_is_an_error) {
   ASSERT_EQ(nxk_dialogs().size(), 1u);
   EXPECT_EQ(nxk_dialogs()[0].title, "Translation Error");
   EXPECT_EQ(nxk_dialogs()[0].lines, std::vector<std::string>{"Error: write leg code 2 not recognised"});
+}
+
+// A managed name is resolved by the variables for a saved-part export (its file is not on
+// disk), by the command-line name for an export of the loaded part.
+TEST_F(entry, the_displayed_part_name_is_resolved_by_the_kind_of_export) {
+  const char* spec = "%UGMGR=V3.2 PH=101 RH=7";
+  ASSERT_EQ(nxk_set_managed_name(UF_PART_ask_display_part(), spec), 0);
+  nxk_ugmgr_entry row;
+  row.spec = spec;
+  row.cli_name = "@DB/101/A";
+  row.part_number = "101";
+  row.revision = "A";
+  row.file_type = "master";
+  row.file_name = "101_A.prt";
+  row.db_part_name = "bracket";
+  const std::vector<nxk_ugmgr_entry> rows = {row};
+  ASSERT_EQ(nxk_ugmgr_table(&rows), 0);
+  setenv("QV_USE_UGM_NUM", "1", 1);
+  ::testing::internal::CaptureStderr();
+  call("CORVANE_TO_VWR");
+  ASSERT_FALSE(nxk_dialogs().empty());
+  EXPECT_EQ(nxk_dialogs().back().lines[0], "Part: 101");
+  EXPECT_TRUE(has(read_file(in.file("script.log")), "arg 3 [101]\n"));
+  nxk_clear_dialogs();
+  call("CORVANE_TO_LOAD_VWR");
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(nxk_dialogs().empty());
+  EXPECT_EQ(nxk_dialogs().back().lines[0], "Part: @DB/101/A");
 }
 
 }  // namespace
