@@ -11,6 +11,7 @@
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "programs/pellow/dispatch.h"
+#include "programs/pellow/session_state.h"
 #include "testsupport/param_names.h"
 #include "testsupport/test_support.h"
 
@@ -60,7 +61,7 @@ pellow_actions recording_actions() {
 }
 
 const char* const kVariables[] = {"CATIAV5R28_INST", "CATIAV5R2864_INST", "CATIAV5RXY_INST",
-                                  "CATIAV5RXY64_INST"};
+                                  "CATIAV5RXY64_INST", "QVL_DEBUG", "QVC_TEMP_DIR"};
 
 struct dispatch : ::testing::Test {
   void SetUp() override {
@@ -234,6 +235,26 @@ TEST_F(dispatch, an_action_missing_from_the_build_says_so_and_fails) {
   EXPECT_EQ(run("CORVANE_TO_LOAD_3DPDF"), -1);
   EXPECT_EQ(error_lines(),
             std::vector<std::string>{"Error: export_loaded_3dpdf not available in this build"});
+}
+
+TEST_F(dispatch, debug_mode_writes_the_release_errors_and_the_run_log_to_the_debug_file) {
+  testsupport::scratch_dir tmp;
+  setenv("QVL_DEBUG", "1", 1);
+  setenv("QVC_TEMP_DIR", tmp.path.c_str(), 1);
+  ASSERT_EQ(open_session_debug_file(), 0);
+  const std::string path = session_debug_file.path;
+  EXPECT_EQ(run("CORVANE_TO_CATIA528"), -1);
+  EXPECT_EQ(run("CORVANE_TO_NONE"), -1);
+  EXPECT_EQ(run("CORVANE_TO_VWR"), 0);
+  close_session_debug_file();
+  const std::string text = testsupport::read_file(path);
+  EXPECT_NE(text.find("<DEBUG> - V5 Rel is '28'\n"
+                      "<ERROR> - env 'CATIAV5R28_INST' is not set\n"
+                      "<ERROR> - set this env and restart NX\n"
+                      "<ERROR> - Unrecognised parameter 'CORVANE_TO_NONE'\n"
+                      "<DEBUG> - Diagnostics file is '"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace
