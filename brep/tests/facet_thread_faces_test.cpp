@@ -22,10 +22,13 @@
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax2d.hxx>
@@ -45,6 +48,10 @@
 #include "brep/layer_services.h"
 #include "framework/options.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/block_builders.h"
 #include "support/fresh_run.h"
 #include "support/log_capture.h"
@@ -344,23 +351,80 @@ TopoDS_Shape swept_thread_bolt(double turns) {
   return BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(head, shank).Shape(), thread).Shape();
 }
 
+
+// One turn of a thread flank alone: the flank of the swept thread of three turns, its face
+// cut to the middle turn and to the root radius (where a shank would trim it). The turn's
+// ends lie a pitch from corners of the surface, within reach of the NURBS corner search at
+// a coarse tolerance, which walked along the surface's side to a boundary point of the turn
+// below: the uv curve along the root ran on over a whole turn, its image 1.5 off its edge.
+// Every uv curve must stay on the middle turn and on its edge.
+TEST(ThreadFlankTurn, UvCurvesEndOnTheirOwnTurn) {
+  const TopoDS_Shape thread = swept_m10_thread(3, false);
+  ASSERT_FALSE(thread.IsNull());
+  Handle(Geom_Surface) flank;
+  for (TopExp_Explorer ex(thread, TopAbs_FACE); ex.More() && flank.IsNull(); ex.Next()) {
+    const Handle(Geom_Surface) s = BRep_Tool::Surface(TopoDS::Face(ex.Current()));
+    if (s->IsKind(STANDARD_TYPE(Geom_BSplineSurface))) flank = s;
+  }
+  ASSERT_FALSE(flank.IsNull());
+  double u0, u1, v0, v1;
+  flank->Bounds(u0, u1, v0, v1);
+  // u runs along the profile's flank (1.12 long), whose first 0.05 / cos 30 lie inside the root.
+  const double ur = u0 + 0.05 / std::cos(M_PI / 6);
+  const double va = v0 + (v1 - v0) / 3, vb = v0 + 2 * (v1 - v0) / 3;
+  const TopoDS_Face F = BRepBuilderAPI_MakeFace(flank, ur, u1, va, vb, 1e-7).Face();
+  for (double tol : {1e-4, 0.01, 0.032}) {
+    SCOPED_TRACE(tol);
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, F, &m, &why), 0) << why;
+    ASSERT_EQ(m.faces.size(), 1u);
+    const int fid = m.faces[0].gco_id;
+    ASSERT_EQ(generate_face_edge_data(&ob.b, fid, tol, 0), 0);
+    const auto* f = static_cast<const gco::face*>(ob.b.slots[fid].record);
+    const int nuses = face_edge_use_count(f);
+    ASSERT_EQ(nuses, 4);
+    constexpr int n = 64;
+    std::vector<double> ts(n + 1);
+    for (int j = 0; j <= n; ++j) ts[j] = (double)j / n;
+    for (int i = 0; i < nuses; ++i) {
+      SCOPED_TRACE("use " + std::to_string(i));
+      ASSERT_NE(f->edgecurve[i], nullptr);
+      std::vector<double> uvw(3 * (n + 1)), uv(2 * (n + 1)), P(3 * (n + 1));
+      ASSERT_EQ(eval_pcurve_points(f->edgecurve[i], n + 1, ts.data(), 1, uvw.data()), 0);
+      for (int j = 0; j <= n; ++j) uv[2 * j] = uvw[3 * j], uv[2 * j + 1] = uvw[3 * j + 1];
+      ASSERT_EQ(eval_surface_points(&ob.b, f->surfid, n + 1, uv.data(), P.data()), 0);
+      const auto it = m.edges.find(f->edgeptr[i]);
+      ASSERT_NE(it, m.edges.end());
+      double a, z;
+      const Handle(Geom_Curve) c = BRep_Tool::Curve(it->second, a, z);
+      double off = 0.0, vlo = 1e300, vhi = -1e300;
+      for (int j = 0; j <= n; ++j) {
+        vlo = std::min(vlo, uv[2 * j + 1]), vhi = std::max(vhi, uv[2 * j + 1]);
+        const gp_Pnt X(P[3 * j], P[3 * j + 1], P[3 * j + 2]);
+        GeomAPI_ProjectPointOnCurve pr(X, c, a, z);
+        double d = std::min(X.Distance(c->Value(a)), X.Distance(c->Value(z)));
+        if (pr.NbPoints() > 0) d = std::min(d, pr.LowerDistance());
+        off = std::max(off, d);
+      }
+      // Our surface keeps the library's parameters.
+      EXPECT_GE(vlo, va - 1e-6 * (v1 - v0));
+      EXPECT_LE(vhi, vb + 1e-6 * (v1 - v0));
+      EXPECT_LE(off, tol);
+    }
+  }
+}
+
 // The bolt with six and ten turns of thread at 1e-2 and 3e-3 of its size, every check of the
-// real models. Known failure, ten turns at 1e-2: a flank (a B-spline face trimmed along the
-// shank) has facets up to 2.1 x the tolerance off its surface (side middles; centroids 1.3
-// to 1.5 x), fans from the points of its edge along the shank to one point of the crest:
-// those points' uv map 1.3 (four tolerances) away from their places on the edge. Boundary
-// generation at a tenth of the tolerance (0.032) gives the flank's last turn of that edge a
-// uv curve from v 12.92 to 0.014 in place of 6.46, its image 1.5 off the edge (at 1e-5 of
-// the size it is right). The same flank's mesh has a crack 0.0066 wide (0.02 x tol) where
-// a line of its own split meets that edge, which breaks its polyline along two edges of the
-// shank (gap faults). The row is skipped with its figures while that holds, and fails once
-// it passes (the mark is then stale) or when another check fails.
+// real models. Ten turns at 1e-2: the uv curve of a flank's last turn along the shank ended
+// on the flank's first turn (its start was taken from the boundary next to the flank's start
+// corner, a pitch away), so that flank's facets lay twice the tolerance off it and its mesh
+// cracked where its split line met that edge.
 TEST_F(SolidFacetLeftOutFaces, BoltWithSweptThreadMeetsEveryCheck) {
   const struct {
     double turns, rel;
-    bool known;  // deviation and gaps fail today
-  } rows[] = {{6, 1e-2, false}, {6, 3e-3, false}, {10, 1e-2, true}, {10, 3e-3, false}};
-  std::string known_figures;
+  } rows[] = {{6, 1e-2}, {6, 3e-3}, {10, 1e-2}, {10, 3e-3}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.turns) + " turns at " + std::to_string(row.rel));
     freshrun::reset_run();
@@ -378,19 +442,9 @@ TEST_F(SolidFacetLeftOutFaces, BoltWithSweptThreadMeetsEveryCheck) {
     EXPECT_EQ(g.area_faults, 0);
     EXPECT_EQ(g.volume_failed, 0);
     EXPECT_NEAR(g.volume, g.occt_volume, g.occt_area * g.tol);
-    const bool fails = g.deviation > g.tol || g.gap_faults > 0;
-    if (!row.known) {
-      EXPECT_LE(g.deviation, g.tol);
-      EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
-    } else if (!fails) {
-      ADD_FAILURE() << "deviation and gaps pass now: drop the known-failure mark";
-    } else {
-      known_figures += " " + std::to_string(row.turns) + " turns at " + std::to_string(row.rel) +
-                       ": deviation " + std::to_string(g.deviation / g.tol) + " x tol, " +
-                       std::to_string(g.gap_faults) + " gap faults;";
-    }
+    EXPECT_LE(g.deviation, g.tol);
+    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
   }
-  if (!known_figures.empty()) GTEST_SKIP() << "known failures:" << known_figures;
 }
 
 }  // namespace
