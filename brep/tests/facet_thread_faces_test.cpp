@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "brep/faces/edge_uv_curves.h"
 #include "brep/faces/face_boundary.h"
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
@@ -413,6 +414,87 @@ TEST(ThreadFlankTurn, UvCurvesEndOnTheirOwnTurn) {
       EXPECT_LE(vhi, vb + 1e-6 * (v1 - v0));
       EXPECT_LE(off, tol);
     }
+  }
+}
+
+// Five samples over one turn of the lofted flank's root (as an edge of a turn gives them),
+// on the flank of ten turns: each must take its foot on that turn, where it lies, not a
+// pitch off on the root of the next.
+TEST(ThreadFlankTurn, SparseSamplesTakeTheirFeetOnTheirOwnTurn) {
+  const TopoDS_Shape thread = m10_thread(10);
+  ASSERT_FALSE(thread.IsNull());
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, thread, &m, &why), 0) << why;
+  int tried = 0;
+  for (const occtimport::imported_face& F : m.faces) {
+    const Handle(Geom_Surface) S = BRep_Tool::Surface(F.face);
+    if (!S->IsKind(STANDARD_TYPE(Geom_BSplineSurface))) continue;
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(F.face, u0, u1, v0, v1);
+    const int sid = static_cast<const gco::face*>(ob.b.slots[F.gco_id].record)->surfid;
+    const double turn = (u1 - u0) / 9.73;  // the ellipse's chord spans a little under ten turns
+    for (int t : {1, 4, 5, 8}) {
+      SCOPED_TRACE("face " + std::to_string(F.gco_id) + ", turn " + std::to_string(t));
+      std::vector<double> pts, want;
+      for (int k = 0; k <= 4; ++k) {
+        const double u = u0 + turn * (t + 0.25 * k);
+        const gp_Pnt P = S->Value(u, v0);
+        pts.insert(pts.end(), {P.X(), P.Y(), P.Z()});
+        want.push_back(u);
+      }
+      std::vector<double> surf(9 * 5), uv(2 * 5);
+      ASSERT_EQ(project_samples_to_surface(pts.data(), 5, &ob.b, sid, 1e-4, surf.data(), uv.data()), 0);
+      for (int k = 0; k <= 4; ++k) {
+        EXPECT_NEAR(uv[2 * k], want[k], 1e-3 * turn) << k;
+        EXPECT_LT(std::hypot(surf[9 * k] - pts[3 * k], surf[9 * k + 1] - pts[3 * k + 1], surf[9 * k + 2] - pts[3 * k + 2]), 1e-4) << k;
+      }
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 0);
+}
+
+// The bolt with the lofted thread of ten turns fused onto a shank of the thread's root radius:
+// the fuse splits the shank into a strip a turn, so the flank's root edge comes in one turn
+// a piece, each sampled at quarter turns only. Projected fresh, one of those samples took a
+// foot a pitch off, on the next turn's root, and the walk carried the others after it: the
+// facetting's uv curves of three turns ran a turn too far, and the flank's mesh left those
+// edges (gap faults at 1e-2 and 3e-3).
+TopoDS_Shape lofted_thread_bolt(double turns) {
+  BRepBuilderAPI_MakePolygon p;
+  for (int k = 0; k < 6; ++k) p.Add(gp_Pnt(8 * std::cos(k * M_PI / 3), 8 * std::sin(k * M_PI / 3), -6));
+  p.Close();
+  const TopoDS_Shape head =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(p.Wire()).Face(), gp_Vec(0, 0, 6)).Shape();
+  const TopoDS_Shape shank =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.5), gp_Dir(0, 0, 1)), 4.2, 3 * turns + 1).Shape();
+  const TopoDS_Shape thread = m10_thread(turns);
+  if (thread.IsNull()) return TopoDS_Shape();
+  return BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(head, shank).Shape(), thread).Shape();
+}
+
+TEST_F(SolidFacetLeftOutFaces, BoltWithLoftedThreadMeetsEveryCheck) {
+  const TopoDS_Shape shape = lofted_thread_bolt(10);
+  ASSERT_FALSE(shape.IsNull());
+  ASSERT_TRUE(occtbrep::occt_valid(shape));
+  for (double rel : {1e-2, 3e-3}) {
+    SCOPED_TRACE(rel);
+    freshrun::reset_run();
+    realmodels::facet_figures g;
+    g.facet_rel = rel;
+    g.measure_deviation = true;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(shape, "lofted bolt", &g, &why), 0) << why;
+    EXPECT_EQ(g.faults_before, 0) << g.first_fault;
+    EXPECT_EQ(g.facetted, g.faces);
+    EXPECT_EQ(g.zero_area_facets, 0);
+    EXPECT_EQ(g.area_faults, 0);
+    EXPECT_EQ(g.volume_failed, 0);
+    EXPECT_NEAR(g.volume, g.occt_volume, g.occt_area * g.tol);
+    EXPECT_LE(g.deviation, g.tol);
+    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
   }
 }
 
