@@ -1,6 +1,8 @@
 // Solid facetting of the thread of a bolt (lofted between cylinders, two to twenty turns) and
 // of an offset loft whose corners became sphere faces of no area: every face that can mesh
-// does, within the facet tolerance, and the run log names each face left out.
+// does, within the facet tolerance, and the run log names each face left out; bolts with a
+// swept or lofted thread fused onto the shank through every real-model check, and the uv
+// curves and sample feet of one turn of a thread flank kept on that turn.
 
 #include <gtest/gtest.h>
 
@@ -434,7 +436,8 @@ TEST(ThreadFlankTurn, SparseSamplesTakeTheirFeetOnTheirOwnTurn) {
     double u0, u1, v0, v1;
     BRepTools::UVBounds(F.face, u0, u1, v0, v1);
     const int sid = static_cast<const gco::face*>(ob.b.slots[F.gco_id].record)->surfid;
-    const double turn = (u1 - u0) / 9.73;  // the ellipse's chord spans a little under ten turns
+    // The arc spans 10 cos(atan(1.5 / 2 pi)) = 9.73 turns, its axis along the helix.
+    const double turn = (u1 - u0) / 9.73;
     for (int t : {1, 4, 5, 8}) {
       SCOPED_TRACE("face " + std::to_string(F.gco_id) + ", turn " + std::to_string(t));
       std::vector<double> pts, want;
@@ -445,10 +448,13 @@ TEST(ThreadFlankTurn, SparseSamplesTakeTheirFeetOnTheirOwnTurn) {
         want.push_back(u);
       }
       std::vector<double> surf(9 * 5), uv(2 * 5);
-      ASSERT_EQ(project_samples_to_surface(pts.data(), 5, &ob.b, sid, 1e-4, surf.data(), uv.data()), 0);
+      ASSERT_EQ(project_samples_to_surface(pts.data(), 5, &ob.b, sid, 1e-4, surf.data(), uv.data()),
+                0);
       for (int k = 0; k <= 4; ++k) {
         EXPECT_NEAR(uv[2 * k], want[k], 1e-3 * turn) << k;
-        EXPECT_LT(std::hypot(surf[9 * k] - pts[3 * k], surf[9 * k + 1] - pts[3 * k + 1], surf[9 * k + 2] - pts[3 * k + 2]), 1e-4) << k;
+        const double* f = &surf[9 * k];
+        const double* p = &pts[3 * k];
+        EXPECT_LT(std::hypot(f[0] - p[0], f[1] - p[1], f[2] - p[2]), 1e-4) << k;
       }
       ++tried;
     }
