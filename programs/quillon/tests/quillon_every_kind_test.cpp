@@ -19,7 +19,9 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/conic.h"
+#include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/ditto.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
@@ -267,6 +269,90 @@ TEST(QuillonEveryKind, EveryKindComesBackInBothForms) {
     ASSERT_EQ(corners.size(), box.size());
     for (size_t k = 0; k < box.size(); ++k)
       for (int j = 0; j < 3; ++j) EXPECT_NEAR(corners[k][j], box[k][j], 1e-9) << k;
+  }
+}
+
+// One part used twice: a detail of a line and a point, on layers 3 and 7, placed by two
+// dittos (one turned a quarter about z, on layer 0 and 4).
+void one_part_twice(gco_block* b) {
+  const double line[6] = {0, 0, 0, 4, 0, 0};
+  const int l = fixtures::add_entity(b, GCO_STRING, 'g', create_string({{302, 2, line}, {304, 0, nullptr}}), 601);
+  b->slots[l].header->layer = 3;
+  const double p[3] = {1, 2, 0};
+  const int pt = fixtures::add_entity(b, GCO_POINT, 'g', create_point(101, p), 603);
+  b->slots[pt].header->layer = 7;
+  const int32_t members[2] = {l, pt};  // gco ids: slot indices
+  const int d = fixtures::add_entity(b, GCO_DETAIL, 'g', create_detail(2700, 2, members), 605);
+  add_tag_attr(b, d, "bolt");
+  const double at1[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  const double at2[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 20, 5};
+  const int d1 = fixtures::add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at1), 607);
+  const int d2 = fixtures::add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at2), 609);
+  b->slots[d1].header->layer = 0;
+  b->slots[d2].header->layer = 4;
+  add_tag_attr(b, d1, "bolt_1");
+  add_tag_attr(b, d2, "bolt_2");
+}
+
+// One part used twice, in both GCO forms: the detail comes back with its two members, each
+// ditto with its placement and layer (layer 0 as the writer's layer 256) and the detail's
+// name as its TAG (instances are named after their detail); both runs confirm 0.
+TEST(QuillonEveryKind, OnePartUsedTwice) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    one_part_twice(&in.b);
+    chain c;
+    run_chain(&in.b, form, {}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_code, 0) << logs;
+    ASSERT_FALSE(c.dresk_log.empty());
+    EXPECT_EQ(c.dresk_log.back(), "GCO->NX returning completion code 0");
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")});
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    ASSERT_FALSE(c.quillon_log.empty());
+    EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")});
+    gco_block& b = c.out.b;
+    EXPECT_EQ(kinds_of(b), (std::map<int, int>{{GCO_POINT, 1}, {GCO_STRING, 1}, {GCO_DESIGN, 1}, {GCO_DETAIL, 1}, {GCO_DITTO, 2}}))
+        << logs;
+    std::vector<int> details;
+    for (int i = 0; i < b.count; ++i)
+      if (b.slots[i].header && b.slots[i].header->type == GCO_DETAIL) details.push_back(i);
+    ASSERT_EQ(details.size(), 1u) << logs;
+    std::string tag;
+    EXPECT_EQ(get_tag_attr(&b, details[0], tag), 0);
+    EXPECT_EQ(tag, "bolt");
+    const gco::detail* det = rec<gco::detail>(b, details[0]);
+    ASSERT_EQ(det->num_ents, 2);
+    std::map<int, int> member_layers;  // GCO type -> layer
+    for (int k = 0; k < 2; ++k) {
+      const int m = det->ent_ids[k];
+      ASSERT_TRUE(m >= 0 && m < b.count && b.slots[m].header) << m;
+      EXPECT_EQ(b.slots[m].header->subordinate, 'g');
+      member_layers[b.slots[m].header->type] = b.slots[m].header->layer;
+      if (b.slots[m].header->type == GCO_POINT) {
+        EXPECT_EQ(rec<gco::point>(b, m)->x, 1.0);
+        EXPECT_EQ(rec<gco::point>(b, m)->y, 2.0);
+      } else if (b.slots[m].header->type == GCO_STRING) {
+        ASSERT_EQ(rec<gco::string>(b, m)->sections[0].npoints, 2);
+        EXPECT_EQ(rec<gco::string>(b, m)->sections[0].points[3], 4.0);
+      }
+    }
+    EXPECT_EQ(member_layers, (std::map<int, int>{{GCO_POINT, 7}, {GCO_STRING, 3}}));
+    const std::vector<int> dittos = slots_of(b, GCO_DITTO);
+    ASSERT_EQ(dittos.size(), 2u);
+    const double want[2][12] = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0}, {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 20, 5}};
+    const int layers[2] = {256, 4};
+    for (int k = 0; k < 2; ++k) {
+      const gco::ditto* d = rec<gco::ditto>(b, dittos[k]);
+      EXPECT_EQ(d->detail_id, details[0]);
+      EXPECT_EQ(d->scale, 1.0);
+      for (int j = 0; j < 12; ++j) EXPECT_NEAR(d->transform[j], want[k][j], 1e-12) << k << " " << j;
+      EXPECT_EQ(b.slots[dittos[k]].header->layer, layers[k]) << k;
+      EXPECT_EQ(get_tag_attr(&b, dittos[k], tag), 0);
+      EXPECT_EQ(tag, "bolt") << k;
+    }
   }
 }
 
