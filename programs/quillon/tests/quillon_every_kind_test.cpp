@@ -3,6 +3,7 @@
 // colours and attributes), in both GCO forms: each kind comes back as often as it went in,
 // or as docs/round-trips.md says, and the runs' completion and confirm codes say so.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +30,13 @@
 #include "gco/records/string.h"
 #include "gco/records/text.h"
 #include "gco/records/vertex.h"
+#include "gco/records/view_3d.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/fixtures.h"
+#include "testsupport/rezur/every_kind_part.h"
+#include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -353,6 +357,101 @@ TEST(QuillonEveryKind, OnePartUsedTwice) {
       EXPECT_EQ(get_tag_attr(&b, dittos[k], tag), 0);
       EXPECT_EQ(tag, "bolt") << k;
     }
+  }
+}
+
+// The every-kind REZUR part through fennick (with its figure map and properties) -> dresk ->
+// quillon (semantic PMI), in both GCO forms and both REZUR precisions. What dresk cannot
+// write (the drawing of units NX does not take, its realm, the second view, the hatch without
+// boundary, the mapped figure's ditto) is logged and makes it complete with 1 and confirm 2;
+// the rest comes back as docs/round-trips.md says, and quillon, which read all there was,
+// confirms 0.
+TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
+  struct row {
+    int precision;
+    const char* form;
+  } rows[] = {{2, "binary"}, {2, "ascii"}, {1, "binary"}, {1, "ascii"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.form) + (r.precision == 1 ? ", single precision" : ", double precision"));
+    scratch_dir tmp;
+    ::mkdir(tmp.file("lib").c_str(), 0755);
+    using namespace rezur_fixture;
+    const std::string part = tmp.file("every");
+    ASSERT_EQ(write_part_folder(part, build_pd(every_kind_part(r.precision))), 0);
+    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(r.precision))), 0);
+    testsupport::write_file(tmp.file("fig.map"), "*\nFIGM mapped_m\n");
+    testsupport::write_file(tmp.file("props.txt"), every_kind_property_definitions());
+    std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+    env.insert(env.end(), {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib"), "QV_PATTERN_MAP_FILE=" + tmp.file("fig.map"),
+                           "QVCDATAPROP=" + tmp.file("props.txt"), "P_SCHEMA=" + tmp.path});
+    const std::string gco = tmp.file("every.gco");
+    const int f = testsupport::run_program(std::string(CAD_BIN_DIR) + "/fennick",
+                                           {part, gco, "props", "ecol", "map_fig", r.form, "confirm", "7"}, env, tmp.path)
+                      .exit_code;
+    const std::vector<std::string> fennick_log = read_lines(tmp.file("qvcprogress0a.log"));
+    EXPECT_EQ(f, 0) << all(fennick_log);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm7")), std::vector<std::string>{"0"});
+    owned_block in;
+    ASSERT_GT(read_gco_file(gco.c_str(), &in.b), 0);
+
+    chain c;
+    c.dresk_code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/dresk", {gco, tmp.file("part"), "confirm", "1"},
+                                            env, tmp.path)
+                       .exit_code;
+    c.dresk_log = read_lines(tmp.file("qvcprogressa5.log"));
+    c.quillon_code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
+                                              {tmp.file("part.prt"), tmp.file("out.gco"), "confirm", "2", "read_pmi_2"},
+                                              env, tmp.path)
+                         .exit_code;
+    c.quillon_log = read_lines(tmp.file("qvcprogress5a.log"));
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_code, 1) << logs;
+    ASSERT_FALSE(c.dresk_log.empty());
+    EXPECT_EQ(c.dresk_log.back(), "GCO->NX returning completion code 1");
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"2," + tmp.file("part")});
+    for (const char* lost : {"Error - Drawing units are not handled by UG", "Error - Cannot find Drawing for Entity",
+                             "Error No boundary geometry for Cross Hatching", "not found in parts list"})
+      EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, lost)) << lost;
+    EXPECT_FALSE(testsupport::any_line_contains(c.dresk_log, "from uc6460"));
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    ASSERT_FALSE(c.quillon_log.empty());
+    EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("out.gco")});
+    ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &c.out.b), 0);
+    gco_block& a = in.b;
+    gco_block& b = c.out.b;
+
+    // Not written, so not read.
+    for (int kind : {GCO_DRAWING, GCO_VIEW, GCO_XHATCH, GCO_DETAIL, GCO_DITTO}) {
+      EXPECT_FALSE(slots_of(a, kind).empty()) << kind;
+      EXPECT_TRUE(slots_of(b, kind).empty()) << kind;
+    }
+    // The points of the model come back where they were; drawing points do not.
+    std::vector<std::vector<double>> pa, pb;
+    for (int i : slots_of(a, GCO_POINT))
+      if (a.slots[i].header->realm == 'm') {
+        const auto* p = rec<gco::point>(a, i);
+        pa.push_back({p->x, p->y, p->z});
+      }
+    for (int i : slots_of(b, GCO_POINT)) {
+      const auto* p = rec<gco::point>(b, i);
+      pb.push_back({p->x, p->y, p->z});
+    }
+    std::sort(pa.begin(), pa.end());
+    std::sort(pb.begin(), pb.end());
+    EXPECT_EQ(pb, pa);
+    // The model-realm dimensions without graphics (the text among them) are notes; the views
+    // are the ten model views and the written drawing view.
+    int model_dims = 0, notes = 0;
+    for (int i : slots_of(a, GCO_DIMENSION2)) model_dims += a.slots[i].header->realm == 'm';
+    for (int i : slots_of(b, GCO_DIMENSION2)) notes += rec<gco::dimension2>(b, i)->dim_type == 9;
+    EXPECT_EQ(notes, model_dims - 1) << logs;  // the one with graphics: see docs/round-trips.md
+    EXPECT_EQ(slots_of(b, GCO_VIEW_3D).size(), 11u);
+    bool front = false;
+    for (int i : slots_of(b, GCO_VIEW_3D))
+      front = front || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_D";
+    EXPECT_TRUE(front) << "the drawing view written without its drawing";
+    EXPECT_EQ(slots_of(b, GCO_BSOLID).size(), slots_of(a, GCO_BSOLID).size());
   }
 }
 
