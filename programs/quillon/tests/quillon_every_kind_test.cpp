@@ -1,7 +1,10 @@
 // GCO -> dresk -> NX part -> quillon -> GCO over one part of many kinds (points, a line, a
 // string, arcs and conics, a spline, a B-surface, a plane, a B-rep box, a text, layers,
-// colours and attributes), in both GCO forms: each kind comes back as often as it went in,
-// or as docs/round-trips.md says, and the runs' completion and confirm codes say so.
+// colours and attributes), an assembly of one part used twice and a drawing with a view, in
+// both GCO forms; and REZUR -> fennick -> dresk -> quillon over the every-kind REZUR part
+// (dimensions, a drawing with views, figures, a hatch) in both GCO forms and precisions:
+// each kind comes back as often as it went in, or as docs/round-trips.md says, and the runs'
+// completion and confirm codes say so.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,6 +25,7 @@
 #include "gco/records/conic.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/drawing.h"
 #include "gco/records/ditto.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
@@ -30,6 +34,7 @@
 #include "gco/records/string.h"
 #include "gco/records/text.h"
 #include "gco/records/vertex.h"
+#include "gco/records/view.h"
 #include "gco/records/view_3d.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
@@ -452,6 +457,65 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
       front = front || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_D";
     EXPECT_TRUE(front) << "the drawing view written without its drawing";
     EXPECT_EQ(slots_of(b, GCO_BSOLID).size(), slots_of(a, GCO_BSOLID).size());
+  }
+}
+
+// A drawing of millimetres with one view over the model, in both GCO forms, read with the
+// draft setting: the drawing comes back with its name, units, sheet and scale, its view (as
+// NX names the member view of the model view the writer makes, "<name>_D@1") with its window
+// and scale, and that model view as a 3D view; both runs confirm 0.
+TEST(QuillonEveryKind, ADrawingWithAView) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    const double line[6] = {0, 0, 0, 40, 20, 0};
+    fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 701);
+    const int dr = fixtures::add_entity(&in.b, GCO_DRAWING, 'n', create_drawing(-1), 703);
+    const double m2d[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                         create_view(1600, "FRONT_V", 1, 703, 10, 10, 80, 60, -1000, 1000, 1, 1, 20, 20, m2d, 0,
+                                     nullptr, 0, nullptr),
+                         705);
+    auto* d = static_cast<gco::drawing*>(in.b.slots[dr].record);
+    d->view_count = 1;
+    d->view_ids = new int32_t[1]{705};  // slot ids
+    d->number = 1;
+    chain c;
+    run_chain(&in.b, form, {"read_pmi_2", "draft"}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_code, 0) << logs;
+    ASSERT_FALSE(c.dresk_log.empty());
+    EXPECT_EQ(c.dresk_log.back(), "GCO->NX returning completion code 0");
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")});
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    ASSERT_FALSE(c.quillon_log.empty());
+    EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")});
+    gco_block& b = c.out.b;
+    EXPECT_EQ(slots_of(b, GCO_STRING).size(), 1u);
+    const std::vector<int> drawings = slots_of(b, GCO_DRAWING), views = slots_of(b, GCO_VIEW);
+    ASSERT_EQ(drawings.size(), 1u) << logs;
+    ASSERT_EQ(views.size(), 1u) << logs;
+    const gco::drawing* back = rec<gco::drawing>(b, drawings[0]);
+    EXPECT_STREQ(back->name, "GCODRAWING");
+    EXPECT_EQ(back->units, 1.0);
+    EXPECT_NEAR(back->extents.max_extent.x - back->extents.min_extent.x, 118.9, 1e-9);
+    EXPECT_NEAR(back->extents.max_extent.y - back->extents.min_extent.y, 84.1, 1e-9);
+    EXPECT_EQ(back->scale, 1.0);
+    ASSERT_EQ(back->view_count, 1);
+    EXPECT_EQ(back->view_ids[0], b.slots[views[0]].id);
+    const gco::view* v = rec<gco::view>(b, views[0]);
+    EXPECT_STREQ(v->name, "FRONT_V_D@1");
+    EXPECT_EQ(v->drawing_id, b.slots[drawings[0]].id);
+    EXPECT_NEAR(v->extents.min_extent.x, 10, 1e-9);
+    EXPECT_NEAR(v->extents.min_extent.y, 10, 1e-9);
+    EXPECT_NEAR(v->extents.max_extent.x, 80, 1e-9);
+    EXPECT_NEAR(v->extents.max_extent.y, 60, 1e-9);
+    EXPECT_EQ(v->scale.x, 1.0);
+    bool model_view = false;
+    for (int i : slots_of(b, GCO_VIEW_3D))
+      model_view = model_view || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_V_D";
+    EXPECT_TRUE(model_view);
   }
 }
 
