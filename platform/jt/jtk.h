@@ -1210,6 +1210,16 @@ class JtkEntityFactory {
   static int fileVersion();
 };
 
+// The output of a product. The stand-in writes, in place of the JT file, the session as its
+// dump (standin.h) to "<name>.jtdump", under a temporary name renamed over the file when
+// whole.
+class JtkCADExporter {
+ public:
+  // root: the product's top node. 1, or 0 for no root or a file that could not be written
+  // (an earlier file of that name is left as it was).
+  static int exportProduct(JtkHierarchy* root, const JtkString& name);
+};
+
 class JtkXTEntityFactory {
  public:
   // The units of XT bodies (5, as the writers pass). [out] status 1. 1.
