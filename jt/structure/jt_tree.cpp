@@ -24,9 +24,10 @@ namespace {
 // Deeper nesting of dittos than this is taken for a cycle.
 constexpr int kMaxDittoDepth = 64;
 
+// A live slot with a header: its writer decides what a missing record means.
 bool usable(gco_block* block, int id) {
   gco_slot* s = gco_slot_at(block, id);
-  return s && s->id >= 0 && s->header && s->record;
+  return s && s->id >= 0 && s->header;
 }
 
 int type_of(gco_block* block, int id) { return block->slots[id].header->type; }
@@ -42,7 +43,7 @@ bool carried_elsewhere(int t) {
 // An open solid of one planar face bounded by four edge uses.
 bool planar_four_edged(gco_block* block, int id) {
   auto* s = static_cast<gco::bsolid*>(block->slots[id].record);
-  if (bsolid_face_count(s) != 1) return false;
+  if (!s || bsolid_face_count(s) != 1) return false;
   gco::face* f = gco_record_of<gco::face>(block, s->faceid[0], GCO_FACE);
   return f && f->ndom == 1 && f->nedges && f->nedges[0] == 4 && gco_slot_type(block, f->surfid) == GCO_PLANE;
 }
@@ -180,7 +181,7 @@ struct part_writer {
     }
     if (t == GCO_PSOL) {
       auto* p = static_cast<gco::psol*>(block->slots[id].record);
-      if ((p->kind == 3 || p->kind == 4) && jt_options.primitives) {
+      if (p && (p->kind == 3 || p->kind == 4) && jt_options.primitives) {
         WR_Prim_Cylinder_to_JT(block, id, &status, part);
         failed(status);
         return;
@@ -331,6 +332,11 @@ struct tree_builder {
 
   void instance(JtkAssembly* parent, int ditto_id, int depth) {
     auto* d = static_cast<gco::ditto*>(block->slots[ditto_id].record);
+    if (!d) {
+      progress_error("Error - ditto gco id %d has no record\n", ditto_id);
+      ++failures;
+      return;
+    }
     JtkHierarchy* node = node_of(d->detail_id, depth + 1);
     if (!node) {
       progress_error("Error - ditto gco id %d not written\n", ditto_id);
@@ -380,6 +386,16 @@ JtkAssembly* build_jt_product(gco_block* block, const std::string& root_name, in
   for (int i = 0; i < block->count; ++i)
     if (usable(block, i) && block->slots[i].header->subordinate != 'g') top.push_back(i);
   b.fill(root, root_name + "_geom", -1, top, 0);
+  // A root-level detail that no ditto places stands under the root itself.
+  std::set<int> placed;
+  for (int i = 0; i < block->count; ++i)
+    if (usable(block, i) && type_of(block, i) == GCO_DITTO && block->slots[i].record)
+      placed.insert(static_cast<gco::ditto*>(block->slots[i].record)->detail_id);
+  for (int i : top) {
+    if (type_of(block, i) != GCO_DETAIL || placed.count(i)) continue;
+    JtkHierarchy* node = b.node_of(i, 0);
+    if (node && root->addChild(node)) node->unref();
+  }
   if (failures) *failures = b.failures;
   return root;
 }
