@@ -10,6 +10,8 @@
 #include "gco/geometry_services.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/generic_gco_manager.h"
+#include "jt/pmi/material_table.h"
+#include "jt/structure/jt_materials.h"
 #include "jt/structure/jt_run_values.h"
 #include "jt/structure/jt_tree.h"
 #include "parasolid/builder/group_dittos.h"
@@ -61,6 +63,8 @@ void fixup_passes(gco_block* block, const std::string& root, int* failures) {
 
 int put_gco_block_dmtk(const char* output_name, gco_block* block) {
   reset_jt_run_values();
+  reset_jt_materials();
+  reset_material_table();
   int failures = 0;
   const std::string root = root_name_of(output_name);
 
