@@ -8,6 +8,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/detail.h"
+#include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/slot_access.h"
 #include "jt/geometry/jt_writers.h"
@@ -106,6 +107,14 @@ int store_split_solid_in_detail(int solid_id) {
 void build_entity_property_table(gco_block* block) {
   entity_property_table.clear();
   entity_property_mode = 1;
+  bool solids = false, dims = false;
+  for (int i = 0; i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id < 0 || !s.header) continue;
+    solids = solids || s.header->type == GCO_BSOLID || s.header->type == GCO_OSOLID;
+    dims = dims || s.header->type == GCO_DIMENSION2;
+  }
+  if (!solids || !dims) return;
   for (int i = 0; i < block->count; ++i) {
     if (!live_solid(block, i)) continue;
     entity_property_row row;
@@ -137,4 +146,35 @@ void build_entity_property_table(gco_block* block) {
     if (row.solid.slot_id <= 0) continue;
     entity_property_table.push_back(std::move(row));
   }
+}
+
+int findMappedGeometry(gco_block* block, int lookup_type, int he_id, int* count, std::vector<int>& ids) {
+  ids.clear();
+  *count = 0;
+  if (lookup_type == GCO_VERTEX) {
+    ids.push_back(he_id);
+    *count = 1;
+    return 1;
+  }
+  if (lookup_type != GCO_EDGE && lookup_type != GCO_FACE) return 0;
+  for (const entity_property_row& row : entity_property_table) {
+    if (row.solid.slot_id <= 0) break;
+    for (const entity_property_entry& e : lookup_type == GCO_FACE ? row.faces : row.edges) {
+      if (e.slot_id != he_id) continue;
+      ids.push_back(he_id);
+      ids.insert(ids.end(), e.new_ids.begin(), e.new_ids.end());
+      *count = static_cast<int>(ids.size());
+      return 1;
+    }
+  }
+  if (lookup_type == GCO_FACE) return 0;
+  int curve = -1;
+  for (int i = 0; i < block->count; ++i) {
+    if (block->slots[i].id != he_id) continue;
+    if (gco::edge* e = gco_record_of<gco::edge>(block, i, GCO_EDGE)) curve = e->curvid;
+  }
+  if (curve < 0) return 0;
+  ids.push_back(curve);
+  *count = 1;
+  return -1;
 }

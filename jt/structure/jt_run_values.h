@@ -48,6 +48,13 @@ int find_detail_of_entity(gco_block* block, int gco_id);
 int store_split_solid_faces(int solid_id, int count, const int* face_solid_ids);
 int store_split_solid_in_detail(int solid_id);
 
-// One row per live B-rep or open solid (its faces and their edges) for the writers'
-// attributes; turns the table's mode on.
+// Turns the entity-property mode on and, when the block holds B-rep or open solids and
+// dimension2 records, fills the table: one row per live solid, its faces and their edges.
 void build_entity_property_table(gco_block* block);
+
+// The JT ids of a PMI association's geometry, by lookup type (23 point, 24 edge, 25 face)
+// and he_id: 1 for a face or edge of a solid in the entity-property table ([out] ids its
+// he_id, then the ids given to later copies of it) and for a point (its he_id); -1 for an
+// edge of no solid that exists as a GCO edge (one id: its curve's, the last such edge
+// winning); 0 otherwise (also for a face without the table).
+int findMappedGeometry(gco_block* block, int lookup_type, int he_id, int* count, std::vector<int>& ids);
