@@ -15,6 +15,7 @@
 #include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/block.h"
+#include "gco/file_reader.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/design.h"
 #include "gco/records/detail.h"
@@ -403,6 +404,41 @@ TEST(JtExportOutput, AnUnwritableOutputFailsAndLeavesNoFile) {
   free_gco_block(&b);
   reset_run_state();
   jtk_reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz seeds (an every-type file among them) run through the export: what the block
+// holds is written or reported, and the product has a root.
+TEST(JtExportSeeds, EverySeedRunsThroughTheExport) {
+  install_layer_services();
+  for (const char* name : {"every_type.gco", "points.gco", "box.gco"}) {
+    SCOPED_TRACE(name);
+    reset_options();
+    reset_run_state();
+    jtk_reset();
+    gco_block b;
+    const std::string path = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_jt/" + name;
+    ASSERT_GT(read_gco_file(path.c_str(), &b), 0);
+    testsupport::scratch_dir tmp;
+    testsupport::run_log_capture log;
+    progress_log.errors = 1;
+    progress_log.warnings = 1;
+    const int r = put_gco_block_dmtk(tmp.file("seed").c_str(), &b);
+    EXPECT_TRUE(r == 0 || r == 1);
+    EXPECT_NE(jt_run.root, nullptr);
+    EXPECT_TRUE(testsupport::file_exists(tmp.file("seed.jtdump")));
+    // A failed run says what failed.
+    if (r == 1) {
+      EXPECT_TRUE(log.has("not available in this build") || log.has("not supported in JT output")) << log.str();
+    }
+    free_gco_block(&b);
+  }
+  jtk_reset();
+  reset_options();
+  reset_run_state();
 }
 
 }  // namespace
