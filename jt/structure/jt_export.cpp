@@ -11,7 +11,9 @@
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/generic_gco_manager.h"
 #include "jt/pmi/material_table.h"
+#include "jt/pmi/selection_sets.h"
 #include "jt/structure/jt_materials.h"
+#include "jt/structure/jt_properties.h"
 #include "jt/structure/jt_run_values.h"
 #include "jt/structure/jt_tree.h"
 #include "parasolid/builder/group_dittos.h"
@@ -65,6 +67,7 @@ int put_gco_block_dmtk(const char* output_name, gco_block* block) {
   reset_jt_run_values();
   reset_jt_materials();
   reset_material_table();
+  reset_selection_set_list();
   int failures = 0;
   const std::string root = root_name_of(output_name);
 
@@ -105,6 +108,10 @@ int put_gco_block_dmtk(const char* output_name, gco_block* block) {
   JtkAssembly* top = build_jt_product(block, root, &tree_failures);
   failures += tree_failures;
   if (relabel) pass("relabel_solids_for_tess", relabel_solids_for_tess(block, 1) >= 0, &failures);
+  if (top && export_selection_sets(top) < 0) {
+    progress_error("ERROR: selection sets could not be written as design groups\n");
+    ++failures;
+  }
 
   if (!top || !JtkCADExporter::exportProduct(top, JtkString(output_name ? output_name : ""))) {
     progress_error("ERROR: JT output %s.jtdump could not be written\n", output_name ? output_name : "");

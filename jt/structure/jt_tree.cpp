@@ -16,6 +16,7 @@
 #include "gco/typed_attributes.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/jt_pmi_writers.h"
+#include "jt/structure/jt_properties.h"
 #include "jt/structure/jt_run_values.h"
 #include "platform/jt/jtk.h"
 
@@ -313,6 +314,7 @@ struct tree_builder {
       if (part) {
         part->setId(detail);
         part->setUnits(jt_run.unit_code);
+        write_node_properties(block, detail, part);
         failures += write_jt_leaf_part(block, detail, ids, part, nullptr);
       }
       node = part;
@@ -320,6 +322,7 @@ struct tree_builder {
       JtkAssembly* assembly = JtkEntityFactory::createAssembly(JtkString(name.c_str()));
       if (assembly) {
         assembly->setId(detail);
+        write_node_properties(block, detail, assembly);
         fill(assembly, name + "_geom", detail, ids, depth);
       }
       node = assembly;
@@ -355,6 +358,7 @@ struct tree_builder {
       return;
     }
     inst->setId(ditto_id);
+    write_node_properties(block, ditto_id, inst);
     // Points map as p M + T: the rows of the scaled matrix, then the translation row.
     const double s = d->scale > 0 ? d->scale : 1.0;
     const double* m = d->transform;
@@ -382,6 +386,8 @@ JtkAssembly* build_jt_product(gco_block* block, const std::string& root_name, in
     if (failures) *failures = 1;
     return nullptr;
   }
+  // The design entity's attributes are the product's.
+  if (gco_slot_type(block, 0) == GCO_DESIGN && block->slots[0].id >= 0) write_node_properties(block, 0, root);
   std::vector<int> top;
   for (int i = 0; i < block->count; ++i)
     if (usable(block, i) && block->slots[i].header->subordinate != 'g') top.push_back(i);

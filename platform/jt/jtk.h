@@ -191,6 +191,12 @@ class JtkHierarchy : public JtkEntity {
   // The node's placement, 16 values by rows (identity until set).
   int setTransform(const double matrix[16]);
   int getTransform(double matrix[16]) const;
+  // A text property of the node (key and value as given; a key may come again). 1, or 0
+  // for an empty key.
+  int addProperty(const JtkString& key, const JtkString& value);
+  int numProperties() const;
+  // [out] the index-th property in the order added. 1, or 0 out of range.
+  int getProperty(int index, JtkString& key, JtkString& value) const;
 
  protected:
   JtkHierarchy() = default;

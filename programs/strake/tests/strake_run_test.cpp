@@ -68,7 +68,14 @@ TEST(StrakeRun, BoxGivesItsProductTreeAndConfirmsTwoForTheUnwrittenSolid) {
   EXPECT_TRUE(has_line(r.lines, "  Bsolids       1        1       ")) << r.log;
   // The tree is written; the solid's writer is not built yet.
   EXPECT_TRUE(has_line(r.lines, "ERROR: WR_Bsolid_to_XT - not available in this build (gco id 1)")) << r.log;
-  EXPECT_EQ(read_file(tmp.file("box.jtdump")), read_file(std::string(CAD_TESTDATA_DIR) + "/jt/strake_box.dump"));
+  // The design's attributes are the root's properties; the part file's time varies.
+  std::string dump = read_file(tmp.file("box.jtdump"));
+  const std::string key = "  .addProperty(\"MTIME\", \"";
+  const size_t mtime = dump.find(key);
+  ASSERT_NE(mtime, std::string::npos) << dump;
+  const size_t value = mtime + key.size();
+  dump.replace(value, dump.find('"', value) - value, "<time>");
+  EXPECT_EQ(dump, read_file(std::string(CAD_TESTDATA_DIR) + "/jt/strake_box.dump"));
   EXPECT_FALSE(file_exists(tmp.file("box.jtdump.partial")));
   EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 1")) << r.log;
   // The preparation that is not built does not run unasked.
