@@ -189,7 +189,6 @@ struct part_writer {
       }
     }
     if (t == GCO_OSOLID && jt_options.wr_ref_planes && planar_four_edged(block, id)) {
-      jt_run.ref_plane_he_ids.push_back(block->slots[id].id);
       if (writeOpenSolidAsRefPlane(part, block, id) != 0) ++failures;
       return;
     }

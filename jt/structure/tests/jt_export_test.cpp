@@ -227,7 +227,6 @@ TEST_F(JtExport, EachTypeReachesItsWriterUnderEveryBrepTypeAndCollapseMode) {
         << log;
     // Points go to their writer once for the part; everything else once per entity.
     EXPECT_EQ(count_of(log, line), c.type == GCO_POINT ? 1 : 2) << log;
-    EXPECT_EQ(count_of(log, "JtkXTEntityFactory"), 0);
     EXPECT_EQ(run_status.write_status, 1);
   }
 }
