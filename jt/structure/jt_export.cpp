@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -61,6 +62,19 @@ void fixup_passes(gco_block* block, const std::string& root, int* failures) {
     pass("split_master_geom", split_master_geom(block, root.c_str(), jt_options.split_master_geom) == 1, failures);
 }
 
+// The extents of the geometry alone: a view of the slots in which the annotations, texts
+// and views count as empty (the records stay the block's).
+void geometry_extents(gco_block* block, double box[6]) {
+  std::vector<gco_slot> view(block->slots, block->slots + block->count);
+  for (gco_slot& s : view) {
+    const int t = s.header ? s.header->type : 0;
+    if (t == GCO_TEXT || t == GCO_DIMENSION || t == GCO_DIMENSION2 || t == GCO_VIEW || t == GCO_VIEW_3D ||
+        t == GCO_DRAWING || t == GCO_ESPACE || t == GCO_XHATCH)
+      s.id = GCO_SLOT_UNUSED;
+  }
+  get_block_extents(view.data(), static_cast<int>(view.size()), 'm', 0, box);
+}
+
 }  // namespace
 
 int put_gco_block_dmtk(const char* output_name, gco_block* block) {
@@ -100,8 +114,11 @@ int put_gco_block_dmtk(const char* output_name, gco_block* block) {
     progress_info("view_calc_on - auto enabled for Catia6 data\n");
     jt_options.view_calc = 2;
   }
-  if (jt_options.view_calc == 2) progress_info("view_calc_on - calculate geom only extents\n");
   std::memcpy(jt_run.camera_box, jt_run.model_box, sizeof jt_run.camera_box);
+  if (jt_options.view_calc == 2) {
+    progress_info("view_calc_on - calculate geom only extents\n");
+    geometry_extents(block, jt_run.camera_box);
+  }
   if (holds_type(block, GCO_FSOL2)) jt_options.brep_wire = 0;
 
   int tree_failures = 0;

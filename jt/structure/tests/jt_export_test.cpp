@@ -372,6 +372,21 @@ TEST_F(JtExport, Catia6InputCalculatesViewsFromGeometry) {
   EXPECT_EQ(jt_options.view_calc, 0);
 }
 
+TEST_F(JtExport, CameraBoxOfTheGeometryAloneUnderViewCalcOn) {
+  add_entity(&block, GCO_DESIGN, 'n', create_design(0));
+  add_entity(&block, GCO_POINT, 'n', create_point(100, 1.0, 2.0, 3.0));
+  add_entity(&block, GCO_POINT, 'n', create_point(100, 4.0, -1.0, 5.0));
+  const double far[3] = {100, 100, 100};
+  add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(3401, "far", far, nullptr, nullptr));
+  jt_options.view_calc = 2;
+  const std::string log = run();
+  EXPECT_TRUE(has(log, "view_calc_on - calculate geom only extents")) << log;
+  const double want[6] = {1, -1, 3, 4, 2, 5};
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(jt_run.camera_box[i], want[i]) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_LE(jt_run.model_box[i], jt_run.camera_box[i]);
+  for (int i = 3; i < 6; ++i) EXPECT_GE(jt_run.model_box[i], jt_run.camera_box[i]);
+}
+
 TEST(JtUnitCode, CodesByUnitFactor) {
   const struct {
     double factor;
