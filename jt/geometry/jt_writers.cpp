@@ -27,7 +27,6 @@ void fail(const char* routine, int gco_id, int* status) {
 }  // namespace
 
 int test_psurface_c1(gco_block*, int surface_id) { return jt_writer_not_built("test_psurface_c1", surface_id); }
-int repair_c1_continuity(gco_block*, double, double) { return jt_writer_not_built("repair_c1_continuity", -1); }
 int make_mirror_scale_details(gco_block* block) {
   // A block whose dittos neither mirror nor scale has nothing to copy.
   for (int i = 0; i < block->count; ++i) {

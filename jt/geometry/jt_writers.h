@@ -5,6 +5,7 @@
 // nothing and leaving the block as it was. A pass answers as built where the block gives it
 // nothing to do (no mirroring or scaling ditto, no facetted solid, the fix-up switched off).
 
+#include "jt/geometry/c1_repair.h"
 #include "gco/block.h"
 
 class JtkPart;
@@ -18,7 +19,6 @@ int jt_writer_not_built(const char* routine, int gco_id);
 // ---- preparation passes ----
 // 0 when the surface is C1 smooth, 1 when not, -1 when it cannot be told.
 int test_psurface_c1(gco_block* block, int surface_id);
-int repair_c1_continuity(gco_block* block, double knot_tol, double face_edge_tol);
 int make_mirror_scale_details(gco_block* block);
 // Facetted solids among the slots after start_slot and below slot_limit become B-rep solids.
 int convert_fsols_to_brep(gco_block* block, int slot_limit, int start_slot);
