@@ -27,6 +27,7 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/point.h"
 #include "platform/nxopen/standin.h"
+#include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
 using testsupport::any_line_contains;
@@ -150,6 +151,12 @@ const std::vector<run_case>& cases() {
       {"quillon_empty_part", "quillon", {kPrt + "empty.prt", "out.gco"}, nullptr, 0, "14,out.gco", "",
        run_case::absent},
       {"mavrin_empty_part", "mavrin", {kPrt + "empty.prt", "out"}, nullptr, 0, "14", "", run_case::absent},
+      {"orvell_part_without_entities", "orvell", {"bare", "out.prt"},
+       [](const scratch_dir&) {
+         ASSERT_EQ(rezur_fixture::write_part_folder("bare", rezur_fixture::build_pd(rezur_fixture::part{})), 0);
+         testsupport::write_file("out.prt", "earlier part");
+       },
+       0, "14", "", run_case::unchanged},
       // Nothing of the GCO file can be written: no part replaces the earlier one.
       {"dresk_only_unwritable_points", "dresk", {"nan.gco", "out.prt"},
        [](const scratch_dir&) {
@@ -245,22 +252,28 @@ TEST(BadInputRuns, AMirroredBodyWrittenByMavrinReadsBackWhole) {
 
 // ---- kills ----
 
-// Runs `program` (dresk or orvell) on `input` into out.prt and signals it at a known moment: a first run with the NX call log in a file
-// finds the number of the `nth` call of `routine`; the second run stops itself after that
-// call (NXK_STOP_AFTER_CALL), gets the signal, and goes on. The wait status, or -2 when the
-// run ended before the moment.
+// Runs `program` on `input` into `output` ("out..."; `keywords` after it) and signals it at
+// a known moment: a first run into "dry..." with the NX call log in a file finds the number
+// of the `nth` call of `routine`; the second run stops itself after that call
+// (NXK_STOP_AFTER_CALL), gets the signal, and goes on. The wait status, or -2 when the run
+// ended before the moment.
 int run_killed(const std::string& program, const scratch_dir& tmp, const std::string& input,
-               const std::string& routine, int nth, int sig) {
+               const std::string& routine, int nth, int sig, const std::string& output = "out.prt",
+               const std::vector<std::string>& keywords = {}) {
   const std::string calls = tmp.file("calls.log");
+  const std::string dry = "dry" + output.substr(3);
   std::remove(calls.c_str());
-  testsupport::run_program(kBin + program, {input, "dry.prt"},
+  std::vector<std::string> dry_args = {input, dry};
+  dry_args.insert(dry_args.end(), keywords.begin(), keywords.end());
+  testsupport::run_program(kBin + program, dry_args,
                            testsupport::scratch_environment(tmp.path, {"NXK_CALL_LOG=" + calls}), tmp.path);
   long moment = -1;
   int count = 0;
   for (const std::string& line : read_lines(calls))
     if (line.find(" " + routine + "(") != std::string::npos && ++count == nth) moment = std::atol(line.c_str());
   std::remove(calls.c_str());
-  std::remove(tmp.file("dry.prt").c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(tmp.file(dry), ec);
   if (moment < 0) return -1;
   std::vector<std::string> env =
       testsupport::scratch_environment(tmp.path, {"NXK_STOP_AFTER_CALL=" + std::to_string(moment)});
@@ -271,7 +284,9 @@ int run_killed(const std::string& program, const scratch_dir& tmp, const std::st
     const int null = ::open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    std::vector<std::string> args = {kBin + program, input, "out.prt", "confirm", "4"};
+    std::vector<std::string> args = {kBin + program, input, output};
+    args.insert(args.end(), keywords.begin(), keywords.end());
+    args.insert(args.end(), {"confirm", "4"});
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -287,6 +302,40 @@ int run_killed(const std::string& program, const scratch_dir& tmp, const std::st
   kill(pid, SIGCONT);
   if (waitpid(pid, &status, 0) != pid) return -1;
   return status;
+}
+
+// Runs `program` with `args` under strace, which sends `sig` as the run makes its `nth`
+// `syscall` (the signal arrives as that call returns): the moments after the NX session,
+// while the output is written, that no NX call marks. The wait status; -1 when it cannot
+// be run.
+int run_signalled_at_syscall(const std::string& program, const scratch_dir& tmp, std::vector<std::string> args,
+                             const std::string& syscall, int nth, int sig) {
+  const std::string inject = syscall + ":signal=" + (sig == SIGKILL ? "SIGKILL" : "SIGTERM") +
+                             ":when=" + std::to_string(nth);
+  args.insert(args.begin(), {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
+                             "inject=" + inject, kBin + program});
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (chdir(tmp.path.c_str()) != 0) _exit(127);
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid ? status : -1;
+}
+
+bool strace_works() {
+  return access("/usr/bin/strace", X_OK) == 0 && std::system("/usr/bin/strace -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
 // A kill at several moments after the target part is made: the earlier part stays as it
@@ -364,6 +413,83 @@ TEST(BadInputRuns, OrvellKilledAroundItsSolidStepLeavesTheEarlierPart) {
       }
     }
   }
+}
+
+// mavrin and quillon terminated or killed while they read the part, and after: the output
+// of the earlier run stays byte for byte, no confirm line is written, the run log claims no
+// completion; a termination leaves nothing beside the output, a kill at most temporaries
+// named for it, which the next run of the target removes.
+TEST(BadInputRuns, ReadersKilledLeaveTheEarlierOutput) {
+  // A moment: after the nth NX call of a routine, or (syscall) the nth such system call.
+  struct moment {
+    bool syscall;
+    const char* name;
+    int nth;
+  };
+  const struct {
+    const char* program;
+    const char* output;
+    std::vector<std::string> keywords;
+    const char* temporary;  // what a temporary of the output starts with
+    const char* confirm;    // of the next good run
+    std::vector<moment> moments;
+  } readers[] = {
+      // The staging folder made and being filled; filled, before it moves onto the part.
+      {"mavrin", "out", {"overwrite"}, ".out.new.", "0",
+       {{false, "UF_PART_open", 1}, {false, "UF_MODL_ask_object", 20}, {true, "mkdir", 2}, {true, "unlink", 3}}},
+      // The temporary GCO file part written; whole and synced, before it is renamed.
+      {"quillon", "out.gco", {}, "out.gco.", "0,out.gco",
+       {{false, "UF_PART_open", 1}, {false, "UF_MODL_ask_object", 20}, {true, "fchmod", 1}, {true, "fsync", 1}}},
+  };
+  const bool tracing = strace_works();
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.program);
+    scratch_dir tmp;
+    const auto env = testsupport::scratch_environment(tmp.path);
+    std::vector<std::string> args = {kPrt + "spline.prt", r.output};
+    args.insert(args.end(), r.keywords.begin(), r.keywords.end());
+    ASSERT_EQ(testsupport::run_program(kBin + r.program, args, env, tmp.path).exit_code, 0);
+    const auto earlier = outputs_of(tmp);
+    ASSERT_FALSE(earlier.empty());
+    const auto& [log_name, completion_line] = kLogs.at(r.program);
+    for (int sig : {SIGTERM, SIGKILL}) {
+      for (const moment& m : r.moments) {
+        SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM at " : "SIGKILL at ") + m.name + " " +
+                     std::to_string(m.nth));
+        if (m.syscall && !tracing) continue;
+        std::remove(tmp.file(log_name).c_str());
+        std::vector<std::string> run_args = {kPrt + "patch_body.prt", r.output};
+        run_args.insert(run_args.end(), r.keywords.begin(), r.keywords.end());
+        run_args.insert(run_args.end(), {"confirm", "4"});
+        const int status = m.syscall ? run_signalled_at_syscall(r.program, tmp, run_args, m.name, m.nth, sig)
+                                     : run_killed(r.program, tmp, kPrt + "patch_body.prt", m.name, m.nth, sig,
+                                                  r.output, r.keywords);
+        ASSERT_GE(status, 0) << "the run ended before the moment";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_FALSE(std::filesystem::exists(tmp.file("qv_confirm4")));
+        EXPECT_FALSE(any_line_contains(read_lines(tmp.file(log_name)), completion_line));
+        auto after = outputs_of(tmp);
+        for (auto it = after.begin(); it != after.end();) {
+          const bool temporary = it->first.rfind(r.temporary, 0) == 0;
+          if (temporary) {
+            EXPECT_EQ(sig, SIGKILL) << it->first;
+          }
+          it = temporary ? after.erase(it) : std::next(it);
+        }
+        EXPECT_EQ(after, earlier);
+      }
+    }
+    // The next run removes what the killed runs left and writes its output.
+    args = {kPrt + "patch_body.prt", r.output};
+    args.insert(args.end(), r.keywords.begin(), r.keywords.end());
+    args.insert(args.end(), {"confirm", "6"});
+    EXPECT_EQ(testsupport::run_program(kBin + r.program, args, env, tmp.path).exit_code, 0);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{r.confirm});
+    const auto next = outputs_of(tmp);
+    EXPECT_NE(next, earlier);
+    for (const auto& f : next) EXPECT_NE(f.first.rfind(r.temporary, 0), 0u) << f.first;
+  }
+  if (!tracing) GTEST_SKIP() << "no strace: the moments while the output is written were not tried";
 }
 
 // Six runs at once writing one part name: the part left is one whole run's output, and
