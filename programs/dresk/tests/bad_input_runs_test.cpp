@@ -25,6 +25,8 @@
 #include "gco/entity_header.h"
 #include "gco/file_writer.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/drawing.h"
+#include "gco/records/view.h"
 #include "gco/records/point.h"
 #include "platform/nxopen/standin.h"
 #include "testsupport/rezur/rezur_fixture.h"
@@ -252,6 +254,11 @@ TEST(BadInputRuns, AMirroredBodyWrittenByMavrinReadsBackWhole) {
 
 // ---- kills ----
 
+std::vector<std::string> with(std::vector<std::string> env, const std::string& more) {
+  env.push_back(more);
+  return env;
+}
+
 // Runs `program` on `input` into `output` ("out..."; `keywords` after it) and signals it at
 // a known moment: a first run into "dry..." with the NX call log in a file finds the number
 // of the `nth` call of `routine`; the second run stops itself after that call
@@ -259,14 +266,15 @@ TEST(BadInputRuns, AMirroredBodyWrittenByMavrinReadsBackWhole) {
 // ended before the moment.
 int run_killed(const std::string& program, const scratch_dir& tmp, const std::string& input,
                const std::string& routine, int nth, int sig, const std::string& output = "out.prt",
-               const std::vector<std::string>& keywords = {}) {
+               const std::vector<std::string>& keywords = {}, const std::vector<std::string>& extra_env = {}) {
   const std::string calls = tmp.file("calls.log");
   const std::string dry = "dry" + output.substr(3);
   std::remove(calls.c_str());
   std::vector<std::string> dry_args = {input, dry};
   dry_args.insert(dry_args.end(), keywords.begin(), keywords.end());
   testsupport::run_program(kBin + program, dry_args,
-                           testsupport::scratch_environment(tmp.path, {"NXK_CALL_LOG=" + calls}), tmp.path);
+                           testsupport::scratch_environment(tmp.path, with(extra_env, "NXK_CALL_LOG=" + calls)),
+                           tmp.path);
   long moment = -1;
   int count = 0;
   for (const std::string& line : read_lines(calls))
@@ -276,7 +284,7 @@ int run_killed(const std::string& program, const scratch_dir& tmp, const std::st
   std::filesystem::remove_all(tmp.file(dry), ec);
   if (moment < 0) return -1;
   std::vector<std::string> env =
-      testsupport::scratch_environment(tmp.path, {"NXK_STOP_AFTER_CALL=" + std::to_string(moment)});
+      testsupport::scratch_environment(tmp.path, with(extra_env, "NXK_STOP_AFTER_CALL=" + std::to_string(moment)));
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -413,6 +421,61 @@ TEST(BadInputRuns, OrvellKilledAroundItsSolidStepLeavesTheEarlierPart) {
       }
     }
   }
+}
+
+// A GCO file of a point and a drawing with a view of the model on it.
+void write_drawing_file(const std::string& path) {
+  static const uint16_t all[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                   0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  gco_block b;
+  ASSERT_EQ(grow_gco_block(&b, 3), 0);
+  b.count = 3;
+  gco::view_parms parms;
+  for (int i = 0; i < 3; ++i) b.slots[i].id = 70 + i;
+  b.slots[0].header = create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n');
+  b.slots[0].record = create_point(100, 50, 40, 0);
+  b.slots[1].header = create_entity_header(600, GCO_DRAWING, 1, 'm', 'y', 'y', 'n');
+  b.slots[1].record = create_drawing(1000, "Sheet", 1, 1.0, 0, 0, 420, 297, 1.0, 0, nullptr, 256, all, 256, all, 0, 0);
+  b.slots[2].header = create_entity_header(600, GCO_VIEW, 1, 'm', 'y', 'y', 'n');
+  b.slots[2].record = create_view(1602, "Main", 2, b.slots[1].id, 20, 20, 200, 150, -1e4, 1e4, 1, 1, 100, 80,
+                                  nullptr, 256, all, 256, all, 0, 0, 0, 0, &parms, 0, -1, -1);
+  ASSERT_EQ(write_gco_file(path.c_str(), GCO_FORM_BINARY, b.slots, b.count), 0);
+  free_gco_block(&b);
+}
+
+// A master-model run killed once its drawing part is made and saved: the earlier drawing
+// part stays as it was, and the next run replaces it.
+TEST(BadInputRuns, AMasterModelRunKilledLeavesTheEarlierDrawingPart) {
+  scratch_dir tmp;
+  write_drawing_file(tmp.file("dwg.gco"));
+  const std::vector<std::string> master = {"QV_MASTER_MODEL=1"};
+  ASSERT_EQ(testsupport::run_program(kBin + "dresk", {"dwg.gco", "out.prt"},
+                                     testsupport::scratch_environment(tmp.path, master), tmp.path)
+                .exit_code,
+            0);
+  ASSERT_TRUE(std::filesystem::exists(tmp.file("out_dr01.prt")));
+  testsupport::write_file(tmp.file("out_dr01.prt"), "the earlier drawing part\n");
+  for (int sig : {SIGTERM, SIGKILL}) {
+    for (const auto& m : std::vector<std::pair<const char*, int>>{{"UF_ASSEM_add_part_to_assembly", 1},
+                                                                   {"UF_PART_export_with_options", 1}}) {
+      SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM after " : "SIGKILL after ") + m.first);
+      const int status = run_killed("dresk", tmp, "dwg.gco", m.first, m.second, sig, "out.prt", {}, master);
+      ASSERT_GE(status, 0) << "the run ended before the moment";
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+      EXPECT_EQ(read_file(tmp.file("out_dr01.prt")), "the earlier drawing part\n");
+      for (const std::string& n : testsupport::folder_names(tmp.path)) {
+        if (n.rfind("out_dr01.prt.", 0) == 0) {
+          EXPECT_EQ(sig, SIGKILL) << n;
+        }
+      }
+    }
+  }
+  const auto next = testsupport::run_program(kBin + "dresk", {"dwg.gco", "out.prt", "confirm", "6"},
+                                             testsupport::scratch_environment(tmp.path, master), tmp.path);
+  EXPECT_EQ(next.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"0,out.prt"});
+  EXPECT_NE(read_file(tmp.file("out_dr01.prt")), "the earlier drawing part\n");
+  for (const std::string& n : testsupport::folder_names(tmp.path)) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
 }
 
 // mavrin and quillon terminated or killed while they read the part, and after: the output
