@@ -215,6 +215,7 @@ TEST_F(pdf_export, exit_codes_of_the_write_leg_become_the_result) {
     set("FAKE_WENDRILL_EXIT", r.exit);
     EXPECT_EQ(run(), r.result);
   }
+  EXPECT_TRUE(has(read_file(out + "/bracket.log"), "ERROR: Env QV_INST not set\n"));
   // Exit 5 also failed the listing: the warning, and the run went on.
   EXPECT_EQ(dialogs(), std::vector<std::string>(
                            2, "Warning - Listing available configurations - default args will be used"));
@@ -397,6 +398,25 @@ TEST_F(pdf_export, debug_mode_moves_to_the_temporary_folder_when_the_output_one_
   EXPECT_EQ(run(), 101);
   EXPECT_EQ(dialogs(),
             std::vector<std::string>{"Error - Unable to open progress file " + temp + "/bracket.diags"});
+}
+
+TEST_F(pdf_export, an_xml_log_wraps_the_read_leg_and_a_cached_value_reaches_the_panel) {
+  ::mkdir(tmp.file("app/Corvane").c_str(), 0700);
+  write_file(tmp.file("app/Corvane/merrowConf.txt"), "12");
+  panel_script("default", "12", "progress_xml\n");
+  ASSERT_EQ(run(), 0);
+  EXPECT_TRUE(has(read_file(tmp.file("panel.log")), "\nline 7 12\nend\n"));
+  const std::string log = read_file(out + "/bracket.log");
+  const size_t open = log.find("<qv_wrap_read_leg Name=\"UG\">\n");
+  const size_t close = log.find("</qv_wrap_read_leg>\n");
+  ASSERT_NE(open, std::string::npos) << log;
+  ASSERT_NE(close, std::string::npos) << log;
+  EXPECT_LT(open, close);
+  const std::vector<std::vector<std::string>> calls =
+      script_calls(read_file(tmp.file("wendrill.log")));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NE(std::find(calls[1].begin(), calls[1].end(), "progress_xml"), calls[1].end());
+  EXPECT_EQ(std::find(calls[1].begin(), calls[1].end(), "noprogress_xml"), calls[1].end());
 }
 
 TEST(pdf_write_vector, adds_the_leg_keywords_as_the_arguments_ask) {
