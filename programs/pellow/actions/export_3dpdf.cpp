@@ -144,10 +144,22 @@ void write_progress_text(const char* text) {
   if (progress_log.file) std::fputs(text, progress_log.file);
 }
 
+// A run that ends early in debug mode still has its progress file open: NX keeps the
+// library loaded, so the file would stay open for the rest of the session.
+struct progress_file_closer {
+  progress_file_closer() = default;
+  progress_file_closer(const progress_file_closer&) = delete;
+  progress_file_closer& operator=(const progress_file_closer&) = delete;
+  ~progress_file_closer() {
+    if (progress_log.file) close_progress_file();
+  }
+};
+
 }  // namespace
 
 int export_loaded_3dpdf(const char* command, int source_code, int write_leg_code,
                         const char* part_name) {
+  const progress_file_closer closer;
   const bool debug = open_session_debug_file() != 1;
   debug_line("<DEBUG> - export_loaded_3dpdf command '%s' source %d write leg %d part '%s'\n",
              command ? command : "", source_code, write_leg_code, part_name ? part_name : "");

@@ -280,6 +280,12 @@ TEST_F(pdf_export, the_panels_codes_end_the_run_before_the_read_leg) {
   EXPECT_TRUE(file_exists(load_options()));
   EXPECT_TRUE(file_exists(panel_options()));
   EXPECT_EQ(temp_files().size(), 5u);  // three listing files besides
+  // In debug mode the progress file opened at the start is closed again.
+  set("QVL_DEBUG", "1");
+  set("FAKE_BRELLPDF_CODE", "99");
+  EXPECT_EQ(run(), 99);
+  EXPECT_EQ(progress_log.file, nullptr);
+  EXPECT_TRUE(file_exists(out + "/bracket.log"));
 }
 
 // Each failure: its dialog, its result and the files of the run it leaves.
