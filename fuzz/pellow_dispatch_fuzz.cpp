@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string param = bytes.substr(0, bytes.find('\0'));
   nxk_clear_dialogs();
-  pellow_leg_name = "before";
+  pellow_run.leg_name = "before";
   ran = 0;
   int result = 0;
   bool acts = false;
@@ -73,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     acts = in_table(param, kImport) || release_28(param, "CORVANE_FROM_CATIA5");
   }
   if (acts != (ran == 1) || ran > 1) std::abort();
-  if (!acts && (result != -1 || pellow_leg_name != "before" || nxk_dialogs().size() != 1)) std::abort();
+  if (!acts && (result != -1 || pellow_run.leg_name != "before" || nxk_dialogs().size() != 1)) std::abort();
   return 0;
 }

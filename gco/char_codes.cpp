@@ -67,6 +67,21 @@ int gco_char_to_unicode(int code, int* unicode) {
   return 0;
 }
 
+int unicodeToGcoChar(int code_point, int* code) {
+  int value = 150;
+  if (code_point >= 32 && code_point <= 126) {
+    value = code_point;
+  } else {
+    for (const unicode_row& row : kUnicodeRows)
+      if (row.unicode > 126 && row.unicode == code_point) {
+        value = row.code;
+        break;
+      }
+  }
+  *code = value;
+  return 0;
+}
+
 int gco_char_to_font_escape(int code, char* text) {
   const int c = byte_of(code);
   if (c == 10 || (c >= 32 && c <= 127)) {

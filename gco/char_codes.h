@@ -8,6 +8,11 @@
 // the unfilled square 9633. Returns 0.
 int gco_char_to_unicode(int code, int* unicode);
 
+// [out] code: the GCO character code of a unicode code point, the inverse of
+// gco_char_to_unicode for its table values above 126: 32-126 stay as they are, every other
+// code point gives 150. Returns 0.
+int unicodeToGcoChar(int code_point, int* code);
+
 // [out] text: the built-in stroke font text of the GCO code, NUL-terminated, in a buffer
 // of at least 12 bytes. In it '<' 'F' n '>' (n the byte 1..9) switches the next character
 // to built-in font n, "<c>" circles the next character and "<s>S" draws the framed S T

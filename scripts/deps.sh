@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang lld libgtest-dev libgmock-dev libbenchmark-dev
-      libxerces-c-dev libocct-foundation-dev libocct-modeling-data-dev
+      libxerces-c-dev libpng-dev strace libocct-foundation-dev libocct-modeling-data-dev
       libocct-modeling-algorithms-dev libocct-data-exchange-dev occt-misc)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -152,8 +152,17 @@ int psurface_point_list_uv(const double* points, int n, gco_block* block, int su
     if (!scope.ok()) return -1;
     return psurface_corner_search(p, s, 10.0 * tol, 0, 0, 0, 0, 0, box, surface, uv);
   };
+  // The boundary search takes the best boundary point within a hundred of its tolerances,
+  // but a point that lies inside the surface near a corner (the next turn of a thread flank
+  // by the flank's start) is no boundary point: a fresh projection that comes nearer wins.
+  auto settle = [&](const double* p) {
+    const double lim = 10.0 * tol;
+    double bound = vec_dist2_inline(p, surface);
+    if (bound > lim * lim) reproject_point_fresh(p, block, surface_id, tol, &bound, surface, uv);
+  };
   double ref[3];
   if (far_apart(points, points + 3) && corner(points) == 0) {
+    settle(points);
     uv[2] = uv[0];
     uv[3] = uv[1];
     vec_cross_inline(surface + 3, surface + 6, ref);
@@ -163,6 +172,7 @@ int psurface_point_list_uv(const double* points, int n, gco_block* block, int su
   }
   const double* last = points + 3 * (size_t)(n - 1);
   if (!far_apart(last, last - 3) || corner(last) != 0) return -1;
+  settle(last);
   // Walk the list backwards from its last point, then put everything back in order.
   std::vector<double> rev(3 * (size_t)n);
   for (int i = 0; i < n; ++i)

@@ -15,8 +15,10 @@ int walk_point_list_uv(const double* points, int n, gco_block* block, int surfac
                        double tol, const double* ref_normal, double* surface, double* uv);
 
 // Walk from a box corner of an open, non-degenerate kind 'n' psurface when an end point lies
-// at or near one. [out] surface, uv in the order of the given list. Returns 0; -1 when the
-// method does not apply or fails.
+// at or near one. The end point's foot from the corner search stands when it lies within
+// the search's tolerance (10 x tol); a farther one gives way to a fresh projection that comes
+// nearer. [out] surface, uv in the order of the given list. Returns 0; -1 when the method
+// does not apply or fails.
 int psurface_point_list_uv(const double* points, int n, gco_block* block, int surface_id,
                            double tol, double* surface, double* uv);
 

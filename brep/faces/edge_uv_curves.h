@@ -53,7 +53,10 @@ int create_edge_curve_uv_pcurve(gco_block* block, int surface_id, int curve_id, 
                                 double tol, double* ends, gco::pcurve** out);
 
 // uv of count ordered 3D points (3 doubles each; not changed): a walk from a corner of a
-// psurface, else walks out from the middle of the list both ways.
+// psurface, else walks out from the middle of the list both ways; then a point whose foot
+// lies over a hundred tolerances and a hundred times farther off than the nearest point's
+// is projected again from its neighbour's uv (outward from that nearest point) and keeps
+// the nearer foot.
 // [out] surface (9 per point: point, dS/du, dS/dv), uv (2 per point), in input order.
 // Returns 0; -1 when a projection fails (outputs partly written).
 int project_samples_to_surface(const double* points, int count, gco_block* block,

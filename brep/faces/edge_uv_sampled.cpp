@@ -908,14 +908,57 @@ int closed_form_samples(const double* points, int N, gco_block* block, int surfa
                                     gco_slot_at(block, surface_id)->record, surface, uv);
 }
 
+// Samples far apart on a surface that winds round many times (a thread's flank) can take a
+// foot on another turn, a pitch off, and the walk carries it on. A sample whose foot lies
+// over a hundred tolerances away and a hundred times farther than the nearest sample's is
+// projected again from the uv of its neighbour towards that nearest sample (going outward
+// from it, so the neighbour is settled first), and keeps the new foot when it is nearer.
+void settle_far_samples(const double* points, int N, gco_block* block, int surface_id,
+                        double tol, double* surface, double* uv) {
+  if (N < 2) return;
+  std::vector<double> d2((size_t)N);
+  int best = 0;
+  for (int i = 0; i < N; ++i) {
+    d2[(size_t)i] = vec_dist2_inline(points + 3 * (size_t)i, surface + 9 * (size_t)i);
+    if (d2[(size_t)i] < d2[(size_t)best]) best = i;
+  }
+  const double floor2 = std::max(1e4 * tol * tol, 1e4 * d2[(size_t)best]);
+  auto settle = [&](int i, int from) {
+    if (d2[(size_t)i] <= floor2) return;
+    double s9[9], w[2] = {uv[2 * (size_t)from], uv[2 * (size_t)from + 1]};
+    if (project_point_to_surface(points + 3 * (size_t)i, block, surface_id, tol, 1, 1, s9, w) < 0)
+      return;
+    const double d = vec_dist2_inline(points + 3 * (size_t)i, s9);
+    if (!(d < d2[(size_t)i])) return;
+    d2[(size_t)i] = d;
+    std::copy(s9, s9 + 9, surface + 9 * (size_t)i);
+    uv[2 * (size_t)i] = w[0];
+    uv[2 * (size_t)i + 1] = w[1];
+  };
+  for (int i = best + 1; i < N; ++i) settle(i, i - 1);
+  for (int i = best - 1; i >= 0; --i) settle(i, i + 1);
+}
+
+int project_samples_walked(const double* points, int count, gco_block* block, int surface_id,
+                           double tol, double* surface, double* uv);
+
 }  // namespace
 
 int project_samples_to_surface(const double* points, int count, gco_block* block,
                                int surface_id, double tol, double* surface, double* uv) {
   if (!points || count < 1 || !surface || !uv) return -1;
-  const int N = count;
-  const int cf = closed_form_samples(points, N, block, surface_id, surface, uv);
+  const int cf = closed_form_samples(points, count, block, surface_id, surface, uv);
   if (cf == 0) return 0;
+  if (project_samples_walked(points, count, block, surface_id, tol, surface, uv) != 0) return -1;
+  settle_far_samples(points, count, block, surface_id, tol, surface, uv);
+  return 0;
+}
+
+namespace {
+
+int project_samples_walked(const double* points, int count, gco_block* block, int surface_id,
+                           double tol, double* surface, double* uv) {
+  const int N = count;
   const psurface_setup_scope setups;
   if (psurface_point_list_uv(points, N, block, surface_id, tol, surface, uv) == 0) return 0;
   const int b = N / 2;
@@ -968,6 +1011,8 @@ int project_samples_to_surface(const double* points, int count, gco_block* block
   }
   return 0;
 }
+
+}  // namespace
 
 int keep_psurface_samples_in_box(gco_block* block, int surface_id, int N, double* surface,
                                  double* uv) {

@@ -1,6 +1,8 @@
 // Solid facetting of the thread of a bolt (lofted between cylinders, two to twenty turns) and
 // of an offset loft whose corners became sphere faces of no area: every face that can mesh
-// does, within the facet tolerance, and the run log names each face left out.
+// does, within the facet tolerance, and the run log names each face left out; bolts with a
+// swept or lofted thread fused onto the shank through every real-model check, and the uv
+// curves and sample feet of one turn of a thread flank kept on that turn.
 
 #include <gtest/gtest.h>
 
@@ -22,10 +24,13 @@
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax2d.hxx>
@@ -40,11 +45,16 @@
 #include <string>
 #include <vector>
 
+#include "brep/faces/edge_uv_curves.h"
 #include "brep/faces/face_boundary.h"
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
 #include "framework/options.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/block_builders.h"
 #include "support/fresh_run.h"
 #include "support/log_capture.h"
@@ -344,23 +354,165 @@ TopoDS_Shape swept_thread_bolt(double turns) {
   return BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(head, shank).Shape(), thread).Shape();
 }
 
+
+// One turn of a thread flank alone: the flank of the swept thread of three turns, its face
+// cut to the middle turn and to the root radius (where a shank would trim it). The turn's
+// ends lie a pitch from corners of the surface, within reach of the NURBS corner search at
+// a coarse tolerance, which walked along the surface's side to a boundary point of the turn
+// below: the uv curve along the root ran on over a whole turn, its image 1.5 off its edge.
+// Every uv curve must stay on the middle turn and on its edge.
+TEST(ThreadFlankTurn, UvCurvesEndOnTheirOwnTurn) {
+  const TopoDS_Shape thread = swept_m10_thread(3, false);
+  ASSERT_FALSE(thread.IsNull());
+  Handle(Geom_Surface) flank;
+  for (TopExp_Explorer ex(thread, TopAbs_FACE); ex.More() && flank.IsNull(); ex.Next()) {
+    const Handle(Geom_Surface) s = BRep_Tool::Surface(TopoDS::Face(ex.Current()));
+    if (s->IsKind(STANDARD_TYPE(Geom_BSplineSurface))) flank = s;
+  }
+  ASSERT_FALSE(flank.IsNull());
+  double u0, u1, v0, v1;
+  flank->Bounds(u0, u1, v0, v1);
+  // u runs along the profile's flank (1.12 long), whose first 0.05 / cos 30 lie inside the root.
+  const double ur = u0 + 0.05 / std::cos(M_PI / 6);
+  const double va = v0 + (v1 - v0) / 3, vb = v0 + 2 * (v1 - v0) / 3;
+  const TopoDS_Face F = BRepBuilderAPI_MakeFace(flank, ur, u1, va, vb, 1e-7).Face();
+  for (double tol : {1e-4, 0.01, 0.032}) {
+    SCOPED_TRACE(tol);
+    owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, F, &m, &why), 0) << why;
+    ASSERT_EQ(m.faces.size(), 1u);
+    const int fid = m.faces[0].gco_id;
+    ASSERT_EQ(generate_face_edge_data(&ob.b, fid, tol, 0), 0);
+    const auto* f = static_cast<const gco::face*>(ob.b.slots[fid].record);
+    const int nuses = face_edge_use_count(f);
+    ASSERT_EQ(nuses, 4);
+    constexpr int n = 64;
+    std::vector<double> ts(n + 1);
+    for (int j = 0; j <= n; ++j) ts[j] = (double)j / n;
+    for (int i = 0; i < nuses; ++i) {
+      SCOPED_TRACE("use " + std::to_string(i));
+      ASSERT_NE(f->edgecurve[i], nullptr);
+      std::vector<double> uvw(3 * (n + 1)), uv(2 * (n + 1)), P(3 * (n + 1));
+      ASSERT_EQ(eval_pcurve_points(f->edgecurve[i], n + 1, ts.data(), 1, uvw.data()), 0);
+      for (int j = 0; j <= n; ++j) uv[2 * j] = uvw[3 * j], uv[2 * j + 1] = uvw[3 * j + 1];
+      ASSERT_EQ(eval_surface_points(&ob.b, f->surfid, n + 1, uv.data(), P.data()), 0);
+      const auto it = m.edges.find(f->edgeptr[i]);
+      ASSERT_NE(it, m.edges.end());
+      double a, z;
+      const Handle(Geom_Curve) c = BRep_Tool::Curve(it->second, a, z);
+      double off = 0.0, vlo = 1e300, vhi = -1e300;
+      for (int j = 0; j <= n; ++j) {
+        vlo = std::min(vlo, uv[2 * j + 1]), vhi = std::max(vhi, uv[2 * j + 1]);
+        const gp_Pnt X(P[3 * j], P[3 * j + 1], P[3 * j + 2]);
+        GeomAPI_ProjectPointOnCurve pr(X, c, a, z);
+        double d = std::min(X.Distance(c->Value(a)), X.Distance(c->Value(z)));
+        if (pr.NbPoints() > 0) d = std::min(d, pr.LowerDistance());
+        off = std::max(off, d);
+      }
+      // Our surface keeps the library's parameters.
+      EXPECT_GE(vlo, va - 1e-6 * (v1 - v0));
+      EXPECT_LE(vhi, vb + 1e-6 * (v1 - v0));
+      EXPECT_LE(off, tol);
+    }
+  }
+}
+
+// Five samples over one turn of the lofted flank's root (as an edge of a turn gives them),
+// on the flank of ten turns: each must take its foot on that turn, where it lies, not a
+// pitch off on the root of the next.
+TEST(ThreadFlankTurn, SparseSamplesTakeTheirFeetOnTheirOwnTurn) {
+  const TopoDS_Shape thread = m10_thread(10);
+  ASSERT_FALSE(thread.IsNull());
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, thread, &m, &why), 0) << why;
+  int tried = 0;
+  for (const occtimport::imported_face& F : m.faces) {
+    const Handle(Geom_Surface) S = BRep_Tool::Surface(F.face);
+    if (!S->IsKind(STANDARD_TYPE(Geom_BSplineSurface))) continue;
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(F.face, u0, u1, v0, v1);
+    const int sid = static_cast<const gco::face*>(ob.b.slots[F.gco_id].record)->surfid;
+    // The arc spans 10 cos(atan(1.5 / 2 pi)) = 9.73 turns, its axis along the helix.
+    const double turn = (u1 - u0) / 9.73;
+    for (int t : {1, 4, 5, 8}) {
+      SCOPED_TRACE("face " + std::to_string(F.gco_id) + ", turn " + std::to_string(t));
+      std::vector<double> pts, want;
+      for (int k = 0; k <= 4; ++k) {
+        const double u = u0 + turn * (t + 0.25 * k);
+        const gp_Pnt P = S->Value(u, v0);
+        pts.insert(pts.end(), {P.X(), P.Y(), P.Z()});
+        want.push_back(u);
+      }
+      std::vector<double> surf(9 * 5), uv(2 * 5);
+      ASSERT_EQ(project_samples_to_surface(pts.data(), 5, &ob.b, sid, 1e-4, surf.data(), uv.data()),
+                0);
+      for (int k = 0; k <= 4; ++k) {
+        EXPECT_NEAR(uv[2 * k], want[k], 1e-3 * turn) << k;
+        const double* f = &surf[9 * k];
+        const double* p = &pts[3 * k];
+        EXPECT_LT(std::hypot(f[0] - p[0], f[1] - p[1], f[2] - p[2]), 1e-4) << k;
+      }
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 0);
+}
+
+// The bolt with the lofted thread of ten turns fused onto a shank of the thread's root radius:
+// the fuse splits the shank into a strip a turn, so the flank's root edge comes in one turn
+// a piece, each sampled at quarter turns only. Projected fresh, one of those samples took a
+// foot a pitch off, on the next turn's root, and the walk carried the others after it: the
+// facetting's uv curves of three turns ran a turn too far, and the flank's mesh left those
+// edges (gap faults at 1e-2 and 3e-3).
+TopoDS_Shape lofted_thread_bolt(double turns) {
+  BRepBuilderAPI_MakePolygon p;
+  for (int k = 0; k < 6; ++k) p.Add(gp_Pnt(8 * std::cos(k * M_PI / 3), 8 * std::sin(k * M_PI / 3), -6));
+  p.Close();
+  const TopoDS_Shape head =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(p.Wire()).Face(), gp_Vec(0, 0, 6)).Shape();
+  const TopoDS_Shape shank =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.5), gp_Dir(0, 0, 1)), 4.2, 3 * turns + 1).Shape();
+  const TopoDS_Shape thread = m10_thread(turns);
+  if (thread.IsNull()) return TopoDS_Shape();
+  return BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(head, shank).Shape(), thread).Shape();
+}
+
+TEST_F(SolidFacetLeftOutFaces, BoltWithLoftedThreadMeetsEveryCheck) {
+  const TopoDS_Shape shape = lofted_thread_bolt(10);
+  ASSERT_FALSE(shape.IsNull());
+  ASSERT_TRUE(occtbrep::occt_valid(shape));
+  for (double rel : {1e-2, 3e-3}) {
+    SCOPED_TRACE(rel);
+    freshrun::reset_run();
+    realmodels::facet_figures g;
+    g.facet_rel = rel;
+    g.measure_deviation = true;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(shape, "lofted bolt", &g, &why), 0) << why;
+    EXPECT_EQ(g.faults_before, 0) << g.first_fault;
+    EXPECT_EQ(g.facetted, g.faces);
+    EXPECT_EQ(g.zero_area_facets, 0);
+    EXPECT_EQ(g.area_faults, 0);
+    EXPECT_EQ(g.volume_failed, 0);
+    EXPECT_NEAR(g.volume, g.occt_volume, g.occt_area * g.tol);
+    EXPECT_LE(g.deviation, g.tol);
+    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
+  }
+}
+
 // The bolt with six and ten turns of thread at 1e-2 and 3e-3 of its size, every check of the
-// real models. Known failure, ten turns at 1e-2: a flank (a B-spline face trimmed along the
-// shank) has facets up to 2.1 x the tolerance off its surface (side middles; centroids 1.3
-// to 1.5 x), fans from the points of its edge along the shank to one point of the crest:
-// those points' uv map 1.3 (four tolerances) away from their places on the edge. Boundary
-// generation at a tenth of the tolerance (0.032) gives the flank's last turn of that edge a
-// uv curve from v 12.92 to 0.014 in place of 6.46, its image 1.5 off the edge (at 1e-5 of
-// the size it is right). The same flank's mesh has a crack 0.0066 wide (0.02 x tol) where
-// a line of its own split meets that edge, which breaks its polyline along two edges of the
-// shank (gap faults). The row is skipped with its figures while that holds, and fails once
-// it passes (the mark is then stale) or when another check fails.
+// real models. Ten turns at 1e-2: the uv curve of a flank's last turn along the shank ended
+// on the flank's first turn (its start was taken from the boundary next to the flank's start
+// corner, a pitch away), so that flank's facets lay twice the tolerance off it and its mesh
+// cracked where its split line met that edge.
 TEST_F(SolidFacetLeftOutFaces, BoltWithSweptThreadMeetsEveryCheck) {
   const struct {
     double turns, rel;
-    bool known;  // deviation and gaps fail today
-  } rows[] = {{6, 1e-2, false}, {6, 3e-3, false}, {10, 1e-2, true}, {10, 3e-3, false}};
-  std::string known_figures;
+  } rows[] = {{6, 1e-2}, {6, 3e-3}, {10, 1e-2}, {10, 3e-3}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.turns) + " turns at " + std::to_string(row.rel));
     freshrun::reset_run();
@@ -378,19 +530,9 @@ TEST_F(SolidFacetLeftOutFaces, BoltWithSweptThreadMeetsEveryCheck) {
     EXPECT_EQ(g.area_faults, 0);
     EXPECT_EQ(g.volume_failed, 0);
     EXPECT_NEAR(g.volume, g.occt_volume, g.occt_area * g.tol);
-    const bool fails = g.deviation > g.tol || g.gap_faults > 0;
-    if (!row.known) {
-      EXPECT_LE(g.deviation, g.tol);
-      EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
-    } else if (!fails) {
-      ADD_FAILURE() << "deviation and gaps pass now: drop the known-failure mark";
-    } else {
-      known_figures += " " + std::to_string(row.turns) + " turns at " + std::to_string(row.rel) +
-                       ": deviation " + std::to_string(g.deviation / g.tol) + " x tol, " +
-                       std::to_string(g.gap_faults) + " gap faults;";
-    }
+    EXPECT_LE(g.deviation, g.tol);
+    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
   }
-  if (!known_figures.empty()) GTEST_SKIP() << "known failures:" << known_figures;
 }
 
 }  // namespace

@@ -235,8 +235,9 @@ TEST_P(SharedEdgePointsOnModels, BoxTestKeepsTheModelBitForBit) {
     if (r[0].projected > 0) {
       EXPECT_GT(r[1].skipped, 0) << rel;
     }
-    // The bottle's thread faces take points from their neighbours.
-    if (std::string(mc.file) == "occ/bottle.brep") {
+    // The bottle's thread faces take points from their neighbours (at 3e-4 of its size none
+    // are needed once no sample along a thread edge keeps a foot on another turn).
+    if (std::string(mc.file) == "occ/bottle.brep" && rel >= 1e-3) {
       EXPECT_GT(r[0].kept, 0) << rel;
     }
     EXPECT_TRUE(r[0].out == r[1].out) << mc.file << " at " << rel << " of size";

@@ -148,6 +148,13 @@ int trim_pcurve_impl(gco::pcurve** pcp, bool rebase) {
   }
 
   if (ce == 1) {
+    // A start cut before the first knot moved K[0] there: extents wholly before the curve
+    // would give a curve of nothing but its extended end piece, which the mirror case, a
+    // start beyond the last knot, is refused for.
+    if (cs == 1 && start < k0 && end <= k0) {
+      report_too_small(pc);
+      return -1;
+    }
     if (end < K[0] + d &&
         !(end > K[0] && piece_long_enough(end - K[0], first_leg, K[p] - K[0]))) {
       report_too_small(pc);

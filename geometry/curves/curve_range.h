@@ -28,8 +28,9 @@ int set_curve_extents(gco::generator* gen, double start, double end);
 
 // Makes points and knots match the extents of a curve whose trim flag is set; afterwards
 // the knots start at 0 and extents are (0, last knot), the flag clear. Ends closer than
-// 1e-7 of the knot range are nudged, closer than 1e-10 left. [in/out] *pc (same record).
-// 0; -1 with error lines when the remaining piece is too small or the cut fails: the
+// 1e-7 of the knot range are nudged, closer than 1e-10 left; extents past an end extend
+// the end piece to them. [in/out] *pc (same record). 0; -1 with error lines when the
+// remaining piece is too small, the extents lie wholly past one end, or the cut fails: the
 // record is then exactly as it was (cache included).
 int trim_pcurve_to_extents(gco::pcurve** pc);
 // As above, but the knots keep their values (extents = first, last knot) and a curve whose

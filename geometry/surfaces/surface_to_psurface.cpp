@@ -11,6 +11,7 @@
 #include "geometry/curves/curve_edit.h"
 #include "geometry/curves/curve_to_pcurve.h"
 #include "geometry/curves/knots.h"
+#include "geometry/surfaces/surface_eval.h"
 
 namespace {
 
@@ -67,7 +68,82 @@ bool directrix_segment(const gco::tcylinder* t, const double** p0, const double*
   return true;
 }
 
+double bezier3(const double* P, int stride, int i, double t) {
+  const double s = 1.0 - t;
+  return s * s * s * P[i] + 3 * s * s * t * P[stride + i] + 3 * s * t * t * P[2 * stride + i] +
+         t * t * t * P[3 * stride + i];
+}
+
+// A conic as cubic Bezier spans over equal steps of its angle, each span the Hermite cubic
+// of the conic's points and tangents at its ends; the steps are halved until every span lies
+// within ruled_rail_tolerance (relative to the conic's size) of the conic at its own angle.
+int conic_rail_fit(const gco::generator* g, gco::pcurve** out) {
+  double size = 0.0;
+  for (int n = 4; n <= 4096; n *= 2) {
+    std::vector<double> t(n + 1), pd(6 * (n + 1));
+    for (int i = 0; i <= n; ++i) t[i] = (double)i / n;
+    if (eval_generator_tangents(g, n + 1, t.data(), 1, pd.data()) != 0) return -1;
+    if (n == 4) {
+      double lo[3], hi[3];
+      for (int k = 0; k < 3; ++k) lo[k] = hi[k] = pd[k];
+      for (int i = 1; i <= n; ++i)
+        for (int k = 0; k < 3; ++k) {
+          lo[k] = std::min(lo[k], pd[6 * i + k]);
+          hi[k] = std::max(hi[k], pd[6 * i + k]);
+        }
+      size = std::max(1.0, std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]));
+    }
+    const double h = 1.0 / n;
+    const int np = 3 * n + 1;
+    std::vector<double> pts(4 * np, 1.0);
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 3; ++k) {
+        const double* A = &pd[6 * i];
+        const double* B = &pd[6 * (i + 1)];
+        pts[4 * (3 * i) + k] = A[k];
+        pts[4 * (3 * i + 1) + k] = A[k] + h / 3 * A[3 + k];
+        pts[4 * (3 * i + 2) + k] = B[k] - h / 3 * B[3 + k];
+        pts[4 * (3 * i + 3) + k] = B[k];
+      }
+    std::vector<double> q(3 * n), at(18 * n);
+    for (int i = 0; i < n; ++i)
+      for (int r = 0; r < 3; ++r) q[3 * i + r] = (i + (r + 1) / 4.0) * h;
+    if (eval_generator_tangents(g, 3 * n, q.data(), 1, at.data()) != 0) return -1;
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+      for (int r = 0; r < 3; ++r) {
+        double d[3];
+        for (int k = 0; k < 3; ++k)
+          d[k] = bezier3(&pts[4 * 3 * i], 4, k, (r + 1) / 4.0) - at[6 * (3 * i + r) + k];
+        worst = std::max(worst, std::hypot(d[0], d[1], d[2]));
+      }
+    if (worst > ruled_rail_tolerance * size) continue;
+    std::vector<double> knots;
+    knots.reserve(np + 2);
+    for (int i = 0; i <= n; ++i)
+      for (int r = 0; r < 3; ++r) knots.push_back((double)i / n);
+    const double origin[3] = {0, 0, 0}, ext[2] = {0.0, 1.0};
+    gco::pcurve* pc =
+        create_pcurve(702, 3, np, pts.data(), knots.data(), origin, 0, ext, 0, 0, 0, 0, 0);
+    if (!pc) return -1;
+    *out = pc;
+    return 0;
+  }
+  return -1;
+}
+
+// The rail of a ruled surface. The surface joins its curves at equal fractions of their
+// ranges, and a conic's fraction is one of its angle, which no rational form of the conic
+// keeps: a conic is fitted at its angle. A string's and a pcurve's fraction is one of their
+// own parameter, so their pcurves serve as they are.
+int ruled_rail(const gco::generator* g, gco::pcurve** out) {
+  if (g && g->curve && g->curve_type == GCO_CONIC) return conic_rail_fit(g, out);
+  return generator_to_pcurve(g, out);
+}
+
 }  // namespace
+
+const double ruled_rail_tolerance = 1e-8;
 
 int generator_to_pcurve(const gco::generator* g, gco::pcurve** out) {
   return generator_to_pcurve_with(g, out, false);
@@ -523,8 +599,8 @@ int ruled_psurface(gco::pcurve* c1, gco::pcurve* c2, gco::psurface** out) {
 int rsurface_to_psurface(const gco::rsurface* r, gco::psurface** out) {
   if (!r || !out || !r->generators) return -1;
   gco::pcurve *p2 = nullptr, *p1 = nullptr;
-  if (generator_to_pcurve(r->generators[1], &p2) != 0) return -1;
-  if (generator_to_pcurve(r->generators[0], &p1) != 0) {
+  if (ruled_rail(r->generators[1], &p2) != 0) return -1;
+  if (ruled_rail(r->generators[0], &p1) != 0) {
     free_pcurve(&p2);
     return -1;
   }

@@ -32,7 +32,11 @@ int tcyl_to_psurface(const gco::tcylinder* t, gco::psurface** out);
 // section of two points or its bound range is empty.
 int trim_tcylinder(gco::tcylinder* t, double a, double b);
 // The ruled surface between its two generator curves (curve 1 reversed first when jdir is
-// 1). [out] *out. 0; -1 with "Error in conversion of ruled surface to psurface %d".
+// 1). A conic curve is first fitted by cubic spans at its angle, within ruled_rail_tolerance
+// times its size (at least 1), so that the psurface keeps the ruled surface's parameters:
+// the ruled surface joins its curves at equal fractions of their ranges, a conic's by its
+// angle. [out] *out. 0; -1 with "Error in conversion of ruled surface to psurface %d".
+extern const double ruled_rail_tolerance;
 int rsurface_to_psurface(const gco::rsurface* r, gco::psurface** out);
 // Ruled psurface (u along the curves, v from curve 1 to curve 2, knots 0..1 both ways).
 // [in/out] c1, c2: degrees matched in place. [out] *out. 0; -2 degree matching failed,

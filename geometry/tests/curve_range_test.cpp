@@ -4,6 +4,7 @@
 #include <gp_Pnt.hxx>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "gco/entity_header.h"
@@ -112,12 +113,31 @@ TEST(PcurveTrim, NudgeAndLeave) {
   }
 }
 
+// Extents past an end lengthen the curve by its end piece: the trimmed curve is the
+// original, its end spans extended (Open CASCADE extends them the same way), on the
+// original's range and past it.
+TEST(PcurveTrim, ExtentsPastAnEndExtendTheEndPiece) {
+  for (const auto& [start, end] : {std::pair{-0.4, 1.5}, {1.2, 3.3}, {-0.006, 3.006}}) {
+    SCOPED_TRACE(start);
+    gco::pcurve* pc = uniform_cubic();
+    Handle(Geom_BSplineCurve) original = oracle::to_occt_curve(*pc);
+    pc->trim_flag = 1;
+    pc->extents[0] = start;
+    pc->extents[1] = end;
+    ASSERT_EQ(trim_pcurve_to_extents(&pc), 0);
+    EXPECT_NEAR(pc->extents[1], end - start, 1e-12);
+    expect_same_curve(pc, original, start);
+    free_pcurve(&pc);
+  }
+}
+
 TEST(PcurveTrim, RefusalsLeaveTheCurveAsItWas) {
   struct row {
     const char* name;
     double start, end;
   } rows[] = {{"start after end", 2.5, 0.5}, {"start beyond the curve", 3.5, 4.0},
-              {"empty range", 1.0, 1.0}};
+              {"empty range", 1.0, 1.0}, {"range wholly before the curve", -1.0, -0.5},
+              {"range ending at the first knot", -1.0, 0.0}};
   for (const row& r : rows) {
     testlog::captured_log log;
     gco::pcurve* pc = uniform_cubic();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "gco/records/tcylinder.h"
 #include "gco/vector_algebra.h"
 #include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/surface_to_psurface.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
@@ -188,7 +190,8 @@ TEST(RuledConversion, PsurfaceEvaluatesLikeTheRuledSurface) {
       }
     free_psurface(&ps);
   }
-  // An arc side stays a circle: every point of that side at its radius.
+  // An arc side stays a circle (within the fit's tolerance): every point of that side at
+  // its radius.
   surftest::surface_block sb;
   const double c[3] = {0, 0, 2}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
   const int id = surftest::add_rsurface(sb, 0, surftest::gen(GCO_CONIC, surftest::arc(c, 2.0, x, y, 0, 2.0)),
@@ -199,10 +202,71 @@ TEST(RuledConversion, PsurfaceEvaluatesLikeTheRuledSurface) {
     const double uv[2] = {k / 20.0, 0.0};
     double p[3];
     ASSERT_EQ(eval_psurface_points(ps, 1, uv, p), 0);
-    EXPECT_NEAR(std::hypot(p[0], p[1]), 2.0, 1e-12);
+    EXPECT_NEAR(std::hypot(p[0], p[1]), 2.0, 4.0 * ruled_rail_tolerance);
     EXPECT_NEAR(p[2], 2.0, 1e-12);
   }
   free_psurface(&ps);
+}
+
+// A ruled surface joins its curves at equal fractions of their ranges, an arc's fraction
+// being one of its angle: an arc against a line, or against an arc of another sweep, gives
+// a psurface on the ruled surface's own lines at its own parameters (sampled against the
+// closed form of both curves at the fraction), arcs over the same angles too.
+TEST(RuledConversion, ArcSidesMeetTheRuledSurfaceAtTheirAngle) {
+  const double c1[3] = {0, 0, 0}, c2[3] = {1, -1, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const double a0[3] = {-2, 4, 3}, a1[3] = {5, 1, 2};
+  const double pi = 4.0 * std::atan(1.0);
+  struct side {
+    bool arc;
+    double r, s0, s1;  // radius and angles of an arc side about its centre
+  };
+  struct rc {
+    const char* name;
+    side s1, s2;
+  };
+  const rc cases[] = {
+      {"arc and line", {true, 2.0, 0.0, 2.0}, {false, 0, 0, 0}},
+      {"line and arc", {false, 0, 0, 0}, {true, 3.0, -1.0, 2 * pi - 1.0}},
+      {"arcs of two sweeps", {true, 2.0, 0.0, pi}, {true, 5.0, 0.5, 0.5 + 0.5 * pi}},
+      {"arcs of one sweep elsewhere", {true, 2.0, 0.0, 3.0}, {true, 4.0, 1.0, 4.0}},
+      {"arcs over the same angles", {true, 2.0, 0.5, 3.5}, {true, 4.0, 0.5, 3.5}},
+  };
+  auto closed_form = [&](const side& sd, const double* c, const double* l0, const double* l1,
+                         double t, double* p) {
+    if (!sd.arc) {
+      for (int i = 0; i < 3; ++i) p[i] = l0[i] + t * (l1[i] - l0[i]);
+      return;
+    }
+    const double a = sd.s0 + t * (sd.s1 - sd.s0);
+    for (int i = 0; i < 3; ++i) p[i] = c[i] + sd.r * (std::cos(a) * x[i] + std::sin(a) * y[i]);
+  };
+  for (const rc& k : cases)
+    for (int jdir = 0; jdir <= 1; ++jdir) {
+      surftest::surface_block sb;
+      auto make = [&](const side& sd, const double* c) {
+        return sd.arc ? surftest::gen(GCO_CONIC, surftest::arc(c, sd.r, x, y, sd.s0, sd.s1))
+                      : surftest::gen(GCO_STRING, surftest::line(a0, a1));
+      };
+      const int id = surftest::add_rsurface(sb, jdir, make(k.s1, c1), make(k.s2, c2));
+      gco::psurface* ps = nullptr;
+      ASSERT_EQ(convert_rsurface_to_psurface(static_cast<gco::rsurface*>(sb.record(id)), &ps),
+                0)
+          << k.name;
+      double worst = 0.0;
+      for (int i = 0; i <= 40; ++i)
+        for (double v : {0.0, 0.35, 1.0}) {
+          const double u = i / 40.0, uv[2] = {u, v};
+          double P1[3], P2[3], got[3];
+          closed_form(k.s1, c1, a0, a1, jdir == 1 ? 1.0 - u : u, P1);
+          closed_form(k.s2, c2, a0, a1, u, P2);
+          ASSERT_EQ(eval_psurface_points(ps, 1, uv, got), 0);
+          double d[3];
+          for (int j = 0; j < 3; ++j) d[j] = got[j] - (P1[j] + v * (P2[j] - P1[j]));
+          worst = std::max(worst, std::hypot(d[0], d[1], d[2]));
+        }
+      EXPECT_LT(worst, 1e-6) << k.name << " jdir " << jdir;
+      free_psurface(&ps);
+    }
 }
 
 // Degree 1 both ways, 3 columns by 2 rows: column 0 at pole A, column 2 at pole B.

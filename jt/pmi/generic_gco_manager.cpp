@@ -13,6 +13,16 @@ int Generic_GCO_Manager::separateComplexFaces(int solid_id, int, int) {
   return -1;
 }
 
+int Generic_GCO_Manager::buildOccurrenceTree(int, int) {
+  progress_error("ERROR: buildOccurrenceTree - occurrence tree not available in this build\n");
+  return -1;
+}
+
+void Generic_GCO_Manager::printOccurrenceTree(const char* title) {
+  progress_error("ERROR: printOccurrenceTree - occurrence tree not available in this build (%s)\n",
+                 title ? title : "");
+}
+
 Generic_GCO_Manager* getGenericGcoManager() {
   static Generic_GCO_Manager* manager = new Generic_GCO_Manager;
   return manager;

@@ -14,6 +14,12 @@ class Generic_GCO_Manager {
   // the target detail (-1: the top level). Not available in this build: reports so through
   // the run log and returns -1, the block unchanged.
   int separateComplexFaces(int solid_id, int target_detail, int edge_limit);
+  // Gives every occurrence of a detail its own copy (leaf details with clone_leaves), with
+  // its own PMI (unique_pmi). Not available in this build: reports so and returns -1, the
+  // block unchanged.
+  int buildOccurrenceTree(int clone_leaves, int unique_pmi);
+  // Lists the occurrence tree under the title. Not available in this build: reports so.
+  void printOccurrenceTree(const char* title);
 
   gco_block* block() const { return block_; }
   int nextFreeSlot() const { return next_free_slot_; }

@@ -708,7 +708,8 @@ int create_osol_face_ps(gco_block* block, int face_id, int* body, int* kernel_er
   gco_slot* ss = gco_slot_at(block, f->surfid);
   if (!ss || !ss->header) return report_ps_error2("Error in creation of surface id %d for face %d\n", f->surfid, face_id);
   const int stype = ss->header->type;
-  if (f->dirn < 0) scope.reversed = reverse_face_and_surface(block, face_id) == 0;
+  // Direction 0 counts as reversed, as it does for the faces of closed solids.
+  if (f->dirn <= 0) scope.reversed = reverse_face_and_surface(block, face_id) == 0;
   const bool analytic = f->dirn > 0 && stype >= GCO_CYLINDER && stype <= GCO_TORUS;
   const bool psurf = stype == GCO_PSURFACE;
 

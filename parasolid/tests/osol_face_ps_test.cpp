@@ -23,6 +23,7 @@
 #include "gco/records/conic.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/plane.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
 #include "framework/run_log.h"
@@ -116,6 +117,49 @@ TEST_F(osol_face, each_cube_face_becomes_a_sheet_of_its_area) {
     // Interface parameters (set for "nocheck") are back.
     std::string now = psk_session_report();
     EXPECT_EQ(now.substr(0, now.find("mark")), report.substr(0, report.find("mark")));
+  }
+}
+
+// A face of direction 0 counts as reversed, as -1 does: its sheet keeps the area and faces
+// against its plane's normal (normals sampled on the sheet's face), and the face record
+// is as it was after the call.
+TEST_F(osol_face, face_of_direction_zero_is_reversed) {
+  for (int fid : cube.faces) {
+    SCOPED_TRACE(fid);
+    gco::face* f = gco_record_of<gco::face>(block, fid, GCO_FACE);
+    const gco::plane* pl = gco_record_of<gco::plane>(block, f->surfid, GCO_PLANE);
+    ASSERT_NE(pl, nullptr);
+    const double nplane[3] = {pl->a, pl->b, pl->c};
+    for (int dirn : {1, -1, 0}) {
+      SCOPED_TRACE(dirn);
+      f->dirn = dirn;
+      int body = 0, err = -1, state = 0;
+      ASSERT_EQ(create_osol_face_ps(block, fid, &body, &err, &state), 0);
+      EXPECT_EQ(f->dirn, dirn);
+      EXPECT_NEAR(sheet_area(body) * 1e6, 100.0, 1e-6);
+      int list = 0, count = 0, ifail = 0;
+      const int cls = PSK_CLASS_FACE, one = 1;
+      IDCOEN(&body, &cls, &list, &count, &ifail);
+      ASSERT_EQ(count, 1);
+      int face = 0, surface = 0, sense = 0;
+      GTTGLI(&list, &one, &one, &face, &ifail);
+      IDSOFF(&face, &surface, &sense, &ifail);
+      ASSERT_EQ(ifail, 0);
+      double box[4];
+      ENSUPA(&surface, box, &ifail);
+      for (double fu : {0.25, 0.75}) {
+        const double uv[2] = {box[0] + fu * (box[1] - box[0]), box[2] + (1 - fu) * (box[3] - box[2])};
+        double p[3], n[3];
+        ENPOPS(&surface, uv, p, n, &ifail);
+        ASSERT_EQ(ifail, 0);
+        double along = 0.0;
+        for (int k = 0; k < 3; ++k) along += (sense ? n[k] : -n[k]) * nplane[k];
+        if (dirn > 0)
+          EXPECT_GT(along, 0.0);
+        else
+          EXPECT_LT(along, 0.0);
+      }
+    }
   }
 }
 

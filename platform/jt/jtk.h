@@ -191,6 +191,12 @@ class JtkHierarchy : public JtkEntity {
   // The node's placement, 16 values by rows (identity until set).
   int setTransform(const double matrix[16]);
   int getTransform(double matrix[16]) const;
+  // A text property of the node (key and value as given; a key may come again). 1, or 0
+  // for an empty key.
+  int addProperty(const JtkString& key, const JtkString& value);
+  int numProperties() const;
+  // [out] the index-th property in the order added. 1, or 0 out of range.
+  int getProperty(int index, JtkString& key, JtkString& value) const;
 
  protected:
   JtkHierarchy() = default;
@@ -1208,6 +1214,16 @@ class JtkEntityFactory {
   static int deleteMemory(void* text);
   // The JT file version code of the output (13-18 JT 9.0-9.5, 19 JT 10.0, higher later).
   static int fileVersion();
+};
+
+// The output of a product. The stand-in writes, in place of the JT file, the session as its
+// dump (standin.h) to "<name>.jtdump", under a temporary name renamed over the file when
+// whole.
+class JtkCADExporter {
+ public:
+  // root: the product's top node. 1, or 0 for no root or a file that could not be written
+  // (an earlier file of that name is left as it was).
+  static int exportProduct(JtkHierarchy* root, const JtkString& name);
 };
 
 class JtkXTEntityFactory {

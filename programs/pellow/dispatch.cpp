@@ -16,8 +16,6 @@
 #include "programs/pellow/ui_messages.h"
 
 pellow_actions pellow_action_table;
-std::string pellow_leg_name;
-std::string pellow_write_leg_name;
 
 namespace {
 
@@ -88,13 +86,13 @@ int after_action(int result) {
 int run_saved(saved_export_fn action, const char* name, const char* part_path, tag_t part,
               const char* extension) {
   if (!action) return not_available(name);
-  return after_action(action(pellow_leg_name.c_str(), part_path, part, extension));
+  return after_action(action(pellow_run.leg_name.c_str(), part_path, part, extension));
 }
 
 int run_loaded(loaded_export_fn action, const char* name, int code, const char* part_path,
                tag_t part, const char* extension) {
   if (!action) return not_available(name);
-  return after_action(action(pellow_leg_name.c_str(), 5, code, part_path, part, extension));
+  return after_action(action(pellow_run.leg_name.c_str(), 5, code, part_path, part, extension));
 }
 
 struct saved_row {
@@ -104,12 +102,12 @@ struct saved_row {
   int action;  // 0 export_saved_part, 1 export_saved_3dpdf, 2 upload_saved_xr
 };
 constexpr saved_row kSavedRows[] = {
-    {"CORVANE_TO_VWR", ".vwr", "vwr", 0},
-    {"CORVANE_TO_REZUR", "", "rezur", 0},
-    {"CORVANE_TO_CATIA4", ".model", "catia4", 0},
-    {"CORVANE_TO_CATIA5I", ".CATPart", "catia5i", 0},
-    {"CORVANE_TO_3DPDF", ".pdf", "3dpdf", 1},
-    {"CORVANE_TO_XR", ".tdp", "xr", 2},
+    {"CORVANE_TO_VWR", ".vwr", "VWR", 0},
+    {"CORVANE_TO_REZUR", "", "REZUR", 0},
+    {"CORVANE_TO_CATIA4", ".model", "CATIA4", 0},
+    {"CORVANE_TO_CATIA5I", ".CATPart", "CATIA5I", 0},
+    {"CORVANE_TO_3DPDF", ".pdf", "3DPDF", 1},
+    {"CORVANE_TO_XR", ".tdp", "XR", 2},
 };
 
 struct loaded_row {
@@ -120,12 +118,12 @@ struct loaded_row {
   int action;  // 0 export_loaded_part, 1 export_loaded_3dpdf, 2 upload_loaded_xr
 };
 constexpr loaded_row kLoadedRows[] = {
-    {"CORVANE_TO_LOAD_VWR", ".vwr", "vwr", 97, 0},
-    {"CORVANE_TO_LOAD_REZUR", "", "rezur", 0, 0},
-    {"CORVANE_TO_LOAD_CATIA4", ".model", "catia4", 1, 0},
-    {"CORVANE_TO_LOAD_CATIA5I", ".CATPart", "catia5i", 98, 0},
-    {"CORVANE_TO_LOAD_3DPDF", ".pdf", "3dpdf", 65, 1},
-    {"CORVANE_TO_LOAD_XR", ".vwr", "xr", 97, 2},
+    {"CORVANE_TO_LOAD_VWR", ".vwr", "VWR", 97, 0},
+    {"CORVANE_TO_LOAD_REZUR", "", "REZUR", 0, 0},
+    {"CORVANE_TO_LOAD_CATIA4", ".model", "CATIA4", 1, 0},
+    {"CORVANE_TO_LOAD_CATIA5I", ".CATPart", "CATIA5I", 98, 0},
+    {"CORVANE_TO_LOAD_3DPDF", ".pdf", "3DPDF", 65, 1},
+    {"CORVANE_TO_LOAD_XR", ".vwr", "XR", 97, 2},
 };
 
 struct import_row {
@@ -135,16 +133,16 @@ struct import_row {
 };
 constexpr const char* kCatia5Filter = "*.CATPart,*.CATProduct,*.cgr,*.CGR";
 constexpr import_row kImportRows[] = {
-    {"CORVANE_FROM_VWR", "*.vwr", "vwr"},
-    {"CORVANE_FROM_REZUR", "*.*", "rezur"},
-    {"CORVANE_FROM_CATIA4", ".model", "catia4"},
-    {"CORVANE_FROM_CATIA5I", kCatia5Filter, "catia5i"},
+    {"CORVANE_FROM_VWR", "*.vwr", "GCO"},
+    {"CORVANE_FROM_REZUR", "*.*", "REZUR"},
+    {"CORVANE_FROM_CATIA4", ".model", "CATIA4"},
+    {"CORVANE_FROM_CATIA5I", kCatia5Filter, "CATIA5I"},
 };
 
-// The leg names the installation's run script knows: "<release word>_to_<target>" for an
-// export, "vwr_to_<target>" for a write leg alone, "<source>_to_<release word>" for an import.
+// The leg names the installation's run script knows: "<release word>_<target>" for an
+// export, "GCO_<target>" for a write leg alone, "<source>_<release word>" for an import.
 std::string export_leg(const char* release_word, const std::string& target) {
-  return std::string(release_word) + "_to_" + target;
+  return std::string(release_word) + "_" + target;
 }
 
 }  // namespace
@@ -155,9 +153,9 @@ int dispatch_export_saved(const char* part_path, tag_t part, const char* param,
   if (!release_word) release_word = "";
   for (const saved_row& row : kSavedRows) {
     if (std::strcmp(param, row.param) != 0) continue;
-    pellow_leg_name = export_leg(release_word, row.target);
+    pellow_run.leg_name = export_leg(release_word, row.target);
     if (row.action == 2) {
-      pellow_write_leg_name = pellow_leg_name;
+      pellow_run.write_leg_name = pellow_run.leg_name;
       nx_read_options.upload_tdp = 1;
       return run_saved(pellow_action_table.upload_saved_xr, "upload_saved_xr", part_path, part,
                        row.extension);
@@ -171,7 +169,7 @@ int dispatch_export_saved(const char* part_path, tag_t part, const char* param,
   const std::string release = release_of(param, "CORVANE_TO_CATIA5");
   if (release.empty()) return unrecognised(param);
   if (check_catia5_install(release) != 0) return -1;
-  pellow_leg_name = export_leg(release_word, "catia5r" + release);
+  pellow_run.leg_name = export_leg(release_word, "CATIA5" + release);
   return run_saved(pellow_action_table.export_saved_part, "export_saved_part", part_path, part,
                    ".CATPart");
 }
@@ -182,9 +180,9 @@ int dispatch_export_loaded(const char* part_path, tag_t part, const char* param,
   if (!release_word) release_word = "";
   for (const loaded_row& row : kLoadedRows) {
     if (std::strcmp(param, row.param) != 0) continue;
-    pellow_leg_name = export_leg(release_word, row.target);
+    pellow_run.leg_name = export_leg(release_word, row.target);
     // The read leg alone is its own write leg.
-    pellow_write_leg_name = row.code == 97 ? pellow_leg_name : std::string("vwr_to_") + row.target;
+    pellow_run.write_leg_name = row.code == 97 ? pellow_run.leg_name : std::string("GCO_") + row.target;
     if (row.action == 2) {
       nx_read_options.upload_tdp = 2;
       return run_loaded(pellow_action_table.upload_loaded_xr, "upload_loaded_xr", row.code,
@@ -199,8 +197,8 @@ int dispatch_export_loaded(const char* part_path, tag_t part, const char* param,
   const std::string release = release_of(param, "CORVANE_TO_LOAD_CATIA5");
   if (release.empty() || !std::strstr(param, "CATIA5")) return unrecognised(param);
   if (check_catia5_install(release) != 0) return -1;
-  pellow_leg_name = export_leg(release_word, "catia5r" + release);
-  pellow_write_leg_name = "vwr_to_catia5r" + release;
+  pellow_run.leg_name = export_leg(release_word, "CATIA5" + release);
+  pellow_run.write_leg_name = "GCO_CATIA5" + release;
   return run_loaded(pellow_action_table.export_loaded_part, "export_loaded_part", 121, part_path,
                     part, ".CATPart");
 }
@@ -221,9 +219,9 @@ int dispatch_import(const char* part_path, const char* param, const char* releas
     const std::string release = release_of(param, "CORVANE_FROM_CATIA5");
     if (release.empty()) return unrecognised(param);
     if (check_catia5_install(release) != 0) return -1;
-    source = "catia5r" + release;
+    source = "CATIA5" + release;
   }
-  pellow_leg_name = source + "_to_" + release_word;
+  pellow_run.leg_name = source + "_" + release_word;
   if (!pellow_action_table.import_part) return not_available("import_part");
-  return after_action(pellow_action_table.import_part(pellow_leg_name.c_str(), part_path, filter));
+  return after_action(pellow_action_table.import_part(pellow_run.leg_name.c_str(), part_path, filter));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/nxopen/uf_types.h"
+#include "programs/pellow/session_state.h"
 
 // The actions a dispatcher runs. Saved-part exports: (leg name, part path, part tag, output
 // extension); loaded-part exports: (leg name, source code 5, write-leg code, part path, part
@@ -27,12 +28,8 @@ struct pellow_actions {
 // this build and fails (-1).
 extern pellow_actions pellow_action_table;
 
-// The names of the last dispatch, kept from one menu action to the next: the leg name the
-// run script knows the whole translation by, and the write leg's alone (loaded-part exports
-// and "CORVANE_TO_XR"). A failed dispatch leaves them as they were.
-extern std::string pellow_leg_name;
-extern std::string pellow_write_leg_name;
-
+// A dispatch sets pellow_run.leg_name (and pellow_run.write_leg_name for the loaded-part
+// exports and "CORVANE_TO_XR"); a failed one leaves them as they were.
 // Each returns the action's result, or -1 for a parameter it does not know or a CATIA V5
 // installation that is missing (shown in a "Translation Error" dialog). The upload
 // parameters set nx_read_options.upload_tdp ("CORVANE_TO_XR" 1, "CORVANE_TO_LOAD_XR" 2).

@@ -14,6 +14,7 @@
 #include "framework/run_log.h"
 
 session_debug_file_rec session_debug_file;
+pellow_run_rec pellow_run;
 
 namespace {
 

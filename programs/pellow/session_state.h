@@ -7,6 +7,18 @@
 #include <cstdio>
 #include <string>
 
+// What the entry and the menu dispatch set for the action they run: the current part name,
+// the leg name (the translation the run script knows), the write-leg name (its write leg
+// alone, for the actions that read the part inside the session) and the library's version
+// text. They keep their values from one action to the next.
+struct pellow_run_rec {
+  std::string part_name;
+  std::string leg_name;
+  std::string write_leg_name;
+  std::string version = "28.1.001";
+};
+extern pellow_run_rec pellow_run;
+
 // The session debug file: open only when QVL_DEBUG, QVC_DEBUG or QV_DEBUG is set, so an
 // open handle is what "debug mode" means for the in-session services.
 struct session_debug_file_rec {

@@ -570,6 +570,25 @@ int JtkXTEntityFactory::setUnits(int units, int& status) {
   return c.done(1);
 }
 
+int JtkCADExporter::exportProduct(JtkHierarchy* root, const JtkString& name) {
+  jtk_call c("JtkCADExporter::exportProduct");
+  c.e(root).s(name.bytes());
+  if (c.fired()) return c.done(c.armed());
+  if (!root || name.bytes().empty()) return c.done(0);
+  const std::string target = name.bytes() + ".jtdump";
+  const std::string temporary = target + ".partial";
+  const std::string text = jtk_dump();
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) return c.done(0);
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return c.done(0);
+  }
+  return c.done(1);
+}
+
 int jtk_xt_units() { return g.xt_units; }
 int jtk_file_version() { return g.version; }
 

@@ -38,6 +38,7 @@ struct jtk_data {
   int node_id = 0, node_index = 0;
   double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   int units = 0;
+  std::vector<std::pair<std::string, std::string>> node_properties;
   int flag = 0;
   std::vector<JtkEntity*> items;  // children, regions, shells, faces, loops, coedges, wires, groups
   std::vector<std::pair<int, JtkEntity*>> shapes;  // (level of detail, shape)

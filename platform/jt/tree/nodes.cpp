@@ -95,6 +95,32 @@ int JtkHierarchy::setFileName(const JtkString& name) {
   return c.done(1);
 }
 
+int JtkHierarchy::addProperty(const JtkString& key, const JtkString& value) {
+  jtk_call c("JtkHierarchy::addProperty", this);
+  c.s(key.bytes()).s(value.bytes());
+  if (c.fired()) return c.done(c.armed());
+  if (key.bytes().empty()) return c.done(0);
+  d_->node_properties.emplace_back(key.bytes(), value.bytes());
+  c.record(this);
+  return c.done(1);
+}
+
+int JtkHierarchy::numProperties() const {
+  jtk_call c("JtkHierarchy::numProperties", this);
+  if (c.fired()) return c.done(c.armed());
+  return c.done(static_cast<int>(d_->node_properties.size()));
+}
+
+int JtkHierarchy::getProperty(int index, JtkString& key, JtkString& value) const {
+  jtk_call c("JtkHierarchy::getProperty", this);
+  c.i(index);
+  if (c.fired()) return c.done(c.armed());
+  if (index < 0 || index >= static_cast<int>(d_->node_properties.size())) return c.done(0);
+  key = JtkString(d_->node_properties[index].first.c_str(), static_cast<int>(d_->node_properties[index].first.size()));
+  value = JtkString(d_->node_properties[index].second.c_str(), static_cast<int>(d_->node_properties[index].second.size()));
+  return c.done(1);
+}
+
 int JtkHierarchy::getNodeIndex() const {
   return jtk_get_int("JtkHierarchy::getNodeIndex", this, d_->node_index);
 }

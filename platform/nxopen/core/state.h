@@ -136,8 +136,9 @@ struct nxk_object {
   tag_t occ_proto = 0;
   // Part occurrence: the views of its root part (pids) it is hidden in (HideComponentBuilder).
   std::set<int> occ_hidden_in;
-  // Part occurrence: its layer option (-1 the layers of its own part, else a layer 1-256);
-  // session only (fixtures).
+  // Instance and part occurrence: the layer option (-1 the layers of its own part, else a
+  // layer 1-256). An instance keeps the one it was added with (saved on its C line); its
+  // occurrences start from it.
   int occ_layer_option = -1;
   // Part occurrence: coloured on its own (UF_OBJ_set_color on it, or a committed specific
   // colour); session only.

@@ -200,6 +200,7 @@ int nxk_write_part(const nxk_part& p, std::string* text) {
       out += "C " + std::to_string(o.pid) + " " + nxk_prt_string(o.child_file) + " " + nxk_prt_string(o.refset);
       for (double v : o.origin) out += " " + nxk_real_text(v);
       for (double v : o.rows) out += " " + nxk_real_text(v);
+      if (o.occ_layer_option != -1) out += " lo=" + std::to_string(o.occ_layer_option);
       out += "\n";
     } else if (o.type == UF_expression_type) {
       out += "X " + std::to_string(o.pid) + " " + nxk_prt_string(o.formula) + "\n";
@@ -563,11 +564,15 @@ int nxk_parse_part(const std::string& text, nxk_part* out, std::vector<nxk_prt_r
       for (double& v : current->rows)
         if (!r.real(&v, "an instance matrix value")) return bad(r.error);
       if (!nxk_matrix_valid(current->rows)) return bad("an instance matrix is not orthonormal");
+      // The layer option, when the component was put on a layer (files before it have none).
+      current->occ_layer_option = -1;
+      if (!r.end() && !r.keyed("lo", &current->occ_layer_option, 1, NXK_MAX_LAYER)) return bad(r.error);
       push_int(pid);
       rec.fields.push_back(current->child_file);
       rec.fields.push_back(current->refset);
       for (double v : current->origin) push_real(v);
       for (double v : current->rows) push_real(v);
+      if (current->occ_layer_option != -1) rec.fields.push_back("lo=" + std::to_string(current->occ_layer_option));
       current_has_payload = 1;
     } else if (kind == "P" && st == st_objects) {
       // `P <pid> <string:file> <scale mode> <13 reals>`: a pattern's part file and placement.

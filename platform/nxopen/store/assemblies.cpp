@@ -46,6 +46,14 @@ nxk_object* occurrence(nxk_part* r, const std::vector<tag_t>& path, const nxk_ob
   o->type = UF_component_type;
   o->subtype = UF_part_occurrence_subtype;
   o->occ_path = path;
+  // A part occurrence stands where its component was put: the instance's layer and option.
+  nxk_object* inst = nullptr;
+  nxk_part* owner = nullptr;
+  if (!proto && !path.empty() && nxk_object_of(path.back(), &inst, &owner) == 0 && inst &&
+      inst->type == UF_instance_type) {
+    o->layer = inst->layer;
+    o->occ_layer_option = inst->occ_layer_option;
+  }
   if (proto) {
     o->type = proto->type;
     o->subtype = proto->subtype;
@@ -284,7 +292,9 @@ int UF_ASSEM_add_part_to_assembly(tag_t parent, const char* part_to_add, const c
     if (!found) return c.done(NXK_ERR_INVALID_ARG);
   }
   nxk_object* i = nxk_add_object(p, UF_instance_type, 0);
+  // -1: on the layers of its own part; 0: the work layer; else that layer.
   if (layer > 0) i->layer = layer;
+  i->occ_layer_option = layer == -1 ? -1 : i->layer;
   i->name = name;
   i->child_file = part_to_add;
   i->refset = refset;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,55 @@ TEST_F(assem, two_levels_compose_placements_and_round_trip) {
   EXPECT_EQ(read(path("top2.prt")), text);
 }
 
+// A component keeps the layer option it was added with through save and open: the work
+// layer (0) or the layer given, or its own part's layers (-1); its occurrence stands on the
+// component's layer. A C line without the option (an older file) reads as its own layers.
+TEST_F(assem, the_component_layer_option_is_saved) {
+  tag_t tp = 0, it = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &tp), 0);
+  ASSERT_EQ(UF_LAYER_set_status(6, UF_LAYER_WORK_LAYER), 0);
+  const double o[3] = {0, 0, 0}, ident[6] = {1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "", "W", o, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "", "G", o, ident, 9, &it, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "", "O", o, ident, -1, &it, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string text = read(top);
+  EXPECT_NE(text.find(" lo=6\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" lo=9\n"), std::string::npos) << text;
+  // The option and layer of each occurrence, by instance name, after the part is opened again.
+  auto options = [&](tag_t part) {
+    std::map<std::string, std::pair<int, int>> out;
+    tag_t* kids = nullptr;
+    const int n = UF_ASSEM_ask_part_occ_children(UF_ASSEM_ask_root_part_occ(part), &kids);
+    for (int i = 0; i < n; ++i) {
+      char name[NXK_PART_NAME_BUFSIZE], rs[NXK_TEXT_BUFSIZE], inst[NXK_TEXT_BUFSIZE];
+      double org[3], m[9], t[4][4];
+      EXPECT_EQ(UF_ASSEM_ask_component_data(kids[i], name, rs, inst, org, m, t), 0);
+      auto* c = dynamic_cast<NXOpen::Assemblies::Component*>(NXOpen::NXObjectManager::Get(kids[i]));
+      nx_obj_disp_props props;
+      EXPECT_EQ(UF_OBJ_ask_display_properties(kids[i], &props), 0);
+      out[inst] = {c ? c->GetLayerOption() : -2, props.layer};
+    }
+    UF_free(kids);
+    return out;
+  };
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  tag_t back = 0;
+  ASSERT_EQ(UF_PART_open(top.c_str(), &back, &st), 0);
+  const std::map<std::string, std::pair<int, int>> want = {{"W", {6, 6}}, {"G", {9, 9}}, {"O", {-1, 6}}};
+  EXPECT_EQ(options(back), want);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  std::string old = text;
+  for (size_t at; (at = old.find(" lo=")) != std::string::npos;) old.erase(at, old.find('\n', at) - at);
+  {
+    std::ofstream f(top, std::ios::binary | std::ios::trunc);
+    f << old;
+  }
+  ASSERT_EQ(UF_PART_open(top.c_str(), &back, &st), 0);
+  for (const auto& kv : options(back)) EXPECT_EQ(kv.second.first, -1) << kv.first;
+}
+
 TEST_F(assem, broken_instance_and_reference_set_records_are_refused) {
   tag_t tp = 0, it = 0;
   nx_load_status st;
@@ -213,7 +263,9 @@ TEST_F(assem, broken_instance_and_reference_set_records_are_refused) {
     const char* fault;
   } rows[] = {
       {replaced(good, c_line + "\n", ""), "instance 1 has no payload"},
-      {replaced(good, " 1 0 0 0 1 0 0 0 1\n", " 1 0 0 0 2 0 0 0 1\n"), "not orthonormal"},
+      {replaced(good, " 1 0 0 0 1 0 0 0 1 lo=1\n", " 1 0 0 0 2 0 0 0 1 lo=1\n"), "not orthonormal"},
+      {replaced(good, " lo=1\n", " lo=0\n"), "lo is out of range"},
+      {replaced(good, " lo=1\n", " lo=1 7\n"), "extra fields after C"},
       {replaced(good, "O 1 301", "O 1 300"), "an instance record on an object that is no instance"},
       {replaced(lgood, "G 7 REFSET 0 1 5", "G 7 REFSET 0 1 7"), "a payload refers to its own object"},
       {replaced(lgood, "G 7 REFSET 0 1 5 12 0 0 0 1", "G 7 REFSET 0 1 5 12 0 0 0 2"),

@@ -25,8 +25,11 @@
 #include "gco/entity_header.h"
 #include "gco/file_writer.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/drawing.h"
+#include "gco/records/view.h"
 #include "gco/records/point.h"
 #include "platform/nxopen/standin.h"
+#include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
 using testsupport::any_line_contains;
@@ -150,6 +153,12 @@ const std::vector<run_case>& cases() {
       {"quillon_empty_part", "quillon", {kPrt + "empty.prt", "out.gco"}, nullptr, 0, "14,out.gco", "",
        run_case::absent},
       {"mavrin_empty_part", "mavrin", {kPrt + "empty.prt", "out"}, nullptr, 0, "14", "", run_case::absent},
+      {"orvell_part_without_entities", "orvell", {"bare", "out.prt"},
+       [](const scratch_dir&) {
+         ASSERT_EQ(rezur_fixture::write_part_folder("bare", rezur_fixture::build_pd(rezur_fixture::part{})), 0);
+         testsupport::write_file("out.prt", "earlier part");
+       },
+       0, "14", "", run_case::unchanged},
       // Nothing of the GCO file can be written: no part replaces the earlier one.
       {"dresk_only_unwritable_points", "dresk", {"nan.gco", "out.prt"},
        [](const scratch_dir&) {
@@ -245,25 +254,37 @@ TEST(BadInputRuns, AMirroredBodyWrittenByMavrinReadsBackWhole) {
 
 // ---- kills ----
 
-// Runs `program` (dresk or orvell) on `input` into out.prt and signals it at a known moment: a first run with the NX call log in a file
-// finds the number of the `nth` call of `routine`; the second run stops itself after that
-// call (NXK_STOP_AFTER_CALL), gets the signal, and goes on. The wait status, or -2 when the
-// run ended before the moment.
+std::vector<std::string> with(std::vector<std::string> env, const std::string& more) {
+  env.push_back(more);
+  return env;
+}
+
+// Runs `program` on `input` into `output` ("out..."; `keywords` after it) and signals it at
+// a known moment: a first run into "dry..." with the NX call log in a file finds the number
+// of the `nth` call of `routine`; the second run stops itself after that call
+// (NXK_STOP_AFTER_CALL), gets the signal, and goes on. The wait status, or -2 when the run
+// ended before the moment.
 int run_killed(const std::string& program, const scratch_dir& tmp, const std::string& input,
-               const std::string& routine, int nth, int sig) {
+               const std::string& routine, int nth, int sig, const std::string& output = "out.prt",
+               const std::vector<std::string>& keywords = {}, const std::vector<std::string>& extra_env = {}) {
   const std::string calls = tmp.file("calls.log");
+  const std::string dry = "dry" + output.substr(3);
   std::remove(calls.c_str());
-  testsupport::run_program(kBin + program, {input, "dry.prt"},
-                           testsupport::scratch_environment(tmp.path, {"NXK_CALL_LOG=" + calls}), tmp.path);
+  std::vector<std::string> dry_args = {input, dry};
+  dry_args.insert(dry_args.end(), keywords.begin(), keywords.end());
+  testsupport::run_program(kBin + program, dry_args,
+                           testsupport::scratch_environment(tmp.path, with(extra_env, "NXK_CALL_LOG=" + calls)),
+                           tmp.path);
   long moment = -1;
   int count = 0;
   for (const std::string& line : read_lines(calls))
     if (line.find(" " + routine + "(") != std::string::npos && ++count == nth) moment = std::atol(line.c_str());
   std::remove(calls.c_str());
-  std::remove(tmp.file("dry.prt").c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(tmp.file(dry), ec);
   if (moment < 0) return -1;
   std::vector<std::string> env =
-      testsupport::scratch_environment(tmp.path, {"NXK_STOP_AFTER_CALL=" + std::to_string(moment)});
+      testsupport::scratch_environment(tmp.path, with(extra_env, "NXK_STOP_AFTER_CALL=" + std::to_string(moment)));
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -271,7 +292,9 @@ int run_killed(const std::string& program, const scratch_dir& tmp, const std::st
     const int null = ::open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    std::vector<std::string> args = {kBin + program, input, "out.prt", "confirm", "4"};
+    std::vector<std::string> args = {kBin + program, input, output};
+    args.insert(args.end(), keywords.begin(), keywords.end());
+    args.insert(args.end(), {"confirm", "4"});
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -287,6 +310,40 @@ int run_killed(const std::string& program, const scratch_dir& tmp, const std::st
   kill(pid, SIGCONT);
   if (waitpid(pid, &status, 0) != pid) return -1;
   return status;
+}
+
+// Runs `program` with `args` under strace, which sends `sig` as the run makes its `nth`
+// `syscall` (the signal arrives as that call returns): the moments after the NX session,
+// while the output is written, that no NX call marks. The wait status; -1 when it cannot
+// be run.
+int run_signalled_at_syscall(const std::string& program, const scratch_dir& tmp, std::vector<std::string> args,
+                             const std::string& syscall, int nth, int sig) {
+  const std::string inject = syscall + ":signal=" + (sig == SIGKILL ? "SIGKILL" : "SIGTERM") +
+                             ":when=" + std::to_string(nth);
+  args.insert(args.begin(), {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
+                             "inject=" + inject, kBin + program});
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (chdir(tmp.path.c_str()) != 0) _exit(127);
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid ? status : -1;
+}
+
+bool strace_works() {
+  return access("/usr/bin/strace", X_OK) == 0 && std::system("/usr/bin/strace -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
 // A kill at several moments after the target part is made: the earlier part stays as it
@@ -364,6 +421,138 @@ TEST(BadInputRuns, OrvellKilledAroundItsSolidStepLeavesTheEarlierPart) {
       }
     }
   }
+}
+
+// A GCO file of a point and a drawing with a view of the model on it.
+void write_drawing_file(const std::string& path) {
+  static const uint16_t all[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                   0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  gco_block b;
+  ASSERT_EQ(grow_gco_block(&b, 3), 0);
+  b.count = 3;
+  gco::view_parms parms;
+  for (int i = 0; i < 3; ++i) b.slots[i].id = 70 + i;
+  b.slots[0].header = create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n');
+  b.slots[0].record = create_point(100, 50, 40, 0);
+  b.slots[1].header = create_entity_header(600, GCO_DRAWING, 1, 'm', 'y', 'y', 'n');
+  b.slots[1].record = create_drawing(1000, "Sheet", 1, 1.0, 0, 0, 420, 297, 1.0, 0, nullptr, 256, all, 256, all, 0, 0);
+  b.slots[2].header = create_entity_header(600, GCO_VIEW, 1, 'm', 'y', 'y', 'n');
+  b.slots[2].record = create_view(1602, "Main", 2, b.slots[1].id, 20, 20, 200, 150, -1e4, 1e4, 1, 1, 100, 80,
+                                  nullptr, 256, all, 256, all, 0, 0, 0, 0, &parms, 0, -1, -1);
+  ASSERT_EQ(write_gco_file(path.c_str(), GCO_FORM_BINARY, b.slots, b.count), 0);
+  free_gco_block(&b);
+}
+
+// A master-model run killed once its drawing part is made and saved: the earlier drawing
+// part stays as it was, and the next run replaces it.
+TEST(BadInputRuns, AMasterModelRunKilledLeavesTheEarlierDrawingPart) {
+  scratch_dir tmp;
+  write_drawing_file(tmp.file("dwg.gco"));
+  const std::vector<std::string> master = {"QV_MASTER_MODEL=1"};
+  ASSERT_EQ(testsupport::run_program(kBin + "dresk", {"dwg.gco", "out.prt"},
+                                     testsupport::scratch_environment(tmp.path, master), tmp.path)
+                .exit_code,
+            0);
+  ASSERT_TRUE(std::filesystem::exists(tmp.file("out_dr01.prt")));
+  testsupport::write_file(tmp.file("out_dr01.prt"), "the earlier drawing part\n");
+  for (int sig : {SIGTERM, SIGKILL}) {
+    for (const auto& m : std::vector<std::pair<const char*, int>>{{"UF_ASSEM_add_part_to_assembly", 1},
+                                                                   {"UF_PART_export_with_options", 1}}) {
+      SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM after " : "SIGKILL after ") + m.first);
+      const int status = run_killed("dresk", tmp, "dwg.gco", m.first, m.second, sig, "out.prt", {}, master);
+      ASSERT_GE(status, 0) << "the run ended before the moment";
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+      EXPECT_EQ(read_file(tmp.file("out_dr01.prt")), "the earlier drawing part\n");
+      for (const std::string& n : testsupport::folder_names(tmp.path)) {
+        if (n.rfind("out_dr01.prt.", 0) == 0) {
+          EXPECT_EQ(sig, SIGKILL) << n;
+        }
+      }
+    }
+  }
+  const auto next = testsupport::run_program(kBin + "dresk", {"dwg.gco", "out.prt", "confirm", "6"},
+                                             testsupport::scratch_environment(tmp.path, master), tmp.path);
+  EXPECT_EQ(next.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"0,out.prt"});
+  EXPECT_NE(read_file(tmp.file("out_dr01.prt")), "the earlier drawing part\n");
+  for (const std::string& n : testsupport::folder_names(tmp.path)) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+}
+
+// mavrin and quillon terminated or killed while they read the part, and after: the output
+// of the earlier run stays byte for byte, no confirm line is written, the run log claims no
+// completion; a termination leaves nothing beside the output, a kill at most temporaries
+// named for it, which the next run of the target removes.
+TEST(BadInputRuns, ReadersKilledLeaveTheEarlierOutput) {
+  // A moment: after the nth NX call of a routine, or (syscall) the nth such system call.
+  struct moment {
+    bool syscall;
+    const char* name;
+    int nth;
+  };
+  const struct {
+    const char* program;
+    const char* output;
+    std::vector<std::string> keywords;
+    const char* temporary;  // what a temporary of the output starts with
+    const char* confirm;    // of the next good run
+    std::vector<moment> moments;
+  } readers[] = {
+      // The staging folder made and being filled; filled, before it moves onto the part.
+      {"mavrin", "out", {"overwrite"}, ".out.new.", "0",
+       {{false, "UF_PART_open", 1}, {false, "UF_MODL_ask_object", 20}, {true, "mkdir", 2}, {true, "unlink", 3}}},
+      // The temporary GCO file part written; whole and synced, before it is renamed.
+      {"quillon", "out.gco", {}, "out.gco.", "0,out.gco",
+       {{false, "UF_PART_open", 1}, {false, "UF_MODL_ask_object", 20}, {true, "fchmod", 1}, {true, "fsync", 1}}},
+  };
+  const bool tracing = strace_works();
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.program);
+    scratch_dir tmp;
+    const auto env = testsupport::scratch_environment(tmp.path);
+    std::vector<std::string> args = {kPrt + "spline.prt", r.output};
+    args.insert(args.end(), r.keywords.begin(), r.keywords.end());
+    ASSERT_EQ(testsupport::run_program(kBin + r.program, args, env, tmp.path).exit_code, 0);
+    const auto earlier = outputs_of(tmp);
+    ASSERT_FALSE(earlier.empty());
+    const auto& [log_name, completion_line] = kLogs.at(r.program);
+    for (int sig : {SIGTERM, SIGKILL}) {
+      for (const moment& m : r.moments) {
+        SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM at " : "SIGKILL at ") + m.name + " " +
+                     std::to_string(m.nth));
+        if (m.syscall && !tracing) continue;
+        std::remove(tmp.file(log_name).c_str());
+        std::vector<std::string> run_args = {kPrt + "patch_body.prt", r.output};
+        run_args.insert(run_args.end(), r.keywords.begin(), r.keywords.end());
+        run_args.insert(run_args.end(), {"confirm", "4"});
+        const int status = m.syscall ? run_signalled_at_syscall(r.program, tmp, run_args, m.name, m.nth, sig)
+                                     : run_killed(r.program, tmp, kPrt + "patch_body.prt", m.name, m.nth, sig,
+                                                  r.output, r.keywords);
+        ASSERT_GE(status, 0) << "the run ended before the moment";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_FALSE(std::filesystem::exists(tmp.file("qv_confirm4")));
+        EXPECT_FALSE(any_line_contains(read_lines(tmp.file(log_name)), completion_line));
+        auto after = outputs_of(tmp);
+        for (auto it = after.begin(); it != after.end();) {
+          const bool temporary = it->first.rfind(r.temporary, 0) == 0;
+          if (temporary) {
+            EXPECT_EQ(sig, SIGKILL) << it->first;
+          }
+          it = temporary ? after.erase(it) : std::next(it);
+        }
+        EXPECT_EQ(after, earlier);
+      }
+    }
+    // The next run removes what the killed runs left and writes its output.
+    args = {kPrt + "patch_body.prt", r.output};
+    args.insert(args.end(), r.keywords.begin(), r.keywords.end());
+    args.insert(args.end(), {"confirm", "6"});
+    EXPECT_EQ(testsupport::run_program(kBin + r.program, args, env, tmp.path).exit_code, 0);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{r.confirm});
+    const auto next = outputs_of(tmp);
+    EXPECT_NE(next, earlier);
+    for (const auto& f : next) EXPECT_NE(f.first.rfind(r.temporary, 0), 0u) << f.first;
+  }
+  if (!tracing) GTEST_SKIP() << "no strace: the moments while the output is written were not tried";
 }
 
 // Six runs at once writing one part name: the part left is one whole run's output, and

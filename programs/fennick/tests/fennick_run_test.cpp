@@ -178,11 +178,18 @@ TEST(FennickRun, BoundingBoxWritesOnlyTheBbxLine) {
 }
 
 // The handler in a forked child: the confirm line prepared before, the shell's status 25.
+// Sanitizer builds leave the fault handler out (the sanitizer reports a fault), so there
+// only the interrupt and the termination are handled.
 TEST(FennickRun, FatalSignalsEndWithStatusTwentyFiveAndTheirCodes) {
   struct signal_case {
     int sig;
     const char* code;
-  } cases[] = {{SIGSEGV, "11\n"}, {SIGINT, "12\n"}, {SIGFPE, "11\n"}};
+  };
+  std::vector<signal_case> cases = {{SIGINT, "12\n"}, {SIGTERM, "12\n"}};
+#ifndef CAD_SANITIZER_BUILD
+  cases.push_back({SIGSEGV, "11\n"});
+  cases.push_back({SIGFPE, "11\n"});
+#endif
   for (const signal_case& c : cases) {
     SCOPED_TRACE(c.sig);
     scratch_dir tmp;

@@ -1,9 +1,11 @@
 // REZUR -> orvell -> NX part -> mavrin -> REZUR over the every-kind REZUR part (a B-rep box,
 // points, lines, arcs, conics, splines, B-spline, ruled and swept surfaces, a text, layers and
-// colours), in double and single precision.
+// colours; with figures and drawings read also its figure instances, drawing, views,
+// dimensions and hatch), in double and single precision.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -138,6 +140,60 @@ TEST(MavrinEveryKind, EveryKindThroughNxInBothPrecisions) {
     EXPECT_EQ(note_text(b, nb[0]), note_text(a, na[0]));
     EXPECT_EQ(note_text(a, na[0]), "HELLO");
     free_gco_block(&a);
+    free_gco_block(&b);
+  }
+}
+
+// With figures and drawings read (`fig`, `draft`), in double and single precision: the
+// figure part found on the search path is exploded into the part by the REZUR reader, so its
+// two instances come back as their placed points; the mapped figure is not found (orvell
+// confirms 3, read errors); the drawing (units NX does not take), its realm and the hatch
+// without boundary are not written (orvell completes with 1); the model-realm dimensions
+// and the text come back as notes, and mavrin, which read all there was, confirms 0.
+TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
+  for (int precision : {2, 1}) {
+    SCOPED_TRACE(precision == 1 ? "single precision" : "double precision");
+    scratch_dir tmp;
+    ::mkdir(tmp.file("lib").c_str(), 0755);
+    using namespace rezur_fixture;
+    const std::string in = tmp.file("every");
+    ASSERT_EQ(write_part_folder(in, build_pd(every_kind_part(precision))), 0);
+    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(precision))), 0);
+    const std::vector<std::string> env = {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib")};
+    const program_log o =
+        run(tmp, "orvell", {in, tmp.file("part.prt"), "confirm", "1", "fig", "draft"}, "orvell.log", env);
+    EXPECT_EQ(o.run.exit_code, 1) << o.log;
+    EXPECT_NE(o.log.find("REZUR->NX returning completion code 1\n"), std::string::npos) << o.log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"3"});
+    for (const char* line : {"Error - Cannot find REZUR Part FIGM in Search Path", "Error - Drawing units are not handled by UG",
+                             "Error - Cannot find Drawing for Entity", "Error No boundary geometry for Cross Hatching"})
+      EXPECT_NE(o.log.find(line), std::string::npos) << line;
+    EXPECT_EQ(o.log.find("from uc6460"), std::string::npos) << o.log;
+    const program_log m =
+        run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", "read_pmi_2"}, "mavrin.log", env);
+    EXPECT_EQ(m.run.exit_code, 0) << m.log;
+    EXPECT_NE(m.log.find("UG->REZUR returning completion code 0\n"), std::string::npos) << m.log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"});
+
+    gco_block b;
+    read_part(tmp.file("back"), &b);
+    const std::vector<int> dims = slots_of(b, GCO_DIMENSION2);
+    EXPECT_EQ(dims.size(), 9u);  // the text and the eight model-realm dimensions
+    for (int i : dims) EXPECT_EQ(static_cast<const gco::dimension2*>(b.slots[i].record)->dim_type, 9) << i;
+    // The part's point and the figure's two points in each of its two instances; the first
+    // instance is placed at (10, 0, 0) unturned.
+    std::vector<std::vector<double>> points;
+    for (int i : slots_of(b, GCO_POINT)) {
+      const auto* p = static_cast<const gco::point*>(b.slots[i].record);
+      points.push_back({p->x, p->y, p->z});
+    }
+    EXPECT_EQ(points.size(), 5u);
+    for (const std::vector<double>& want : {std::vector<double>{1, 2, 3}, {11, 2, 3}, {14, 5, 6}}) {
+      bool found = false;
+      for (const auto& q : points)
+        found = found || (std::fabs(q[0] - want[0]) < 1e-6 && std::fabs(q[1] - want[1]) < 1e-6 && std::fabs(q[2] - want[2]) < 1e-6);
+      EXPECT_TRUE(found) << want[0] << " " << want[1] << " " << want[2];
+    }
     free_gco_block(&b);
   }
 }

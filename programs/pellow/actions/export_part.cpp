@@ -340,7 +340,7 @@ int export_loaded_part(const char* leg, int source_code, int write_leg_code,
   if (!std::getenv("QVC_RETAIN_GCO")) exchange.paths.push_back(gco);
 
   // The runner hands every word over unchanged, so no word needs quotes.
-  std::vector<std::string> words = {script, pellow_write_leg_name, "-i", gco, "-o", args[2]};
+  std::vector<std::string> words = {script, pellow_run.write_leg_name, "-i", gco, "-o", args[2]};
   bool progress_named = false;
   for (size_t i = 3; i < args.size(); ++i) {
     words.push_back(args[i]);

@@ -11,6 +11,7 @@
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "platform/nxopen/uf.h"
+#include "programs/pellow/actions/export_3dpdf.h"
 #include "programs/pellow/actions/export_part.h"
 #include "programs/pellow/actions/upload_xr.h"
 #include "programs/pellow/part_spec.h"
@@ -52,8 +53,8 @@ pellow_actions pellow_built_actions() {
   a.export_saved_3dpdf = export_saved_3dpdf;
   a.upload_saved_xr = upload_saved_xr;
   a.export_loaded_part = export_loaded_part;
-  // The 3D PDF export of the loaded part is not in this build: the dispatcher says so.
-  a.export_loaded_3dpdf = nullptr;
+  a.export_loaded_3dpdf = [](const char* leg, int source, int code, const char* part, tag_t,
+                             const char*) { return export_loaded_3dpdf(leg, source, code, part); };
   a.upload_loaded_xr = [](const char* leg, int source, int code, const char* part, tag_t,
                           const char*) { return upload_loaded_xr(leg, source, code, part); };
   a.import_part = import_part;
@@ -72,6 +73,7 @@ extern "C" void ufusr(char* param, int* rc, int length) {
   if (log_uf_failure("Failure to initialize", UF_initialize()) != 0) return;
   open_session_debug_file();
   translator_version = kVersion;
+  pellow_run.version = kVersion;
   pellow_action_table = pellow_built_actions();
 
   const tag_t display = UF_PART_ask_display_part();

@@ -72,8 +72,8 @@ struct dispatch : ::testing::Test {
     calls.clear();
     action_result = 0;
     pellow_action_table = recording_actions();
-    pellow_leg_name = "before";
-    pellow_write_leg_name = "before write";
+    pellow_run.leg_name = "before";
+    pellow_run.write_leg_name = "before write";
     nx_read_options.upload_tdp = 7;
   }
   void TearDown() override {
@@ -110,22 +110,22 @@ struct row {
 };
 
 const row kRows[] = {
-    {"CORVANE_TO_VWR", "export_saved_part", ".vwr", "NX2506_to_vwr", "before write", -1, 7},
-    {"CORVANE_TO_REZUR", "export_saved_part", "", "NX2506_to_rezur", "before write", -1, 7},
-    {"CORVANE_TO_CATIA4", "export_saved_part", ".model", "NX2506_to_catia4", "before write", -1, 7},
-    {"CORVANE_TO_CATIA5I", "export_saved_part", ".CATPart", "NX2506_to_catia5i", "before write", -1, 7},
-    {"CORVANE_TO_3DPDF", "export_saved_3dpdf", ".pdf", "NX2506_to_3dpdf", "before write", -1, 7},
-    {"CORVANE_TO_XR", "upload_saved_xr", ".tdp", "NX2506_to_xr", "NX2506_to_xr", -1, 1},
-    {"CORVANE_TO_LOAD_VWR", "export_loaded_part", ".vwr", "NX2506_to_vwr", "NX2506_to_vwr", 97, 7},
-    {"CORVANE_TO_LOAD_REZUR", "export_loaded_part", "", "NX2506_to_rezur", "vwr_to_rezur", 0, 7},
-    {"CORVANE_TO_LOAD_CATIA4", "export_loaded_part", ".model", "NX2506_to_catia4", "vwr_to_catia4", 1, 7},
-    {"CORVANE_TO_LOAD_CATIA5I", "export_loaded_part", ".CATPart", "NX2506_to_catia5i", "vwr_to_catia5i", 98, 7},
-    {"CORVANE_TO_LOAD_3DPDF", "export_loaded_3dpdf", ".pdf", "NX2506_to_3dpdf", "vwr_to_3dpdf", 65, 7},
-    {"CORVANE_TO_LOAD_XR", "upload_loaded_xr", ".vwr", "NX2506_to_xr", "NX2506_to_xr", 97, 2},
-    {"CORVANE_FROM_VWR", "import_part", "*.vwr", "vwr_to_NX2506", "before write", -1, 7},
-    {"CORVANE_FROM_REZUR", "import_part", "*.*", "rezur_to_NX2506", "before write", -1, 7},
-    {"CORVANE_FROM_CATIA4", "import_part", ".model", "catia4_to_NX2506", "before write", -1, 7},
-    {"CORVANE_FROM_CATIA5I", "import_part", "*.CATPart,*.CATProduct,*.cgr,*.CGR", "catia5i_to_NX2506",
+    {"CORVANE_TO_VWR", "export_saved_part", ".vwr", "NX2506_VWR", "before write", -1, 7},
+    {"CORVANE_TO_REZUR", "export_saved_part", "", "NX2506_REZUR", "before write", -1, 7},
+    {"CORVANE_TO_CATIA4", "export_saved_part", ".model", "NX2506_CATIA4", "before write", -1, 7},
+    {"CORVANE_TO_CATIA5I", "export_saved_part", ".CATPart", "NX2506_CATIA5I", "before write", -1, 7},
+    {"CORVANE_TO_3DPDF", "export_saved_3dpdf", ".pdf", "NX2506_3DPDF", "before write", -1, 7},
+    {"CORVANE_TO_XR", "upload_saved_xr", ".tdp", "NX2506_XR", "NX2506_XR", -1, 1},
+    {"CORVANE_TO_LOAD_VWR", "export_loaded_part", ".vwr", "NX2506_VWR", "NX2506_VWR", 97, 7},
+    {"CORVANE_TO_LOAD_REZUR", "export_loaded_part", "", "NX2506_REZUR", "GCO_REZUR", 0, 7},
+    {"CORVANE_TO_LOAD_CATIA4", "export_loaded_part", ".model", "NX2506_CATIA4", "GCO_CATIA4", 1, 7},
+    {"CORVANE_TO_LOAD_CATIA5I", "export_loaded_part", ".CATPart", "NX2506_CATIA5I", "GCO_CATIA5I", 98, 7},
+    {"CORVANE_TO_LOAD_3DPDF", "export_loaded_3dpdf", ".pdf", "NX2506_3DPDF", "GCO_3DPDF", 65, 7},
+    {"CORVANE_TO_LOAD_XR", "upload_loaded_xr", ".vwr", "NX2506_XR", "NX2506_XR", 97, 2},
+    {"CORVANE_FROM_VWR", "import_part", "*.vwr", "GCO_NX2506", "before write", -1, 7},
+    {"CORVANE_FROM_REZUR", "import_part", "*.*", "REZUR_NX2506", "before write", -1, 7},
+    {"CORVANE_FROM_CATIA4", "import_part", ".model", "CATIA4_NX2506", "before write", -1, 7},
+    {"CORVANE_FROM_CATIA5I", "import_part", "*.CATPart,*.CATProduct,*.cgr,*.CGR", "CATIA5I_NX2506",
      "before write", -1, 7},
 };
 
@@ -142,8 +142,8 @@ TEST_P(dispatch_row, reaches_its_action_with_its_names_and_modes) {
   EXPECT_EQ(calls[0].extension, r.extension);
   EXPECT_EQ(calls[0].code, r.code);
   EXPECT_EQ(calls[0].source, r.code == -1 ? -1 : 5);
-  EXPECT_EQ(pellow_leg_name, r.leg);
-  EXPECT_EQ(pellow_write_leg_name, r.write_leg);
+  EXPECT_EQ(pellow_run.leg_name, r.leg);
+  EXPECT_EQ(pellow_run.write_leg_name, r.write_leg);
   EXPECT_EQ(nx_read_options.upload_tdp, r.tdp_mode);
   EXPECT_TRUE(nxk_dialogs().empty());
 }
@@ -163,8 +163,8 @@ TEST_F(dispatch, parameters_outside_the_tables_are_unrecognised_and_change_nothi
     EXPECT_EQ(error_lines(), std::vector<std::string>{"Error: Unrecognised parameter '" + std::string(p) + "'"});
   }
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(pellow_leg_name, "before");
-  EXPECT_EQ(pellow_write_leg_name, "before write");
+  EXPECT_EQ(pellow_run.leg_name, "before");
+  EXPECT_EQ(pellow_run.write_leg_name, "before write");
   EXPECT_EQ(nx_read_options.upload_tdp, 7);
 }
 
@@ -176,15 +176,15 @@ TEST_F(dispatch, a_catia5_release_with_its_installation_exports_as_that_release)
   EXPECT_EQ(run("CORVANE_FROM_CATIA528"), 0);
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].action, "export_saved_part");
-  EXPECT_EQ(calls[0].leg, "NX2506_to_catia5r28");
+  EXPECT_EQ(calls[0].leg, "NX2506_CATIA528");
   EXPECT_EQ(calls[0].extension, ".CATPart");
   EXPECT_EQ(calls[1].action, "export_loaded_part");
-  EXPECT_EQ(calls[1].leg, "NX2506_to_catia5r28");
+  EXPECT_EQ(calls[1].leg, "NX2506_CATIA528");
   EXPECT_EQ(calls[1].code, 121);
   EXPECT_EQ(calls[1].extension, ".CATPart");
-  EXPECT_EQ(pellow_write_leg_name, "vwr_to_catia5r28");
+  EXPECT_EQ(pellow_run.write_leg_name, "GCO_CATIA528");
   EXPECT_EQ(calls[2].action, "import_part");
-  EXPECT_EQ(calls[2].leg, "catia5r28_to_NX2506");
+  EXPECT_EQ(calls[2].leg, "CATIA528_NX2506");
   EXPECT_EQ(calls[2].extension, "*.CATPart,*.CATProduct,*.cgr,*.CGR");
   EXPECT_TRUE(nxk_dialogs().empty());
 }
@@ -220,14 +220,14 @@ TEST_F(dispatch, no_catia5_installation_fails_and_keeps_the_names) {
   nxk_clear_dialogs();
   EXPECT_EQ(run("CORVANE_TO_CATXY"), 0);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].leg, "NX2506_to_catia5rXY");
+  EXPECT_EQ(calls[0].leg, "NX2506_CATIA5XY");
   calls.clear();
-  pellow_leg_name = "before";
+  pellow_run.leg_name = "before";
   unsetenv("CATIAV5RXY_INST");
   EXPECT_EQ(run("CORVANE_TO_LOAD_CATIA5XY"), -1);
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(pellow_leg_name, "before");
-  EXPECT_EQ(pellow_write_leg_name, "before write");
+  EXPECT_EQ(pellow_run.leg_name, "before");
+  EXPECT_EQ(pellow_run.write_leg_name, "before write");
 }
 
 TEST_F(dispatch, an_action_missing_from_the_build_says_so_and_fails) {

@@ -38,7 +38,8 @@ const char* const kVariables[] = {
     "FAKE_BRELLEXP_LOG", "FAKE_BRELLEXP_OPTIONS", "FAKE_BRELLEXP_CODE", "FAKE_BRELLIMP_LOG",
     "FAKE_BRELLIMP_OPTIONS", "FAKE_BRELLIMP_CODE", "FAKE_WENDRILL_LOG", "FAKE_WENDRILL_PRT",
     "FAKE_WENDRILL_EXIT", "FAKE_WENDRILL_PROGRESS", "QV_USE_CLI_NAME", "QV_USE_UGM_NAME",
-    "QV_USE_UGM_NUM"};
+    "QV_USE_UGM_NUM", "FAKE_BRELLPDF_LOG", "FAKE_BRELLPDF_CODE",
+    "QV_3DPDF_PUBLISH_DIR"};
 
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -113,15 +114,15 @@ TEST(pellow_entry_host, export_and_load_to_catia4_runs_the_write_leg_after_the_r
   EXPECT_TRUE(has(log, "the bracket")) << log;
   EXPECT_TRUE(has(log, "Print of Selected and Default Options")) << log;
   // The fake write leg's progress file, merged.
-  EXPECT_TRUE(has(log, "fake write leg vwr_to_catia4")) << log;
+  EXPECT_TRUE(has(log, "fake write leg GCO_CATIA4")) << log;
   const std::string script = read_file(in.file("script.log"));
-  EXPECT_TRUE(has(script, "arg 1 [vwr_to_catia4]\narg 2 [-i]\narg 3 [" + in.out +
+  EXPECT_TRUE(has(script, "arg 1 [GCO_CATIA4]\narg 2 [-i]\narg 3 [" + in.out +
                               "/bracket.model.gco]\narg 4 [-o]\narg 5 [" + in.out +
                               "/bracket.model]\narg 6 [the bracket]\narg 7 [progress_file]\narg 8 [" +
                               in.out + "/bracket.log2]\n"))
       << script;
   EXPECT_EQ(read_file(in.out + "/bracket.model"),
-            "fake output of vwr_to_catia4 from " + in.out + "/bracket.model.gco\n");
+            "fake output of GCO_CATIA4 from " + in.out + "/bracket.model.gco\n");
   // The intermediate files are gone.
   EXPECT_FALSE(file_exists(in.out + "/bracket.model.gco"));
   EXPECT_FALSE(file_exists(in.out + "/bracket.log2"));
@@ -189,7 +190,7 @@ struct entry : ::testing::Test {
 TEST_F(entry, a_saved_part_export_runs_the_run_script_with_its_leg) {
   EXPECT_EQ(call("CORVANE_TO_VWR"), 0);
   const std::string script = read_file(in.file("script.log"));
-  EXPECT_TRUE(has(script, "arg 1 [NX2506_to_vwr]\narg 2 [-i]\narg 3 [" + in.part +
+  EXPECT_TRUE(has(script, "arg 1 [NX2506_VWR]\narg 2 [-i]\narg 3 [" + in.part +
                               "]\narg 4 [-o]\narg 5 [" + in.out + "/bracket.vwr]\narg 6 [progress_file]\n"
                               "arg 7 [" + in.out + "/bracket.log]\nend\n"))
       << script;
@@ -206,14 +207,11 @@ TEST_F(entry, an_upload_reports_as_an_upload_and_clears_the_mode) {
   EXPECT_EQ(nx_read_options.upload_tdp, 0);
 }
 
-TEST_F(entry, the_unrecognised_and_the_unavailable_fail_in_the_summary) {
+TEST_F(entry, the_unrecognised_fail_in_the_summary) {
   EXPECT_EQ(call("CORVANE_TO_NOTHING"), -1);
   ASSERT_EQ(nxk_dialogs().size(), 2u);
   EXPECT_EQ(nxk_dialogs()[0].lines[0], "Error: Unrecognised parameter 'CORVANE_TO_NOTHING'");
   EXPECT_EQ(summary_line(), "Translation failed - code -1");
-  nxk_clear_dialogs();
-  EXPECT_EQ(call("CORVANE_TO_LOAD_3DPDF"), -1);
-  EXPECT_EQ(nxk_dialogs()[0].lines[0], "Error: export_loaded_3dpdf not available in this build");
   nxk_clear_dialogs();
   // Not a menu parameter of pellow at all: no dispatch, no summary.
   EXPECT_EQ(call("SOMETHING_ELSE"), -1);
@@ -230,7 +228,7 @@ TEST_F(entry, an_import_translates_and_opens_the_result) {
   const std::string panel = read_file(in.file("panel.log"));
   EXPECT_TRUE(has(panel, "ufsta brellimp")) << panel;
   EXPECT_TRUE(has(panel, " *.vwr\nend\n")) << panel;
-  EXPECT_TRUE(has(read_file(in.file("script.log")), "arg 1 [vwr_to_NX2506]\narg 2 [-i]\narg 3 [" +
+  EXPECT_TRUE(has(read_file(in.file("script.log")), "arg 1 [GCO_NX2506]\narg 2 [-i]\narg 3 [" +
                                                          in.file("in.vwr") + "]\n"));
   tag_t opened = UF_PART_ask_part_tag(made.c_str());
   EXPECT_NE(opened, NULL_TAG);
@@ -278,6 +276,16 @@ TEST_F(entry, the_displayed_part_name_is_resolved_by_the_kind_of_export) {
   ::testing::internal::GetCapturedStderr();
   ASSERT_FALSE(nxk_dialogs().empty());
   EXPECT_EQ(nxk_dialogs().back().lines[0], "Part: @DB/101/A");
+}
+
+// The 3D PDF export of the loaded part is reached: its panel runs.
+TEST_F(entry, the_loaded_3dpdf_export_runs_its_panel) {
+  setenv("FAKE_BRELLPDF_LOG", in.file("pdf_panel.log").c_str(), 1);
+  setenv("FAKE_BRELLPDF_CODE", "99", 1);
+  setenv("QV_3DPDF_PUBLISH_DIR", in.temp.c_str(), 1);
+  EXPECT_EQ(call("CORVANE_TO_LOAD_3DPDF"), 99);
+  EXPECT_TRUE(has(read_file(in.file("pdf_panel.log")), "ufsta brellpdf"));
+  EXPECT_EQ(summary_line(), "Translation failed - code 99");
 }
 
 }  // namespace

@@ -43,3 +43,15 @@ if(FUZZ)
   target_compile_options(pellow_upload_module PRIVATE ${CAD_NO_COVERAGE})
 endif()
 add_dependencies(pellow_tests pellow_upload_module fake_brellqzv fake_ostrel)
+
+# The 3D PDF export in nxk_host: a module on the same archives as the leg module's.
+add_library(pellow_3dpdf_module MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/modules/pellow_3dpdf_module.cpp)
+target_include_directories(pellow_3dpdf_module PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(pellow_3dpdf_module PRIVATE "-Wl,--start-group" ${pellow_leg_module_archives}
+                      "-Wl,--end-group" ${CMAKE_DL_LIBS})
+add_dependencies(pellow_3dpdf_module ${pellow_leg_module_libs})
+set_target_properties(pellow_3dpdf_module PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+if(FUZZ)
+  target_compile_options(pellow_3dpdf_module PRIVATE ${CAD_NO_COVERAGE})
+endif()
+add_dependencies(pellow_tests pellow_3dpdf_module fake_wendrill fake_brellpdf)

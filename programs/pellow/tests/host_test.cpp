@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "gco/file_reader.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
+#include "testsupport/fake_nx_install.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -121,6 +124,56 @@ TEST(pellow_host, the_read_leg_reads_the_displayed_bracket_in_the_session) {
   EXPECT_TRUE(has(r.out, "leg -1 read_status 0\nufusr throw:" + tmp.file("x.gco") + " rc -1\n"))
       << r.out;
   // The read and the thrown reader's point are undone: the part saves as it was.
+  EXPECT_EQ(read_file(tmp.file("after.prt")), read_file(part));
+}
+
+TEST(pellow_host, publishes_the_displayed_bracket_as_a_3d_pdf_in_the_session) {
+  scratch_dir tmp;
+  const std::string part = tmp.file("bracket.prt");
+  const std::string inst = tmp.file("inst");
+  const std::string out = tmp.file("out");
+  const std::string temp = tmp.file("temp");
+  ASSERT_EQ(testsupport::make_fake_nx_install(inst, "v2506", kBin), "");
+  for (const std::string& folder : {inst + "/data/publish_3dpdf", out, temp})
+    std::filesystem::create_directories(folder);
+  testsupport::write_file(inst + "/data/publish_3dpdf/defaultManifest.xml", "<manifest/>\n");
+  testsupport::write_file(out + "/keep.txt", "");
+  testsupport::write_file(temp + "/keep.txt", "");
+  testsupport::write_file(tmp.file("panel.txt"), "3DPDF\n" + part + "\n" + out +
+                                                     "/bracket.pdf\nprogress_file\n\"" + out +
+                                                     "/bracket.log\"\ndefault\n2\n");
+  testsupport::write_file(tmp.file("child.txt"), "child line one\n");
+  const std::vector<std::string> env = testsupport::scratch_environment(
+      temp, {"UGII_TMP_DIR=" + tmp.path, "QV_INST=" + inst, "QV_OUT_DIR=" + out,
+             "APPDATA=" + tmp.file("app"), "NX_COMPATIBLE_BASE_RELEASE_VERSION=2506",
+             "FAKE_BRELLPDF_OPTIONS=" + tmp.file("panel.txt"),
+             "FAKE_WENDRILL_PROGRESS=" + tmp.file("child.txt"),
+             "FAKE_WENDRILL_LOG=" + tmp.file("wendrill.log")});
+  const program_run o = testsupport::run_program(
+      kBin + "/orvell", {std::string(CAD_TESTDATA_DIR) + "/sample/bracket", part},
+      testsupport::scratch_environment(tmp.path), tmp.path);
+  ASSERT_EQ(o.exit_code, 0) << o.out << o.err;
+  const program_run r = testsupport::run_program(
+      kBin + "/nxk_host",
+      {"--module", kBin + "/pellow_3dpdf_module.so", "--part", part, "--dialogs",
+       tmp.file("dialogs.txt"), "--save-as", tmp.file("after.prt"), "--param", "3dpdf"},
+      env, tmp.path);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, "3dpdf 0\nufusr 3dpdf rc 0\n")) << r.out;
+  EXPECT_EQ(read_file(tmp.file("dialogs.txt")), "");
+  const std::string gco = out + "/bracket.pdf.gco";
+  EXPECT_EQ(read_file(out + "/bracket.pdf"), "fake output of GCO_3DPDF from " + gco + "\n");
+  const std::string log = read_file(out + "/bracket.log");
+  EXPECT_TRUE(has(log, "3DPDF File")) << log;
+  EXPECT_TRUE(has(log, "Print of Selected and Default Options")) << log;
+  EXPECT_TRUE(has(log, "List of entities")) << log;
+  EXPECT_TRUE(has(log, "child line one\n")) << log;
+  EXPECT_TRUE(has(read_file(tmp.file("wendrill.log")), "arg 3 [" + gco + "]\n"));
+  // No file of the run is left, and the part saves as it was.
+  EXPECT_EQ(testsupport::folder_names(temp), std::vector<std::string>{"keep.txt"});
+  std::vector<std::string> outs = testsupport::folder_names(out);
+  std::sort(outs.begin(), outs.end());
+  EXPECT_EQ(outs, (std::vector<std::string>{"bracket.log", "bracket.pdf", "keep.txt"}));
   EXPECT_EQ(read_file(tmp.file("after.prt")), read_file(part));
 }
 

@@ -1,8 +1,12 @@
 // GCO -> dresk -> NX part -> quillon -> GCO over one part of many kinds (points, a line, a
 // string, arcs and conics, a spline, a B-surface, a plane, a B-rep box, a text, layers,
-// colours and attributes), in both GCO forms: each kind comes back as often as it went in,
-// or as docs/round-trips.md says, and the runs' completion and confirm codes say so.
+// colours and attributes), an assembly of one part used twice and a drawing with a view, in
+// both GCO forms; and REZUR -> fennick -> dresk -> quillon over the every-kind REZUR part
+// (dimensions, a drawing with views, figures, a hatch) in both GCO forms and precisions:
+// each kind comes back as often as it went in, or as docs/round-trips.md says, and the runs'
+// completion and confirm codes say so.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +23,10 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/conic.h"
+#include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/drawing.h"
+#include "gco/records/ditto.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
@@ -27,10 +34,14 @@
 #include "gco/records/string.h"
 #include "gco/records/text.h"
 #include "gco/records/vertex.h"
+#include "gco/records/view.h"
+#include "gco/records/view_3d.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/fixtures.h"
+#include "testsupport/rezur/every_kind_part.h"
+#include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -267,6 +278,244 @@ TEST(QuillonEveryKind, EveryKindComesBackInBothForms) {
     ASSERT_EQ(corners.size(), box.size());
     for (size_t k = 0; k < box.size(); ++k)
       for (int j = 0; j < 3; ++j) EXPECT_NEAR(corners[k][j], box[k][j], 1e-9) << k;
+  }
+}
+
+// One part used twice: a detail of a line and a point, on layers 3 and 7, placed by two
+// dittos (one turned a quarter about z, on layer 0 and 4).
+void one_part_twice(gco_block* b) {
+  const double line[6] = {0, 0, 0, 4, 0, 0};
+  const int l = fixtures::add_entity(b, GCO_STRING, 'g', create_string({{302, 2, line}, {304, 0, nullptr}}), 601);
+  b->slots[l].header->layer = 3;
+  const double p[3] = {1, 2, 0};
+  const int pt = fixtures::add_entity(b, GCO_POINT, 'g', create_point(101, p), 603);
+  b->slots[pt].header->layer = 7;
+  const int32_t members[2] = {l, pt};  // gco ids: slot indices
+  const int d = fixtures::add_entity(b, GCO_DETAIL, 'g', create_detail(2700, 2, members), 605);
+  add_tag_attr(b, d, "bolt");
+  const double at1[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  const double at2[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 20, 5};
+  const int d1 = fixtures::add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at1), 607);
+  const int d2 = fixtures::add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at2), 609);
+  b->slots[d1].header->layer = 0;
+  b->slots[d2].header->layer = 4;
+  add_tag_attr(b, d1, "bolt_1");
+  add_tag_attr(b, d2, "bolt_2");
+}
+
+// One part used twice, in both GCO forms: the detail comes back with its two members, each
+// ditto with its placement and layer (layer 0 as the writer's layer 256) and the detail's
+// name as its TAG (instances are named after their detail); both runs confirm 0.
+TEST(QuillonEveryKind, OnePartUsedTwice) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    one_part_twice(&in.b);
+    chain c;
+    run_chain(&in.b, form, {}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_code, 0) << logs;
+    ASSERT_FALSE(c.dresk_log.empty());
+    EXPECT_EQ(c.dresk_log.back(), "GCO->NX returning completion code 0");
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")});
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    ASSERT_FALSE(c.quillon_log.empty());
+    EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")});
+    gco_block& b = c.out.b;
+    EXPECT_EQ(kinds_of(b), (std::map<int, int>{{GCO_POINT, 1}, {GCO_STRING, 1}, {GCO_DESIGN, 1}, {GCO_DETAIL, 1}, {GCO_DITTO, 2}}))
+        << logs;
+    std::vector<int> details;
+    for (int i = 0; i < b.count; ++i)
+      if (b.slots[i].header && b.slots[i].header->type == GCO_DETAIL) details.push_back(i);
+    ASSERT_EQ(details.size(), 1u) << logs;
+    std::string tag;
+    EXPECT_EQ(get_tag_attr(&b, details[0], tag), 0);
+    EXPECT_EQ(tag, "bolt");
+    const gco::detail* det = rec<gco::detail>(b, details[0]);
+    ASSERT_EQ(det->num_ents, 2);
+    std::map<int, int> member_layers;  // GCO type -> layer
+    for (int k = 0; k < 2; ++k) {
+      const int m = det->ent_ids[k];
+      ASSERT_TRUE(m >= 0 && m < b.count && b.slots[m].header) << m;
+      EXPECT_EQ(b.slots[m].header->subordinate, 'g');
+      member_layers[b.slots[m].header->type] = b.slots[m].header->layer;
+      if (b.slots[m].header->type == GCO_POINT) {
+        EXPECT_EQ(rec<gco::point>(b, m)->x, 1.0);
+        EXPECT_EQ(rec<gco::point>(b, m)->y, 2.0);
+      } else if (b.slots[m].header->type == GCO_STRING) {
+        ASSERT_EQ(rec<gco::string>(b, m)->sections[0].npoints, 2);
+        EXPECT_EQ(rec<gco::string>(b, m)->sections[0].points[3], 4.0);
+      }
+    }
+    EXPECT_EQ(member_layers, (std::map<int, int>{{GCO_POINT, 7}, {GCO_STRING, 3}}));
+    const std::vector<int> dittos = slots_of(b, GCO_DITTO);
+    ASSERT_EQ(dittos.size(), 2u);
+    const double want[2][12] = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0}, {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 20, 5}};
+    const int layers[2] = {256, 4};
+    for (int k = 0; k < 2; ++k) {
+      const gco::ditto* d = rec<gco::ditto>(b, dittos[k]);
+      EXPECT_EQ(d->detail_id, details[0]);
+      EXPECT_EQ(d->scale, 1.0);
+      for (int j = 0; j < 12; ++j) EXPECT_NEAR(d->transform[j], want[k][j], 1e-12) << k << " " << j;
+      EXPECT_EQ(b.slots[dittos[k]].header->layer, layers[k]) << k;
+      EXPECT_EQ(get_tag_attr(&b, dittos[k], tag), 0);
+      EXPECT_EQ(tag, "bolt") << k;
+    }
+  }
+}
+
+// The every-kind REZUR part through fennick (with its figure map and properties) -> dresk ->
+// quillon (semantic PMI), in both GCO forms and both REZUR precisions. What dresk cannot
+// write (the drawing of units NX does not take, its realm, the second view, the hatch without
+// boundary, the mapped figure's ditto) is logged and makes it complete with 1 and confirm 2;
+// the rest comes back as docs/round-trips.md says, and quillon, which read all there was,
+// confirms 0.
+TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
+  struct row {
+    int precision;
+    const char* form;
+  } rows[] = {{2, "binary"}, {2, "ascii"}, {1, "binary"}, {1, "ascii"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.form) + (r.precision == 1 ? ", single precision" : ", double precision"));
+    scratch_dir tmp;
+    ::mkdir(tmp.file("lib").c_str(), 0755);
+    using namespace rezur_fixture;
+    const std::string part = tmp.file("every");
+    ASSERT_EQ(write_part_folder(part, build_pd(every_kind_part(r.precision))), 0);
+    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(r.precision))), 0);
+    testsupport::write_file(tmp.file("fig.map"), "*\nFIGM mapped_m\n");
+    testsupport::write_file(tmp.file("props.txt"), every_kind_property_definitions());
+    std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+    env.insert(env.end(), {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib"), "QV_PATTERN_MAP_FILE=" + tmp.file("fig.map"),
+                           "QVCDATAPROP=" + tmp.file("props.txt"), "P_SCHEMA=" + tmp.path});
+    const std::string gco = tmp.file("every.gco");
+    const int f = testsupport::run_program(std::string(CAD_BIN_DIR) + "/fennick",
+                                           {part, gco, "props", "ecol", "map_fig", r.form, "confirm", "7"}, env, tmp.path)
+                      .exit_code;
+    const std::vector<std::string> fennick_log = read_lines(tmp.file("qvcprogress0a.log"));
+    EXPECT_EQ(f, 0) << all(fennick_log);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm7")), std::vector<std::string>{"0"});
+    owned_block in;
+    ASSERT_GT(read_gco_file(gco.c_str(), &in.b), 0);
+
+    chain c;
+    c.dresk_code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/dresk", {gco, tmp.file("part"), "confirm", "1"},
+                                            env, tmp.path)
+                       .exit_code;
+    c.dresk_log = read_lines(tmp.file("qvcprogressa5.log"));
+    c.quillon_code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
+                                              {tmp.file("part.prt"), tmp.file("out.gco"), "confirm", "2", "read_pmi_2"},
+                                              env, tmp.path)
+                         .exit_code;
+    c.quillon_log = read_lines(tmp.file("qvcprogress5a.log"));
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_code, 1) << logs;
+    ASSERT_FALSE(c.dresk_log.empty());
+    EXPECT_EQ(c.dresk_log.back(), "GCO->NX returning completion code 1");
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"2," + tmp.file("part")});
+    for (const char* lost : {"Error - Drawing units are not handled by UG", "Error - Cannot find Drawing for Entity",
+                             "Error No boundary geometry for Cross Hatching", "not found in parts list"})
+      EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, lost)) << lost;
+    EXPECT_FALSE(testsupport::any_line_contains(c.dresk_log, "from uc6460"));
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    ASSERT_FALSE(c.quillon_log.empty());
+    EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("out.gco")});
+    ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &c.out.b), 0);
+    gco_block& a = in.b;
+    gco_block& b = c.out.b;
+
+    // Not written, so not read.
+    for (int kind : {GCO_DRAWING, GCO_VIEW, GCO_XHATCH, GCO_DETAIL, GCO_DITTO}) {
+      EXPECT_FALSE(slots_of(a, kind).empty()) << kind;
+      EXPECT_TRUE(slots_of(b, kind).empty()) << kind;
+    }
+    // The points of the model come back where they were; drawing points do not.
+    std::vector<std::vector<double>> pa, pb;
+    for (int i : slots_of(a, GCO_POINT))
+      if (a.slots[i].header->realm == 'm') {
+        const auto* p = rec<gco::point>(a, i);
+        pa.push_back({p->x, p->y, p->z});
+      }
+    for (int i : slots_of(b, GCO_POINT)) {
+      const auto* p = rec<gco::point>(b, i);
+      pb.push_back({p->x, p->y, p->z});
+    }
+    std::sort(pa.begin(), pa.end());
+    std::sort(pb.begin(), pb.end());
+    EXPECT_EQ(pb, pa);
+    // The model-realm dimensions without graphics (the text among them) are notes; the views
+    // are the ten model views and the written drawing view.
+    int model_dims = 0, notes = 0;
+    for (int i : slots_of(a, GCO_DIMENSION2)) model_dims += a.slots[i].header->realm == 'm';
+    for (int i : slots_of(b, GCO_DIMENSION2)) notes += rec<gco::dimension2>(b, i)->dim_type == 9;
+    EXPECT_EQ(notes, model_dims - 1) << logs;  // the one with graphics: see docs/round-trips.md
+    EXPECT_EQ(slots_of(b, GCO_VIEW_3D).size(), 11u);
+    bool front = false;
+    for (int i : slots_of(b, GCO_VIEW_3D))
+      front = front || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_D";
+    EXPECT_TRUE(front) << "the drawing view written without its drawing";
+    EXPECT_EQ(slots_of(b, GCO_BSOLID).size(), slots_of(a, GCO_BSOLID).size());
+  }
+}
+
+// A drawing of millimetres with one view over the model, in both GCO forms, read with the
+// draft setting: the drawing comes back with its name, units, sheet and scale, its view (as
+// NX names the member view of the model view the writer makes, "<name>_D@1") with its window
+// and scale, and that model view as a 3D view; both runs confirm 0.
+TEST(QuillonEveryKind, ADrawingWithAView) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    const double line[6] = {0, 0, 0, 40, 20, 0};
+    fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 701);
+    const int dr = fixtures::add_entity(&in.b, GCO_DRAWING, 'n', create_drawing(-1), 703);
+    const double m2d[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                         create_view(1600, "FRONT_V", 1, 703, 10, 10, 80, 60, -1000, 1000, 1, 1, 20, 20, m2d, 0,
+                                     nullptr, 0, nullptr),
+                         705);
+    auto* d = static_cast<gco::drawing*>(in.b.slots[dr].record);
+    d->view_count = 1;
+    d->view_ids = new int32_t[1]{705};  // slot ids
+    d->number = 1;
+    chain c;
+    run_chain(&in.b, form, {"read_pmi_2", "draft"}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_code, 0) << logs;
+    ASSERT_FALSE(c.dresk_log.empty());
+    EXPECT_EQ(c.dresk_log.back(), "GCO->NX returning completion code 0");
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")});
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    ASSERT_FALSE(c.quillon_log.empty());
+    EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")});
+    gco_block& b = c.out.b;
+    EXPECT_EQ(slots_of(b, GCO_STRING).size(), 1u);
+    const std::vector<int> drawings = slots_of(b, GCO_DRAWING), views = slots_of(b, GCO_VIEW);
+    ASSERT_EQ(drawings.size(), 1u) << logs;
+    ASSERT_EQ(views.size(), 1u) << logs;
+    const gco::drawing* back = rec<gco::drawing>(b, drawings[0]);
+    EXPECT_STREQ(back->name, "GCODRAWING");
+    EXPECT_EQ(back->units, 1.0);
+    EXPECT_NEAR(back->extents.max_extent.x - back->extents.min_extent.x, 118.9, 1e-9);
+    EXPECT_NEAR(back->extents.max_extent.y - back->extents.min_extent.y, 84.1, 1e-9);
+    EXPECT_EQ(back->scale, 1.0);
+    ASSERT_EQ(back->view_count, 1);
+    EXPECT_EQ(back->view_ids[0], b.slots[views[0]].id);
+    const gco::view* v = rec<gco::view>(b, views[0]);
+    EXPECT_STREQ(v->name, "FRONT_V_D@1");
+    EXPECT_EQ(v->drawing_id, b.slots[drawings[0]].id);
+    EXPECT_NEAR(v->extents.min_extent.x, 10, 1e-9);
+    EXPECT_NEAR(v->extents.min_extent.y, 10, 1e-9);
+    EXPECT_NEAR(v->extents.max_extent.x, 80, 1e-9);
+    EXPECT_NEAR(v->extents.max_extent.y, 60, 1e-9);
+    EXPECT_EQ(v->scale.x, 1.0);
+    bool model_view = false;
+    for (int i : slots_of(b, GCO_VIEW_3D))
+      model_view = model_view || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_V_D";
+    EXPECT_TRUE(model_view);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "brep/layer_services.h"
 #include "framework/keyword_strake.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -26,6 +27,7 @@ namespace {
 class StrakeDriver : public ::testing::Test {
  protected:
   void SetUp() override {
+    install_layer_services();
     reset_options_strake();
     reset_run_state();
     // A millimetre file: design, a root solid, a detail holding a solid, a second root solid.
@@ -50,7 +52,7 @@ class StrakeDriver : public ::testing::Test {
     testsupport::run_log_capture log;
     progress_log.errors = 1;
     progress_log.info = 1;
-    EXPECT_EQ(translate_gco_to_jt(path.c_str(), tmp.file("out").c_str(), "v"), -1);
+    EXPECT_EQ(translate_gco_to_jt(path.c_str(), tmp.file("out").c_str(), "v"), 1) << log.str();
     return log.str();
   }
   testsupport::scratch_dir tmp;
@@ -97,7 +99,9 @@ TEST_F(StrakeDriver, ExternalReferencesAreResolvedAndListedAgain) {
   progress_log.errors = 1;
   progress_log.info = 1;
   progress_log.listents = 1;
-  EXPECT_EQ(translate_gco_to_jt(assy.c_str(), tmp.file("out").c_str(), "v"), -1);
+  // The placement keeps only the details (the placed file's empty solids are dropped as
+  // invalid), and both become nodes: nothing is left unwritten.
+  EXPECT_EQ(translate_gco_to_jt(assy.c_str(), tmp.file("out").c_str(), "v"), 0) << log.str();
   const std::string text = log.str();
   const size_t again = text.find("Following resolution of external references:-\n");
   ASSERT_NE(again, std::string::npos) << text;

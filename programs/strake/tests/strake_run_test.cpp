@@ -55,7 +55,7 @@ int count_of(const std::string& text, const std::string& part) {
   return n;
 }
 
-TEST(StrakeRun, BoxRunsToThePlaceholderAndConfirmsTwo) {
+TEST(StrakeRun, BoxGivesItsProductTreeAndConfirmsTwoForTheUnwrittenSolid) {
   scratch_dir tmp;
   make_box_gco(tmp);
   strake_run r = run_strake(tmp, {"box.gco", "box", "confirm", "1"});
@@ -66,8 +66,17 @@ TEST(StrakeRun, BoxRunsToThePlaceholderAndConfirmsTwo) {
   EXPECT_TRUE(has_line(r.lines, "| extended_pmi  | ON                 | JT Semantic (extended) PMI output|"));
   EXPECT_TRUE(has_line(r.lines, "  List of entities :-")) << r.log;
   EXPECT_TRUE(has_line(r.lines, "  Bsolids       1        1       ")) << r.log;
-  EXPECT_TRUE(has_line(r.lines, "ERROR: put_gco_block_dmtk - JT structure writer not available in this build (box)"))
-      << r.log;
+  // The tree is written; the solid's writer is not built yet.
+  EXPECT_TRUE(has_line(r.lines, "ERROR: WR_Bsolid_to_XT - not available in this build (gco id 1)")) << r.log;
+  // The design's attributes are the root's properties; the part file's time varies.
+  std::string dump = read_file(tmp.file("box.jtdump"));
+  const std::string key = "  .addProperty(\"MTIME\", \"";
+  const size_t mtime = dump.find(key);
+  ASSERT_NE(mtime, std::string::npos) << dump;
+  const size_t value = mtime + key.size();
+  dump.replace(value, dump.find('"', value) - value, "<time>");
+  EXPECT_EQ(dump, read_file(std::string(CAD_TESTDATA_DIR) + "/jt/strake_box.dump"));
+  EXPECT_FALSE(file_exists(tmp.file("box.jtdump.partial")));
   EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 1")) << r.log;
   // The preparation that is not built does not run unasked.
   EXPECT_FALSE(has(r.log, "validate_solids")) << r.log;

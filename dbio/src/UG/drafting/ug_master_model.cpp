@@ -9,6 +9,7 @@
 #include "dbio/src/UG/assembly/ug_assembly_walks.h"
 #include "dbio/src/UG/drafting/ug_drawing_contents.h"
 #include "dbio/src/UG/drafting/ug_drawing_ids.h"
+#include "dbio/src/UG/session/ug_output_files.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "dbio/src/UG/session/ug_session.h"
 #include "dbio/src/UG/assembly/ug_sub_parts.h"
@@ -295,8 +296,8 @@ struct mm_master {
 int make_drawing_part(mm_run& r, const mm_master& m, const std::string& part_name, tag_t* dpart,
                       bool* seed_sheet) {
   const std::string file = part_name + ".prt";
-  // Opening the target sets an earlier file of the name aside until the run ends.
-  r.last = open_target_part_ug(part_name.c_str(), UG_DRAWING_PART, m.units, false, dpart);
+  // Written beside its target until the run ends: no part places a drawing part.
+  r.last = open_target_part_ug(part_name.c_str(), UG_DRAWING_PART, m.units, false, dpart, true);
   if (r.last != 0) {
     progress_error("ERROR : creation of new part (%s)\n", part_name.c_str());
     r.abort = true;
@@ -340,7 +341,9 @@ int make_drawing_part(mm_run& r, const mm_master& m, const std::string& part_nam
 void export_tags(mm_run& r, const std::string& part_name, const std::vector<tag_t>& tags, int n,
                  const nx_export_options& options, bool* delete_flag) {
   if (n <= 0) return;
-  const int s = UF_PART_export_with_options(part_name.c_str(), n, tags.data(), &options);
+  // Into the loaded drawing part, which has its work name while the run lasts.
+  const std::string work = work_of_target_part_ug(part_name);
+  const int s = UF_PART_export_with_options(work.c_str(), n, tags.data(), &options);
   r.last = s;
   if (s == 0) return;
   report_uf_error("calling UF_PART_export_with_options", s);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/session/ug_output_files.h"
 #include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -207,6 +208,13 @@ struct ug_master_parts : ug_master_model {
     EXPECT_EQ(uc6402(sheet_view, t), 0);
     return t;
   }
+  // The walk and the end of the run: the drawing parts, written beside their targets, are
+  // moved onto them (kept where the run failed and no earlier file was there).
+  static int run_master(int* count) {
+    const int s = process_master_model(count);
+    EXPECT_EQ(end_part_files_ug(s == 0), 0);
+    return s;
+  }
   static std::vector<std::string> drawings_of(tag_t p) {
     std::vector<std::string> out;
     for (tag_t d = 0; UF_OBJ_cycle_objs_in_part(p, UF_drawing_type, &d) == 0 && d;) {
@@ -224,7 +232,7 @@ TEST_F(ug_master_parts, a_master_without_drawings_gets_its_layout_and_save) {
   ASSERT_EQ(nxk_make_object(part, 2, 0, &pt), 0);  // modified since
   nxk_clear_calls();
   int count = -1;
-  EXPECT_EQ(process_master_model(&count), 0);
+  EXPECT_EQ(run_master(&count), 0);
   EXPECT_EQ(count, 0);
   EXPECT_FALSE(called("UF_ASSEM_add_part_to_assembly"));
   EXPECT_GT(call_index("UF_PART_save"), call_index("uc6460"));
@@ -245,6 +253,12 @@ TEST_F(ug_master_parts, each_drawing_goes_into_a_drawing_part_of_its_own) {
   int count = -1;
   EXPECT_EQ(process_master_model(&count), 0) << log();
   EXPECT_EQ(count, 3);
+  // Until the run ends the earlier part stays whole under its name.
+  {
+    std::ifstream in(path("top_dr02.prt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an older drawing part\n");
+  }
+  ASSERT_EQ(end_part_files_ug(true), 0);
   EXPECT_TRUE(logged("<INFO> - Dwg 'EMPTY' has no views and no draw entities - ignored"));
   EXPECT_TRUE(logged("WARNING : Deleting Existing NX part file " + path("top_dr02.prt")));
   // Every drawing, the ignored one too, left the master, which is displayed again.
@@ -275,7 +289,7 @@ TEST_F(ug_master_parts, an_export_failure_keeps_the_master_drawings) {
   ASSERT_EQ(uc6402("D1@0", trace), 0);
   ASSERT_EQ(UF_PART_save(), 0);
   int count = -1;
-  EXPECT_EQ(process_master_model(&count), 0);
+  EXPECT_EQ(run_master(&count), 0);
   EXPECT_EQ(count, 2);  // the later drawing followed
   EXPECT_EQ(args_of("UF_PART_export_with_options").size(), 2u);
   EXPECT_TRUE(logged("<INFO> - Object '" + std::to_string(trace) + "', type '164' (subtype 0) is not transferable"))
@@ -285,7 +299,7 @@ TEST_F(ug_master_parts, an_export_failure_keeps_the_master_drawings) {
 
   env("QVL_NO_DEL_MASTER_DWGS", "1");
   env("QVL_ALWAYS_DEL_MASTER_DWGS", "1");
-  EXPECT_EQ(process_master_model(&count), 0) << log();
+  EXPECT_EQ(run_master(&count), 0) << log();
   EXPECT_TRUE(drawings_of(part).empty());
 }
 
@@ -313,7 +327,7 @@ TEST_F(ug_master_parts, view_entities_go_unless_held_back) {
     ASSERT_EQ(UF_PART_save(), 0);
     nxk_clear_calls();
     int count = -1;
-    EXPECT_EQ(process_master_model(&count), 0) << log();
+    EXPECT_EQ(run_master(&count), 0) << log();
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(logged(util_format("<INFO> - num_export_tags = %d\n", r.tags))) << log();
     tag_t opened = 0;
@@ -351,7 +365,7 @@ TEST_F(ug_master_parts, a_clashing_drawing_comes_in_as_sht1_and_is_kept) {
   sheet_with_view("D1");
   ASSERT_EQ(UF_PART_save(), 0);
   int count = -1;
-  EXPECT_EQ(process_master_model(&count), 0) << log();
+  EXPECT_EQ(run_master(&count), 0) << log();
   EXPECT_EQ(count, 1);
   tag_t opened = 0;
   nx_load_status st;
@@ -381,7 +395,7 @@ TEST_F(ug_master_parts, nothing_to_keep_ends_as_an_abort) {
   sheet_with_view("D2");
   ASSERT_EQ(UF_PART_save(), 0);
   int count = -1;
-  EXPECT_NE(process_master_model(&count), 0);
+  EXPECT_NE(run_master(&count), 0);
   EXPECT_EQ(count, 0);
   EXPECT_FALSE(called("UF_PART_export_with_options"));
   EXPECT_TRUE(logged("<INFO> - Errors processing master model - drawings NOT deleted from main part"));
@@ -402,7 +416,7 @@ TEST_F(ug_master_parts, export_options_follow_the_table) {
     env("QVL_EXPORT_OPTION", r.option);
     nxk_clear_calls();
     int count = 0;
-    EXPECT_EQ(process_master_model(&count), 0);
+    EXPECT_EQ(run_master(&count), 0);
     const std::vector<std::string> a = args_of("UF_PART_export_with_options");
     ASSERT_EQ(a.size(), 1u);
     EXPECT_NE(a[0].find(r.modes), std::string::npos) << a[0];
@@ -428,7 +442,7 @@ TEST_F(ug_master_parts, one_part_layout_and_groups_made_again) {
     ASSERT_EQ(UF_PART_save(), 0);
     nxk_clear_calls();
     int count = -1;
-    EXPECT_EQ(process_master_model(&count), 0) << log();
+    EXPECT_EQ(run_master(&count), 0) << log();
     EXPECT_EQ(count, 3);
     tag_t left = 0;
     EXPECT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_group_type, &left), 0);
@@ -473,10 +487,14 @@ TEST_F(ug_master_parts, a_seed_sheet_stays_and_is_not_kept) {
   EXPECT_TRUE(logged("<INFO> - Seed part contains 1 drawings"));
   EXPECT_TRUE(logged("<INFO> - Errors processing master model - drawings NOT deleted from main part"));
   EXPECT_FALSE(logged("<INFO> - deleting dwg"));
-  const tag_t dwg = UF_PART_ask_part_tag(path("top_dr01.prt").c_str());
+  // Still loaded, under the name it is written beside its target with.
+  const std::string work = work_of_target_part_ug(path("top_dr01.prt"));
+  EXPECT_NE(work, path("top_dr01.prt"));
+  const tag_t dwg = UF_PART_ask_part_tag(work.c_str());
   ASSERT_NE(dwg, 0);
   EXPECT_EQ(drawings_of(dwg), (std::vector<std::string>{"SHT1", "SHT1_1"}));
   EXPECT_EQ(drawings_of(part), std::vector<std::string>{"SHT1"});
+  EXPECT_EQ(end_part_files_ug(false), 0);
 }
 
 // In kwq mode the drawing part gets the migrated pattern parts on its kept sheet; the
@@ -496,7 +514,7 @@ TEST_F(ug_master_parts, kwq_patterns_and_hidden_layers_in_the_drawing_part) {
   sheet_with_view("D1");
   ASSERT_EQ(UF_PART_save(), 0);
   int count = -1;
-  EXPECT_EQ(process_master_model(&count), 0) << log();
+  EXPECT_EQ(run_master(&count), 0) << log();
   read_options.kwq = 0;
   EXPECT_EQ(count, 1);
   tag_t opened = 0;
@@ -530,7 +548,7 @@ TEST_F(ug_master_parts, equipment_id_prefix_map_and_attributes) {
   sheet_with_view("D5");
   ASSERT_EQ(UF_PART_save(), 0);
   int count = -1;
-  EXPECT_EQ(process_master_model(&count), 0) << log();
+  EXPECT_EQ(run_master(&count), 0) << log();
   run_options.equipment_id.clear();
   ug_write_state.valid_attr_list_loaded = 0;
   std::ifstream in(path("top_sk05.prt"));

@@ -30,8 +30,9 @@ struct ug_component_layer : ug_fixture {
     const double origin[3] = {0, 0, 0}, rows[6] = {1, 0, 0, 0, 1, 0};
     tag_t inst = 0;
     nx_load_status st;
+    // On the layers of its own part (-1).
     ASSERT_EQ(UF_ASSEM_add_part_to_assembly(top, path("leaf.prt").c_str(), "", "LEAF", origin,
-                                            rows, 0, &inst, &st),
+                                            rows, -1, &inst, &st),
               0);
     tag_t* occs = nullptr;
     ASSERT_EQ(UF_ASSEM_ask_part_occs_of_inst(inst, &occs), 1);

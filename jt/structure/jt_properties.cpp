@@ -1,0 +1,122 @@
+#include "jt/structure/jt_properties.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
+#include "jt/pmi/selection_sets.h"
+#include "jt/structure/jt_run_values.h"
+#include "platform/jt/jtk.h"
+
+namespace {
+
+const char* const kKnownAttributes[] = {
+    "TAG",           "REFASSYNAME", "EXT_REF_PART",   "Area",         "Volumn",
+    "NUM_ALLOC",     "view entity visibility attribute", "ORIGINAL_SUBASSY", "ORIGINAL_LEAF",
+    "PARENT DITTO",  "BOM_PROPERTY", "MPROPS",        "DENSITY",      "CAD_SOURCE",
+    "COLOUR",        "MPARTNAME",   "SELECTION_SET",
+};
+
+// A selection set named by a design attribute: its number follows "SELECTION_SET".
+void add_selection_set(const attribute& a, const std::string& text) {
+  const char* at = std::strstr(a.name, "SELECTION_SET");
+  if (!at || text.empty()) return;
+  SelectionSetList& list = make_selection_set_list();
+  if (list.findSetByName(text.c_str()) >= 0) return;
+  const int position = list.addSet(text.c_str());
+  list.setNumber(position, std::atoi(at + std::strlen("SELECTION_SET")));
+}
+
+}  // namespace
+
+std::string attribute_value_text(const attribute& a) {
+  std::string out;
+  if (!a.values) return out;
+  if (a.kind == 't') {
+    for (int i = 0; i < a.count; ++i) {
+      if (i) out += ' ';
+      if (a.values[i].t) out += a.values[i].t;
+    }
+    return out;
+  }
+  if (a.kind == 'c') {
+    for (int i = 0; i < a.count; ++i) out += a.values[i].c;
+    return out;
+  }
+  char cell[40];
+  for (int i = 0; i < a.count; ++i) {
+    if (a.kind == 'd')
+      std::snprintf(cell, sizeof cell, "%.16g", a.values[i].d);
+    else if (a.kind == 'f')
+      std::snprintf(cell, sizeof cell, "%.6g", static_cast<double>(a.values[i].f));
+    else if (a.kind == 'i')
+      std::snprintf(cell, sizeof cell, "%d", a.values[i].i);
+    else if (a.kind == 's')
+      std::snprintf(cell, sizeof cell, "%d", static_cast<int>(a.values[i].s));
+    else
+      continue;
+    if (!out.empty()) out += ' ';
+    out += cell;
+  }
+  return out;
+}
+
+int is_known_attribute(const char* name) {
+  if (!name) return 0;
+  for (const char* k : kKnownAttributes)
+    if (std::strcmp(name, k) == 0) return 1;
+  return 0;
+}
+
+int write_node_properties(gco_block* block, int gco_id, JtkHierarchy* node) {
+  if (!node || !block) return 0;
+  gco_slot* s = gco_slot_at(block, gco_id);
+  if (!s || !s->attrs || !s->attrs->items) return 0;
+  const bool design = s->header && s->header->type == GCO_DESIGN;
+  int written = 0;
+  for (int i = 0; i < s->attrs->count; ++i) {
+    const attribute& a = s->attrs->items[i];
+    const std::string text = attribute_value_text(a);
+    if (design && std::strstr(a.name, "SELECTION_SET")) {
+      add_selection_set(a, text);
+      continue;
+    }
+    if (!a.name[0] || is_known_attribute(a.name)) continue;
+    if (node->addProperty(JtkString(a.name), JtkString(text.c_str(), static_cast<int>(text.size()))))
+      ++written;
+  }
+  return written;
+}
+
+int export_selection_sets(JtkUnitHierarchy* node) {
+  SelectionSetList* list = selection_set_list();
+  if (!list || !node) return 0;
+  int made = 0;
+  for (int k = 0; k < list->count(); ++k) {
+    JtkPMIEntity* group = JtkEntityFactory::createPMI(146, node);
+    if (!group) return -1;
+    group->setId(++jt_run.running_pmi_id);
+    group->setName(JtkString(list->getName(k)));
+    ++made;
+    const int n = list->getMembers(1, k, nullptr, nullptr, nullptr);
+    if (n <= 0) continue;
+    std::vector<int> ids(n), kinds(n), nodes(n);
+    list->getMembers(0, k, ids.data(), kinds.data(), nodes.data());
+    for (int m = 0; m < n; ++m) {
+      JtkPMIReference* from = JtkEntityFactory::createPMIReference();
+      JtkPMIReference* to = JtkEntityFactory::createPMIReference();
+      if (!from || !to) return -1;
+      from->setEntityId(group->getId());
+      from->setEntityType(31);
+      to->setEntityId(ids[m]);
+      to->setEntityType(kinds[m]);
+      node->addPMIAssociation(14, from, to);
+      from->unref();
+      to->unref();
+    }
+  }
+  return made;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Properties of the JT nodes: the attributes of the entity a node stands for, less the
+// known attributes the system keeps for itself; design attributes that name selection
+// sets become sets of the run's list.
+
+#include <string>
+
+#include "gco/block.h"
+
+struct attribute;
+class JtkHierarchy;
+
+// The text of an attribute's values: doubles "%.16g", floats "%.6g", ints "%d", the
+// characters or the text otherwise; several values separated by one blank.
+std::string attribute_value_text(const attribute& a);
+
+// 1 when the attribute name is one the property writer keeps out of JT properties.
+int is_known_attribute(const char* name);
+
+// Writes the JT properties of node from the attributes of entity gco_id (block not null);
+// with a null block only those that come from no entity (none yet). Attributes named
+// "...SELECTION_SET<n>..." add a set (name the attribute's text, number n) to the run's
+// selection-set list when the list has no set of that name. The number of properties
+// written.
+int write_node_properties(gco_block* block, int gco_id, JtkHierarchy* node);
+
+class JtkUnitHierarchy;
+
+// The run's selection sets as design groups of node (PMI type 146, named after the set,
+// each with the next running PMI id), every member tied to its group by an association of
+// reason 14. The number of groups made; -1 when one could not be made.
+int export_selection_sets(JtkUnitHierarchy* node);
