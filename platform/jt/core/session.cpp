@@ -9,7 +9,7 @@
 #include <deque>
 #include <fstream>
 
-#include "framework/fault_spec.h"
+#include "framework/fault_lists.h"
 #include "platform/jt/core/state.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/fault_spec.h"
+#include "framework/fault_lists.h"
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/uf_fonts.h"
 #include "platform/nxopen/uf_legacy.h"

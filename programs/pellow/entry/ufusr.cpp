@@ -14,7 +14,7 @@
 #include "programs/pellow/actions/export_3dpdf.h"
 #include "programs/pellow/actions/export_part.h"
 #include "programs/pellow/actions/upload_xr.h"
-#include "programs/pellow/part_spec.h"
+#include "programs/pellow/part_names.h"
 #include "programs/pellow/session_state.h"
 #include "programs/pellow/ui_messages.h"
 

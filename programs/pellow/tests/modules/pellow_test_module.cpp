@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/nxopen/uf.h"
-#include "programs/pellow/part_spec.h"
+#include "programs/pellow/part_names.h"
 #include "programs/pellow/session_state.h"
 #include "programs/pellow/ui_messages.h"
 

@@ -1,4 +1,4 @@
-#include "framework/fault_spec.h"
+#include "framework/fault_lists.h"
 
 #include <charconv>
 

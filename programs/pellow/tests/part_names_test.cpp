@@ -10,7 +10,7 @@
 
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
-#include "programs/pellow/part_spec.h"
+#include "programs/pellow/part_names.h"
 #include "programs/pellow/session_state.h"
 #include "testsupport/test_support.h"
 

@@ -1,6 +1,6 @@
 // The name the translators find a part by, from NX Manager's "%" specification.
 
-#include "programs/pellow/part_spec.h"
+#include "programs/pellow/part_names.h"
 
 #include <unistd.h>
 
@@ -26,7 +26,7 @@ struct named {
     access = text[0] && ::access(text, F_OK) == 0 ? 0 : -1;
   }
   bool loaded_on_disk() const { return known && load_status == 1 && access == 0; }
-  // An empty name is never chosen: it would lose the specification.
+  // An empty name is never chosen: it would lose the part name NX gave.
   bool choosable() const { return known && text[0]; }
 };
 
