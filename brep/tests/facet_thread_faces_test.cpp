@@ -481,6 +481,25 @@ TopoDS_Shape lofted_thread_bolt(double turns) {
   return BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(head, shank).Shape(), thread).Shape();
 }
 
+// Every check of the real models on a shape facetted at rel of its size: all faces facetted,
+// no fault, no zero-area facet, areas and volume within the tolerance's bound, no facet off
+// its surface and no gap in the mesh.
+void expect_every_check(const TopoDS_Shape& shape, const char* name, double rel) {
+  realmodels::facet_figures g;
+  g.facet_rel = rel;
+  g.measure_deviation = true;
+  std::string why;
+  ASSERT_EQ(realmodels::check_facetting(shape, name, &g, &why), 0) << why;
+  EXPECT_EQ(g.faults_before, 0) << g.first_fault;
+  EXPECT_EQ(g.facetted, g.faces);
+  EXPECT_EQ(g.zero_area_facets, 0);
+  EXPECT_EQ(g.area_faults, 0);
+  EXPECT_EQ(g.volume_failed, 0);
+  EXPECT_NEAR(g.volume, g.occt_volume, g.occt_area * g.tol);
+  EXPECT_LE(g.deviation, g.tol);
+  EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
+}
+
 TEST_F(SolidFacetLeftOutFaces, BoltWithLoftedThreadMeetsEveryCheck) {
   const TopoDS_Shape shape = lofted_thread_bolt(10);
   ASSERT_FALSE(shape.IsNull());
@@ -488,19 +507,7 @@ TEST_F(SolidFacetLeftOutFaces, BoltWithLoftedThreadMeetsEveryCheck) {
   for (double rel : {1e-2, 3e-3}) {
     SCOPED_TRACE(rel);
     freshrun::reset_run();
-    realmodels::facet_figures g;
-    g.facet_rel = rel;
-    g.measure_deviation = true;
-    std::string why;
-    ASSERT_EQ(realmodels::check_facetting(shape, "lofted bolt", &g, &why), 0) << why;
-    EXPECT_EQ(g.faults_before, 0) << g.first_fault;
-    EXPECT_EQ(g.facetted, g.faces);
-    EXPECT_EQ(g.zero_area_facets, 0);
-    EXPECT_EQ(g.area_faults, 0);
-    EXPECT_EQ(g.volume_failed, 0);
-    EXPECT_NEAR(g.volume, g.occt_volume, g.occt_area * g.tol);
-    EXPECT_LE(g.deviation, g.tol);
-    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
+    expect_every_check(shape, "lofted bolt", rel);
   }
 }
 
@@ -519,19 +526,7 @@ TEST_F(SolidFacetLeftOutFaces, BoltWithSweptThreadMeetsEveryCheck) {
     const TopoDS_Shape shape = swept_thread_bolt(row.turns);
     ASSERT_FALSE(shape.IsNull());
     ASSERT_TRUE(occtbrep::occt_valid(shape));
-    realmodels::facet_figures g;
-    g.facet_rel = row.rel;
-    g.measure_deviation = true;
-    std::string why;
-    ASSERT_EQ(realmodels::check_facetting(shape, "bolt", &g, &why), 0) << why;
-    EXPECT_EQ(g.faults_before, 0) << g.first_fault;
-    EXPECT_EQ(g.facetted, g.faces);
-    EXPECT_EQ(g.zero_area_facets, 0);
-    EXPECT_EQ(g.area_faults, 0);
-    EXPECT_EQ(g.volume_failed, 0);
-    EXPECT_NEAR(g.volume, g.occt_volume, g.occt_area * g.tol);
-    EXPECT_LE(g.deviation, g.tol);
-    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
+    expect_every_check(shape, "bolt", row.rel);
   }
 }
 

@@ -484,30 +484,11 @@ TopoDS_Shape variable_fillet() {
   return mk.IsDone() ? mk.Shape() : TopoDS_Shape();
 }
 
+TopoDS_Shape filleted_hole_grid(int n, double spacing, double radius, double fillet);
+
 // A plate 10 n x 10 n x 4 minus an n x n grid of cylinders of radius 2.5, the top edge of
 // each hole filleted by 0.5.
-TopoDS_Shape holed_plate(int n) {
-  const TopoDS_Shape plate = BRepPrimAPI_MakeBox(10.0 * n, 10.0 * n, 4).Shape();
-  TopTools_ListOfShape args, tools;
-  args.Append(plate);
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5 + 10.0 * i, 5 + 10.0 * j, -1), gp_Dir(0, 0, 1)), 2.5, 6).Shape());
-  BRepAlgoAPI_Cut cut;
-  cut.SetArguments(args);
-  cut.SetTools(tools);
-  cut.Build();
-  if (!cut.IsDone()) return TopoDS_Shape();
-  BRepFilletAPI_MakeFillet mk(cut.Shape());
-  for (TopExp_Explorer ex(cut.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) {
-    double f, l;
-    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), f, l);
-    if (c.IsNull() || c->DynamicType() != STANDARD_TYPE(Geom_Circle)) continue;
-    if (c->Value(f).Z() > 3.9) mk.Add(0.5, TopoDS::Edge(ex.Current()));
-  }
-  mk.Build();
-  return mk.IsDone() ? mk.Shape() : TopoDS_Shape();
-}
+TopoDS_Shape holed_plate(int n) { return filleted_hole_grid(n, 10, 2.5, 0.5); }
 
 std::vector<TopoDS_Wire> twisted_squares() {
   std::vector<TopoDS_Wire> w;
@@ -516,7 +497,6 @@ std::vector<TopoDS_Wire> twisted_squares() {
 }
 
 TopoDS_Shape filled_patch(double side);
-TopoDS_Shape filleted_hole_grid(int n, double spacing, double radius, double fillet);
 TopoDS_Shape tiny_joint_slot(double tiny);
 TopoDS_Shape degenerate_patch(double side);
 TopoDS_Shape cone_patch(double angle, double u0, double u1, double v0, double v1);
