@@ -10,6 +10,8 @@
 
 #include <cstddef>
 
+#include "geometry/curves/unroll.h"
+
 // Degrees taken by the fixed form through bspline_basis_derivs_fixed_any.
 constexpr int kFixedBasisMaxDegree = 12;
 // The fixed form makes the values' steps two at a time from this degree.
@@ -57,7 +59,7 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
     // right[k] as the general form's; lrev holds its left backwards (lrev[P - k] =
     // left[k]), so that the left[j - r] a row reads for r, r + 1 lie side by side.
     double right[W + 1], lrev[W + 1];
-#pragma GCC unroll 16
+CAD_UNROLL(16)
     for (int k = 1; k <= P; ++k) {
       right[k] = U[s + k] - t;
       lrev[P - k] = t - U[s + 1 - k];
@@ -67,11 +69,11 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
     // left[j - r] * temp of the step before, not a sum: the two are made side by side,
     // each lane the general loop's operations on its operands in its order (saved +
     // right * temp keeps saved first).
-#pragma GCC unroll 16
+CAD_UNROLL(16)
     for (int j = 1; j <= P; ++j) {
       double saved = 0.0;
       int r = 0;
-#pragma GCC unroll 16
+CAD_UNROLL(16)
       for (; r + 1 < j; r += 2) {
         const v2d rt = *(const v2du*)&right[r + 1];
         const v2d lt = *(const v2du*)&lrev[P - j + r];
@@ -97,12 +99,12 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
     ndu[0][0] = 1.0;
     // Unrolled whole, the tables become named values the compiler schedules around the
     // divisions; the operations and their order stay those of the loops.
-#pragma GCC unroll 16
+CAD_UNROLL(16)
     for (int j = 1; j <= P; ++j) {
       left[j] = t - U[s + 1 - j];
       right[j] = U[s + j] - t;
       double saved = 0.0;
-#pragma GCC unroll 16
+CAD_UNROLL(16)
       for (int r = 0; r < j; ++r) {
         ndu[j][r] = right[r + 1] + left[j - r];
         const double temp = ndu[r][j - 1] / ndu[j][r];
@@ -123,11 +125,11 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
   // the general loop below runs). Independent quotients are divided two at a time: each
   // lane is the same division.
   bool numbers = true;
-#pragma GCC unroll 16
+CAD_UNROLL(16)
   for (int r = 0; r < P; ++r) numbers &= diff(P, r) == diff(P, r);
   if (nd <= 2 && numbers) {
     double inv[P + 1];
-#pragma GCC unroll 16
+CAD_UNROLL(16)
     for (int r = 0; r + 1 < P; r += 2) {
       const v2d x = {diff(P, r), diff(P, r + 1)};
       const v2d one = {1.0, 1.0};
@@ -139,7 +141,7 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
     if (nd == 1) {
       // The general recurrence's first order, written out: two terms per function.
       const double f = P;
-#pragma GCC unroll 16
+CAD_UNROLL(16)
       for (int r = 0; r <= P; ++r) {
         double d = 0.0;
         if (r >= 1) d = inv[r - 1] * value(r - 1, P - 1);
@@ -157,7 +159,7 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
       const double f1 = P;
       const double f2 = f1 * (P - 1);
       double q_lo[P + 1], q_hi[P + 1], q_mid[P + 1];
-#pragma GCC unroll 16
+CAD_UNROLL(16)
       for (int k = 0; k <= P - 2; ++k) {
         const v2d num = {inv[k + 1], inv[k]};
         const v2d den = {diff(P - 1, k), diff(P - 1, k)};
@@ -165,7 +167,7 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
         q_lo[k + 2] = q[0];  // a10 of function k + 2 over row P - 1 at k
         q_hi[k] = q[1];      // -a11 of function k over the same
       }
-#pragma GCC unroll 16
+CAD_UNROLL(16)
       for (int r = 1; r <= P - 1; r += 2) {
         if (r + 1 <= P - 1) {
           const v2d num = {-inv[r] - inv[r - 1], -inv[r + 1] - inv[r]};
@@ -177,7 +179,7 @@ int bspline_basis_derivs_fixed(const double* U, double t, int nderiv, int first,
           q_mid[r] = (-inv[r] - inv[r - 1]) / diff(P - 1, r - 1);
         }
       }
-#pragma GCC unroll 16
+CAD_UNROLL(16)
       for (int r = 0; r <= P; ++r) {
         double d1 = 0.0, d2 = 0.0;
         if (r >= 1) d1 = inv[r - 1] * value(r - 1, P - 1);

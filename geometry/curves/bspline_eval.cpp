@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/run_log.h"
+#include "geometry/curves/unroll.h"
 #include "geometry/curves/bspline_basis_fixed.h"
 #include "geometry/curves/knots.h"
 #include "geometry/curves/pcurve_kind_eval.h"
@@ -154,7 +155,7 @@ int curve_derivs3_fixed(const double* points, const double* weights, bool ration
     for (int d = 0; d <= nderiv; ++d) {
       const double* N = basis + d * W;
       double s0 = 0.0, s1 = 0.0, s2 = 0.0;
-#pragma GCC unroll 16
+CAD_UNROLL(16)
       for (int j = 0; j <= P; ++j) {
         s0 += N[j] * X[3 * j];
         s1 += N[j] * X[3 * j + 1];
@@ -170,7 +171,7 @@ int curve_derivs3_fixed(const double* points, const double* weights, bool ration
     for (int d = 0; d <= nderiv; ++d) {
       const double* N = basis + d * W;
       double s0 = 0.0, s1 = 0.0, s2 = 0.0, sw = 0.0;
-#pragma GCC unroll 16
+CAD_UNROLL(16)
       for (int j = 0; j <= P; ++j) {
         const double nw = N[j] * w[j];
         sw += nw;

@@ -1,5 +1,7 @@
 #include "geometry/curves/span_poly.h"
 
+#include "geometry/curves/unroll.h"
+
 namespace {
 
 // span_poly_from_net_general with the degree and dim fixed: the same operations in the same
@@ -11,9 +13,9 @@ int span_poly_fixed(const double* U, int s, const double* points, span_poly* sp)
   if (!(hi > lo)) return -1;
   const double half = 0.5 * (hi - lo), mid = lo + half;
   double inv[P][P];
-#pragma GCC unroll 16
+CAD_UNROLL(16)
   for (int w = 1; w <= P; ++w)
-#pragma GCC unroll 16
+CAD_UNROLL(16)
     for (int r = 0; r < w; ++r) {
       const double d = U[s + 1 + r] - U[s + 1 + r - w];
       if (!(d > 0.0)) return -1;
@@ -21,10 +23,10 @@ int span_poly_fixed(const double* U, int s, const double* points, span_poly* sp)
     }
   double B[P + 1][P + 1];
   B[0][0] = 1.0;
-#pragma GCC unroll 16
+CAD_UNROLL(16)
   for (int j = 1; j <= P; ++j) {
     double saved = 0.0;
-#pragma GCC unroll 16
+CAD_UNROLL(16)
     for (int r = 0; r < j; ++r) {
       const double temp = B[j - 1][r] * inv[j - 1][r];
       B[j][r] = saved + (U[s + 1 + r] - mid) * temp;
@@ -33,14 +35,14 @@ int span_poly_fixed(const double* U, int s, const double* points, span_poly* sp)
     B[j][j] = saved;
   }
   double q[P + 1][4];
-#pragma GCC unroll 16
+CAD_UNROLL(16)
   for (int j = 0; j <= P; ++j)
     for (int c = 0; c < 4; ++c) q[j][c] = c < DIM ? points[j * DIM + c] : 0.0;
-#pragma GCC unroll 16
+CAD_UNROLL(16)
   for (int k = 0; k <= P; ++k) {
     if (k > 0) {
       const double step = (P - k + 1) * half / k;
-#pragma GCC unroll 16
+CAD_UNROLL(16)
       for (int j = 0; j <= P - k; ++j) {
         const double f = step * inv[P - k][j];
         for (int c = 0; c < 4; ++c) q[j][c] = f * (q[j + 1][c] - q[j][c]);
@@ -48,7 +50,7 @@ int span_poly_fixed(const double* U, int s, const double* points, span_poly* sp)
     }
     const double* N = B[P - k];
     double sum[4] = {0.0, 0.0, 0.0, 0.0};
-#pragma GCC unroll 16
+CAD_UNROLL(16)
     for (int j = 0; j <= P - k; ++j)
       for (int c = 0; c < 4; ++c) sum[c] += N[j] * q[j][c];
     for (int c = 0; c < 4; ++c) sp->a[k][c] = sum[c];

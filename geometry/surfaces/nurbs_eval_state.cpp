@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/run_log.h"
+#include "geometry/curves/unroll.h"
 #include "geometry/curves/bspline_basis_fixed.h"
 #include "geometry/curves/bspline_eval.h"
 #include "gco/uniform_knots.h"
@@ -275,7 +276,7 @@ template <class Sums, int P, int Q, bool Rational>
   Sums sums;
   for (int l = 0; l <= q; ++l) {
     const double* row = t.s->rows[t.vh + l] + 4 * t.uh;
-#pragma GCC unroll 4
+CAD_UNROLL(4)
     for (int i = 0; i <= p; ++i) {
       const double* Pt = row + 4 * i;
       sums.add(Pt, Rational ? Pt[3] : 1.0, t.Nu[i], t.dNu[i], t.Nv[l], t.dNv[l]);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/run_log.h"
+#include "geometry/curves/unroll.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/knots.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
@@ -104,7 +105,7 @@ template <bool Wide>
         const double* row = surf->rows[fv + kv] + 4 * fu;
         const double M = Nv[kv];
         const v4d m = {M, M, M, M};
-#pragma GCC unroll 4
+CAD_UNROLL(4)
         for (int ju = 0; ju <= pu; ++ju) {
           const double* P = row + 4 * ju;
           const double N = Nu[ju];
