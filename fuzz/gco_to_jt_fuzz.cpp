@@ -2,6 +2,8 @@
 // then the JT export (preparation passes, product structure, leaf-part dispatch and the
 // stand-in's output) into a scratch name. Any crash, overrun, leak, undefined behaviour or
 // a walk that does not end (a cycle of dittos) is a finding; a failed read or write is not.
+// Then every annotation's associations to geometry (its AT-TYPE texts or datum list) are
+// made for a dimension written into a scratch part of the product.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,12 +16,49 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/block.h"
+#include "gco/attributes.h"
+#include "gco/entity_header.h"
 #include "gco/file_reader.h"
+#include "jt/geometry/jt_run_tables.h"
+#include "jt/pmi/pmi_associations.h"
 #include "jt/structure/jt_export.h"
+#include "parasolid/bridge/entity_properties.h"
+#include "platform/jt/jtk.h"
 #include "platform/jt/standin.h"
 
 namespace {
 std::string g_out;
+
+// The PMI entry writes annotations in a later build; until then the associations run here,
+// each on a dimension with up to three leaders and the next running PMI id.
+void associate_annotations(gco_block* block, uint8_t flags) {
+  if (!jt_run.root) return;
+  jt_options.occur_tree = flags & 8 ? 1 : 0;
+  jt_options.pmi_assoc_inst = flags & 16 ? 1 : 0;
+  jt_options.create_point_as_ref_point = flags & 32 ? 1 : 0;
+  jt_options.wr_ref_planes = flags & 64 ? 1 : 0;
+  // Every face and edge of the solid table taken as written, so that targets are found.
+  if (flags & 128)
+    for (entity_property_row& row : entity_property_table) {
+      for (entity_property_entry& e : row.faces) e.used = 1;
+      for (entity_property_entry& e : row.edges) e.used = 1;
+    }
+  JtkPart* part = JtkEntityFactory::createPart("pmi", 0);
+  if (!part || !jt_run.root->addChild(part)) return;
+  part->setId(-7);
+  int written = 0;
+  for (int i = 0; i < block->count && written < 64; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id < 0 || !s.header || (s.header->type != GCO_DIMENSION2 && !has_attr_code(block, i, AT_TYPE_ATTR_CODE)))
+      continue;
+    auto* d = static_cast<JtkPMIAnnotation*>(JtkEntityFactory::createPMI(JtkPMI_DIMENSION, part));
+    if (!d) return;
+    d->setId(++jt_run.running_pmi_id);
+    for (int l = 0; l < (i + flags) % 4; ++l) d->addLeader();
+    addPMIGeometryAssociations(part, block, i);
+    ++written;
+  }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -51,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && (data[0] & 2)) jt_options.brep_type = 0;
     if (size > 0 && (data[0] & 4)) jt_options.collapse_mode = 0;
     put_gco_block_dmtk(g_out.c_str(), &block);
+    associate_annotations(&block, size > 0 ? data[0] : 0);
   }
   free_gco_block(&block);
   jtk_reset();

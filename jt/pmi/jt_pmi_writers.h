@@ -7,6 +7,7 @@
 
 class JtkUnitHierarchy;
 class JtkPointSet;
+class JtkString;
 
 // 0, or -1 (not built).
 int writePMIEntity(JtkUnitHierarchy* part, gco_block* block, int gco_id);
@@ -18,3 +19,6 @@ int captureModelView(JtkUnitHierarchy* part, gco_slot* slots, int gco_id);
 int writeModelViews(JtkUnitHierarchy* part, gco_slot* slots);
 // The number of sets looked at, or -1.
 int writePointsAsRefPoints(JtkPointSet* points, gco_block* block);
+// [in/out] text: the fidelity text of annotation gco_id appended (its kind word and
+// content). 0, or -1 (not built).
+int getCadPmiString(gco_block* block, int gco_id, JtkString& text);

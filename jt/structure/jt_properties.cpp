@@ -7,6 +7,7 @@
 
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
+#include "jt/pmi/reference_paths.h"
 #include "jt/pmi/selection_sets.h"
 #include "jt/structure/jt_run_values.h"
 #include "platform/jt/jtk.h"
@@ -111,8 +112,10 @@ int export_selection_sets(JtkUnitHierarchy* node) {
       if (!from || !to) return -1;
       from->setEntityId(group->getId());
       from->setEntityType(31);
+      setReferenceToNode(node->getId(), from);
       to->setEntityId(ids[m]);
       to->setEntityType(kinds[m]);
+      setReferenceToNode(nodes[m], to);
       node->addPMIAssociation(14, from, to);
       from->unref();
       to->unref();

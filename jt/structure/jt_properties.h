@@ -28,5 +28,6 @@ class JtkUnitHierarchy;
 
 // The run's selection sets as design groups of node (PMI type 146, named after the set,
 // each with the next running PMI id), every member tied to its group by an association of
-// reason 14. The number of groups made; -1 when one could not be made.
+// reason 14: from the group (type 31, the path from the root to node) to the member (its id
+// and kind, the path from the root to its node). The number of groups made; -1 when one could not be made.
 int export_selection_sets(JtkUnitHierarchy* node);

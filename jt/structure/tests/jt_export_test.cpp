@@ -428,7 +428,8 @@ namespace {
 // holds is written or reported, and the product has a root.
 TEST(JtExportSeeds, EverySeedRunsThroughTheExport) {
   install_layer_services();
-  for (const char* name : {"every_type.gco", "points.gco", "box.gco"}) {
+  for (const char* name : {"every_type.gco", "points.gco", "box.gco", "at_type_fields.gco", "at_type_numbers.gco",
+                           "at_type_dittos.gco"}) {
     SCOPED_TRACE(name);
     reset_options();
     reset_run_state();

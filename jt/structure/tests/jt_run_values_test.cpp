@@ -38,13 +38,22 @@ TEST_F(RunValues, MappedGeometryWithTheSolidTable) {
   EXPECT_EQ(entity_property_table[0].faces.size(), 6u);
   EXPECT_EQ(entity_property_table[0].edges.size(), 12u);
   const int face = block.slots[cube.faces[2]].id;
-  entity_property_table[0].edges[5].new_ids = {7001, 7002};
+  const int other_face = block.slots[cube.faces[3]].id;
+  const int mapped = entity_property_table[0].edges[5].slot_id;
   std::vector<int> ids;
   int n = -1;
+  // Nothing written yet: a face of the table is no geometry, an edge falls back to its curve.
+  EXPECT_EQ(findMappedGeometry(&block, GCO_FACE, face, &n, ids), 0);
+  EXPECT_EQ(findMappedGeometry(&block, GCO_EDGE, mapped, &n, ids), -1);
+  // Written: handed out by the XT route (the used mark), or in the part mapping table.
+  entity_property_table[0].faces[2].used = 1;
+  entity_property_table[0].edges[5].used = 1;
+  entity_property_table[0].edges[5].new_ids = {7001, 7002};
+  jt_run.part_mapping->addTo(other_face, 40);
   EXPECT_EQ(findMappedGeometry(&block, GCO_FACE, face, &n, ids), 1);
   EXPECT_EQ(ids, std::vector<int>{face});
+  EXPECT_EQ(findMappedGeometry(&block, GCO_FACE, other_face, &n, ids), 1);
   // The edge table keeps the solid's edges in the order its faces use them.
-  const int mapped = entity_property_table[0].edges[5].slot_id;
   EXPECT_EQ(findMappedGeometry(&block, GCO_EDGE, mapped, &n, ids), 1);
   EXPECT_EQ(ids, (std::vector<int>{mapped, 7001, 7002}));
   EXPECT_EQ(n, 3);
