@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs fennick on the bundled sample part: the REZUR
 # part goes to a GCO file, with fennick's entity report and its run log printed; then the
-# way back: lumbra writes that GCO file as a REZUR part, with its run log. Then orvell
-# on the same part as a second example: its NX write leg writes the part's curves and
-# surfaces into a part of our NX stand-in; the run ends in "Siemens NX(2506) file
-# successfully created".
+# way back: lumbra writes that GCO file as a REZUR part, with its run log. Only those two
+# programs are built, without debug information, so set-up stays short; `cmake --build build`
+# then builds the rest.
 # Arguments are passed on to fennick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"$(nproc)" --target fennick lumbra orvell
+cmake -S . -B build -G Ninja -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
+cmake --build build -j"$(nproc)" --target fennick lumbra
 out=$(mktemp -d)
 export QVC_TEMP_DIR="$out"
 set +e
@@ -48,14 +47,4 @@ else
   echo "No GCO file to read back."
   back=1
 fi
-echo
-echo "Second example: orvell, REZUR part to NX part (a part of our NX stand-in). Its curves and"
-echo "surfaces are written; the run ends in \"Siemens NX(2506) file successfully created\"."
-set +e
-build/bin/orvell testdata/sample/bracket "$out/bracket.prt" >/dev/null
-ocode=$?
-set -e
-echo "orvell returned completion code $ocode"
-grep -m1 "Siemens NX(2506) file" "$out/qvcprogress05.log" || true
-echo "Run log: $out/qvcprogress05.log"
 [ "$code" -eq 0 ] && [ "$back" -eq 0 ]
