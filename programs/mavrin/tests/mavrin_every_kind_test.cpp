@@ -198,4 +198,40 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
   }
 }
 
+// With the rendered PMI read (`read_pmi`) the text comes back as a note of strokes whose
+// string is one blank: mavrin's REZUR writer skips a label without text, so the run does not
+// confirm 0 (completion 1, confirm 2). fennick reads mavrin's part back with confirm 0: the
+// graphics structure behind its drawing and view (records 106-109) is no entity it drops.
+TEST(MavrinEveryKind, ARenderedNoteNotWrittenIsNoSuccess) {
+  scratch_dir tmp;
+  ::mkdir(tmp.file("lib").c_str(), 0755);
+  using namespace rezur_fixture;
+  const std::string in = tmp.file("every");
+  ASSERT_EQ(write_part_folder(in, build_pd(every_kind_part(2))), 0);
+  ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(2))), 0);
+  const std::vector<std::string> env = {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib")};
+  const program_log o = run(tmp, "orvell", {in, tmp.file("part.prt"), "confirm", "1"}, "orvell.log", env);
+  EXPECT_EQ(o.run.exit_code, 0) << o.log;
+  EXPECT_EQ(o.log.find("unknown entity type"), std::string::npos) << o.log;
+  const program_log m =
+      run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", "read_pmi"}, "mavrin.log", env);
+  EXPECT_NE(m.log.find("has no text. Ignored."), std::string::npos) << m.log;
+  EXPECT_EQ(m.run.exit_code, 1) << m.log;
+  EXPECT_NE(m.log.find("UG->REZUR returning completion code 1\n"), std::string::npos) << m.log;
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
+  const program_log f = run(tmp, "fennick", {tmp.file("back"), tmp.file("back.gco"), "confirm", "3"}, "fennick.log", env);
+  EXPECT_EQ(f.run.exit_code, 0) << f.log;
+  EXPECT_EQ(f.log.find("unknown entity type"), std::string::npos) << f.log;
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0"});
+  gco_block a, b;
+  read_part(in, &a);
+  read_part(tmp.file("back"), &b);
+  const std::map<int, int> want = kinds_of(a), got = kinds_of(b);
+  for (int kind : {GCO_POINT, GCO_CONIC, GCO_PLANE, GCO_BSOLID})
+    EXPECT_EQ(got.count(kind) ? got.at(kind) : 0, want.count(kind) ? want.at(kind) : 0) << "kind " << kind;
+  EXPECT_EQ(got.count(GCO_DIMENSION2), 0u);
+  free_gco_block(&a);
+  free_gco_block(&b);
+}
+
 }  // namespace

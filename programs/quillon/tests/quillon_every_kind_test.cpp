@@ -462,8 +462,8 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
 
 // A drawing of millimetres with one view over the model, in both GCO forms, read with the
 // draft setting: the drawing comes back with its name, units, sheet and scale, its view (as
-// NX names the member view of the model view the writer makes, "<name>_D@1") with its window
-// and scale, and that model view as a 3D view; both runs confirm 0.
+// NX names the member view of the model view the writer makes, "<name>_D@1") with its window,
+// scale, model origin and depth range, and that model view as a 3D view; both runs confirm 0.
 TEST(QuillonEveryKind, ADrawingWithAView) {
   for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
     SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
@@ -491,6 +491,8 @@ TEST(QuillonEveryKind, ADrawingWithAView) {
     ASSERT_FALSE(c.quillon_log.empty());
     EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
     EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")});
+    // The drawing read leaves the model displayed, so every 3D view is visited afterwards.
+    EXPECT_FALSE(testsupport::any_line_contains(c.quillon_log, "from uc6449")) << logs;
     gco_block& b = c.out.b;
     EXPECT_EQ(slots_of(b, GCO_STRING).size(), 1u);
     const std::vector<int> drawings = slots_of(b, GCO_DRAWING), views = slots_of(b, GCO_VIEW);
@@ -512,6 +514,12 @@ TEST(QuillonEveryKind, ADrawingWithAView) {
     EXPECT_NEAR(v->extents.max_extent.x, 80, 1e-9);
     EXPECT_NEAR(v->extents.max_extent.y, 60, 1e-9);
     EXPECT_EQ(v->scale.x, 1.0);
+    // The model origin lands where it was placed, whatever the fit did to the view's centre,
+    // and the depth range keeps its order.
+    EXPECT_NEAR(v->model_origin.x, 20, 1e-9);
+    EXPECT_NEAR(v->model_origin.y, 20, 1e-9);
+    EXPECT_EQ(v->zmin, -1000.0);
+    EXPECT_EQ(v->zmax, 1000.0);
     bool model_view = false;
     for (int i : slots_of(b, GCO_VIEW_3D))
       model_view = model_view || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_V_D";
