@@ -367,10 +367,10 @@ TEST(QuillonEveryKind, OnePartUsedTwice) {
 
 // The every-kind REZUR part through fennick (with its figure map and properties) -> dresk ->
 // quillon (semantic PMI), in both GCO forms and both REZUR precisions. What dresk cannot
-// write (the drawing of units NX does not take, its realm, the second view, the hatch without
-// boundary, the mapped figure's ditto) is logged and makes it complete with 1 and confirm 2;
-// the rest comes back as docs/round-trips.md says, and quillon, which read all there was,
-// confirms 0.
+// write (the drawing of units NX does not take, its realm, the second view, the mapped
+// figure's ditto) is logged and makes it complete with 1 and confirm 2; the hatch without
+// boundary is logged and written as an assorted-parts dimension; the rest comes back as
+// docs/round-trips.md says, and quillon, which read all there was, confirms 0.
 TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
   struct row {
     int precision;
@@ -425,8 +425,7 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &c.out.b), 0);
     gco_block& a = in.b;
     gco_block& b = c.out.b;
-
-    // Not written, so not read.
+    // Not written, so not read; the hatch comes back as a dimension (below).
     for (int kind : {GCO_DRAWING, GCO_VIEW, GCO_XHATCH, GCO_DETAIL, GCO_DITTO}) {
       EXPECT_FALSE(slots_of(a, kind).empty()) << kind;
       EXPECT_TRUE(slots_of(b, kind).empty()) << kind;
@@ -451,6 +450,26 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     for (int i : slots_of(a, GCO_DIMENSION2)) model_dims += a.slots[i].header->realm == 'm';
     for (int i : slots_of(b, GCO_DIMENSION2)) notes += rec<gco::dimension2>(b, i)->dim_type == 9;
     EXPECT_EQ(notes, model_dims - 1) << logs;  // the one with graphics: see docs/round-trips.md
+    // The dimension with graphics and the hatch without boundary are NX assorted-parts
+    // dimensions: the first keeps its text, value, lines and arrow heads, the second has the
+    // hatch's one line.
+    std::vector<const gco::dimension2*> assorted;
+    for (int i : slots_of(b, GCO_DIMENSION2))
+      if (rec<gco::dimension2>(b, i)->dim_type == 16) assorted.push_back(rec<gco::dimension2>(b, i));
+    ASSERT_EQ(assorted.size(), 2u) << logs;
+    const gco::dimension2* dim = assorted[0]->ntext > 0 ? assorted[0] : assorted[1];
+    const gco::dimension2* hatch = dim == assorted[0] ? assorted[1] : assorted[0];
+    ASSERT_EQ(dim->ntext, 1);
+    ASSERT_GE(dim->text[0]->nstxt, 1);
+    const gco::dim2_string* value_text = dim->text[0]->stxt[0]->string;
+    ASSERT_NE(value_text, nullptr);
+    EXPECT_EQ(std::string(value_text->gco_chars, value_text->gco_chars + value_text->nchars), "12.5");
+    ASSERT_EQ(dim->nvals, 1);
+    EXPECT_DOUBLE_EQ(dim->value[0], 12.5);
+    EXPECT_EQ(dim->ngraphics, 3);
+    EXPECT_EQ(dim->nsymbols, 2);
+    EXPECT_EQ(hatch->ntext, 0);
+    EXPECT_EQ(hatch->ngraphics, 1);
     EXPECT_EQ(slots_of(b, GCO_VIEW_3D).size(), 11u);
     bool front = false;
     for (int i : slots_of(b, GCO_VIEW_3D))
