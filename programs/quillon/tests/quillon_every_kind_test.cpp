@@ -476,6 +476,30 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
       front = front || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_D";
     EXPECT_TRUE(front) << "the drawing view written without its drawing";
     EXPECT_EQ(slots_of(b, GCO_BSOLID).size(), slots_of(a, GCO_BSOLID).size());
+    // The figure found on the search path is exploded by fennick; its two instances' entities
+    // carry the figure's set name, so dresk makes them one NX group, which quillon reads
+    // back as a group of those six entities with `read_groups`.
+    EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, "successfully created (6 ents)")) << logs;
+    EXPECT_TRUE(slots_of(b, GCO_GROUP).empty());
+    EXPECT_EQ(testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
+                                       {tmp.file("part.prt"), tmp.file("grouped.gco"), "confirm", "4", "read_groups"},
+                                       env, tmp.path)
+                  .exit_code,
+              0);
+    owned_block grouped;
+    ASSERT_GT(read_gco_file(tmp.file("grouped.gco").c_str(), &grouped.b), 0);
+    std::vector<int> groups;
+    for (int i = 0; i < grouped.b.count; ++i)
+      if (grouped.b.slots[i].header && grouped.b.slots[i].header->type == GCO_GROUP) groups.push_back(i);
+    ASSERT_EQ(groups.size(), 1u);
+    const gco::detail* g = rec<gco::detail>(grouped.b, groups[0]);
+    std::map<int, int> members;
+    for (int k = 0; k < g->num_ents; ++k) {
+      const gco_slot* m = gco_slot_at(&grouped.b, g->ent_ids[k]);
+      ASSERT_TRUE(m && m->header) << g->ent_ids[k];
+      ++members[m->header->type];
+    }
+    EXPECT_EQ(members, (std::map<int, int>{{GCO_POINT, 4}, {GCO_STRING, 2}}));
   }
 }
 
