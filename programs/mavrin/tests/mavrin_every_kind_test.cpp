@@ -147,9 +147,10 @@ TEST(MavrinEveryKind, EveryKindThroughNxInBothPrecisions) {
 // With figures and drawings read (`fig`, `draft`), in double and single precision: the
 // figure part found on the search path is exploded into the part by the REZUR reader, so its
 // two instances come back as their placed points; the mapped figure is not found (orvell
-// confirms 3, read errors); the drawing (units NX does not take), its realm and the hatch
-// without boundary are not written (orvell completes with 1); the model-realm dimensions
-// and the text come back as notes, and mavrin, which read all there was, confirms 0.
+// confirms 3, read errors); the drawing (units NX does not take) and its realm are not
+// written (orvell completes with 1); the dimension with graphics and the hatch without
+// boundary become NX assorted-parts dimensions, which mavrin does not write (it completes
+// with 1 and confirms 2); the other model-realm dimensions and the text come back as notes.
 TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
   for (int precision : {2, 1}) {
     SCOPED_TRACE(precision == 1 ? "single precision" : "double precision");
@@ -171,14 +172,21 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
     EXPECT_EQ(o.log.find("from uc6460"), std::string::npos) << o.log;
     const program_log m =
         run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", "read_pmi_2"}, "mavrin.log", env);
-    EXPECT_EQ(m.run.exit_code, 0) << m.log;
-    EXPECT_NE(m.log.find("UG->REZUR returning completion code 0\n"), std::string::npos) << m.log;
-    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"});
+    // The dimension with graphics and the hatch came back from NX as assorted-parts
+    // dimensions, which the REZUR writer does not write.
+    size_t unwritten = 0;
+    for (size_t at = m.log.find("Warning, unrecognised dimension type 16\n"); at != std::string::npos;
+         at = m.log.find("Warning, unrecognised dimension type 16\n", at + 1))
+      ++unwritten;
+    EXPECT_EQ(unwritten, 2u) << m.log;
+    EXPECT_EQ(m.run.exit_code, 1) << m.log;
+    EXPECT_NE(m.log.find("UG->REZUR returning completion code 1\n"), std::string::npos) << m.log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
 
     gco_block b;
     read_part(tmp.file("back"), &b);
     const std::vector<int> dims = slots_of(b, GCO_DIMENSION2);
-    EXPECT_EQ(dims.size(), 9u);  // the text and the eight model-realm dimensions
+    EXPECT_EQ(dims.size(), 9u);  // the text and the eight model-realm dimensions without graphics
     for (int i : dims) EXPECT_EQ(static_cast<const gco::dimension2*>(b.slots[i].record)->dim_type, 9) << i;
     // The part's point and the figure's two points in each of its two instances; the first
     // instance is placed at (10, 0, 0) unturned.
