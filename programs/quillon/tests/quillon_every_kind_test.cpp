@@ -570,6 +570,41 @@ TEST(QuillonEveryKind, ADrawingWithAView) {
   }
 }
 
+// A view looking from the front at scale 2, its model origin on the sheet at (150, 60): NX
+// fits the view about the model (its centre moves to the line's middle) and places that
+// centre, and the view still comes back with the model origin where it was given, its
+// matrix and its depth range.
+TEST(QuillonEveryKind, AFrontViewAtScaleTwoKeepsItsModelOrigin) {
+  owned_block in;
+  const double line[6] = {0, 0, 0, 40, 10, 20};
+  fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 801);
+  const int dr = fixtures::add_entity(&in.b, GCO_DRAWING, 'n', create_drawing(-1), 803);
+  const double front[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                       create_view(1600, "SIDE", 1, 803, 100, 40, 240, 120, -50, 30, 2, 2, 150, 60, front, 0,
+                                   nullptr, 0, nullptr),
+                       805);
+  auto* d = static_cast<gco::drawing*>(in.b.slots[dr].record);
+  d->view_count = 1;
+  d->view_ids = new int32_t[1]{805};
+  d->number = 1;
+  chain c;
+  run_chain(&in.b, GCO_FORM_BINARY, {"draft"}, &c);
+  const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+  EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+  EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+  const std::vector<int> views = slots_of(c.out.b, GCO_VIEW);
+  ASSERT_EQ(views.size(), 1u) << logs;
+  const gco::view* v = rec<gco::view>(c.out.b, views[0]);
+  EXPECT_NEAR(v->model_origin.x, 150, 1e-9);
+  EXPECT_NEAR(v->model_origin.y, 60, 1e-9);
+  EXPECT_EQ(v->scale.x, 2.0);
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(v->model_to_draw[r][k], front[3 * r + k], 1e-12) << r << k;
+  EXPECT_EQ(v->zmin, -50.0);
+  EXPECT_EQ(v->zmax, 30.0);
+}
+
 // With `smart`, a body read through its features (without `csg_brep`) logs "ERROR: solid he_id
 // (...) not found": it marks the body the feature route read, not a failure. The run
 // completes and confirms with 0, and the body comes back as its CSG solid.
