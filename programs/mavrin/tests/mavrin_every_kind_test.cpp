@@ -147,9 +147,10 @@ TEST(MavrinEveryKind, EveryKindThroughNxInBothPrecisions) {
 // With figures and drawings read (`fig`, `draft`), in double and single precision: the
 // figure part found on the search path is exploded into the part by the REZUR reader, so its
 // two instances come back as their placed points; the mapped figure is not found (orvell
-// confirms 3, read errors); the drawing (units NX does not take), its realm and the hatch
-// without boundary are not written (orvell completes with 1); the model-realm dimensions
-// and the text come back as notes, and mavrin, which read all there was, confirms 0.
+// confirms 3, read errors); the drawing (units NX does not take) and its realm are not
+// written (orvell completes with 1); the dimension with graphics and the hatch without
+// boundary become NX assorted-parts dimensions, which mavrin does not write (it completes
+// with 1 and confirms 2); the other model-realm dimensions and the text come back as notes.
 TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
   for (int precision : {2, 1}) {
     SCOPED_TRACE(precision == 1 ? "single precision" : "double precision");
@@ -171,14 +172,21 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
     EXPECT_EQ(o.log.find("from uc6460"), std::string::npos) << o.log;
     const program_log m =
         run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", "read_pmi_2"}, "mavrin.log", env);
-    EXPECT_EQ(m.run.exit_code, 0) << m.log;
-    EXPECT_NE(m.log.find("UG->REZUR returning completion code 0\n"), std::string::npos) << m.log;
-    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"});
+    // The dimension with graphics and the hatch came back from NX as assorted-parts
+    // dimensions, which the REZUR writer does not write.
+    size_t unwritten = 0;
+    for (size_t at = m.log.find("Warning, unrecognised dimension type 16\n"); at != std::string::npos;
+         at = m.log.find("Warning, unrecognised dimension type 16\n", at + 1))
+      ++unwritten;
+    EXPECT_EQ(unwritten, 2u) << m.log;
+    EXPECT_EQ(m.run.exit_code, 1) << m.log;
+    EXPECT_NE(m.log.find("UG->REZUR returning completion code 1\n"), std::string::npos) << m.log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
 
     gco_block b;
     read_part(tmp.file("back"), &b);
     const std::vector<int> dims = slots_of(b, GCO_DIMENSION2);
-    EXPECT_EQ(dims.size(), 9u);  // the text and the eight model-realm dimensions
+    EXPECT_EQ(dims.size(), 9u);  // the text and the eight model-realm dimensions without graphics
     for (int i : dims) EXPECT_EQ(static_cast<const gco::dimension2*>(b.slots[i].record)->dim_type, 9) << i;
     // The part's point and the figure's two points in each of its two instances; the first
     // instance is placed at (10, 0, 0) unturned.
@@ -196,6 +204,42 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
     }
     free_gco_block(&b);
   }
+}
+
+// With the rendered PMI read (`read_pmi`) the text comes back as a note of strokes whose
+// string is one blank: mavrin's REZUR writer skips a label without text, so the run does not
+// confirm 0 (completion 1, confirm 2). fennick reads mavrin's part back with confirm 0: the
+// graphics structure behind its drawing and view (records 106-109) is no entity it drops.
+TEST(MavrinEveryKind, ARenderedNoteNotWrittenIsNoSuccess) {
+  scratch_dir tmp;
+  ::mkdir(tmp.file("lib").c_str(), 0755);
+  using namespace rezur_fixture;
+  const std::string in = tmp.file("every");
+  ASSERT_EQ(write_part_folder(in, build_pd(every_kind_part(2))), 0);
+  ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(2))), 0);
+  const std::vector<std::string> env = {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib")};
+  const program_log o = run(tmp, "orvell", {in, tmp.file("part.prt"), "confirm", "1"}, "orvell.log", env);
+  EXPECT_EQ(o.run.exit_code, 0) << o.log;
+  EXPECT_EQ(o.log.find("unknown entity type"), std::string::npos) << o.log;
+  const program_log m =
+      run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", "read_pmi"}, "mavrin.log", env);
+  EXPECT_NE(m.log.find("has no text. Ignored."), std::string::npos) << m.log;
+  EXPECT_EQ(m.run.exit_code, 1) << m.log;
+  EXPECT_NE(m.log.find("UG->REZUR returning completion code 1\n"), std::string::npos) << m.log;
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
+  const program_log f = run(tmp, "fennick", {tmp.file("back"), tmp.file("back.gco"), "confirm", "3"}, "fennick.log", env);
+  EXPECT_EQ(f.run.exit_code, 0) << f.log;
+  EXPECT_EQ(f.log.find("unknown entity type"), std::string::npos) << f.log;
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0"});
+  gco_block a, b;
+  read_part(in, &a);
+  read_part(tmp.file("back"), &b);
+  const std::map<int, int> want = kinds_of(a), got = kinds_of(b);
+  for (int kind : {GCO_POINT, GCO_CONIC, GCO_PLANE, GCO_BSOLID})
+    EXPECT_EQ(got.count(kind) ? got.at(kind) : 0, want.count(kind) ? want.at(kind) : 0) << "kind " << kind;
+  EXPECT_EQ(got.count(GCO_DIMENSION2), 0u);
+  free_gco_block(&a);
+  free_gco_block(&b);
 }
 
 }  // namespace

@@ -367,10 +367,10 @@ TEST(QuillonEveryKind, OnePartUsedTwice) {
 
 // The every-kind REZUR part through fennick (with its figure map and properties) -> dresk ->
 // quillon (semantic PMI), in both GCO forms and both REZUR precisions. What dresk cannot
-// write (the drawing of units NX does not take, its realm, the second view, the hatch without
-// boundary, the mapped figure's ditto) is logged and makes it complete with 1 and confirm 2;
-// the rest comes back as docs/round-trips.md says, and quillon, which read all there was,
-// confirms 0.
+// write (the drawing of units NX does not take, its realm, the second view, the mapped
+// figure's ditto) is logged and makes it complete with 1 and confirm 2; the hatch without
+// boundary is logged and written as an assorted-parts dimension; the rest comes back as
+// docs/round-trips.md says, and quillon, which read all there was, confirms 0.
 TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
   struct row {
     int precision;
@@ -425,8 +425,7 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &c.out.b), 0);
     gco_block& a = in.b;
     gco_block& b = c.out.b;
-
-    // Not written, so not read.
+    // Not written, so not read; the hatch comes back as a dimension (below).
     for (int kind : {GCO_DRAWING, GCO_VIEW, GCO_XHATCH, GCO_DETAIL, GCO_DITTO}) {
       EXPECT_FALSE(slots_of(a, kind).empty()) << kind;
       EXPECT_TRUE(slots_of(b, kind).empty()) << kind;
@@ -451,19 +450,63 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     for (int i : slots_of(a, GCO_DIMENSION2)) model_dims += a.slots[i].header->realm == 'm';
     for (int i : slots_of(b, GCO_DIMENSION2)) notes += rec<gco::dimension2>(b, i)->dim_type == 9;
     EXPECT_EQ(notes, model_dims - 1) << logs;  // the one with graphics: see docs/round-trips.md
+    // The dimension with graphics and the hatch without boundary are NX assorted-parts
+    // dimensions: the first keeps its text, value, lines and arrow heads, the second has the
+    // hatch's one line.
+    std::vector<const gco::dimension2*> assorted;
+    for (int i : slots_of(b, GCO_DIMENSION2))
+      if (rec<gco::dimension2>(b, i)->dim_type == 16) assorted.push_back(rec<gco::dimension2>(b, i));
+    ASSERT_EQ(assorted.size(), 2u) << logs;
+    const gco::dimension2* dim = assorted[0]->ntext > 0 ? assorted[0] : assorted[1];
+    const gco::dimension2* hatch = dim == assorted[0] ? assorted[1] : assorted[0];
+    ASSERT_EQ(dim->ntext, 1);
+    ASSERT_GE(dim->text[0]->nstxt, 1);
+    const gco::dim2_string* value_text = dim->text[0]->stxt[0]->string;
+    ASSERT_NE(value_text, nullptr);
+    EXPECT_EQ(std::string(value_text->gco_chars, value_text->gco_chars + value_text->nchars), "12.5");
+    ASSERT_EQ(dim->nvals, 1);
+    EXPECT_DOUBLE_EQ(dim->value[0], 12.5);
+    EXPECT_EQ(dim->ngraphics, 3);
+    EXPECT_EQ(dim->nsymbols, 2);
+    EXPECT_EQ(hatch->ntext, 0);
+    EXPECT_EQ(hatch->ngraphics, 1);
     EXPECT_EQ(slots_of(b, GCO_VIEW_3D).size(), 11u);
     bool front = false;
     for (int i : slots_of(b, GCO_VIEW_3D))
       front = front || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_D";
     EXPECT_TRUE(front) << "the drawing view written without its drawing";
     EXPECT_EQ(slots_of(b, GCO_BSOLID).size(), slots_of(a, GCO_BSOLID).size());
+    // The figure found on the search path is exploded by fennick; its two instances' entities
+    // carry the figure's set name, so dresk makes them one NX group, which quillon reads
+    // back as a group of those six entities with `read_groups`.
+    EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, "successfully created (6 ents)")) << logs;
+    EXPECT_TRUE(slots_of(b, GCO_GROUP).empty());
+    EXPECT_EQ(testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
+                                       {tmp.file("part.prt"), tmp.file("grouped.gco"), "confirm", "4", "read_groups"},
+                                       env, tmp.path)
+                  .exit_code,
+              0);
+    owned_block grouped;
+    ASSERT_GT(read_gco_file(tmp.file("grouped.gco").c_str(), &grouped.b), 0);
+    std::vector<int> groups;
+    for (int i = 0; i < grouped.b.count; ++i)
+      if (grouped.b.slots[i].header && grouped.b.slots[i].header->type == GCO_GROUP) groups.push_back(i);
+    ASSERT_EQ(groups.size(), 1u);
+    const gco::detail* g = rec<gco::detail>(grouped.b, groups[0]);
+    std::map<int, int> members;
+    for (int k = 0; k < g->num_ents; ++k) {
+      const gco_slot* m = gco_slot_at(&grouped.b, g->ent_ids[k]);
+      ASSERT_TRUE(m && m->header) << g->ent_ids[k];
+      ++members[m->header->type];
+    }
+    EXPECT_EQ(members, (std::map<int, int>{{GCO_POINT, 4}, {GCO_STRING, 2}}));
   }
 }
 
 // A drawing of millimetres with one view over the model, in both GCO forms, read with the
 // draft setting: the drawing comes back with its name, units, sheet and scale, its view (as
-// NX names the member view of the model view the writer makes, "<name>_D@1") with its window
-// and scale, and that model view as a 3D view; both runs confirm 0.
+// NX names the member view of the model view the writer makes, "<name>_D@1") with its window,
+// scale, model origin and depth range, and that model view as a 3D view; both runs confirm 0.
 TEST(QuillonEveryKind, ADrawingWithAView) {
   for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
     SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
@@ -491,6 +534,8 @@ TEST(QuillonEveryKind, ADrawingWithAView) {
     ASSERT_FALSE(c.quillon_log.empty());
     EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
     EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")});
+    // The drawing read leaves the model displayed, so every 3D view is visited afterwards.
+    EXPECT_FALSE(testsupport::any_line_contains(c.quillon_log, "from uc6449")) << logs;
     gco_block& b = c.out.b;
     EXPECT_EQ(slots_of(b, GCO_STRING).size(), 1u);
     const std::vector<int> drawings = slots_of(b, GCO_DRAWING), views = slots_of(b, GCO_VIEW);
@@ -512,11 +557,52 @@ TEST(QuillonEveryKind, ADrawingWithAView) {
     EXPECT_NEAR(v->extents.max_extent.x, 80, 1e-9);
     EXPECT_NEAR(v->extents.max_extent.y, 60, 1e-9);
     EXPECT_EQ(v->scale.x, 1.0);
+    // The model origin lands where it was placed, whatever the fit did to the view's centre,
+    // and the depth range keeps its order.
+    EXPECT_NEAR(v->model_origin.x, 20, 1e-9);
+    EXPECT_NEAR(v->model_origin.y, 20, 1e-9);
+    EXPECT_EQ(v->zmin, -1000.0);
+    EXPECT_EQ(v->zmax, 1000.0);
     bool model_view = false;
     for (int i : slots_of(b, GCO_VIEW_3D))
       model_view = model_view || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_V_D";
     EXPECT_TRUE(model_view);
   }
+}
+
+// A view looking from the front at scale 2, its model origin on the sheet at (150, 60): NX
+// fits the view about the model (its centre moves to the line's middle) and places that
+// centre, and the view still comes back with the model origin where it was given, its
+// matrix and its depth range.
+TEST(QuillonEveryKind, AFrontViewAtScaleTwoKeepsItsModelOrigin) {
+  owned_block in;
+  const double line[6] = {0, 0, 0, 40, 10, 20};
+  fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 801);
+  const int dr = fixtures::add_entity(&in.b, GCO_DRAWING, 'n', create_drawing(-1), 803);
+  const double front[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                       create_view(1600, "SIDE", 1, 803, 100, 40, 240, 120, -50, 30, 2, 2, 150, 60, front, 0,
+                                   nullptr, 0, nullptr),
+                       805);
+  auto* d = static_cast<gco::drawing*>(in.b.slots[dr].record);
+  d->view_count = 1;
+  d->view_ids = new int32_t[1]{805};
+  d->number = 1;
+  chain c;
+  run_chain(&in.b, GCO_FORM_BINARY, {"draft"}, &c);
+  const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+  EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+  EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+  const std::vector<int> views = slots_of(c.out.b, GCO_VIEW);
+  ASSERT_EQ(views.size(), 1u) << logs;
+  const gco::view* v = rec<gco::view>(c.out.b, views[0]);
+  EXPECT_NEAR(v->model_origin.x, 150, 1e-9);
+  EXPECT_NEAR(v->model_origin.y, 60, 1e-9);
+  EXPECT_EQ(v->scale.x, 2.0);
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(v->model_to_draw[r][k], front[3 * r + k], 1e-12) << r << k;
+  EXPECT_EQ(v->zmin, -50.0);
+  EXPECT_EQ(v->zmax, 30.0);
 }
 
 // With `smart`, a body read through its features (without `csg_brep`) logs "ERROR: solid he_id

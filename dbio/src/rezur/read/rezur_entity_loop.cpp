@@ -72,8 +72,10 @@ int strip_cpl_prefix(gco::espace* e) {
 }
 
 // Types without an entity of their own that the reader reads through the entities they
-// serve: mass properties (75), the drawing header (100), view lists (103).
-bool rezur_record_type(int t) { return t == 75 || t == 100 || t == 103; }
+// serve: mass properties (75), the drawing header (100), view lists (103); and the graphics
+// structure behind drawings and views (orientations 106, the sheet directory 107, display
+// records 108, layer displays 109), whose content the drawing and view records carry.
+bool rezur_record_type(int t) { return t == 75 || t == 100 || t == 103 || (t >= 106 && t <= 109); }
 
 bool on(int mask) { return entity_mask[mask] != 0; }
 bool drawings_on() { return on(MASK_DRAW); }

@@ -482,6 +482,21 @@ int text_type_of(int mode, const gco::dimension2* d, int form, int site) {
   }
 }
 
+// The characters of a line without its NX text codes (<F1>, <C2.5>, ...): the digits of a
+// code are no part of the dimension's value.
+std::string without_text_codes(const std::string& line) {
+  std::string out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const size_t close = line[i] == '<' ? line.find('>', i + 1) : std::string::npos;
+    if (close != std::string::npos) {
+      i = close;
+      continue;
+    }
+    out += line[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 int dr_ug_dim2_text(int mode, tag_t tag, gco::dimension2* d, const int seg[NXK_ANN_DATA],
@@ -575,7 +590,7 @@ int dr_ug_dim2_text(int mode, tag_t tag, gco::dimension2* d, const int seg[NXK_A
         if (uc5574(k, seg, buf, &len) == 0) line = buf;
       }
     }
-    if (form == 1 && mode == 1 && value) parse_dim_value_text(line.c_str(), value);
+    if (form == 1 && mode == 1 && value) parse_dim_value_text(without_text_codes(line).c_str(), value);
     if (line.empty()) s.run_empty = false;
     if (utf8 && !line.empty()) {
       if (k > 1) s.new_run();

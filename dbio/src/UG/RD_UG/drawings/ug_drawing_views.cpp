@@ -186,8 +186,10 @@ int Read_drawing_view_UG(const char* drawing_name, tag_t drawing, int units_code
     progress_error("Error %d trying to obtain clipping for view %s\n", st, view_name);
     return st;
   }
-  if (clip_status[0] == 1) clip[0] = -1e20;
-  if (clip_status[1] == 1) clip[1] = 1e20;
+  // NX keeps the front plane before the back one (front > back): the depth range is
+  // back..front, an unclipped side open.
+  if (clip_status[0] == 1) clip[0] = 1e20;
+  if (clip_status[1] == 1) clip[1] = -1e20;
   double m[9];
   for (double& v : m) v = -9999.0;
   st = uc6433(view_name, m);
@@ -236,7 +238,7 @@ int Read_drawing_view_UG(const char* drawing_name, tag_t drawing, int units_code
     return -1;
   }
   gco::view* rec = create_view(1602, view_name, static_cast<int>(view), static_cast<int>(drawing), borders[0],
-                               borders[1], borders[2], borders[3], clip[0], clip[1], scale, scale, origin_x,
+                               borders[1], borders[2], borders[3], clip[1], clip[0], scale, scale, origin_x,
                                origin_y, m, UG_VIEW_MASK_BITS, layer_mask, UG_VIEW_MASK_BITS, entity_mask, 1,
                                angle, origin_x, origin_y, &parms, view_type, -1, -1);
   entity_header* h = rec ? create_entity_header(600, GCO_VIEW, 0, 'm', 'y', 'y', 'n') : nullptr;

@@ -8,6 +8,7 @@
 #include "dbio/src/UG/RD_UG/drawings/ug_drawing_read.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/RD_UG/drawings/ug_view_dep_objects.h"
+#include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "geometry/blocks/block_transform.h"
@@ -21,6 +22,18 @@ int read_drawings(gco_block* block, int* used) {
     progress_error("Error trying to obtain tag of first drawing\n");
     return status;
   }
+  // Opening a drawing displays it; the 3D-view pass after this needs the model displayed
+  // again, since no model view can become the work view while a sheet is on display.
+  int state = 0;
+  const bool was_modelling = UF_DRAW_ask_display_state(&state) == 0 && state == UF_DRAW_MODELING_STATE;
+  struct restore_display {
+    bool on;
+    ~restore_display() {
+      int now = 0;
+      if (on && UF_DRAW_ask_display_state(&now) == 0 && now != UF_DRAW_MODELING_STATE)
+        report_uf_error("UF_DRAW_set_display_state", UF_DRAW_set_display_state(UF_DRAW_MODELING_STATE));
+    }
+  } restore{was_modelling};
   int last = 0;
   while (drawing != NULL_TAG) {
     char name[NXK_TEXT_BUFSIZE] = "";

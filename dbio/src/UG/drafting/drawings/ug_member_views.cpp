@@ -266,7 +266,16 @@ int add_member_view_ug(gco_block* block, int slot_count, int view_id) {
   }
   const double min_x = dr->extents.min_extent.x;
   const double min_y = dr->extents.min_extent.y;
-  const double ref[2] = {v->model_origin.x - min_x, v->model_origin.y - min_y};
+  // NX puts the view's centre (its model point, moved by the fit) at the reference point;
+  // the GCO view places the model origin, so the centre's offset on the sheet is added.
+  double ref[2] = {v->model_origin.x - min_x, v->model_origin.y - min_y};
+  int part_units = UF_PART_metric;
+  if (UF_PART_ask_units(UF_PART_ask_display_part(), &part_units) != 0) part_units = UF_PART_metric;
+  const double part_mm = part_units == UF_PART_english ? 25.4 : 1.0;
+  const double f = dr->units > 0.0 ? part_mm / dr->units : 1.0;
+  for (int r = 0; r < 2; ++r)
+    ref[r] += (v->model_to_draw[r][0] * old_ref[0] + v->model_to_draw[r][1] * old_ref[1] +
+               v->model_to_draw[r][2] * old_ref[2]) * f * v->scale.x;
   nx_view_info info;
   UF_DRAW_initialize_view_info(&info);
   info.view_status = 1;

@@ -110,6 +110,7 @@ int dw_dim2_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
   }
   progress_warn("Warning, unrecognised dimension type %d\n", d->dim_type);
   ++run_status.write_warning;
+  run_status.write_status = 1;  // an entity read and not written: the run does not confirm 0
   return 0;
 }
 

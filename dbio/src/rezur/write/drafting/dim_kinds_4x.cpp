@@ -16,6 +16,7 @@
 #include "dbio/src/rezur/write/subrecords.h"
 #include "dbio/src/rezur/write/writer_main.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
 #include "gco/records/dimension2.h"
@@ -413,6 +414,7 @@ int dw_label2_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
   const gco::Gco_char_block2* t = text_at(d, lists.simple_texts);
   if (d->ntext <= 0 || !t) {
     progress_warn("Warning: Label gco id %d has no text. Ignored.\n", gco_id);
+    run_status.write_status = 1;  // an entity read and not written: the run does not confirm 0
     return 0;
   }
   std::vector<datum_pair_4x> pairs(2);

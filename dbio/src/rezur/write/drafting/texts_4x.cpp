@@ -16,6 +16,7 @@
 #include "dbio/src/rezur/write/prep/colours_4x.h"
 #include "dbio/src/rezur/write/subrecords.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/text.h"
 #include "geometry/drafting/font_char_table.h"
@@ -389,6 +390,7 @@ int dw_text2_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
   auto* d = static_cast<gco::dimension2*>(slot->record);
   if (kanji(d)) {
     progress_warn("Warning: Kanji font not supported in REZUR. Gco_id = %d not written.\n", gco_id);
+    run_status.write_status = 1;  // an entity read and not written: the run does not confirm 0
     return 0;
   }
   dim2_element_lists lists;
@@ -399,6 +401,7 @@ int dw_text2_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
   const gco::stxt* first_sub = first && first->nstxt > 0 && first->stxt ? first->stxt[0] : nullptr;
   if (d->ntext <= 0 || !first || !first_sub) {
     progress_warn("Warning: Text gco id %d has no text. Ignored.\n", gco_id);
+    run_status.write_status = 1;
     return 0;
   }
   dw_open_entity_4x();

@@ -358,15 +358,18 @@ TEST_P(WriterMain, DimensionsTurnDraftingOnAndTheLayerExecuteFileIsWritten) {
   test_block b;
   b.point(1, 2, 3);
   gco::dimension2* slope = create_dimension2(0);
-  slope->dim_type = 5;  // no REZUR form: passed over with a warning
+  slope->dim_type = 5;  // no REZUR form: passed over with a warning, the part incomplete
   b.add(37, slope);
   const std::string folder = dir.file("draft");
   ASSERT_EQ(wr_part_4x(folder, &b.block, b.block.count), 0);
   EXPECT_EQ(read_options.draft_mode, 1);
   struct stat st;
   EXPECT_EQ(::stat((folder + "/layexec").c_str(), &st), 0);
-  EXPECT_NE(run_log().find("REZUR file successfully created"), std::string::npos);
+  EXPECT_NE(run_log().find("Warning, unrecognised dimension type 5\n"), std::string::npos);
+  EXPECT_NE(run_log().find("Incomplete REZUR file created"), std::string::npos);
+  EXPECT_EQ(run_status.write_status, 1);
   // A subordinate dimension does not.
+  run_status.write_status = 0;
   read_options.draft_mode = -1;
   test_block g;
   g.point(1, 2, 3);

@@ -236,6 +236,32 @@ TEST_F(ug_dim2_text, DimensionTextTypeByFormAndSite) {
   }
 }
 
+// The value of a dimension's value line is read past its NX text codes: the digits of a font
+// or size code are no part of it.
+TEST_F(ug_dim2_text, ValueLineReadWithoutItsTextCodes) {
+  const double p1[3] = {0, 0, 0}, p2[3] = {10, 0, 0};
+  tag_t a = 0, b = 0;
+  ASSERT_EQ(UF_CURVE_create_point(p1, &a), 0);
+  ASSERT_EQ(UF_CURVE_create_point(p2, &b), 0);
+  const double origin[3] = {5, 5, 0};
+  const tag_t dim = horizontal_dim(a, b, origin);
+  ASSERT_NE(dim, 0u);
+  struct row {
+    const char* line;
+    double value;
+  } rows[] = {{"<F1>12.5", 12.5}, {"<C2.5>7<C>", 7.0}, {"<F2>R12,5", 12.5}, {"8.25", 8.25}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.line);
+    std::string text = r.line;
+    char* lines[] = {text.data()};
+    free_dimension2(&d);
+    d = create_dimension2(0);
+    double at[3] = {0, 0, 0}, value = -1;
+    ASSERT_EQ(dr_ug_dim2_text(1, dim, d, nullptr, lines, 1, 1, at, &value), 0);
+    EXPECT_DOUBLE_EQ(value, r.value);
+  }
+}
+
 // The lines of a note's text component, whole; none past the last component or for an
 // object that is no annotation; a fault of NX Open is reported and gives none.
 TEST_F(ug_dim2_text, TextComponentLines) {

@@ -204,8 +204,9 @@ TEST_F(drawing_view_read, units_angle_clipping_and_layers) {
   ASSERT_EQ(uc6447("Front@1", 2, flags), 0);
   ASSERT_EQ(read(front, 1), 0) << log();  // a millimetre part on an inch drawing
   const gco::view& v = view_at(0);
-  EXPECT_EQ(v.zmin, 40.0);
-  EXPECT_EQ(v.zmax, 1e20);
+  // A front plane at 40 and no back plane: the depth range runs from far behind up to 40.
+  EXPECT_EQ(v.zmin, -1e20);
+  EXPECT_EQ(v.zmax, 40.0);
   EXPECT_NEAR(v.draw_angle, kPi / 6, 1e-15);
   // The centre in inches through rows X and Y of the matrix, at scale 2.
   EXPECT_NEAR(v.model_origin.x, 100 - 2 * 10 / 25.4, 1e-12);

@@ -112,6 +112,22 @@ TEST_F(pattern_parts, draft_mode_two_reads_every_drawing_mode_one_only_the_named
         names.push_back(static_cast<const gco::drawing*>(block.slots[i].record)->name);
     EXPECT_EQ(names, c.read);
   }
+  // Reading the drawings opens each; the display state is left as it was found, so that a
+  // model view can become the work view afterwards.
+  for (int start : {UF_DRAW_MODELING_STATE, UF_DRAW_DRAWING_STATE}) {
+    SCOPED_TRACE(start);
+    ASSERT_EQ(UF_DRAW_set_display_state(start), 0);
+    free_gco_block(&block);
+    block = gco_block{};
+    read_options.draft_mode = 2;
+    EXPECT_EQ(read_drawings(&block, &block.count), 0) << log();
+    int state = 0;
+    ASSERT_EQ(UF_DRAW_ask_display_state(&state), 0);
+    EXPECT_EQ(state, start);
+    if (start == UF_DRAW_MODELING_STATE) {
+      EXPECT_EQ(uc6449("Top"), 0);
+    }
+  }
   // A part whose drawings cannot be cycled.
   ASSERT_EQ(nxk_fault("UF_OBJ_cycle_objs_in_part", 1, 990001, 0), 0);
   EXPECT_EQ(read_drawings(&block, &block.count), 990001);
