@@ -11,15 +11,27 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/slot_access.h"
+#include "jt/geometry/jt_recorders.h"
 #include "jt/geometry/jt_writers.h"
+#include "jt/pmi/selection_sets.h"
 #include "parasolid/bridge/entity_properties.h"
 
 jt_run_values jt_run;
+
+namespace {
+void add_part_mapping_pair(int he_id, int node_id) {
+  if (jt_run.part_mapping) jt_run.part_mapping->addTo(he_id, node_id);
+}
+}  // namespace
 
 void reset_jt_run_values() {
   delete jt_run.part_mapping;
   jt_run = jt_run_values();
   jt_run.part_mapping = new Generic_Int_Graph;
+  // The B-rep writers record what they write in this run's tables.
+  jt_recorders.add_mapping_pair = add_part_mapping_pair;
+  jt_recorders.add_to_selection_sets = addToSelectionSets;
+  free_kept_gco_records();
 }
 
 int jt_unit_code(double f, const char** name) {

@@ -31,7 +31,8 @@ struct jt_run_values {
 };
 extern jt_run_values jt_run;
 
-// Back to the start of a run; the part mapping table is made anew.
+// Back to the start of a run; the part mapping table is made anew and connected to the
+// B-rep writers with the selection sets (jt/geometry/jt_recorders.h).
 void reset_jt_run_values();
 
 // The JT unit code of a unit factor (millimetres per unit); [out] name its word.
