@@ -19,8 +19,9 @@ extern jt_recorders_rec jt_recorders;
 // given, the pair (he_id, node id).
 void record_written_entity(const attributes* attrs, int he_id, int kind, int node_id);
 
-// Records a conversion replaced and min_memory_off asked to keep: they stay allocated until
-// free_kept_gco_records (the end of a run, tests), so that nothing is lost to the process.
+// The records a conversion replaced while min_memory_off asks to keep them: they stay
+// allocated, reachable, until free_kept_gco_records (the start of the next run's tables,
+// tests).
 void keep_replaced_record(int type, void* record);
 int kept_gco_record_count();
 void* kept_gco_record(int index);
