@@ -32,5 +32,6 @@ struct jt_run_values {
 };
 extern jt_run_values jt_run;
 
-// Back to the start of a run; the part mapping table is made anew.
+// Back to the start of a run; the part mapping table is made anew, and the B-rep writers
+// record their pairs in it (jt/geometry/jt_recorders.h).
 void reset_jt_run_values();

@@ -5,6 +5,7 @@
 
 #include "framework/run_log.h"
 #include "gco/attributes.h"
+#include "jt/geometry/jt_recorders.h"
 
 namespace {
 
@@ -72,10 +73,15 @@ SelectionSetList* selection_set_list() { return g_list.get(); }
 
 SelectionSetList& make_selection_set_list() {
   if (!g_list) g_list = std::make_unique<SelectionSetList>();
+  // The B-rep writers add what they write to the sets while there are any.
+  jt_recorders.add_to_selection_sets = addToSelectionSets;
   return *g_list;
 }
 
-void reset_selection_set_list() { g_list.reset(); }
+void reset_selection_set_list() {
+  g_list.reset();
+  jt_recorders.add_to_selection_sets = nullptr;
+}
 
 int addToSelectionSets(const attributes* attrs, int entity_id, int kind, int node_id) {
   if (!attrs || !attrs->items) return -1;

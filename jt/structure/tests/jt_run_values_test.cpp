@@ -8,7 +8,12 @@
 #include "gco/block.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
+#include "gco/typed_attributes.h"
+#include "jt/geometry/jt_brep_geometry.h"
+#include "jt/pmi/selection_sets.h"
 #include "jt/structure/jt_run_values.h"
+#include "platform/jt/jtk.h"
+#include "platform/jt/standin.h"
 #include "parasolid/bridge/entity_properties.h"
 #include "support/fixtures.h"
 #include "testsupport/run_log_capture.h"
@@ -102,6 +107,29 @@ TEST_F(RunValues, SplitSolidLists) {
   EXPECT_TRUE(log.has("Store data about solid 7 number of faces 3\n")) << log.str();
   reset_jt_run_values();
   EXPECT_TRUE(jt_run.split_solids.empty());
+}
+
+TEST_F(RunValues, WrittenEdgesGoToThisRunsTables) {
+  // The run's tables reach the B-rep writers: an edge written for part node 77 is a pair of
+  // the part mapping table and a member of the selection set its attribute numbers.
+  jtk_reset();
+  reset_selection_set_list();
+  SelectionSetList& sets = make_selection_set_list();
+  sets.setNumber(sets.addSet("WELDS"), 3);
+  const int edge = cube.edges[4];
+  add_int_attribute_u(&block, edge, SELECTION_SET_ATTR_CODE, "SELECTION_SET", 3);
+  ASSERT_NE(WR_Edge_to_JT(&block, edge, 1, 77), nullptr);
+  const int he = block.slots[edge].id;
+  int node = 0;
+  EXPECT_EQ(jt_run.part_mapping->getBForA(he, node), 1);
+  EXPECT_EQ(node, 77);
+  int ids[2], kinds[2], nodes[2];
+  ASSERT_EQ(sets.getMembers(0, 0, ids, kinds, nodes), 1);
+  EXPECT_EQ(ids[0], he);
+  EXPECT_EQ(kinds[0], 48);
+  EXPECT_EQ(nodes[0], 77);
+  reset_selection_set_list();
+  jtk_reset();
 }
 
 }  // namespace
