@@ -17,6 +17,7 @@
 #include "dbio/src/UG/RD_UG/csol/mirror_sets.h"
 #include "dbio/src/UG/RD_UG/features/parameter_expressions.h"
 #include "dbio/src/UG/RD_UG/objects/ug_object_read_state.h"
+#include "dbio/src/UG/RD_UG/session/feat_struc.h"
 
 
 // Here rather than beside the state: it empties the caches of the readers above it.
@@ -26,6 +27,7 @@ void reset_ug_read_state() {
   clear_mirror_sets();  // the table lives for one read
   default_text_tag = NULL_TAG;
   cutting_plane_slots.clear();
+  ug_extract_body_count = 0;  // counted per part: a count left over sent the next part's bodies down the copy route
   reset_ug_gco_read();  // the per-object read's top part name and time-out state
 }
 

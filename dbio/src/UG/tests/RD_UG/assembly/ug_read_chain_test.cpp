@@ -219,6 +219,27 @@ TEST_F(ug_read_chain, smart_reads_a_block_and_its_extracted_copy_outside_referen
   EXPECT_GT(block.slots[solids[0]].id, block.slots[solids[1]].id);
 }
 
+// One process, two reads (pellow reads in the session): a part with an extract body read
+// first leaves nothing that sends the next part's block down the copy route.
+TEST_F(ug_read_chain, a_part_read_after_one_with_an_extract_body_reads_by_its_own_history) {
+  tag_t p = 0, fe = 0, body = 0, ex = 0;
+  ASSERT_EQ(UF_PART_new(path("ex.prt").c_str(), UF_PART_metric, &p), 0);
+  char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, lo, lens, &fe), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(fe, &body), 0);
+  ASSERT_EQ(nxk_create_extract_body(body, &ex), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  write_options.smart = 1;
+  ASSERT_EQ(read(path("ex.prt")), block.count) << log();
+  ASSERT_TRUE(slots_of(block, GCO_CSOL).empty());
+  if (UF_is_initialized() != 1) start();  // the read ended NX
+  const std::string f = box_part("box.prt");
+  ASSERT_EQ(read(f), block.count) << log();
+  EXPECT_EQ(slots_of(block, GCO_CSOL).size(), 1u) << log();
+  EXPECT_EQ(slots_of(block, GCO_PSOL).size(), 1u);
+}
+
 // The solid lists the solid table left, kept before the root's clean-up empties them.
 ug_solid_lists_rec g_lists;
 int keep_lists(tag_t part, int listed, int* n) {

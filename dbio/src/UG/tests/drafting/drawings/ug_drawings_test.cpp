@@ -17,6 +17,7 @@
 #include "gco/records/drawing.h"
 #include "gco/records/point.h"
 #include "gco/records/view.h"
+#include "gco/geometry_services.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
@@ -32,6 +33,9 @@ struct drawings_test : ug_fixture {
   tag_t part = 0;
   void SetUp() override {
     ug_fixture::SetUp();
+    // The writer alone: no extents routine (another test may have left one), so a drawing's
+    // zero extents stay zero.
+    install_geometry_services(nullptr);
     start();
     ASSERT_EQ(UF_PART_new(path("d.prt").c_str(), UF_PART_metric, &part), 0);
     ug_current_view_name().clear();
