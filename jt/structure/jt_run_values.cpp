@@ -12,6 +12,7 @@
 #include "gco/records/face.h"
 #include "gco/slot_access.h"
 #include "jt/geometry/jt_writers.h"
+#include "jt/geometry/xt_bodies.h"
 #include "parasolid/bridge/entity_properties.h"
 
 jt_run_values jt_run;
@@ -20,6 +21,8 @@ void reset_jt_run_values() {
   delete jt_run.part_mapping;
   jt_run = jt_run_values();
   jt_run.part_mapping = new Generic_Int_Graph;
+  xt_part_mapping = jt_run.part_mapping;
+  reset_xt_body_state();
 }
 
 int jt_unit_code(double f, const char** name) {
