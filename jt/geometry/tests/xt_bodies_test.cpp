@@ -327,6 +327,7 @@ TEST_F(xt_bodies, reports_cover_every_body_of_the_part_and_plus_is_for_solids_on
   bsolid(second);
   const std::string stars = "****************************************************************\n";
   std::string text = log.str();
+  EXPECT_EQ(text.find("There are"), std::string::npos) << text;  // no listing asked for
   EXPECT_EQ(count_of(text, stars + "Validate GCO Solid " + std::to_string(first) + " - Checked Okay\n"), 1) << text;
   EXPECT_EQ(count_of(text, stars + "Validate GCO Solid " + std::to_string(second) + " - Checked Okay\n"), 2) << text;
   std::vector<std::string> checks = args_of("PK_BODY_check");
@@ -524,7 +525,9 @@ TEST_F(xt_bodies, bodies_measure_as_their_closed_forms) {
   EXPECT_EQ(open_solid_counts.failed_faces, 1);
 }
 
-TEST_F(xt_bodies, open_solid_range_passes_over_the_others) {
+// The range passes over the first open solid; the second is written, and listed under
+// QVL_DEBUG.
+TEST_F(xt_bodies, open_solid_range_passes_over_the_others_and_qvl_debug_lists_the_bodies) {
   solidfix::solid_fixture open = solidfix::add_cube(b, 1.0);
   ASSERT_GE(open.solid, 0);
   b->slots[open.solid].header->type = GCO_OSOLID;
@@ -533,10 +536,13 @@ TEST_F(xt_bodies, open_solid_range_passes_over_the_others) {
   testsupport::run_log_capture log;
   int status = -1;
   WR_Osol_to_XT(b, open.solid, &status, part);
+  setenv("QVL_DEBUG", "1", 1);
   WR_Osol_to_XT(b, open.solid, &status, part);
+  unsetenv("QVL_DEBUG");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(log.str().find("Omit XT Open Solid index 1\n"), 0u) << log.str();
   EXPECT_EQ(count_of(log.str(), "Omit XT Open Solid index"), 1);
+  EXPECT_EQ(count_of(log.str(), "There are 6 faces in the body \n"), 1) << log.str();
   EXPECT_EQ(xt_bodies_of(part).size(), 1u);
   EXPECT_EQ(open_solid_counts.solids, 1);
 }
