@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to strake's road as a GCO file held in memory: the GCO file reader,
-// then the JT export (preparation passes, product structure, leaf-part dispatch and the
-// stand-in's output) into a scratch name. Any crash, overrun, leak, undefined behaviour or
+// then the JT export (preparation passes, product structure, leaf-part dispatch with the XT
+// bodies made in a kernel session of the JT environment, and the stand-in's output) into a
+// scratch name. Any crash, overrun, leak, undefined behaviour or
 // a walk that does not end (a cycle of dittos) is a finding; a failed read or write is not.
 // Then every annotation's associations to geometry (its AT-TYPE texts or datum list) are
 // made for a dimension written into a scratch part of the product.
@@ -22,9 +23,15 @@
 #include "jt/geometry/jt_run_tables.h"
 #include "jt/pmi/pmi_associations.h"
 #include "jt/structure/jt_export.h"
+#include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/entity_properties.h"
+#include "parasolid/bridge/osol_face_ps.h"
+#include "parasolid/bridge/ps_interface.h"
+#include "parasolid/bridge/sew_ps.h"
 #include "platform/jt/jtk.h"
 #include "platform/jt/standin.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
 
 namespace {
 std::string g_out;
@@ -89,8 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && (data[0] & 1)) jt_options.disable_scale_mirror = 1;
     if (size > 0 && (data[0] & 2)) jt_options.brep_type = 0;
     if (size > 0 && (data[0] & 4)) jt_options.collapse_mode = 0;
+    // A session per input, as strake runs one per process: no tag of an earlier input lives.
+    reset_ps_interface_state();
+    reset_ps_attribute_state();
+    reset_entity_property_state();
+    reset_sew_state_ps();
+    reset_osol_face_state_ps();
+    ps_jt_mark_calls = 1;
+    const int session = psk_start_session(PSK_ENV_JT);
     put_gco_block_dmtk(g_out.c_str(), &block);
     associate_annotations(&block, size > 0 ? data[0] : 0);
+    if (session == 0) psk_stop_session();
   }
   free_gco_block(&block);
   jtk_reset();

@@ -72,11 +72,6 @@ JtkRegion* WR_Primsol_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
 JtkRegion* WR_Surface_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
   return none<JtkRegion>("WR_Surface_to_JT", id, status);
 }
-void WR_Bsolid_to_XT(gco_block*, int id, int* status, JtkPart*, int) { fail("WR_Bsolid_to_XT", id, status); }
-void WR_Osol_to_XT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Osol_to_XT", id, status); }
-void WR_Surface_to_XT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Surface_to_XT", id, status); }
-void WR_Primsol_to_XT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Primsol_to_XT", id, status); }
-void record_solid_cad_ids(gco_block*, int id, int) { jt_writer_not_built("record_solid_cad_ids", id); }
 void WR_Fsol_to_JT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Fsol_to_JT", id, status); }
 void WR_Fsol2_to_JT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Fsol2_to_JT", id, status); }
 JtkPart* WR_Curves_to_JT_Part(gco_block*, int, const char*, int* status) {

@@ -34,7 +34,7 @@ JtkRegion* WR_Solid_to_JT(gco_block* block, int gco_id, int* status, JtkRegion* 
 JtkRegion* WR_Primsol_to_JT(gco_block* block, int gco_id, int* status, JtkRegion* region, int part_node_id);
 JtkRegion* WR_Surface_to_JT(gco_block* block, int gco_id, int* status, JtkRegion* region, int part_node_id);
 
-// ---- B-rep as XT bodies (B-rep type 2) ----
+// ---- B-rep as XT bodies (B-rep type 2): built, in xt_bodies.cpp (xt_bodies.h) ----
 void WR_Bsolid_to_XT(gco_block* block, int gco_id, int* status, JtkPart* part, int part_node_id);
 void WR_Osol_to_XT(gco_block* block, int gco_id, int* status, JtkPart* part);
 void WR_Surface_to_XT(gco_block* block, int gco_id, int* status, JtkPart* part);

@@ -9,6 +9,7 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/geometry_services.h"
+#include "gco/solid_summary.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/generic_gco_manager.h"
 #include "jt/pmi/material_table.h"
@@ -79,6 +80,7 @@ void geometry_extents(gco_block* block, double box[6]) {
 
 int put_gco_block_dmtk(const char* output_name, gco_block* block) {
   reset_jt_run_values();
+  reset_solid_results();
   reset_jt_materials();
   reset_material_table();
   reset_selection_set_list();

@@ -275,6 +275,29 @@ int PK_ATTRIB_ask_attdef(int attrib, int* attdef);
 // Integer field `field` (0-based over all the definition's fields; 9004 when it is not an
 // integer field): [out] its values (one), array freed with PK_MEMORY_free.
 int PK_ATTRIB_ask_ints(int attrib, int field, int* n_ints, int** ints);
+// The body check. The 14 settings in the record's order; a setting a caller leaves 0, or
+// any value other than those the check takes (18284 or 18283; 18291; 25942; 18303; 18311;
+// 18321; 18331; 18341; 18351; 18361; 23651; 23661; 24720 or 24721; 25230), is refused (120),
+// as are a version other than 5 and a maximum below 1.
+struct PK_BODY_check_options {
+  int version = 5;
+  int max_faults = 0;
+  int settings[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+};
+// One fault: its state (13801-13852, 16401-16406), the entities concerned (the second 0 when
+// only one is; two faces that interfere give both) and where (metres).
+struct PK_check_fault_t {
+  int state = 0;
+  int entity_1 = 0;
+  int entity_2 = 0;
+  double point[3] = {0.0, 0.0, 0.0};
+};
+// Checks `body` as CHCKEN does (the settings do not change what is found) and answers its
+// findings, in CHCKEN's order, at most max_faults of them. [out] count and an array freed with
+// PK_MEMORY_free (null when none). 9001 / 9002 for a tag that is no body. An armed state
+// (error 0) is one fault of that state on the body.
+int PK_BODY_check(int body, const PK_BODY_check_options* options, int* n_faults,
+                  PK_check_fault_t** faults);
 // ---- end checks ----
 
 // ---- tier 2: mass properties, boxes (occt/) ----

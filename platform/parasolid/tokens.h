@@ -250,6 +250,15 @@ constexpr int PSK_CHECK_NO_VERTEX_AT_SINGULARITY = 13825;
 constexpr int PSK_CHECK_BAD_LOOPS = 13826;
 constexpr int PSK_CHECK_FACE_FACE_CHECK_FAIL = 13829;
 
+// PK_BODY_check: the options record's version, its 14 settings and the values each takes
+// (the first and the thirteenth have two; any other value is refused with 120).
+constexpr int PSK_BODY_CHECK_VERSION = 5;
+constexpr int PSK_BODY_CHECK_SETTINGS = 14;
+constexpr int PSK_BODY_CHECK_FIRST_FULL = 18283;      // validate_XT_plus
+constexpr int PSK_BODY_CHECK_FIRST_NORMAL = 18284;
+constexpr int PSK_BODY_CHECK_THIRTEENTH_NORMAL = 24720;
+constexpr int PSK_BODY_CHECK_THIRTEENTH_FULL = 24721;  // validate_XT_plus
+
 // Healing.
 constexpr int PSK_MEND_DONE = 15501;          // MENDEN: no fault remains
 constexpr int PSK_MEND_FAULTS_REMAIN = 15502;  // ours

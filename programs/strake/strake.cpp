@@ -16,12 +16,17 @@
 #include "gco/entity_header.h"
 #include "gco/entity_report.h"
 #include "gco/file_reader.h"
+#include "gco/solid_summary.h"
 #include "jt/geometry/solid_validation.h"
 #include "jt/pmi/generic_gco_manager.h"
 #include "jt/structure/jt_export.h"
+#include "parasolid/bridge/ps_interface.h"
+#include "parasolid/bridge/sew_ps.h"
 #include "parasolid/builder/external_gco.h"
 #include "parasolid/builder/feature_removal.h"
 #include "parasolid/builder/group_dittos.h"
+#include "platform/parasolid/standin.h"
+#include "platform/parasolid/tokens.h"
 #include "pmi/stroke/stroke_pass.h"
 
 namespace {
@@ -109,7 +114,16 @@ int translate_gco_to_jt(const char* gco_file, const char* output_name, const cha
   } else {
     prepare_block(&block);
     progress_begin_write_leg("JT", version);
+    // The XT bodies are made in a kernel session of the JT environment, in metres (a host
+    // that runs one already keeps it).
+    ps_length_scale = run_options.units_factor > 0.0 ? 1000.0 / run_options.units_factor : 1000.0;
+    ps_jt_mark_calls = 1;
+    const int session = psk_start_session(PSK_ENV_JT);
+    if (session != 0 && session != PSK_ERR_RUNNING)
+      progress_error("ERROR: Parasolid session could not be started (%d)\n", session);
     result = put_gco_block_dmtk(output_name, &block);
+    if (write_options.print_solid_summary) print_solid_summary();
+    if (session == 0) psk_stop_session();
     progress_end_write_leg();
     if (result != 0 && run_status.write_status == 0) run_status.write_status = 1;
   }

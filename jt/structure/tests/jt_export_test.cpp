@@ -106,8 +106,9 @@ TEST_F(JtExport, DetailUsedTwiceOnceMirroredGivesTwoInstancesOfOnePart) {
   run_options.units_factor = 25.4;
   int result = 0;
   const std::string log = run(&result);
-  EXPECT_EQ(result, 1) << log;  // the solid's writer is not built
-  EXPECT_TRUE(has(log, "ERROR: WR_Bsolid_to_XT - not available in this build (gco id 1)")) << log;
+  // With no kernel session the solid makes no body: the run says so through its status.
+  EXPECT_EQ(result, 0) << log;
+  EXPECT_EQ(run_status.write_status, 1) << log;
   EXPECT_FALSE(has(log, "make_mirror_scale_details")) << log;
 
   JtkAssembly* root = jt_run.root;
@@ -198,8 +199,6 @@ void* record_of(int type) {
 
 TEST_F(JtExport, EachTypeReachesItsWriterUnderEveryBrepTypeAndCollapseMode) {
   const dispatch_case cases[] = {
-      {2, 1, GCO_BSOLID, "WR_Bsolid_to_XT"},     {2, 3, GCO_OSOLID, "WR_Osol_to_XT"},
-      {2, 3, GCO_PSURFACE, "WR_Surface_to_XT"},  {2, 0, GCO_PSOL, "WR_Primsol_to_XT"},
       {0, 3, GCO_BSOLID, "WR_Solid_to_JT"},      {1, 4, GCO_OSOLID, "WR_Solid_to_JT"},
       {0, 1, GCO_PSURFACE, "WR_Surface_to_JT"},  {1, 3, GCO_PSOL, "WR_Primsol_to_JT"},
       {2, 3, GCO_FSOL, "WR_Fsol_to_JT"},         {0, 0, GCO_FSOL2, "WR_Fsol2_to_JT"},
@@ -228,6 +227,47 @@ TEST_F(JtExport, EachTypeReachesItsWriterUnderEveryBrepTypeAndCollapseMode) {
     // Points go to their writer once for the part; everything else once per entity.
     EXPECT_EQ(count_of(log, line), c.type == GCO_POINT ? 1 : 2) << log;
     EXPECT_EQ(run_status.write_status, 1);
+  }
+}
+
+// The XT writers of each type, told apart by their first lines: the range keywords pass
+// over the solids, and with no kernel session the surfaces and primitives make nothing.
+TEST_F(JtExport, EachTypeReachesItsXtWriter) {
+  struct xt_case {
+    int collapse, type;
+    const char* first;   // the first entity's line (%d its gco id)
+    const char* second;  // the second's
+    int result, write_status;
+  };
+  const xt_case cases[] = {
+      {1, GCO_BSOLID, "Omit XT Brep index 1\n", "Omit XT Brep index 2\n", 0, 0},
+      {3, GCO_OSOLID, "Omit XT Open Solid index 1\n", "Omit XT Open Solid index 2\n", 0, 0},
+      {3, GCO_PSURFACE, "Processing Surface %d\n", "Processing Surface %d\n", 0, 1},
+      {0, GCO_PSOL, "ERROR: Failed to create primitive solid %d type", "ERROR: Failed to create primitive solid %d type", 1, 1},
+  };
+  for (const xt_case& c : cases) {
+    SCOPED_TRACE(c.first);
+    free_gco_block(&block);
+    block = gco_block();
+    reset_options();
+    reset_run_state();
+    jtk_reset();
+    jt_options.collapse_mode = c.collapse;
+    jt_options.start_brep_range = jt_options.start_osolid_range = 99;
+    add_entity(&block, GCO_DESIGN, 'n', create_design(0));
+    const int id = add_entity(&block, c.type, 'n', record_of(c.type));
+    add_entity(&block, c.type, 'n', record_of(c.type));
+    int result = -1;
+    const std::string log = run(&result);
+    char first[120], second[120];
+    std::snprintf(first, sizeof first, c.first, id);
+    std::snprintf(second, sizeof second, c.second, id + 1);
+    EXPECT_TRUE(has(log, first)) << log;
+    EXPECT_TRUE(has(log, second)) << log;
+    EXPECT_EQ(result, c.result) << log;
+    EXPECT_EQ(run_status.write_status, c.write_status) << log;
+    // The part's XT units are set before its first body.
+    EXPECT_TRUE(has(read_file(out + ".jtdump"), "xt units 5\n"));
   }
 }
 

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/parasolid/check/check.h"
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/occt/occt.h"
+#include "platform/parasolid/pk.h"
 #include "platform/parasolid/tokens.h"
 #include "platform/parasolid/topo/topo.h"
 
@@ -384,6 +386,77 @@ void CHCKEN(const int* entity, const int* nopts, const int* opts, int* count, in
   *entities = el;
   *positions = pl;
   *ifail = psk_leave(c, 0, faults.front().state);
+}
+
+namespace {
+
+// The values each setting of PK_BODY_check takes, in the record's order (0 ends a row).
+constexpr int kCheckSettings[PSK_BODY_CHECK_SETTINGS][2] = {
+    {PSK_BODY_CHECK_FIRST_NORMAL, PSK_BODY_CHECK_FIRST_FULL},
+    {18291, 0}, {25942, 0}, {18303, 0}, {18311, 0}, {18321, 0}, {18331, 0}, {18341, 0},
+    {18351, 0}, {18361, 0}, {23651, 0}, {23661, 0},
+    {PSK_BODY_CHECK_THIRTEENTH_NORMAL, PSK_BODY_CHECK_THIRTEENTH_FULL},
+    {25230, 0}};
+
+bool check_options_ok(const PK_BODY_check_options& o) {
+  if (o.version != PSK_BODY_CHECK_VERSION || o.max_faults < 1) return false;
+  for (int i = 0; i < PSK_BODY_CHECK_SETTINGS; ++i) {
+    const int v = o.settings[i];
+    if (v == 0 || (v != kCheckSettings[i][0] && v != kCheckSettings[i][1])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PK_BODY_check(int body, const PK_BODY_check_options* options, int* n_faults,
+                  PK_check_fault_t** faults) {
+  const PK_BODY_check_options o = options ? *options : PK_BODY_check_options{};
+  psk_call_ctx c = psk_enter("PK_BODY_check", "body %d version %d max %d settings %d %d", body,
+                             o.version, o.max_faults, o.settings[0], o.settings[12]);
+  if (n_faults) *n_faults = 0;
+  if (faults) *faults = nullptr;
+  std::vector<psk_check_fault> found;
+  if (c.fired) {
+    if (c.fault_error || !c.fault_state) return psk_leave(c, c.fault_error, c.fault_state);
+    psk_check_fault f;
+    f.state = c.fault_state;
+    f.entity = body;
+    found.push_back(f);
+  } else {
+    if (!n_faults || !faults || !check_options_ok(o)) return psk_leave(c, PSK_ERR_BAD_TOKEN);
+    int err = 0;
+    if (!psk_get_class(body, PSK_CLASS_BODY, &err)) return psk_leave(c, err);
+    err = psk_check_entity(body, &found);
+    if (!err && found.empty()) err = psk_occt_check(body, &found);
+    if (err) return psk_leave(c, err);
+  }
+  if (!n_faults || !faults) return psk_leave(c, PSK_ERR_BAD_TOKEN);
+  // Two faces come from the check as a list of both: they are answered as the fault's two
+  // entities and the list goes.
+  std::vector<PK_check_fault_t> out;
+  for (const psk_check_fault& f : found) {
+    PK_check_fault_t r;
+    r.state = f.state;
+    r.entity_1 = f.entity;
+    const psk_entity* e = psk_get(f.entity);
+    if (e && e->cls == PSK_CLASS_LIST) {
+      r.entity_1 = e->ints.size() > 0 ? e->ints[0] : 0;
+      r.entity_2 = e->ints.size() > 1 ? e->ints[1] : 0;
+      psk_delete_entity(f.entity);
+    }
+    std::copy(f.where, f.where + 3, r.point);
+    if (static_cast<int>(out.size()) < o.max_faults || c.fired) out.push_back(r);
+  }
+  if (!out.empty()) {
+    void* room = psk_pk_alloc(out.size(), sizeof(PK_check_fault_t), "PK_BODY_check faults");
+    if (!room) return psk_leave(c, PSK_ERR_OUT_OF_MEMORY);
+    auto* items = static_cast<PK_check_fault_t*>(room);
+    for (size_t i = 0; i < out.size(); ++i) new (&items[i]) PK_check_fault_t(out[i]);
+    *faults = items;
+    *n_faults = static_cast<int>(out.size());
+  }
+  return psk_leave(c, 0, out.empty() ? 0 : out.front().state);
 }
 
 void MENDEN(const int* body, const int* nopts, const int* opts, int* retcode, int* ifail) {

@@ -329,6 +329,89 @@ TEST_F(check, injected_states_are_faults_on_the_entity_checked) {
             std::string::npos);
 }
 
+// The options record of the JT writers' body check.
+PK_BODY_check_options body_check_options(int max_faults) {
+  PK_BODY_check_options o;
+  o.max_faults = max_faults;
+  const int normal[14] = {18284, 18291, 25942, 18303, 18311, 18321, 18331,
+                          18341, 18351, 18361, 23651, 23661, 24720, 25230};
+  std::copy(normal, normal + 14, o.settings);
+  return o;
+}
+
+std::vector<PK_check_fault_t> body_check(int body, const PK_BODY_check_options& o, int* code) {
+  int n = -1;
+  PK_check_fault_t* faults = nullptr;
+  *code = PK_BODY_check(body, &o, &n, &faults);
+  std::vector<PK_check_fault_t> out(faults, faults + (n > 0 ? n : 0));
+  if (n <= 0) {
+    EXPECT_EQ(faults, nullptr);
+  }
+  if (faults) {
+    EXPECT_EQ(PK_MEMORY_free(faults), 0);
+  }
+  return out;
+}
+
+TEST_F(check, body_check_answers_the_findings_up_to_its_maximum_and_refuses_other_settings) {
+  fx_body cube = fx_unit_cube();
+  ASSERT_EQ(cube.ifail, 0);
+  int code = -1;
+  EXPECT_TRUE(body_check(cube.body, body_check_options(10), &code).empty());
+  EXPECT_EQ(code, 0);
+  // The extended first and thirteenth settings are taken; anything else is refused.
+  PK_BODY_check_options plus = body_check_options(200);
+  plus.settings[0] = 18283;
+  plus.settings[12] = 24721;
+  body_check(cube.body, plus, &code);
+  EXPECT_EQ(code, 0);
+  struct bad { const char* what; int version, max, index, value; };
+  const bad refused[] = {{"version 4", 4, 10, 0, 18284},     {"no maximum", 5, 0, 0, 18284},
+                         {"first unset", 5, 10, 0, 0},       {"first unknown", 5, 10, 0, 18285},
+                         {"second the first's", 5, 10, 1, 18284}, {"thirteenth unknown", 5, 10, 12, 24722},
+                         {"last unknown", 5, 10, 13, 25231}};
+  for (const bad& b : refused) {
+    PK_BODY_check_options o = body_check_options(b.max);
+    o.version = b.version;
+    o.settings[b.index] = b.value;
+    body_check(cube.body, o, &code);
+    EXPECT_EQ(code, PSK_ERR_BAD_TOKEN) << b.what;
+  }
+  int list = fx_int_list({1});
+  body_check(list, body_check_options(10), &code);
+  EXPECT_EQ(code, PSK_ERR_WRONG_CLASS);
+
+  // A moved vertex: CHCKEN's six findings, in its order, as faults of one entity each.
+  const int v = vertex_at(cube.body, {1, 1, 1});
+  ASSERT_NE(v, 0);
+  move_vertex(v, {1.0001, 1.0001, 1.0001});
+  const std::vector<fault> want = chcken(cube.body);
+  ASSERT_EQ(want.size(), 6u);
+  std::vector<PK_check_fault_t> got = body_check(cube.body, body_check_options(10), &code);
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].state, want[i].state);
+    EXPECT_EQ(got[i].entity_1, want[i].entity);
+    EXPECT_EQ(got[i].entity_2, 0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(got[i].point[k], want[i].where[k]);
+  }
+  got = body_check(cube.body, body_check_options(2), &code);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].entity_1, want[1].entity);
+
+  // An armed state is one fault on the body; an armed error answers nothing.
+  ASSERT_EQ(psk_fault("PK_BODY_check", 1, 0, 13999, 0), 0);
+  got = body_check(cube.body, body_check_options(10), &code);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].state, 13999);
+  EXPECT_EQ(got[0].entity_1, cube.body);
+  ASSERT_EQ(psk_fault("PK_BODY_check", 1, 901, 0, 0), 0);
+  EXPECT_TRUE(body_check(cube.body, body_check_options(10), &code).empty());
+  EXPECT_EQ(code, 901);
+  EXPECT_EQ(psk_session_report().find("PK_BODY_check"), std::string::npos);
+}
+
 // The unit cube with its top face split along the diagonal from (0,0,1) to (1,1,1) into two
 // faces on one plane, and its edge from (0,0,0) to (1,0,0) split at the middle into two
 // edges on one line.

@@ -55,19 +55,28 @@ int count_of(const std::string& text, const std::string& part) {
   return n;
 }
 
-TEST(StrakeRun, BoxGivesItsProductTreeAndConfirmsTwoForTheUnwrittenSolid) {
+TEST(StrakeRun, BoxIsOneCheckedXtBodyAndConfirmsZero) {
   scratch_dir tmp;
   make_box_gco(tmp);
-  strake_run r = run_strake(tmp, {"box.gco", "box", "confirm", "1"});
-  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  strake_run r = run_strake(tmp, {"box.gco", "box", "validate_XT", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
   EXPECT_TRUE(has(r.log, "GCO - JT Translator Version 28.1.001")) << r.log;
   EXPECT_TRUE(has_line(r.lines, "|     Print of Selected and Default Options                             |"));
   EXPECT_TRUE(has_line(r.lines, "| confirm       | ON                 | Create file containing exit code |"));
   EXPECT_TRUE(has_line(r.lines, "| extended_pmi  | ON                 | JT Semantic (extended) PMI output|"));
   EXPECT_TRUE(has_line(r.lines, "  List of entities :-")) << r.log;
   EXPECT_TRUE(has_line(r.lines, "  Bsolids       1        1       ")) << r.log;
-  // The tree is written; the solid's writer is not built yet.
-  EXPECT_TRUE(has_line(r.lines, "ERROR: WR_Bsolid_to_XT - not available in this build (gco id 1)")) << r.log;
+  // The solid is one sound XT body of the root's part, and the summary counts it.
+  EXPECT_EQ(count_of(r.log, "****************************************************************\n"
+                            "Validate GCO Solid 1 - Checked Okay\n"),
+            1)
+      << r.log;
+  EXPECT_EQ(count_of(r.log, "| B solids    | Successful       | Failed        |\n"
+                            "--------------------------------------------------\n"
+                            "|      1      |      1           |      0        |\n"),
+            1)
+      << r.log;
+  EXPECT_FALSE(has(r.log, "not available in this build")) << r.log;
   // The design's attributes are the root's properties; the part file's time varies.
   std::string dump = read_file(tmp.file("box.jtdump"));
   const std::string key = "  .addProperty(\"MTIME\", \"";
@@ -75,13 +84,18 @@ TEST(StrakeRun, BoxGivesItsProductTreeAndConfirmsTwoForTheUnwrittenSolid) {
   ASSERT_NE(mtime, std::string::npos) << dump;
   const size_t value = mtime + key.size();
   dump.replace(value, dump.find('"', value) - value, "<time>");
+  // The body's kernel tag is the session's to give.
+  const std::string body = ".setXTBody(";
+  const size_t tag = dump.find(body);
+  ASSERT_NE(tag, std::string::npos) << dump;
+  dump.replace(tag + body.size(), dump.find(')', tag) - tag - body.size(), "<tag>");
   EXPECT_EQ(dump, read_file(std::string(CAD_TESTDATA_DIR) + "/jt/strake_box.dump"));
   EXPECT_FALSE(file_exists(tmp.file("box.jtdump.partial")));
-  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 1")) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
   // The preparation that is not built does not run unasked.
   EXPECT_FALSE(has(r.log, "validate_solids")) << r.log;
   EXPECT_FALSE(has(r.log, "separateComplexFaces")) << r.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "2,box\n");
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,box\n");
   EXPECT_FALSE(file_exists(tmp.file("box")));
 }
 
@@ -90,11 +104,11 @@ TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
   make_box_gco(tmp);
   // validate_sol runs only with debug output.
   strake_run quiet = run_strake(tmp, {"box.gco", "out", "validate_sol"});
-  EXPECT_EQ(quiet.run.exit_code, 1);
+  EXPECT_EQ(quiet.run.exit_code, 0) << quiet.log;
   EXPECT_FALSE(has(quiet.log, "validate_solids")) << quiet.log;
 
   strake_run r = run_strake(tmp, {"box.gco", "out", "validate_sol", "debug", "expand_solid", "4"});
-  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
   // The box is sound: its report, its summary and no findings.
   EXPECT_EQ(count_of(r.log, "Valiadate Solids :  Gap Tol 0.001\nValiadate Solids :  Ang Tol 2\n"
                             "Valiadate Solids : Part units are in mms\n"
@@ -108,7 +122,7 @@ TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
   EXPECT_EQ(count_of(r.log, "ERROR: separateComplexFaces - face separation not available in this build (solid 1)\n"),
             1)
       << r.log;
-  EXPECT_EQ(count_of(r.log, "not available in this build"), 2) << r.log;
+  EXPECT_EQ(count_of(r.log, "not available in this build"), 1) << r.log;
 }
 
 TEST(StrakeRun, CommandLineFailuresEndWithThree) {
