@@ -433,4 +433,32 @@ TEST_F(StrokedPmi, NameFrameColoursAndProperties) {
   EXPECT_NE(jtk_dump().find(".setVisualTextHeight(1.75)"), std::string::npos);
 }
 
+TEST_F(StrokedPmi, SystemAttributesOnlyWithKeepQvAttrsAndFlatToScreenByAttribute) {
+  testsupport::scratch_dir tmp;
+  const std::string map = tmp.file("map.csv");
+  testsupport::write_file(map, "OTHER,Other,1,,,\n");
+  write_options.cad_prop_map_file = map;
+  jt_options.flat_to_screen = 1;
+  struct row {
+    int keep, flat;
+    bool kept, flat_only;
+  } rows[] = {{0, 1, false, true}, {1, 0, true, false}};
+  for (const row& r : rows) {
+    jtk_reset();
+    part = JtkEntityFactory::createPart("p", 0);
+    tess_options.remove_qv_attrs = r.keep ? 0 : 1;
+    gco::dimension2* d = dim2::make(9);
+    dim2::add_line(d, 0, 0, 0, 1, 0);
+    const int id = add(d);
+    add_text_attribute_k_u(&block, id, 5007, "SYSTEM", "s", 'k');
+    add_text_attribute_k_u(&block, id, 1001, "TAG", "N1", 'k');
+    add_int_attribute_u(&block, id, 30314, "FLAT", r.flat);
+    writeStrokedPMI(part, &block, id);
+    const std::string dump = jtk_dump();
+    EXPECT_EQ(dump.find(".addAttrProperty(\"SYSTEM\", \"s\", 0)") != std::string::npos, r.kept) << dump;
+    EXPECT_EQ(dump.find("\"TAG\""), std::string::npos);  // a known attribute
+    EXPECT_EQ(dump.find(".setShowFlatToScreenOnly(1)") != std::string::npos, r.flat_only) << dump;
+  }
+}
+
 }  // namespace
