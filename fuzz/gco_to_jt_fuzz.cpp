@@ -36,7 +36,7 @@
 namespace {
 std::string g_out;
 
-// The PMI entry writes annotations in a later build; until then the associations run here,
+// The PMI entry writes the annotations with the export; the associations run here once more,
 // each on a dimension with up to three leaders and the next running PMI id.
 void associate_annotations(gco_block* block, uint8_t flags) {
   if (!jt_run.root) return;
@@ -96,6 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && (data[0] & 1)) jt_options.disable_scale_mirror = 1;
     if (size > 0 && (data[0] & 2)) jt_options.brep_type = 0;
     if (size > 0 && (data[0] & 4)) jt_options.collapse_mode = 0;
+    // The last byte opens the stroked PMI's split, polygons, glyph forms and reference planes.
+    const uint8_t last = data[size - 1];
+    if (last & 1) jtk_set_file_version(18);
+    if (last & 2) jt_options.pmi_polygons = 1;
+    if (last & 4) jt_options.pmi_glyphs = 2;
+    if (last & 8) jt_options.wr_ref_planes = 1;
     // A session per input, as strake runs one per process: no tag of an earlier input lives.
     reset_ps_interface_state();
     reset_ps_attribute_state();

@@ -14,13 +14,6 @@
 
 namespace {
 
-const char* const kKnownAttributes[] = {
-    "TAG",           "REFASSYNAME", "EXT_REF_PART",   "Area",         "Volumn",
-    "NUM_ALLOC",     "view entity visibility attribute", "ORIGINAL_SUBASSY", "ORIGINAL_LEAF",
-    "PARENT DITTO",  "BOM_PROPERTY", "MPROPS",        "DENSITY",      "CAD_SOURCE",
-    "COLOUR",        "MPARTNAME",   "SELECTION_SET",
-};
-
 // A selection set named by a design attribute: its number follows "SELECTION_SET".
 void add_selection_set(const attribute& a, const std::string& text) {
   const char* at = std::strstr(a.name, "SELECTION_SET");
@@ -32,45 +25,6 @@ void add_selection_set(const attribute& a, const std::string& text) {
 }
 
 }  // namespace
-
-std::string attribute_value_text(const attribute& a) {
-  std::string out;
-  if (!a.values) return out;
-  if (a.kind == 't') {
-    for (int i = 0; i < a.count; ++i) {
-      if (i) out += ' ';
-      if (a.values[i].t) out += a.values[i].t;
-    }
-    return out;
-  }
-  if (a.kind == 'c') {
-    for (int i = 0; i < a.count; ++i) out += a.values[i].c;
-    return out;
-  }
-  char cell[40];
-  for (int i = 0; i < a.count; ++i) {
-    if (a.kind == 'd')
-      std::snprintf(cell, sizeof cell, "%.16g", a.values[i].d);
-    else if (a.kind == 'f')
-      std::snprintf(cell, sizeof cell, "%.6g", static_cast<double>(a.values[i].f));
-    else if (a.kind == 'i')
-      std::snprintf(cell, sizeof cell, "%d", a.values[i].i);
-    else if (a.kind == 's')
-      std::snprintf(cell, sizeof cell, "%d", static_cast<int>(a.values[i].s));
-    else
-      continue;
-    if (!out.empty()) out += ' ';
-    out += cell;
-  }
-  return out;
-}
-
-int is_known_attribute(const char* name) {
-  if (!name) return 0;
-  for (const char* k : kKnownAttributes)
-    if (std::strcmp(name, k) == 0) return 1;
-  return 0;
-}
 
 int write_node_properties(gco_block* block, int gco_id, JtkHierarchy* node) {
   if (!node || !block) return 0;

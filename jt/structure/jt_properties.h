@@ -7,15 +7,9 @@
 
 #include "gco/block.h"
 
-struct attribute;
+#include "jt/pmi/attribute_text.h"
+
 class JtkHierarchy;
-
-// The text of an attribute's values: doubles "%.16g", floats "%.6g", ints "%d", the
-// characters or the text otherwise; several values separated by one blank.
-std::string attribute_value_text(const attribute& a);
-
-// 1 when the attribute name is one the property writer keeps out of JT properties.
-int is_known_attribute(const char* name);
 
 // Writes the JT properties of node from the attributes of entity gco_id (block not null);
 // with a null block only those that come from no entity (none yet). Attributes named

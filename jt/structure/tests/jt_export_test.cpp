@@ -327,19 +327,20 @@ TEST_F(JtExport, FacettedSolid2SwitchesBrepWireOff) {
 
 TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   add_entity(&block, GCO_DESIGN, 'n', create_design(0));
-  const int frame = add_entity(&block, GCO_ESPACE, 'n', create_espace(0));
+  add_entity(&block, GCO_ESPACE, 'n', create_espace(0));
   const int view = add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(0));
   const int plane = add_entity(&block, GCO_PLANE, 'n', create_plane(0));
   jt_options.wr_ref_planes = 1;
   const std::string log = run();
   EXPECT_TRUE(has(log, "ERROR: captureModelView - not available in this build (gco id " + std::to_string(view) + ")"))
       << log;
-  EXPECT_TRUE(has(log, "ERROR: writePMIEntity - not available in this build (gco id " + std::to_string(frame) + ")"))
-      << log;
   EXPECT_TRUE(has(log, "ERROR: writeModelViews - not available in this build")) << log;
-  EXPECT_TRUE(has(log, "ERROR: writePlaneAsRefPlane - not available in this build (gco id " + std::to_string(plane) +
-                           ")"))
-      << log;
+  // The axis system and the plane become the part's coordinate frame and reference plane.
+  const std::string dump = jtk_dump();
+  EXPECT_TRUE(has(dump, "PMIReferenceGeometry #")) << dump;
+  EXPECT_TRUE(has(dump, "PMIReferencePlane #")) << dump;
+  EXPECT_TRUE(has(log, "ESPACE - no semantic PMI to read ...\n")) << log;
+  EXPECT_TRUE(has(log, "PLANE as PMI Ref BBox Calc ")) << log;
   // Without reference planes a plane has no writer: the unsupported line.
   jtk_reset();
   jt_options.wr_ref_planes = 0;
@@ -469,7 +470,7 @@ namespace {
 TEST(JtExportSeeds, EverySeedRunsThroughTheExport) {
   install_layer_services();
   for (const char* name : {"every_type.gco", "points.gco", "box.gco", "at_type_fields.gco", "at_type_numbers.gco",
-                           "at_type_dittos.gco"}) {
+                           "at_type_dittos.gco", "pmi_note.gco"}) {
     SCOPED_TRACE(name);
     reset_options();
     reset_run_state();

@@ -99,6 +99,18 @@ TEST(StrakeRun, BoxIsOneCheckedXtBodyAndConfirmsZero) {
   EXPECT_FALSE(file_exists(tmp.file("box")));
 }
 
+TEST(StrakeRun, AStrokedNoteAnAxisSystemAndAPlaneBecomePmi) {
+  scratch_dir tmp;
+  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/";
+  testsupport::write_file(tmp.file("pmi.gco"), read_file(sample + "pmi.gco"));
+  strake_run r = run_strake(tmp, {"pmi.gco", "pmi", "wr_ref_planes", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  EXPECT_FALSE(has(r.log, "not available in this build")) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
+  EXPECT_EQ(read_file(tmp.file("pmi.jtdump")), read_file(sample + "pmi.jtdump"));
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,pmi\n");
+}
+
 TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
   scratch_dir tmp;
   make_box_gco(tmp);

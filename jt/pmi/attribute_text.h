@@ -1,0 +1,14 @@
+#pragma once
+// Attribute values as the JT properties give them, and the attributes the system keeps for
+// itself (kept out of node and PMI properties).
+
+#include <string>
+
+struct attribute;
+
+// The text of an attribute's values: doubles "%.16g", floats "%.6g", ints "%d", the
+// characters or the text otherwise; several values separated by one blank.
+std::string attribute_value_text(const attribute& a);
+
+// 1 when the attribute name is one the property writer keeps out of JT properties.
+int is_known_attribute(const char* name);

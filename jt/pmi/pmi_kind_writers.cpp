@@ -1,0 +1,41 @@
+#include "jt/pmi/pmi_kind_writers.h"
+
+#include "framework/run_log.h"
+#include "jt/geometry/jt_writers.h"
+
+namespace {
+
+// The not-built report of a kind entry names the linked semantic id it was handed.
+int kind_not_built(const char* routine, int gco_id, int link) {
+  progress_error("ERROR: %s - not available in this build (gco id %d, linked %d)\n", routine, gco_id, link);
+  return -1;
+}
+
+}  // namespace
+
+int putPMIDimension(JtkUnitHierarchy*, gco_block*, int id, int link, attributes*) {
+  return kind_not_built("putPMIDimension", id, link);
+}
+int putPMIFeatureControlFrame(JtkUnitHierarchy*, gco_block*, int id, int link, attributes*) {
+  return kind_not_built("putPMIFeatureControlFrame", id, link);
+}
+int putPMINote(JtkUnitHierarchy*, gco_block*, int id, int link, attributes*) {
+  return kind_not_built("putPMINote", id, link);
+}
+int putPMIDatumFeatureSymbol(JtkUnitHierarchy*, gco_block*, int id, int link, attributes*) {
+  return kind_not_built("putPMIDatumFeatureSymbol", id, link);
+}
+int putPMIDatumTarget(JtkUnitHierarchy*, gco_block*, int id, int link, attributes*) {
+  return kind_not_built("putPMIDatumTarget", id, link);
+}
+int putPMISurfaceFinish(JtkUnitHierarchy*, gco_block*, int id, int link, attributes*) {
+  return kind_not_built("putPMISurfaceFinish", id, link);
+}
+int writeWeldPMI(JtkUnitHierarchy*, gco_block*, int id) { return jt_writer_not_built("writeWeldPMI", id); }
+
+int pmiAttrMapLoaded() { return 0; }
+int loadPMIAttrMap() { return jt_writer_not_built("loadPMIAttrMap", -1); }
+int findPMIAttrMapEntry(const attributes*) { return -1; }
+int writeNoteAsUserAttributes(JtkUnitHierarchy*, const gco::dimension2*, int entry) {
+  return jt_writer_not_built("writeNoteAsUserAttributes", entry);
+}
