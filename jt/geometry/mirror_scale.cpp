@@ -318,6 +318,10 @@ int process_ditto_mirror_scale(gco_block* block, double P, int a, mirror_copy_ta
   gco::ditto* dt = ditto_at(block, a);
   if (!dt) return -1;
   int D = dt->detail_id;
+  if (!detail_at(block, D)) {
+    progress_error("Error - ditto %d places no detail (gco id %d)\n", a, D);
+    return 0;
+  }
   const double f = factor_of(dt);
   for (int k = 9; k < 12; ++k) dt->transform[k] *= P;
   progress_debug("Parent ditto %d detail %d parent det %f ditto det %f\n", a, D, P, f);

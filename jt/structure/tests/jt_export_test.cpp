@@ -144,13 +144,15 @@ TEST_F(JtExport, DetailUsedTwiceOnceMirroredGivesTwoInstancesOfOnePart) {
   EXPECT_EQ(read_file(out + ".jtdump"), read_file(golden));
 }
 
-TEST_F(JtExport, MirroringDittoWithoutItsPassFailsTheRun) {
+TEST_F(JtExport, MirroringDittoGetsADetailOfItsOwn) {
   add_two_uses(&block);
   int result = 0;
   const std::string log = run(&result);
+  // The mirrored use places a mirrored copy; only the solid writers are missing.
+  EXPECT_TRUE(has(log, "New detail id 6 (old 2) created with name BRACKET-mirrored\n")) << log;
+  EXPECT_FALSE(has(log, "make_mirror_scale_details - not available")) << log;
+  EXPECT_TRUE(has(log, "ERROR: WR_Bsolid_to_XT - not available in this build (gco id 5)")) << log;
   EXPECT_EQ(result, 1);
-  EXPECT_TRUE(has(log, "ERROR: make_mirror_scale_details - not available in this build (gco id 4)")) << log;
-  EXPECT_EQ(run_status.write_status, 1);
 }
 
 TEST_F(JtExport, DittoCycleIsReportedNotFollowed) {
@@ -332,8 +334,7 @@ TEST_F(JtExport, PassOrderFollowsTheCollapseMode) {
   const std::string log = run();
   EXPECT_TRUE(has(log, "C1 Discontinutity checks ...")) << log;
   EXPECT_TRUE(has(log, "Write JT Data As Occurance Tree")) << log;
-  EXPECT_TRUE(has(log, "ERROR: printOccurrenceTree - occurrence tree not available in this build (OCCUR TREE)"))
-      << log;
+  EXPECT_TRUE(has(log, "Generic GCO MGR :---- OCCUR TREE ----\n")) << log;
   EXPECT_EQ(order(log), (std::vector<std::string>{"check_c1_surfaces", "make_mirror_scale_details",
                                                   "convert_fsols_to_brep", "fix_solids_for_jt",
                                                   "buildOccurrenceTree", "relabel_solids_for_tess",

@@ -72,14 +72,33 @@ TEST_F(StrakeDriver, UnitsKeywordBeatsTheFile) {
 }
 
 TEST_F(StrakeDriver, FaceSeparationAsksTheRootSolidsOnly) {
-  jt_options.expand_solid = 4;
+  // Two root cubes and a cube in a detail.
+  gco_block b;
+  add_entity(&b, GCO_DESIGN, 'n', create_design(0));
+  const int first = fixtures::add_cube(&b).solid;
+  const fixtures::cube_ids member = fixtures::add_cube(&b);
+  b.slots[member.solid].header->subordinate = 'g';
+  const int32_t ids[1] = {member.solid};
+  add_entity(&b, GCO_DETAIL, 'n', create_detail(2700, 1, ids));
+  const int second = fixtures::add_cube(&b).solid;
+  const int count = b.count;
+  run_options.units_factor = 1.0;
+  ASSERT_EQ(write_gco_file(path.c_str(), 2, b.slots, b.count), 0);
+  release_scratch_block(&b);
+  reset_options_strake();
+  jt_options.expand_solid = 1;
   const std::string log = translate();
-  EXPECT_NE(log.find("separateComplexFaces - face separation not available in this build (solid 1)\n"),
-            std::string::npos)
-      << log;
-  EXPECT_NE(log.find("(solid 4)\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("(solid 2)\n"), std::string::npos) << log;
-  EXPECT_NE(run_status.write_status, 0);
+  // Each root cube keeps its first face as an open solid and gives five single-face open
+  // solids after the file's entities; the detail's cube stays closed.
+  auto writer = [](const char* w, int id) {
+    return std::string("ERROR: ") + w + " - not available in this build (gco id " + std::to_string(id) + ")\n";
+  };
+  EXPECT_NE(log.find(writer("WR_Osol_to_XT", first)), std::string::npos) << log;
+  EXPECT_NE(log.find(writer("WR_Osol_to_XT", second)), std::string::npos) << log;
+  EXPECT_NE(log.find(writer("WR_Bsolid_to_XT", member.solid)), std::string::npos) << log;
+  for (int id = count; id < count + 10; ++id) EXPECT_NE(log.find(writer("WR_Osol_to_XT", id)), std::string::npos) << id;
+  EXPECT_EQ(log.find(writer("WR_Osol_to_XT", count + 10)), std::string::npos) << log;
+  EXPECT_EQ(log.find("separateComplexFaces"), std::string::npos) << log;
 }
 
 // A detail naming another GCO file gets its entities, with or without a switch, and the
