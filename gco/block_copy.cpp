@@ -119,8 +119,11 @@ int transfer(gco_block* src, gco_block* dst, bool move) {
   for (int i : order) {
     gco_slot& s = src->slots[i];
     gco_slot& d = dst->slots[c.map[(size_t)i]];
-    // A retyped solid's record goes as the B-rep record it is.
-    const int type = s.record ? gco_slot_record_kind(&s) : d.header->type;
+    // A retyped solid's record goes as the B-rep record it is (a move has handed the
+    // header over already: the kind is read with the destination's header).
+    gco_slot view = d;
+    view.record = s.record;
+    const int type = s.record ? gco_slot_record_kind(&view) : d.header->type;
     c.entity = i;
     if (move) {
       d.record = s.record;

@@ -299,6 +299,21 @@ TEST_F(MirrorScale, NestedDittosAndOrphans) {
   EXPECT_GE(block.slots[I].id, 0);
 }
 
+TEST_F(MirrorScale, PlainDittoStillVisitsItsDetail) {
+  const int I = detail_named("I");
+  const int inner = ditto(I, kMirrorX, 1, {2, 0, 0}, 'g');
+  const int32_t ids[1] = {inner};
+  const int O = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 1, ids));
+  const int root = ditto(O, kRotZ, 1, {0, 0, 4});
+  const std::vector<point3> before = placed_points(&block);
+  EXPECT_EQ(make_mirror_scale_details(&block), 0);
+  expect_same_places(before, placed_points(&block));
+  expect_rotations_only(&block);
+  EXPECT_EQ(rec(root)->detail_id, O);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(rec(root)->transform[k], kRotZ[k]);
+  EXPECT_EQ(tag(&block, rec(inner)->detail_id), "I-mirrored");
+}
+
 TEST_F(MirrorScale, DetailPlacingItselfIsReported) {
   const int D = detail_named("D");
   const int self = ditto(D, kIdentity, 1, {1, 0, 0}, 'g');
@@ -381,6 +396,56 @@ TEST_F(MirrorScale, ViewTakesThePmiCopyBeforeIt) {
   EXPECT_EQ(first_int_of(&block, ids[0], 30301), ids[1]);
   EXPECT_EQ(first_int_of(&block, ids[2], 30301), old_view);
   EXPECT_EQ(first_int_of(&block, ids[3], 30301), old_view);
+}
+
+// O holds a view and a ditto of I, which holds the PMI the view shows; O is used mirrored.
+struct nested_view_case {
+  int view = 0, pmi = 0, copied_view = -1, copied_pmi = -1;
+};
+nested_view_case nested_view(gco_block* b) {
+  nested_view_case c;
+  c.pmi = add_entity(b, GCO_DIMENSION2, 'g', create_dimension2(0));
+  const int32_t inner_ids[1] = {c.pmi};
+  const int I = add_entity(b, GCO_DETAIL, 'n', create_detail(2700, 1, inner_ids));
+  const int inner = add_entity(b, GCO_DITTO, 'g', create_ditto(2710, I, 1.0, kIdentity.data()));
+  c.view = add_entity(b, GCO_VIEW_3D, 'g', create_view_3d(0));
+  add_int_attribute_k_u(b, c.view, 30301, "view_visible_pmi", c.pmi, 'k');
+  add_int_attribute_k_u(b, c.pmi, 30301, "view_visible_pmi", c.view, 'k');
+  const int32_t outer_ids[2] = {c.view, inner};
+  const int O = add_entity(b, GCO_DETAIL, 'n', create_detail(2700, 2, outer_ids));
+  const double mirror[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int root = add_entity(b, GCO_DITTO, 'n', create_ditto(2710, O, 1.0, mirror));
+  EXPECT_EQ(make_mirror_scale_details(b), 0);
+  const int copy = gco_record_of<gco::ditto>(b, root, GCO_DITTO)->detail_id;
+  auto* e = gco_record_of<gco::detail>(b, copy, GCO_DETAIL);
+  for (int k = 0; e && k < e->num_ents; ++k) {
+    const int id = e->ent_ids[k];
+    if (gco_slot_type(b, id) == GCO_VIEW_3D) c.copied_view = id;
+    if (auto* d = gco_record_of<gco::ditto>(b, id, GCO_DITTO)) {
+      auto* inner_copy = gco_record_of<gco::detail>(b, d->detail_id, GCO_DETAIL);
+      for (int j = 0; inner_copy && j < inner_copy->num_ents; ++j)
+        if (gco_slot_type(b, inner_copy->ent_ids[j]) == GCO_DIMENSION2) c.copied_pmi = inner_copy->ent_ids[j];
+    }
+  }
+  return c;
+}
+
+TEST_F(MirrorScale, ViewOfACopyFindsThePmiOfTheCopyBelowIt) {
+  const nested_view_case c = nested_view(&block);
+  ASSERT_GE(c.copied_view, 0);
+  ASSERT_GE(c.copied_pmi, 0);
+  ASSERT_NE(c.copied_pmi, c.pmi);
+  EXPECT_EQ(first_int_of(&block, c.copied_view, 30301), c.copied_pmi);
+  EXPECT_EQ(first_int_of(&block, c.copied_pmi, 30301), c.copied_view);
+}
+
+TEST_F(MirrorScale, WithoutTheAdjustmentCopiedViewsKeepTheirReferences) {
+  setenv("QV_NO_ADJUST_PMI_ATTRS", "", 1);
+  const nested_view_case c = nested_view(&block);
+  unsetenv("QV_NO_ADJUST_PMI_ATTRS");
+  ASSERT_GE(c.copied_view, 0);
+  ASSERT_GE(c.copied_pmi, 0);
+  EXPECT_EQ(first_int_of(&block, c.copied_view, 30301), first_int_of(&block, c.view, 30301));
 }
 
 }  // namespace
