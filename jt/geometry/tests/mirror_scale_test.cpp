@@ -20,6 +20,7 @@
 #include "gco/records/ditto.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/plane.h"
 #include "gco/records/point.h"
 #include "gco/records/vertex.h"
 #include "gco/records/view_3d.h"
@@ -186,6 +187,8 @@ class MirrorScale : public ::testing::Test {
 const std::array<double, 9> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const std::array<double, 9> kMirrorX = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
 const std::array<double, 9> kRotZ = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+// The identity placement: matrix and zero translation.
+const double kPlaceIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 TEST_F(MirrorScale, NothingToDo) {
   const int d = detail_named("B");
@@ -230,6 +233,26 @@ TEST_F(MirrorScale, MirrorsMatchesAndScales) {
   EXPECT_EQ(p->y, -2);
   EXPECT_EQ(p->z, -3);
   EXPECT_EQ(block.slots[E].header->subordinate, 'g');
+  // The copied faces' planes went with them: every vertex of a face lies on its plane.
+  for (int k = 0; k < e->num_ents; ++k) {
+    auto* sol = gco_record_of<gco::bsolid>(&block, e->ent_ids[k], GCO_BSOLID);
+    if (!sol) continue;
+    for (int j = 0; j < bsolid_face_count(sol); ++j) {
+      auto* f = gco_record_of<gco::face>(&block, sol->faceid[j], GCO_FACE);
+      ASSERT_NE(f, nullptr);
+      auto* pl = gco_record_of<gco::plane>(&block, f->surfid, GCO_PLANE);
+      ASSERT_NE(pl, nullptr);
+      for (int u = 0; u < face_edge_use_count(f); ++u) {
+        auto* edge = gco_record_of<gco::edge>(&block, f->edgeptr[u], GCO_EDGE);
+        ASSERT_NE(edge, nullptr);
+        for (int v : edge->vertid) {
+          const double* o = gco_record_of<gco::vertex>(&block, v, GCO_VERTEX)->org;
+          EXPECT_NEAR(pl->a * o[0] + pl->b * o[1] + pl->c * o[2] + pl->d, 0.0, 1e-12);
+          EXPECT_LE(o[0], 0.0);  // mirrored through the origin in x
+        }
+      }
+    }
+  }
   // The second mirror shares the copy.
   EXPECT_EQ(rec(m2)->detail_id, E);
   EXPECT_TRUE(log.has("Match previous new detail " + std::to_string(E) + " old detail " + std::to_string(B) +
@@ -348,7 +371,7 @@ view_case mirror_view_case(gco_block* b) {
   add_tag_attr(b, d, "V");
   const double mirror[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   const int a = add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, mirror));
-  const int keep = add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, kIdentity.data()));
+  const int keep = add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, kPlaceIdentity));
   (void)keep;
   EXPECT_EQ(make_mirror_scale_details(b), 0);
   c.copy = gco_record_of<gco::ditto>(b, a, GCO_DITTO)->detail_id;
@@ -407,7 +430,7 @@ nested_view_case nested_view(gco_block* b) {
   c.pmi = add_entity(b, GCO_DIMENSION2, 'g', create_dimension2(0));
   const int32_t inner_ids[1] = {c.pmi};
   const int I = add_entity(b, GCO_DETAIL, 'n', create_detail(2700, 1, inner_ids));
-  const int inner = add_entity(b, GCO_DITTO, 'g', create_ditto(2710, I, 1.0, kIdentity.data()));
+  const int inner = add_entity(b, GCO_DITTO, 'g', create_ditto(2710, I, 1.0, kPlaceIdentity));
   c.view = add_entity(b, GCO_VIEW_3D, 'g', create_view_3d(0));
   add_int_attribute_k_u(b, c.view, 30301, "view_visible_pmi", c.pmi, 'k');
   add_int_attribute_k_u(b, c.pmi, 30301, "view_visible_pmi", c.view, 'k');
