@@ -369,6 +369,8 @@ int process_ditto_mirror_scale(gco_block* block, double P, int a, mirror_copy_ta
         }
         if (block->slots[E].attrs) free_attributes(&block->slots[E].attrs);
         block->slots[E].attrs = copy;
+        // A detail without a TAG of its own would take the copy's name away.
+        if (named) add_tag_attr(block, E, new_name.c_str());
       }
     }
     table.push_back({E, D, h});

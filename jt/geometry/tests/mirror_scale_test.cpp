@@ -270,6 +270,18 @@ TEST_F(MirrorScale, MirrorsMatchesAndScales) {
   EXPECT_EQ(details(), 3);
 }
 
+TEST_F(MirrorScale, CopyOfAnUnnamedDetailKeepsItsName) {
+  const int32_t none = 0;
+  const int D = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 0, &none));
+  const int a = ditto(D, kMirrorX, 1, {0, 0, 0});
+  EXPECT_EQ(make_mirror_scale_details(&block), 0);
+  const int E = rec(a)->detail_id;
+  EXPECT_NE(E, D);
+  EXPECT_EQ(tag(&block, E), "-mirrored");
+  double g = 0;
+  EXPECT_EQ(detail_scale_count(&block, E, &g), 1);  // inherited from the old detail
+}
+
 TEST_F(MirrorScale, ScaledCopyOfADetailWithoutScale) {
   const int C = detail_named("C");
   const int a = ditto(C, kRotZ, 2, {1, 1, 1});
