@@ -287,6 +287,37 @@ TEST_F(SolidPrep, SolidReplacedByItsFaces) {
   EXPECT_EQ(failures, 0);
 }
 
+TEST_F(SolidPrep, SolidFailingValidationBecomesItsFaces) {
+  // Three faces of the cube; the first keeps one loop of no edge uses, which its boundary
+  // generation passes over and the face validation refuses.
+  const fixtures::cube_ids cube = fixtures::add_cube(&block);
+  keep_three_faces(&block, cube);
+  gco_record_of<gco::face>(&block, cube.faces[0], GCO_FACE)->nedges[0] = 0;
+  const int32_t ids[2] = {cube.solid, cube.point};
+  const int detail = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 2, ids));
+  add_tag_attr(&block, detail, "BOX");
+  const int before = block.count;
+  jt_options.fixup = 1;
+  run_status.write_status = 0;
+  int failures = 0;
+  testsupport::run_log_capture log;
+  EXPECT_EQ(fix_solids_for_jt(&block, &failures), 0);
+  EXPECT_TRUE(log.has("solid [" + std::to_string(cube.solid) + "] [BOX] is not acceptably defined\n")) << log.str();
+  EXPECT_TRUE(log.has("...valid faces of solid will be created as separate tsurfs\n")) << log.str();
+  EXPECT_EQ(block.slots[cube.solid].id, -1);
+  EXPECT_EQ(failures, 1);
+  std::vector<int> sheets;
+  for (int i = before; i < block.count; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_OSOLID && block.slots[i].id >= 0)
+      sheets.push_back(i);
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_EQ(members(&block, detail), (std::vector<int>{cube.point, sheets[0], sheets[1], sheets[2]}));
+  for (int id : sheets) EXPECT_EQ(block.slots[id].header->subordinate, 'g');
+  ASSERT_EQ(jt_run.split_solids.size(), 1u);
+  EXPECT_EQ(jt_run.split_solids[0].face_solids, sheets);
+  EXPECT_EQ(run_status.write_status, 0);  // a replaced solid is no error of the run
+}
+
 TEST_F(SolidPrep, OneFaceSolidIsNotReplaced) {
   const fixtures::cube_ids cube = fixtures::add_cube(&block);
   for (int f : {1, 2, 3, 4, 5}) ASSERT_EQ(delete_face_from_solid(&block, cube.faces[f]), 0);
