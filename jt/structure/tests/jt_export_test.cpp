@@ -144,6 +144,28 @@ TEST_F(JtExport, DetailUsedTwiceOnceMirroredGivesTwoInstancesOfOnePart) {
   EXPECT_EQ(read_file(out + ".jtdump"), read_file(golden));
 }
 
+TEST_F(JtExport, OccurrenceTreeGivesTheSecondUseAPartOfItsOwn) {
+  const two_uses ids = add_two_uses(&block);
+  jt_options.disable_scale_mirror = 1;
+  jt_options.occur_tree = 1;
+  const int count = block.count;
+  const std::string log = run();
+  EXPECT_TRUE(has(log, "Write JT Data As Occurance Tree")) << log;
+  JtkAssembly* root = jt_run.root;
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->numChildren(), 2);
+  JtkHierarchy* first = static_cast<JtkInstance*>(root->getChild(0))->getInstancedNode();
+  JtkHierarchy* second = static_cast<JtkInstance*>(root->getChild(1))->getInstancedNode();
+  ASSERT_NE(first, second);
+  EXPECT_EQ(first->getId(), ids.detail);
+  EXPECT_EQ(second->getId(), count);  // the copy made for the second use
+  for (JtkHierarchy* node : {first, second}) {
+    JtkString name;
+    node->getName(name);
+    EXPECT_EQ(name.bytes(), "BRACKET");
+  }
+}
+
 TEST_F(JtExport, MirroringDittoGetsADetailOfItsOwn) {
   add_two_uses(&block);
   int result = 0;
