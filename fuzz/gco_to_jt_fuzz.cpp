@@ -92,16 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = read_gco_memory(data, size, "fuzz input", &block, nullptr, &options);
   if (count >= 0 && count != block.count) std::abort();
   if (count >= 1) {
-    // Some inputs take the switches that open more of the dispatch.
-    if (size > 0 && (data[0] & 1)) jt_options.disable_scale_mirror = 1;
-    if (size > 0 && (data[0] & 2)) jt_options.brep_type = 0;
-    if (size > 0 && (data[0] & 4)) jt_options.collapse_mode = 0;
-    // The last byte opens the stroked PMI's split, polygons, glyph forms and reference planes.
-    const uint8_t last = data[size - 1];
-    if (last & 1) jtk_set_file_version(18);
-    if (last & 2) jt_options.pmi_polygons = 1;
-    if (last & 4) jt_options.pmi_glyphs = 2;
-    if (last & 8) jt_options.wr_ref_planes = 1;
+    // Some inputs take the switches that open more of the dispatch and the block passes.
+    // Valid files begin with the same bytes: the switches come from a hash of them all.
+    unsigned mix = 0;
+    for (size_t k = 0; k < size; ++k) mix = mix * 31u + data[k];
+    if (mix & 1) jt_options.disable_scale_mirror = 1;
+    if (mix & 2) jt_options.brep_type = 0;
+    if (mix & 4) jt_options.collapse_mode = 0;
+    if (mix & 8) jt_options.occur_tree = 1;
+    if (mix & 16) jt_options.remove_fsol = 1;
+    if (mix & 32) jt_options.fixup = 1;
+    if (mix & 64) jt_options.split_master_geom = 1 + static_cast<int>((mix >> 8) & 3);
+    if (mix & 128) tess_options.tess_output = 1;
+    // Further bits open the stroked PMI's split, polygons, glyph forms and reference planes.
+    if (mix & 0x400) jtk_set_file_version(18);
+    if (mix & 0x800) jt_options.pmi_polygons = 1;
+    if (mix & 0x1000) jt_options.pmi_glyphs = 2;
+    if (mix & 0x2000) jt_options.wr_ref_planes = 1;
     // A session per input, as strake runs one per process: no tag of an earlier input lives.
     reset_ps_interface_state();
     reset_ps_attribute_state();

@@ -10,6 +10,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/detail.h"
 #include "gco/records/face.h"
+#include "gco/slot_access.h"
 #include "gco/typed_attributes.h"
 
 namespace {
@@ -118,7 +119,11 @@ int transfer(gco_block* src, gco_block* dst, bool move) {
   for (int i : order) {
     gco_slot& s = src->slots[i];
     gco_slot& d = dst->slots[c.map[(size_t)i]];
-    const int type = d.header->type;
+    // A retyped solid's record goes as the B-rep record it is (a move has handed the
+    // header over already: the kind is read with the destination's header).
+    gco_slot view = d;
+    view.record = s.record;
+    const int type = s.record ? gco_slot_record_kind(&view) : d.header->type;
     c.entity = i;
     if (move) {
       d.record = s.record;
@@ -175,7 +180,7 @@ int copy_entity_list(gco_block* src, const int* ids, int n, gco_block* dst) {
       progress_error("Error in copy entity list - gco id %d has no entity\n", ids[k]);
       continue;
     }
-    const int type = s->header->type;
+    const int type = gco_slot_record_kind(s);
     const bool listed = (type >= 1 && type <= 4) || (type >= 6 && type <= 10) || type == 22 ||
                         type == 28 || (type >= 31 && type <= 34) || type == 44 ||
                         (type >= 46 && type <= 48);

@@ -5,6 +5,7 @@
 #include "framework/run_log.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
+#include "gco/slot_access.h"
 #include "gco/records/comp_crv.h"
 #include "gco/records/conic.h"
 #include "gco/records/pcurve.h"
@@ -145,7 +146,7 @@ void free_gco_data(gco_slot* slots, int gco_id) {
   if (!slots || gco_id < 0) return;
   gco_slot& s = slots[gco_id];
   if (!s.header || !s.record) return;
-  const dispatch_row* row = row_of((signed char)s.header->type);
+  const dispatch_row* row = row_of(gco_slot_record_kind(&s));
   if (!row || !row->free_record) return;
   row->free_record(&s.record);
 }
@@ -153,7 +154,7 @@ void free_gco_data(gco_slot* slots, int gco_id) {
 int copy_gco_data(gco_slot* src_slots, int src_id, gco_slot* dst_slots, int dst_id) {
   if (!src_slots || !dst_slots || src_id < 0 || dst_id < 0) return -1;
   gco_slot& src = src_slots[src_id];
-  int type = src.header ? (signed char)src.header->type : 0;
+  int type = src.header ? (src.record ? gco_slot_record_kind(&src) : (signed char)src.header->type) : 0;
   const dispatch_row* row = row_of(type);
   if (!row || (!row->copy_record && !row->copy_into_slot)) {
     progress_error("Error in copy gco_data entity - unsupported type %d\n", type);

@@ -32,3 +32,13 @@ inline int gco_record_rec_type(gco_block* block, int id) {
   gco_slot* s = gco_slot_at(block, id);
   return s && s->record ? *static_cast<int32_t*>(s->record) : -1;
 }
+
+// The type by which a slot's record is copied, freed and measured: the header's, except
+// for a facetted-solid slot (28) whose record is a B-rep record (a solid retyped for
+// tessellated output), which goes as the B-rep solid it holds; -1 without header or record.
+inline int gco_slot_record_kind(const gco_slot* s) {
+  if (!s || !s->header || !s->record) return -1;
+  const int t = (signed char)s->header->type;
+  if (t == GCO_FSOL && *static_cast<const int32_t*>(s->record) == GCO_BSOLID) return GCO_BSOLID;
+  return t;
+}

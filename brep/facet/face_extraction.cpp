@@ -10,6 +10,7 @@
 #include "brep/check/topology_check.h"
 #include "framework/run_log.h"
 #include "gco/attributes.h"
+#include "gco/block_copy.h"
 #include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
@@ -249,5 +250,28 @@ int extract_face_to_work_block(gco_block* source, int face_id, gco_block* work,
 
   *work_solid = k;
   if (check_brep_topology(work, k) != 0) progress_error("Error in topology\n");
+  return 0;
+}
+
+int extract_face_as_solid(gco_block* source, int face_id, int mode, gco_block* dest, int* solid_id) {
+  if (mode != 1 || !source || !dest) return -1;
+  gco_block work;
+  int work_solid = -1;
+  const int r = extract_face_to_work_block(source, face_id, &work, &work_solid);
+  if (r != 0) {
+    release_scratch_block(&work);
+    return r;
+  }
+  // The append takes live slots only: the copy keeps every slot it made.
+  for (int i = 0; i < work.count; ++i)
+    if (work.slots[i].header && work.slots[i].record && work.slots[i].id < 0) work.slots[i].id = 0;
+  const int before = dest->count;
+  int rank = 0;
+  for (int i = 0; i < work_solid; ++i)
+    if (work.slots[i].header && work.slots[i].record) ++rank;
+  const int copied = copy_gco_block(&work, dest);
+  release_scratch_block(&work);
+  if (copied != 0) return -1;
+  if (solid_id) *solid_id = before + rank;
   return 0;
 }

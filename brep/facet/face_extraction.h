@@ -30,3 +30,11 @@ int add_vertex_edge(gco_block* block, int vertex_id, int edge_id);
 // them) for the caller to free with it.
 int extract_face_to_work_block(gco_block* source, int face_id, gco_block* work,
                                int* work_solid);
+
+// A one-face open solid (sheet) made of face face_id of a B-rep or open solid of source,
+// with copies of its surface, edges, curves and vertices (the layout above), appended to
+// dest, which may be source itself. The extraction goes through a work block of its own and
+// is appended whole, its ids renumbered; slot ids below 0 become 0. mode: 1 (the only one).
+// [out] *solid_id: the new solid's GCO id in dest. Returns 0; the extraction's failure code,
+// or -1 for another mode or a failed append, with dest untouched.
+int extract_face_as_solid(gco_block* source, int face_id, int mode, gco_block* dest, int* solid_id);

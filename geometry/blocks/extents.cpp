@@ -28,6 +28,7 @@
 #include "gco/records/text.h"
 #include "gco/records/vertex.h"
 #include "gco/records/xhatch.h"
+#include "gco/slot_access.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
@@ -311,7 +312,7 @@ int detail_transformed2_walk(walk& w, int id, const gco_transform& T, int skip, 
 // One member (gco id `id`, slot s) of a detail or group by its type (dittos and groups
 // excepted); dimension2 in model space when in3d.
 void member_box(gco_block* block, int id, gco_slot* s, bool in3d, double* box) {
-  switch (s->header->type) {
+  switch (s->record ? gco_slot_record_kind(s) : (int)s->header->type) {
     case GCO_POINT: extent_point(s, box); break;
     case GCO_CONIC: extent_conic(s, box); break;
     case GCO_STRING: extent_string(s, box); break;
@@ -431,7 +432,7 @@ int detail_transformed2_walk(walk& w, int id, const gco_transform& T, int skip, 
 
 // The entity of gco id `id` (slot s) of a block visit.
 void block_entity_box(walk& w, int id, gco_slot* s, int skip, double* box) {
-  switch (s->header->type) {
+  switch (s->record ? gco_slot_record_kind(s) : (int)s->header->type) {
     case GCO_POINT: extent_point(s, box); break;
     case GCO_CONIC: extent_conic(s, box); break;
     case GCO_STRING: extent_string(s, box); break;
@@ -605,7 +606,7 @@ void extent_psurface(const gco_slot* slot, double box[6]) {
 
 void extent_fsol(const gco_slot* slot, double box[6]) {
   const auto* f = record_of<gco::fsol>(slot, GCO_FSOL);
-  if (!f || !f->points) return;
+  if (!f || f->rec_type != GCO_FSOL || !f->points) return;
   const int n = fsol_position_count(get_fsol_vertex_layout(slot), f->npts);
   for (int i = 0; i < n && i < f->npts; ++i) extents_add_point_v(&f->points[3 * i], box);
 }
@@ -766,7 +767,8 @@ void extents_comp_crv(gco_block* block, int comp_crv_id, double box[6]) {
 void get_bsolid_extents(gco_block* block, int solid_id, double box[6]) {
   gco_slot* s = gco_slot_at(block, solid_id);
   if (!s || !s->header || !s->record) return;
-  if (s->header->type != GCO_BSOLID && s->header->type != GCO_OSOLID) return;
+  const int kind = gco_slot_record_kind(s);
+  if (kind != GCO_BSOLID && kind != GCO_OSOLID) return;
   const auto* b = static_cast<const gco::bsolid*>(s->record);
   if (!b->nfaces || !b->faceid) return;
   int k = 0;

@@ -7,6 +7,7 @@
 #include "framework/string_utils.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
+#include "gco/slot_access.h"
 #include "gco/records/detail.h"
 #include "gco/records/fsol.h"
 #include "gco/records/fsol2.h"
@@ -20,7 +21,8 @@ int util_str_compare_ci(const char* a, const char* b) {
 int copy_fsol_block(gco_block* block, int gco_id, gco_block* out) {
   gco_slot* src = gco_slot_at(block, gco_id);
   if (!src || !src->header || !out) return -1;
-  const int type = src->header->type;
+  // A solid retyped for tessellated output holds its B-rep record: no facetted solid.
+  const int type = src->record ? gco_slot_record_kind(src) : (int)src->header->type;
   if (type != GCO_FSOL && type != GCO_FSOL2) {
     progress_error("Error in copy fsol block - unsupported type %d\n", type);
     return -1;

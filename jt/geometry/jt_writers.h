@@ -6,6 +6,9 @@
 // nothing to do (no mirroring or scaling ditto, no facetted solid, the fix-up switched off).
 
 #include "jt/geometry/c1_repair.h"
+#include "jt/geometry/fsol_relabel.h"
+#include "jt/geometry/master_split.h"
+#include "jt/geometry/mirror_scale.h"
 #include "gco/block.h"
 
 class JtkPart;
@@ -19,15 +22,9 @@ int jt_writer_not_built(const char* routine, int gco_id);
 // ---- preparation passes ----
 // 0 when the surface is C1 smooth, 1 when not, -1 when it cannot be told.
 int test_psurface_c1(gco_block* block, int surface_id);
-int make_mirror_scale_details(gco_block* block);
-// Facetted solids among the slots after start_slot and below slot_limit become B-rep solids.
-int convert_fsols_to_brep(gco_block* block, int slot_limit, int start_slot);
-// 1 when the phase is switched off, else 0; -1 when it could not run.
-int fix_solids_for_jt(gco_block* block, int* failures);
-// 1 on success, 0 on failure.
-int split_master_geom(gco_block* block, const char* root_name, int group_size);
-// Phase 0: B-rep and open solids take the facetted-solid type; phase 1 gives them back.
-int relabel_solids_for_tess(gco_block* block, int phase);
+// The mirror pass, the master split and the relabelling are built (mirror_scale.h,
+// master_split.h, fsol_relabel.h); the facetted-solid conversion and the fix-up live with
+// the JT structure (jt/structure/jt_solid_prep.h).
 
 // ---- B-rep as JT topology (B-rep types 0 and 1) ----
 JtkRegion* WR_Solid_to_JT(gco_block* block, int gco_id, int* status, JtkRegion* region, int part_node_id);

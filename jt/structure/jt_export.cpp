@@ -17,6 +17,7 @@
 #include "jt/structure/jt_materials.h"
 #include "jt/structure/jt_properties.h"
 #include "jt/structure/jt_run_values.h"
+#include "jt/structure/jt_solid_prep.h"
 #include "jt/structure/jt_tree.h"
 #include "parasolid/builder/group_dittos.h"
 #include "platform/jt/jtk.h"
@@ -84,6 +85,7 @@ int put_gco_block_dmtk(const char* output_name, gco_block* block) {
   reset_jt_materials();
   reset_material_table();
   reset_selection_set_list();
+  reset_jt_relabelled_slots();
   int failures = 0;
   const std::string root = root_name_of(output_name);
 

@@ -145,13 +145,37 @@ TEST_F(JtExport, DetailUsedTwiceOnceMirroredGivesTwoInstancesOfOnePart) {
   EXPECT_EQ(read_file(out + ".jtdump"), read_file(golden));
 }
 
-TEST_F(JtExport, MirroringDittoWithoutItsPassFailsTheRun) {
+TEST_F(JtExport, OccurrenceTreeGivesTheSecondUseAPartOfItsOwn) {
+  const two_uses ids = add_two_uses(&block);
+  jt_options.disable_scale_mirror = 1;
+  jt_options.occur_tree = 1;
+  const int count = block.count;
+  const std::string log = run();
+  EXPECT_TRUE(has(log, "Write JT Data As Occurance Tree")) << log;
+  JtkAssembly* root = jt_run.root;
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->numChildren(), 2);
+  JtkHierarchy* first = static_cast<JtkInstance*>(root->getChild(0))->getInstancedNode();
+  JtkHierarchy* second = static_cast<JtkInstance*>(root->getChild(1))->getInstancedNode();
+  ASSERT_NE(first, second);
+  EXPECT_EQ(first->getId(), ids.detail);
+  EXPECT_EQ(second->getId(), count);  // the copy made for the second use
+  for (JtkHierarchy* node : {first, second}) {
+    JtkString name;
+    node->getName(name);
+    EXPECT_EQ(name.bytes(), "BRACKET");
+  }
+}
+
+TEST_F(JtExport, MirroringDittoGetsADetailOfItsOwn) {
   add_two_uses(&block);
   int result = 0;
   const std::string log = run(&result);
+  // The mirrored use places a mirrored copy; only the solid writers are missing.
+  EXPECT_TRUE(has(log, "New detail id 6 (old 2) created with name BRACKET-mirrored\n")) << log;
+  EXPECT_FALSE(has(log, "make_mirror_scale_details - not available")) << log;
+  EXPECT_TRUE(has(log, "ERROR: WR_Bsolid_to_XT - not available in this build (gco id 5)")) << log;
   EXPECT_EQ(result, 1);
-  EXPECT_TRUE(has(log, "ERROR: make_mirror_scale_details - not available in this build (gco id 4)")) << log;
-  EXPECT_EQ(run_status.write_status, 1);
 }
 
 TEST_F(JtExport, DittoCycleIsReportedNotFollowed) {
@@ -373,8 +397,7 @@ TEST_F(JtExport, PassOrderFollowsTheCollapseMode) {
   const std::string log = run();
   EXPECT_TRUE(has(log, "C1 Discontinutity checks ...")) << log;
   EXPECT_TRUE(has(log, "Write JT Data As Occurance Tree")) << log;
-  EXPECT_TRUE(has(log, "ERROR: printOccurrenceTree - occurrence tree not available in this build (OCCUR TREE)"))
-      << log;
+  EXPECT_TRUE(has(log, "Generic GCO MGR :---- OCCUR TREE ----\n")) << log;
   EXPECT_EQ(order(log), (std::vector<std::string>{"check_c1_surfaces", "make_mirror_scale_details",
                                                   "convert_fsols_to_brep", "fix_solids_for_jt",
                                                   "buildOccurrenceTree", "relabel_solids_for_tess",

@@ -72,13 +72,42 @@ TEST_F(StrakeDriver, UnitsKeywordBeatsTheFile) {
 }
 
 TEST_F(StrakeDriver, FaceSeparationAsksTheRootSolidsOnly) {
-  jt_options.expand_solid = 4;
-  const std::string log = translate();
-  EXPECT_NE(log.find("separateComplexFaces - face separation not available in this build (solid 1)\n"),
+  // Two root cubes and a cube in a detail.
+  gco_block b;
+  add_entity(&b, GCO_DESIGN, 'n', create_design(0));
+  fixtures::add_cube(&b);
+  const fixtures::cube_ids member = fixtures::add_cube(&b);
+  b.slots[member.solid].header->subordinate = 'g';
+  const int32_t ids[1] = {member.solid};
+  add_entity(&b, GCO_DETAIL, 'n', create_detail(2700, 1, ids));
+  fixtures::add_cube(&b);
+  run_options.units_factor = 1.0;
+  ASSERT_EQ(write_gco_file(path.c_str(), 2, b.slots, b.count), 0);
+  release_scratch_block(&b);
+  reset_options_strake();
+  jt_options.expand_solid = 1;
+  testsupport::run_log_capture capture;
+  progress_log.errors = 1;
+  progress_log.info = 1;
+  // The cubes' points have no writer yet: that alone makes the run incomplete.
+  EXPECT_EQ(translate_gco_to_jt(path.c_str(), tmp.file("out").c_str(), "v"), 1);
+  const std::string log = capture.str();
+  const size_t missing = log.find("not available in this build");
+  EXPECT_NE(log.find("ERROR: WR_Points_to_JT - not available in this build"), std::string::npos) << log;
+  EXPECT_EQ(log.find("not available in this build", missing + 1), std::string::npos) << log;
+  // Each root cube keeps its first face as an open solid and gives five single-face open
+  // solids; the detail's cube stays a closed solid.
+  EXPECT_NE(log.find("| B solids    | Successful       | Failed        |\n"
+                     "--------------------------------------------------\n"
+                     "|      1      |      1           |      0        |\n"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("(solid 4)\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("(solid 2)\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("| Open Solids | Successful Faces | Failed Faces  |\n"
+                     "--------------------------------------------------\n"
+                     "|     12      |     12           |      0        |\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("separateComplexFaces"), std::string::npos) << log;
 }
 
 // A detail naming another GCO file gets its entities, with or without a switch, and the

@@ -111,6 +111,23 @@ TEST(StrakeRun, AStrokedNoteAnAxisSystemAndAPlaneBecomePmi) {
   EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,pmi\n");
 }
 
+TEST(StrakeRun, MasterSplitGivesTheGeomNodeAndItsScaledInstance) {
+  scratch_dir tmp;
+  make_box_gco(tmp);
+  strake_run r = run_strake(tmp, {"box.gco", "box", "split_master_geom", "1", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  const std::string dump = read_file(tmp.file("box.jtdump"));
+  // The box's solid went into the split's detail (GCO id 46), placed by its ditto (47) at
+  // the run's scale; no loose geometry part is left under the root.
+  EXPECT_TRUE(has(dump, "  .addChild(#3)\n  Instance #3 (\"box_geom1_47\", #2) index 3\n    .setId(47)\n"
+                        "    .setTransform([1000 0 0 0 0 1000 0 0 0 0 1000 0 0 0 0 1])\n"))
+      << dump;
+  EXPECT_TRUE(has(dump, "Part #2 (\"box_geom1\", 0) index 2\n  .setId(46)\n  .setUnits(2)\n")) << dump;
+  EXPECT_FALSE(has(dump, "(\"box_geom\", 0)")) << dump;
+  EXPECT_FALSE(has(r.log, "not available in this build")) << r.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,box\n");
+}
+
 TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
   scratch_dir tmp;
   make_box_gco(tmp);
@@ -131,10 +148,9 @@ TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
       << r.log;
   EXPECT_FALSE(has(r.log, "complete part")) << r.log;
   EXPECT_TRUE(has_line(r.lines, "| expand_solid  | ON                 | Explode Solids into faces        |"));
-  EXPECT_EQ(count_of(r.log, "ERROR: separateComplexFaces - face separation not available in this build (solid 1)\n"),
-            1)
-      << r.log;
-  EXPECT_EQ(count_of(r.log, "not available in this build"), 1) << r.log;
+  // The box's faces have four edges each: none is separated, the solid stays closed.
+  EXPECT_FALSE(has(r.log, "separateComplexFaces")) << r.log;
+  EXPECT_FALSE(has(r.log, "not available in this build")) << r.log;
 }
 
 TEST(StrakeRun, CommandLineFailuresEndWithThree) {
