@@ -554,7 +554,9 @@ TEST_F(SolidFacetLeftOutFaces, ShankWithThreadCutOutKeepsItsVolume) {
     // At the crest radius the thread lies wholly inside the shank: the library's volume is
     // the difference of the two.
     const double whole = M_PI * radius * radius * length;
-    if (radius == 5.0) EXPECT_NEAR(occtbrep::occt_volume(shape), whole - thread_volume, 1e-3 * whole);
+    if (radius == 5.0) {
+      EXPECT_NEAR(occtbrep::occt_volume(shape), whole - thread_volume, 1e-3 * whole);
+    }
     freshrun::reset_run();
     if (radius == 4.9) {
       expect_every_check(shape, "groove cut shank", 1e-2);
