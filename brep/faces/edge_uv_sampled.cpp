@@ -1523,7 +1523,7 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
                 &smp.saved_surface[3 * (size_t)i]);
   }
   if (iso == 1)
-    iso = fit_uv_iso_line(block, surface_id, curve_id, smp.saved_surface.data(), smp.uv.data(), N0,
+    iso = fit_uv_iso_line(block, surface_id, curve_id, pts.data(), smp.uv.data(), N0,
                           T, &fit) == 0 ? 0 : -1;
   bool ok = iso == 0;
   if (!ok) {

@@ -141,11 +141,6 @@ int crossing_in_direction(gco_block* block, int surface_id, int curve_id, int di
   return 0;
 }
 
-int edge_surface_type(gco_block* block, int id) {
-  gco_slot* slot = gco_slot_at(block, id);
-  return slot && slot->header && slot->record ? slot->header->type : -1;
-}
-
 // The iso line from the first sample to the last at the fixed coordinate c (0 u, 1 v).
 int store_iso_line(const double* uv, int n, int c, double fixed, gco::pcurve** out) {
   gco::pcurve* line = nullptr;
@@ -169,7 +164,7 @@ int iso_line(gco_block* block, int surface_id, int curve_id, const double* point
     if (std::fabs(uv[2 * i + c] - fixed) > 0.01) return -1;
   if (bound) {
     bool all = true;
-    for (int i = 1; i < n && all; ++i)
+    for (int i = 0; i < n && all; ++i)
       all = bound->distance(bound->ctx, i, uv + 2 * i, c, fixed) < tol;
     if (all) {
       // Every tested sample is within tol of the line, as the evaluations below would find.
@@ -180,11 +175,6 @@ int iso_line(gco_block* block, int surface_id, int curve_id, const double* point
       return -1;
     }
   }
-  // The first point is never tested; an analytic surface, whose evaluation fails only for
-  // its frame, is evaluated from the second point on.
-  const int type = edge_surface_type(block, surface_id);
-  const int from = (type == GCO_PLANE || type == GCO_CYLINDER || type == GCO_CONE ||
-                    type == GCO_SPHERE || type == GCO_TORUS) ? 1 : 0;
   constexpr int kLocal = 64;
   double list_local[2 * kLocal], sp_local[3 * kLocal];
   std::vector<double> list_heap, sp_heap;
@@ -196,24 +186,28 @@ int iso_line(gco_block* block, int surface_id, int curve_id, const double* point
     list = list_heap.data();
     sp = sp_heap.data();
   }
-  for (int i = from; i < n; ++i) {
+  for (int i = 0; i < n; ++i) {
     list[2 * (size_t)i] = uv[2 * i];
     list[2 * (size_t)i + 1] = uv[2 * i + 1];
     list[2 * (size_t)i + c] = fixed;
   }
-  const int rc = eval_surface_points(block, surface_id, n - from, list + 2 * from, sp + 3 * from);
+  const int rc = eval_surface_points(block, surface_id, n, list, sp);
   if (rc != 0) return rc;
-  int last = n - 1;
+  // Every sample is tested, the first too: a first sample whose foot lies on another turn of
+  // the surface (a thread's flank) shares the line's coordinate, and the line from it would
+  // run a turn past its edge. An end on a degenerate u end (a pole) is not tested.
+  int first = 0, last = n - 1;
   if (c == 1) {
     int ucode = 0, vcode = 0;
     double box[4] = {0.0, 0.0, 0.0, 0.0};
     get_surface_range(block, surface_id, &ucode, &vcode, box);
-    const double uL = uv[2 * (n - 1)];
-    if (((ucode & 1) && std::fabs(uL - box[0]) < 1e-4) ||
-        ((ucode & 2) && std::fabs(uL - box[2]) < 1e-4))
-      last = n - 2;
+    auto at_pole = [&](double u) {
+      return ((ucode & 1) && std::fabs(u - box[0]) < 1e-4) || ((ucode & 2) && std::fabs(u - box[2]) < 1e-4);
+    };
+    if (at_pole(uv[0])) first = 1;
+    if (at_pole(uv[2 * (n - 1)])) last = n - 2;
   }
-  for (int i = 1; i <= last; ++i) {
+  for (int i = first; i <= last; ++i) {
     const double* S = sp + 3 * (size_t)i;
     if (dist3(points + 3 * i, S) <= tol) continue;
     double foot[3], param = 0.0, d = 0.0;

@@ -182,6 +182,57 @@ TEST(IsoAndFixedLines, CylinderAndSphere) {
   EXPECT_EQ(iso_v_uv_line(&sb.b, sph, -1, mp.data(), muv.data(), 5, 1e-6, &pc), -1);
 }
 
+// The first sample is tested like the others. Its foot taken elsewhere along the line (on
+// a thread's flank the sample a pitch above a corner took a point of the turn below) shares
+// the line's coordinate, and the line from it ran on past its edge's start: refused. A first
+// sample on a pole stays untested, as a last one does.
+TEST(IsoAndFixedLines, FirstSampleIsTestedAgainstItsEdgePoint) {
+  surftest::surface_block sb;
+  const int cyl = surftest::add_cylinder(sb, 2.0, kOrigin, kX, kZ);
+  const int sph = surftest::add_sphere(sb, 1.0, kOrigin, kX, kZ);
+  const struct {
+    const char* what;
+    double first_v;  // v of the first uv sample; its edge point stays at v = 0
+    bool made;
+  } rows[] = {{"first foot on its point", 0.0, true}, {"first foot 1 along the circle", -1.0, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<double> pts, uv;
+    for (int i = 0; i <= 6; ++i) {
+      double p[3];
+      cyl_point(1.0, 0.2 * i, p);
+      pts.insert(pts.end(), p, p + 3);
+      uv.insert(uv.end(), {1.0, i == 0 ? row.first_v : 0.2 * i});
+    }
+    gco::pcurve* pc = nullptr;
+    EXPECT_EQ(iso_u_uv_line(&sb.b, cyl, -1, pts.data(), uv.data(), 7, 1e-6, &pc), row.made ? 0 : -1);
+    if (!pc) continue;
+    double a[2], b[2];
+    line_ends(pc, a, b);
+    EXPECT_DOUBLE_EQ(a[1], 0.0);
+    free_pcurve(&pc);
+  }
+  // A meridian of the sphere from the pole u = -pi/2: its first 3D point far off the pole.
+  int ucode = 0, vcode = 0;
+  double box[4];
+  get_surface_range(&sb.b, sph, &ucode, &vcode, box);
+  ASSERT_TRUE(ucode & 1);
+  std::vector<double> mp, muv;
+  for (int i = 0; i <= 4; ++i) {
+    const double u = box[0] + 0.3 * i;
+    double p[3];
+    sph_point(u, 0.5, p);
+    if (i == 0) p[0] += 0.5;
+    mp.insert(mp.end(), p, p + 3);
+    muv.insert(muv.end(), {u, 0.5});
+  }
+  gco::pcurve* pc = nullptr;
+  ASSERT_EQ(iso_v_uv_line(&sb.b, sph, -1, mp.data(), muv.data(), 5, 1e-6, &pc), 0);
+  free_pcurve(&pc);
+  muv[0] += 0.01;
+  EXPECT_EQ(iso_v_uv_line(&sb.b, sph, -1, mp.data(), muv.data(), 5, 1e-6, &pc), -1);
+}
+
 gco::psurface* c0_patch() { return oracle::c0_line_patch(); }
 
 TEST(SurfaceKnotLines, C0LinesOfAPsurface) {
