@@ -481,8 +481,8 @@ int create_iso_surface_edge_curve(double a, double b, double value, int d, int s
   if (iso_diags()) progress_info("Create curve %d edge %d\n", cid, eid);
   split_undo_vertex(undo, v0);
   split_undo_vertex(undo, v1);
-  if (add_vertex_edge(block, v0, eid) != 0 || (v1 != v0 && add_vertex_edge(block, v1, eid) != 0))
-    return -1;
+  // A closed edge is listed at its vertex once per end, as a split of it takes one of them.
+  if (add_vertex_edge(block, v0, eid) != 0 || add_vertex_edge(block, v1, eid) != 0) return -1;
   *edge_id = eid;
   return 0;
 }

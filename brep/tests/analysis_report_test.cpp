@@ -198,6 +198,38 @@ struct triangle {
   ~triangle() { free_gco_block(&b); }
 };
 
+// The corner angles the solid validation recomputes when a face's stored angle list has the
+// wrong length: one per use, the inside angle where the use starts (a right triangle 4 by 3:
+// a right angle, then the two others), a straight angle where a disc's ring closes on
+// itself; a slot that is no face leaves the list as it was.
+TEST_F(AnalysisReport, CornerAnglesRecomputedPerUse) {
+  gco_block b;
+  const splitfix::plane_sheet ps = splitfix::add_plane_sheet(&b, {{0, 0}, {4, 0}, {0, 3}}, {{0, 1}, {1, 2}, {2, 0}},
+                                                             {{{{0, 1}, {1, 1}, {2, 1}}}});
+  double a[3] = {-1, -1, -1};
+  ASSERT_EQ(recompute_face_edge_angles(&b, ps.faces[0], 0.001, a), 0);
+  EXPECT_NEAR(a[0], kPi / 2, 1e-9);
+  EXPECT_NEAR(a[1], std::atan2(3.0, 4.0), 1e-9);
+  EXPECT_NEAR(a[2], std::atan2(4.0, 3.0), 1e-9);
+  double untouched[1] = {-1};
+  EXPECT_EQ(recompute_face_edge_angles(&b, ps.solid, 0.001, untouched), -1);
+  EXPECT_EQ(untouched[0], -1);
+  free_gco_block(&b);
+  gco_block c;
+  const solidfix::solid_fixture cyl = solidfix::add_cylinder_solid(&c, solidfix::surface_form::analytic);
+  int discs = 0;
+  for (int f : cyl.faces) {
+    const gco::face* face = static_cast<const gco::face*>(c.slots[f].record);
+    if (face_edge_use_count(face) != 1) continue;
+    ++discs;
+    double ring = -1;
+    ASSERT_EQ(recompute_face_edge_angles(&c, f, 0.001, &ring), 0);
+    EXPECT_NEAR(ring, kPi, 1e-9);
+  }
+  EXPECT_EQ(discs, 2);
+  free_gco_block(&c);
+}
+
 // The corner angle bound: 4.999 degrees is a small angle (in the last band, which prints no
 // band line when it holds them all), 5 degrees is not.
 TEST_F(AnalysisReport, SmallAngleBoundIsFiveDegrees) {

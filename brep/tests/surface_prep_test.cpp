@@ -3,7 +3,8 @@
 // volume kept per Open CASCADE); a plane face far from its plane's origin; srevolution
 // string generators made planar and put on their axis (the result does not depend on the
 // axis string's length; two points near the axis both land on it); tcylinder conics squared
-// to their sweep; a ruled surface of degrees 2 and 3 as a cubic psurface.
+// to their sweep; a ruled surface of degrees 2 and 3 as a cubic psurface; ruled surfaces of
+// lines and arcs sampled against their closed form.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +34,7 @@
 #include "support/face_fixtures.h"
 #include "support/occt_brep.h"
 #include "support/solid_fixtures.h"
+#include "support/surface_fixtures.h"
 
 namespace {
 
@@ -242,6 +244,72 @@ TEST(SurfacePrep, TcylinderConicSquaredToItsSweep) {
       EXPECT_NEAR(rr, 1.0, r.squared ? 1e-4 : 1e-2);
     }
   }
+}
+
+// The fixer's ruled-surface conversion sampled against the ruled surface's closed form: the
+// point at v between the two curves at the same fraction u of their ranges (an arc's fraction
+// being one of its angle; the first curve run backwards when the surface says so). Lines,
+// arcs against lines, against arcs of other sweeps and against a quintic (so that the arc is
+// taken again at the higher degree), both ways.
+TEST(SurfacePrep, RuledSurfaceConversionLiesOnTheRuledSurface) {
+  const double c1[3] = {0, 0, 0}, c2[3] = {1, -1, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const double a0[3] = {-2, 4, 3}, a1[3] = {5, 1, 2}, b0[3] = {0, 0, 6}, b1[3] = {4, 3, 7};
+  const double pi = 3.14159265358979323846;
+  struct side {
+    int kind;  // 0 a line, 1 an arc, 2 a line as a quintic pcurve (its poles evenly spaced)
+    double r, s0, s1;  // radius and angles of an arc side about its centre
+  };
+  const struct {
+    const char* name;
+    side s1, s2;
+  } cases[] = {
+      {"lines", {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"arc and line", {1, 2.0, 0.0, 2.0}, {0, 0, 0, 0}},
+      {"line and arc", {0, 0, 0, 0}, {1, 3.0, -1.0, 2 * pi - 1.0}},
+      {"arcs of two sweeps", {1, 2.0, 0.0, pi}, {1, 5.0, 0.5, 0.5 + 0.5 * pi}},
+      {"arc and quintic", {1, 2.0, 0.0, 2.0}, {2, 0, 0, 0}},
+  };
+  auto closed_form = [&](const side& sd, const double* c, const double* l0, const double* l1, double t, double* p) {
+    if (sd.kind != 1) {
+      for (int i = 0; i < 3; ++i) p[i] = l0[i] + t * (l1[i] - l0[i]);
+      return;
+    }
+    const double a = sd.s0 + t * (sd.s1 - sd.s0);
+    for (int i = 0; i < 3; ++i) p[i] = c[i] + sd.r * (std::cos(a) * x[i] + std::sin(a) * y[i]);
+  };
+  const double tol = 1e-6;
+  for (const auto& k : cases)
+    for (int jdir = 0; jdir <= 1; ++jdir) {
+      SCOPED_TRACE(std::string(k.name) + (jdir ? " reversed" : ""));
+      surftest::surface_block sb;
+      auto make = [&](const side& sd, const double* c, const double* l0, const double* l1) {
+        if (sd.kind == 1) return surftest::gen(GCO_CONIC, surftest::arc(c, sd.r, x, y, sd.s0, sd.s1));
+        if (sd.kind == 0) return surftest::gen(GCO_STRING, surftest::line(l0, l1));
+        std::vector<double> xyzw;
+        for (int k = 0; k <= 5; ++k)
+          for (int i = 0; i <= 3; ++i) xyzw.push_back(i < 3 ? l0[i] + k / 5.0 * (l1[i] - l0[i]) : 1.0);
+        return surftest::gen(GCO_PCURVE, surftest::nurbs(5, xyzw, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, 0, nullptr));
+      };
+      const int id = surftest::add_rsurface(sb, jdir, make(k.s1, c1, a0, a1), make(k.s2, c2, b0, b1));
+      gco::psurface* ps = nullptr;
+      ASSERT_EQ(rsurface_to_psurface_tol(static_cast<gco::rsurface*>(sb.record(id)), tol, &ps), 0);
+      const double box[4] = {ps->uknots[0], ps->vknots[0], ps->uknots[ps->ncols + ps->degree_u - 2],
+                             ps->vknots[ps->nrows + ps->degree_v - 2]};
+      double worst = 0.0;
+      for (int i = 0; i <= 40; ++i)
+        for (double v : {0.0, 0.35, 1.0}) {
+          const double u = i / 40.0, uv[2] = {box[0] + u * (box[2] - box[0]), box[1] + v * (box[3] - box[1])};
+          double P1[3], P2[3], got[3];
+          closed_form(k.s1, c1, a0, a1, jdir == 1 ? 1.0 - u : u, P1);
+          closed_form(k.s2, c2, b0, b1, u, P2);
+          ASSERT_EQ(eval_psurface_points(ps, 1, uv, got), 0);
+          double d[3];
+          for (int j = 0; j < 3; ++j) d[j] = got[j] - (P1[j] + v * (P2[j] - P1[j]));
+          worst = std::max(worst, std::hypot(d[0], d[1], d[2]));
+        }
+      EXPECT_LT(worst, tol);
+      free_psurface(&ps);
+    }
 }
 
 TEST(SurfacePrep, RuledSurfaceOfDegreesTwoAndThreeIsCubic) {

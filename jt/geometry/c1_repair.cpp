@@ -311,6 +311,27 @@ int split_edge_at_c2_breaks(gco_block* block, int gco_id, int* splits) {
   return split_edge_at_c2_breaks(block, top, splits);
 }
 
+int test_psurface_c1(gco_block* block, int surface_id) {
+  gco::psurface* s = psurface_at(block, surface_id);
+  if (!s) return -1;
+  if (single_bezier(s)) return 0;
+  gco::psurface* source = s;
+  gco::psurface* copy = copy_psurface(&source);
+  if (!copy) {
+    progress_error("Memory allocation error\n");
+    return -1;
+  }
+  // The copy loses the knots the repair would take out; a break left is one it would cut at.
+  int result = -1;
+  if (remove_psurface_knots(copy, kC1KnotTolerance, surface_id) == 0)
+    result = breaks_of(surface_knots(copy, 1), copy->degree_u).empty() &&
+                     breaks_of(surface_knots(copy, 2), copy->degree_v).empty()
+                 ? 0
+                 : 1;
+  free_psurface(&copy);
+  return result;
+}
+
 int repair_c1_continuity(gco_block* block, double knot_tol, double edge_tol) {
   if (!block) return 0;
   const int N = block->count;

@@ -13,6 +13,15 @@
 #include "gco/block.h"
 #include "gco/records/psurface.h"
 
+// The knot-removal tolerance of the export's C1 pass, for its test and its repair.
+constexpr double kC1KnotTolerance = 0.001;
+
+// Whether the psurface at surface_id is C1 smooth as the repair sees it: a copy has its knots
+// removed within kC1KnotTolerance, and a break left in either direction fails it (a single
+// Bezier piece has none). 0 smooth, 1 not, -1 when the slot holds no psurface or memory runs
+// out; the block is not changed.
+int test_psurface_c1(gco_block* block, int surface_id);
+
 // The whole repair, knot-removal tolerance knot_tol, uv curve tolerance edge_tol. Each
 // stage visits the slots that were there when it started. Returns 0; -1 when memory for
 // its own lists runs out.

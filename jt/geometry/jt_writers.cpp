@@ -26,7 +26,6 @@ void fail(const char* routine, int gco_id, int* status) {
 }
 }  // namespace
 
-int test_psurface_c1(gco_block*, int surface_id) { return jt_writer_not_built("test_psurface_c1", surface_id); }
 JtkRegion* WR_Solid_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
   return none<JtkRegion>("WR_Solid_to_JT", id, status);
 }

@@ -20,8 +20,6 @@ class JtkPointSet;
 int jt_writer_not_built(const char* routine, int gco_id);
 
 // ---- preparation passes ----
-// 0 when the surface is C1 smooth, 1 when not, -1 when it cannot be told.
-int test_psurface_c1(gco_block* block, int surface_id);
 // The mirror pass, the master split and the relabelling are built (mirror_scale.h,
 // master_split.h, fsol_relabel.h); the facetted-solid conversion and the fix-up live with
 // the JT structure (jt/structure/jt_solid_prep.h).

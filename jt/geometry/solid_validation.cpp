@@ -216,16 +216,19 @@ void check_widths(gco_block* block, int fid, double gap, solid_counts& sc) {
   }
 }
 
-void check_spikes(gco_block* block, int fid, double gap, solid_counts& sc) {
+}  // namespace
+
+int count_face_spikes(gco_block* block, int fid, double gap) {
+  int spikes = 0;
   gco::face* f = face_at(block, fid);
-  if (!f) return;
+  if (!f) return 0;
   const int n = face_edge_use_count(f);
   int index = -1;
-  if (find_attr_by_code(block, fid, CHECK_FACE_EDGE_EDGE_WIDTH, &index) != 0) return;
+  if (find_attr_by_code(block, fid, CHECK_FACE_EDGE_EDGE_WIDTH, &index) != 0) return 0;
   const attribute* a = nullptr;
   if (read_doubles(block, fid, CHECK_FACE_EDGE_EDGE_WIDTH, n, &a) != 0) {
     progress_debug("FACE_EDGE_GAP_EDGE_WIDTH : Face %d edge-edge width values - ERROR\n", fid);
-    return;
+    return 0;
   }
   std::vector<double> widths(n);
   for (int i = 0; i < n; ++i) widths[i] = a->values[i].d;
@@ -239,9 +242,12 @@ void check_spikes(gco_block* block, int fid, double gap, solid_counts& sc) {
     if (!(w > gap * 1e-5 && w < gap * 1.01)) continue;
     progress_debug("FACE_EDGE_GAP_EDGE_WIDTH : Face %d edge %d spike width %f\n", fid, ids[i], w);
     print_edge_points(block, ids[i], dirs[i], 5, gap, "FACE_EDGE_GAP_EDGE_WIDTH", progress_debug);
-    ++sc.spikes;
+    ++spikes;
   }
+  return spikes;
 }
+
+namespace {
 
 void check_small_edges(gco_block* block, int fid, double gap, solid_counts& sc) {
   gco::face* f = face_at(block, fid);
@@ -274,7 +280,7 @@ void check_face(gco_block* block, int fid, double gap, double angle_tol, solid_c
   check_gaps(block, fid, gap, sc);
   check_angles(block, fid, gap, angle_tol, sc);
   check_widths(block, fid, gap, sc);
-  check_spikes(block, fid, gap, sc);
+  sc.spikes += count_face_spikes(block, fid, gap);
   check_small_edges(block, fid, gap, sc);
   double area = 0.0;
   if (face_at(block, fid) && face_uv_loop_area(block, fid, &area) == 0 && area > 0.0) {

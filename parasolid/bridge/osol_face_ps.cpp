@@ -59,12 +59,20 @@ struct call_scope {
   gco_block* block;
   int face_id;
   bool reversed = false;
+  bool face_only = false;  // the loops turned, the surface kept (an analytic surface)
   bool params_set = false;
   int old12 = 0, old10 = 0;
   double r12 = 0.0, r10 = 0.0;
   int pstrim = 0;
   ~call_scope() {
-    if (reversed) reverse_face_and_surface(block, face_id);
+    if (reversed && face_only) {
+      if (gco_slot* fs = gco_slot_at(block, face_id)) {
+        auto** f = reinterpret_cast<gco::face**>(&fs->record);
+        reverse_face(f);
+      }
+    } else if (reversed) {
+      reverse_face_and_surface(block, face_id);
+    }
     ps_bridge_options.pstrim = pstrim;
     if (params_set) {
       const int p12 = 12, p10 = 10;
@@ -708,9 +716,18 @@ int create_osol_face_ps(gco_block* block, int face_id, int* body, int* kernel_er
   gco_slot* ss = gco_slot_at(block, f->surfid);
   if (!ss || !ss->header) return report_ps_error2("Error in creation of surface id %d for face %d\n", f->surfid, face_id);
   const int stype = ss->header->type;
-  // Direction 0 counts as reversed, as it does for the faces of closed solids.
-  if (f->dirn <= 0) scope.reversed = reverse_face_and_surface(block, face_id) == 0;
-  const bool analytic = f->dirn > 0 && stype >= GCO_CYLINDER && stype <= GCO_TORUS;
+  // Direction 0 counts as reversed, as it does for the faces of closed solids. A cylinder,
+  // cone, sphere or torus keeps its surface: its face is turned alone, and goes to the kernel
+  // along the kernel's normal (which points away from the axis or centre, against ours).
+  const bool analytic_surface = stype >= GCO_CYLINDER && stype <= GCO_TORUS;
+  const bool analytic = f->dirn > 0 && analytic_surface;
+  if (f->dirn <= 0 && analytic_surface) {
+    scope.face_only = true;
+    scope.reversed = reverse_face(reinterpret_cast<gco::face**>(&gco_slot_at(block, face_id)->record)) == 0;
+    f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
+  } else if (f->dirn <= 0) {
+    scope.reversed = reverse_face_and_surface(block, face_id) == 0;
+  }
   const bool psurf = stype == GCO_PSURFACE;
 
   int pk_attempt_mark = 0;

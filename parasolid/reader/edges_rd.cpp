@@ -604,6 +604,27 @@ int rd_create_curve_ps(int edge, gco_slot* slots, int* top, int start) {
   return report_ps_error("Error in vertex processing for edge id %d\n", eid);
 }
 
+namespace {
+
+// A closed curve whose two end vertices sit together at its closing point runs all the way
+// round: the edge takes the whole curve, which no trim between the two feet would give.
+bool ring_at_closing_point(gco_block* b, int curve_id, const double p0[3], const double p1[3]) {
+  const double t[2] = {0.0, 1.0};
+  double ends[6];
+  if (eval_gco_curve(b, curve_id, 2, t, 1, ends)) return false;
+  double size = 0.0;
+  for (int k = 0; k < 3; ++k) size = std::fmax(size, std::fabs(ends[k]));
+  const double close = 1e-9 * (1.0 + size);
+  if (distance3(ends, ends + 3) > close) return false;
+  const double gap = distance3(p0, p1);
+  // Both vertices nearer the closing point than the curve is long, and than their own gap
+  // allows for: the ends of one loop curve, apart by the kernel's fitting only.
+  return distance3(p0, ends) <= 2.0 * gap + close && distance3(p1, ends) <= 2.0 * gap + close &&
+         gap < 1e-3 * (1.0 + size);
+}
+
+}  // namespace
+
 int trim_edge_curve_to_points(gco_slot* slots, int curve_id, const double p0[3],
                               const double p1[3], int edge_number) {
   gco_block b = view_of(slots, curve_id + 1);
@@ -624,6 +645,9 @@ int trim_edge_curve_to_points(gco_slot* slots, int curve_id, const double p0[3],
       reverse = true;
     }
   }
+  // A trim too short to make, between two vertices at a closed curve's closing point: the
+  // edge is the whole curve.
+  if (std::fabs(t1 - t0) < 1e-6 && ring_at_closing_point(&b, curve_id, p0, p1)) return 0;
   if (set_curve_trim(&b, curve_id, t0, t1))
     return report_ps_error("Error in trim of intersection curve for edge %d\n", edge_number);
   if (reverse) reverse_curve(&slots[curve_id]);

@@ -275,8 +275,7 @@ TEST_F(osol_face, body_check_faults_retry_with_tighter_spcurves) {
 
 // A psurface face with stored uv curves: with ps_use2d they are the SP-curves, one CRSPCU per
 // use and no projection. When they fail every use falls back to its 3D edge once (the rings
-// as full turns); the kernel does not take the seam's two projections as one loop, and in
-// 2D mode the face then fails without a retry.
+// as full turns), and the kernel takes the seam's two projections, a turn apart, as one loop.
 TEST_F(osol_face, stored_uv_curves_then_3d_edges) {
   gco_block cb{};
   const solidfix::solid_fixture cyl =
@@ -296,7 +295,7 @@ TEST_F(osol_face, stored_uv_curves_then_3d_edges) {
     bool fail_2d;
     int ret, crspcu, crsptc;
   };
-  for (const row& r : {row{false, 0, real_uses, 0}, row{true, -1, real_uses, real_uses}}) {
+  for (const row& r : {row{false, 0, real_uses, 0}, row{true, 0, real_uses, real_uses}}) {
     SCOPED_TRACE(r.fail_2d);
     psk_clear_faults();
     if (r.fail_2d) {

@@ -95,10 +95,14 @@ int brep_solid_path(gco_block* block, int id, std::vector<int>* tags, int* ps_id
     return 0;
   }
   progress_error("Solid write failure - retry as sheet bodies\n");
+  // The retry's faces are the solid's: the summary's row of a failed solid gives them.
+  open_solid_count_rec faces;
   if (ps_bridge_options.ps_fix_osol != 0 && check_brep_topology(block, id) == 0)
-    status = wr_open_solid_fixed_ps(block, id, tags, &open_solid_counts);
+    status = wr_open_solid_fixed_ps(block, id, tags, &faces);
   else
-    status = wr_open_solid_ps(block, id, tags, &open_solid_counts);
+    status = wr_open_solid_ps(block, id, tags, &faces);
+  bsolid_results[r].successful_faces += faces.successful_faces;
+  bsolid_results[r].failed_faces += faces.failed_faces;
   *label = "solid face";
   int solids = 0, sheets = 0;
   int first_solid = 0;

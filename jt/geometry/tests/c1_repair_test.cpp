@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
@@ -41,6 +44,8 @@
 #include "support/face_fixtures.h"
 #include "support/occt_brep.h"
 #include "support/occt_oracle.h"
+#include "support/solid_fixtures.h"
+#include "brep/check/topology_check.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -352,6 +357,179 @@ TEST_F(C1Repair, EdgeWithTwoBreaksBecomesThree) {
   EXPECT_EQ(breaks, 0);
   ASSERT_EQ(generate_face_edge_data(&fb.b, face, 1e-6, 0), 0);
   for (int i = 0; i < 8; ++i) EXPECT_NE(rec<gco::face>(&fb.b, face)->edgecurve[i], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Closed solids whose faces lie on rational psurfaces (circles as quadratic arcs meeting at
+// double knots): after the repair every face keeps clear of the breaks of its surface (Open
+// CASCADE's multiplicities), the topology still holds (the cuts across a seam of the sphere
+// and the torus close on one vertex), and the volume and area (Open CASCADE's, of the B-rep
+// as converted) are kept to 0.1 %.
+TEST_F(C1Repair, WholeSolidsKeepTheirVolumeAndArea) {
+  const struct {
+    const char* name;
+    solidfix::solid_fixture (*make)(gco_block*, solidfix::surface_form);
+  } cases[] = {
+      {"cylinder", solidfix::add_cylinder_solid},
+      {"sphere", solidfix::add_sphere_solid},
+      {"torus", solidfix::add_torus_solid},
+      {"cone", solidfix::add_cone_solid},
+      {"bored block", solidfix::add_bored_block},
+      {"rounded block", solidfix::add_rounded_block},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture s = c.make(&fb.b, solidfix::surface_form::psurface);
+    ASSERT_GE(s.solid, 0);
+    TopoDS_Shape before;
+    std::string why;
+    ASSERT_EQ(occtbrep::to_occt_shape(&fb.b, s.solid, 1e-6, &before, &why), 0) << why;
+    // Breaks inside a face on a psurface (the discs lie on planes).
+    auto spans = [&](int face) {
+      const gco::face* f = rec<gco::face>(&fb.b, face);
+      return fb.b.slots[f->surfid].header->type == GCO_PSURFACE ? breaks_inside(&fb.b, face) : 0;
+    };
+    int spanning = 0;
+    for (int f : s.faces) spanning += spans(f) > 0;
+    ASSERT_GT(spanning, 0);  // the repair has work to do
+    const int faces_before = bsolid_face_count(rec<gco::bsolid>(&fb.b, s.solid));
+    ASSERT_EQ(check_brep_topology(&fb.b, s.solid), 0);
+    testsupport::run_log_capture log;
+    ASSERT_EQ(repair_c1_continuity(&fb.b, 0.001, 0.001), 0);
+    EXPECT_EQ(log.str(), "");
+    const auto* after_rec = rec<gco::bsolid>(&fb.b, s.solid);
+    EXPECT_GT(bsolid_face_count(after_rec), faces_before);
+    for (int i = 0; i < bsolid_face_count(after_rec); ++i)
+      EXPECT_EQ(spans(after_rec->faceid[i]), 0) << after_rec->faceid[i];
+    EXPECT_EQ(check_brep_topology(&fb.b, s.solid), 0);
+    TopoDS_Shape after;
+    ASSERT_EQ(occtbrep::to_occt_shape(&fb.b, s.solid, 1e-6, &after, &why), 0) << why;
+    const double v0 = occtbrep::occt_volume(before), a0 = occtbrep::occt_area(before);
+    EXPECT_NEAR(occtbrep::occt_volume(after), v0, 1e-3 * std::fabs(v0));
+    EXPECT_NEAR(occtbrep::occt_area(after), a0, 1e-3 * a0);
+  }
+}
+
+// One edge of a sheet names as its face another sheet's face, which does not use it: its
+// split is refused before anything changes and both lines name it; an edge after it in the
+// block (a wire edge of no face, whose curve has two breaks) is still split.
+TEST_F(C1Repair, AnEdgeThatCannotBeSplitIsReportedAndTheOthersGoOn) {
+  facefix::fixture_block fb;
+  const std::vector<double> uk = {0, 0, 0, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3, 1, 1, 1}, vk = {0, 1};
+  auto strip = [&](double z) {
+    std::vector<double> net;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 8; ++c) net.insert(net.end(), {c / 7.0, 1.0 * r, z + 0.3 * (c % 3) + 0.1 * r, 1.0});
+    const double o[3] = {0, 0, 0};
+    return facefix::add_entity(&fb.b, GCO_PSURFACE, 'g',
+                               create_psurface(802, 3, 1, 8, 2, net.data(), 0.0, uk.data(), vk.data(), o, 0, 0,
+                                               0, 0, 0, 0, 0));
+  };
+  int face = -1, other = -1;
+  ASSERT_GE(add_sheet(&fb.b, strip(0.0), &face), 0);
+  ASSERT_GE(add_sheet(&fb.b, strip(5.0), &other), 0);
+  const int bad = rec<gco::face>(&fb.b, face)->edgeptr[0];
+  gco::edge* e = rec<gco::edge>(&fb.b, bad);
+  ASSERT_EQ(e->faceid[0], face);
+  e->faceid[0] = other;
+  // The wire edge: a cubic with double knots at 1/3 and 2/3 between two vertices of its own.
+  const int curve = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', zigzag(3, uk));
+  double ends[6];
+  const double t[2] = {0.0, 1.0};
+  ASSERT_EQ(eval_gco_curve(&fb.b, curve, 2, t, 1, ends), 0);
+  const int32_t wire_id = fb.b.count + 2;  // after its two vertices
+  const int v0 = facefix::add_entity(&fb.b, GCO_VERTEX, 'g', create_vertex(2300, ends, -1, 1, &wire_id));
+  const int v1 = facefix::add_entity(&fb.b, GCO_VERTEX, 'g', create_vertex(2300, ends + 3, -1, 1, &wire_id));
+  const int32_t verts[2] = {v0, v1};
+  const int wire = facefix::add_entity(&fb.b, GCO_EDGE, 'g', create_edge(2200, curve, 0, nullptr, verts));
+  ASSERT_EQ(wire, wire_id);
+  ASSERT_GT(wire, bad);
+  testsupport::run_log_capture log;
+  ASSERT_EQ(repair_c1_continuity(&fb.b, 0.001, 0.001), 0);
+  const std::string text = log.str();
+  EXPECT_NE(text.find("Error in edge " + std::to_string(bad) + " - face " + std::to_string(other) +
+                      " relationship for edge split\n" + "Error: Split failure with Edge gco " +
+                      std::to_string(bad) + ". 0 splits performed.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Split failure with Edge gco " + std::to_string(wire)), std::string::npos) << text;
+  // The wire edge keeps its first span and ends at a new vertex at the first break.
+  const gco::edge* w = rec<gco::edge>(&fb.b, wire);
+  EXPECT_EQ(rec<gco::pcurve>(&fb.b, w->curvid)->npoints, 4);
+  EXPECT_NE(w->vertid[1], v1);
+}
+
+}  // namespace
+
+namespace {
+
+// The bicubic patch with single knots at 0.5 and 0.75 each way, a knot of u then inserted
+// at 0.5 once more (Open CASCADE's knot insertion, the shape unchanged): a double knot the
+// geometry does not need.
+int add_patch_with_needless_double_knot(gco_block* b) {
+  const int plain = add_patch(b, false, false);
+  Handle(Geom_BSplineSurface) g = oracle::to_occt_surface(*rec<gco::psurface>(b, plain));
+  g->InsertUKnot(0.5, 1, 1e-12, Standard_True);
+  std::vector<double> net, uk, vk;
+  for (int r = 1; r <= g->NbVPoles(); ++r)
+    for (int c = 1; c <= g->NbUPoles(); ++c) {
+      const gp_Pnt p = g->Pole(c, r);
+      net.insert(net.end(), {p.X(), p.Y(), p.Z(), 1.0});
+    }
+  auto stored = [](const TColStd_Array1OfReal& k, const TColStd_Array1OfInteger& m) {
+    std::vector<double> all;
+    for (int i = k.Lower(); i <= k.Upper(); ++i)
+      for (int j = 0; j < m(i); ++j) all.push_back(k(i));
+    return std::vector<double>(all.begin() + 1, all.end() - 1);
+  };
+  uk = stored(g->UKnots(), g->UMultiplicities());
+  vk = stored(g->VKnots(), g->VMultiplicities());
+  const double o[3] = {0, 0, 0};
+  return facefix::add_entity(b, GCO_PSURFACE, 'n',
+                             create_psurface(802, 3, 3, g->NbUPoles(), g->NbVPoles(), net.data(), 0.0, uk.data(),
+                                             vk.data(), o, 0, 0, 0, 0, 0, 0, 0));
+}
+
+// The C1 test of a surface: a double knot of a cubic that the geometry bends at fails it in
+// either direction; single knots, a single Bezier piece and a double knot the knot removal
+// takes out pass; a slot with no psurface cannot be told. The surface tested is left as it
+// was.
+TEST_F(C1Repair, SurfaceTestFailsOnlyWhereTheRepairWouldCut) {
+  facefix::fixture_block fb;
+  const struct {
+    const char* name;
+    int id;
+    int want;
+  } cases[] = {
+      {"double knot in u", add_patch(&fb.b, true, false), 1},
+      {"double knot in v", add_patch(&fb.b, false, true), 1},
+      {"single knots", add_patch(&fb.b, false, false), 0},
+      {"single Bezier", facefix::add_entity(&fb.b, GCO_PSURFACE, 'n', create_psurface(-1)), 0},
+      {"needless double knot", add_patch_with_needless_double_knot(&fb.b), 0},
+      {"no psurface", facefix::add_entity(&fb.b, GCO_PCURVE, 'n', zigzag(3, {0, 0, 0, 1, 1, 1})), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const gco::psurface* before =
+        fb.b.slots[c.id].header->type == GCO_PSURFACE ? rec<gco::psurface>(&fb.b, c.id) : nullptr;
+    const int ncols = before ? before->ncols : 0;
+    testsupport::run_log_capture log;
+    EXPECT_EQ(test_psurface_c1(&fb.b, c.id), c.want);
+    EXPECT_EQ(log.str(), "");
+    if (before) {
+      EXPECT_EQ(rec<gco::psurface>(&fb.b, c.id), before);
+      EXPECT_EQ(before->ncols, ncols);
+    }
+  }
+  // The needless knot is one Open CASCADE's surface has, and the repair takes it out.
+  const int needless = cases[4].id;
+  EXPECT_EQ(oracle::to_occt_surface(*rec<gco::psurface>(&fb.b, needless))->UMultiplicity(2), 2);
+  ASSERT_EQ(remove_psurface_knots(rec<gco::psurface>(&fb.b, needless), kC1KnotTolerance, needless), 0);
+  EXPECT_EQ(rec<gco::psurface>(&fb.b, needless)->ncols, 6);
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "brep/check/check_values.h"
 #include "brep/check/edge_merge.h"
 #include "brep/check/shell_orientation.h"
 #include "brep/faces/face_boundary.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/attributes.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
@@ -385,6 +387,37 @@ TEST_F(SolidValidation, SpikesButNotOnAShortEdge) {
                          S)))
       << t;
   EXPECT_TRUE(has(t, "\t    1 Small angles (angle between adjacent edges of face < 2.000000)\n")) << t;
+  free_gco_block(&b);
+}
+
+// The face's own spike rule, on values planted after the measurement (which gives a short edge
+// no spike width): the short end edge with a width in the band is no spike while its length is
+// below gap x 1.01, and one once its length is not.
+TEST_F(SolidValidation, ShortEdgeWithASpikeWidthIsNoSpike) {
+  const double a = 5e-5, gap = 0.001;
+  gco_block b;
+  splitfix::plane_sheet ps = splitfix::add_plane_sheet(
+      &b, {{0, 0}, {10, 0}, {10 * std::cos(a), 10 * std::sin(a)}}, {{0, 1}, {1, 2}, {2, 0}},
+      {{{{0, 1}, {1, 1}, {2, 1}}}});
+  run(&b);  // the measurement: widths and lengths
+  const int F = ps.faces[0], end_edge = ps.edges[1];
+  // Planted over the measured values.
+  auto plant = [&](int id, int code, int n, const double* v) {
+    int index = -1;
+    if (find_attr_by_code(&b, id, code, &index) == 0) return set_attribute_doubles(&b, id, index, n, v);
+    return attach_check_doubles(&b, id, code, n, v);
+  };
+  const double widths[3] = {0.0005, 0.0005, 0.0005};
+  ASSERT_EQ(plant(F, CHECK_FACE_EDGE_EDGE_WIDTH, 3, widths), 0);
+  const std::string line = fmt("FACE_EDGE_GAP_EDGE_WIDTH : Face %d edge %d spike width", F, end_edge);
+  for (const double length : {0.00100999, 0.00101}) {
+    SCOPED_TRACE(length);
+    ASSERT_EQ(plant(end_edge, CHECK_EDGE_CURVE_LENGTH, 1, &length), 0);
+    testsupport::run_log_capture log;
+    const bool spike = length >= gap * 1.01;
+    EXPECT_EQ(count_face_spikes(&b, F, gap), spike ? 3 : 2);
+    EXPECT_EQ(has(log.str(), line), spike) << log.str();
+  }
   free_gco_block(&b);
 }
 

@@ -4,8 +4,15 @@
 
 #include <vector>
 
+#include "brep/faces/face_boundary.h"
+#include "brep/shapes/sheet_from_surface.h"
+#include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/face.h"
+#include "gco/records/psurface.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
 #include "gco/typed_attributes.h"
@@ -130,6 +137,59 @@ TEST_F(RunValues, WrittenEdgesGoToThisRunsTables) {
   EXPECT_EQ(nodes[0], 77);
   reset_selection_set_list();
   jtk_reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet on a bicubic patch over [0, 1]^2 with double knots at 0.5 in u and v, where its
+// bumped height bends. [out] *face. The sheet's solid, or -1.
+int add_bent_sheet(gco_block* b, int* face) {
+  const std::vector<double> k = {0, 0, 0, 0.5, 0.5, 1, 1, 1};
+  const double g[6] = {0, 1.0 / 6, 1.0 / 3, 2.0 / 3, 5.0 / 6, 1};
+  std::vector<double> net;
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 6; ++c) net.insert(net.end(), {g[c], g[r], 0.2 * ((r + c) % 3), 1.0});
+  const double o[3] = {0, 0, 0};
+  const int surface = add_entity(
+      b, GCO_PSURFACE, 'g', create_psurface(802, 3, 3, 6, 6, net.data(), 0.0, k.data(), k.data(), o, 0, 0, 0, 0, 0, 0, 0));
+  int solid = -1, next = b->count;
+  if (create_sheet_from_surface(b, surface, &solid, &next) != 0) return -1;
+  if (next > b->count) b->count = next;
+  *face = static_cast<gco::bsolid*>(b->slots[solid].record)->faceid[0];
+  return generate_face_edge_data(b, *face, 1e-6, 0) == 0 ? solid : -1;
+}
+
+// The export's C1 pass over the cube and the bent sheet: checking names the sheet's face and
+// changes nothing; fixing says the data has C1 issues and the repair cuts the sheet's face
+// at its breaks; planes only pass without a word but the heading.
+TEST_F(RunValues, C1PassTestsEachSolidsPsurfaces) {
+  const int saved = jt_options.c1_mode;
+  int face = -1;
+  const int sheet = add_bent_sheet(&block, &face);
+  ASSERT_GE(sheet, 0);
+  auto faces_of = [&](int solid) { return bsolid_face_count(static_cast<gco::bsolid*>(block.slots[solid].record)); };
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    jt_options.c1_mode = mode;
+    testsupport::run_log_capture log;
+    ASSERT_EQ(check_c1_surfaces(&block), 0);
+    const std::string t = log.str();
+    EXPECT_NE(t.find("C1 Discontinutity checks ...\n"), std::string::npos) << t;
+    const std::string named = "Solid " + std::to_string(sheet) + " face " + std::to_string(face) +
+                              " is not smooth (C1) - may not tessellate try 'fix_c1' option\n";
+    EXPECT_EQ(t.find(named) != std::string::npos, mode == 1) << t;
+    EXPECT_EQ(t.find("Data Has C1 issues (smoothness)  - attempt to fix \n") != std::string::npos, mode == 2) << t;
+    EXPECT_EQ(faces_of(sheet), mode == 1 ? 1 : 4);
+    EXPECT_EQ(faces_of(cube.solid), 6);
+  }
+  // Once repaired there is nothing left to name.
+  jt_options.c1_mode = 1;
+  testsupport::run_log_capture again;
+  ASSERT_EQ(check_c1_surfaces(&block), 0);
+  EXPECT_EQ(again.str().find("is not smooth"), std::string::npos) << again.str();
+  jt_options.c1_mode = saved;
 }
 
 }  // namespace

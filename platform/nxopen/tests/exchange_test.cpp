@@ -231,6 +231,13 @@ TEST_F(exchange, an_exported_drawing_keeps_its_sheet_view) {
     drawings.push_back(name);
   }
   EXPECT_EQ(drawings, (std::vector<std::string>{"D", "SHT1_1", "SHT1_2"}));
+  // Each copy keeps the sheet's standard size.
+  for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(opened, UF_drawing_type, &t) == 0 && t;) {
+    nx_drawing_info got;
+    ASSERT_EQ(UF_DRAW_ask_drawing_info(t, &got), 0);
+    EXPECT_EQ(got.size_state, UF_DRAW_METRIC_SIZE);
+    EXPECT_EQ(got.size_code, 4);
+  }
   tag_t renamed_sheet = 0;
   ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("SHT1_2@0", &renamed_sheet), 0);
   EXPECT_NE(renamed_sheet, 0);
@@ -318,6 +325,79 @@ TEST_F(exchange, a_drawing_goes_with_its_views_drafting_objects_and_groups) {
   UF_PART_free_load_status(&st);
   ASSERT_EQ(UF_VIEW_ask_tag_of_view_name(member_name, &copied_member), 0);
   EXPECT_NE(copied_member, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing exported into a part on file and into one loaded in the session (the source
+// then read from its file), into metric and inch parts: the copy keeps its standard size,
+// read back from the saved target.
+TEST_F(exchange, an_exported_drawing_keeps_its_standard_size) {
+  struct size_case {
+    int state, code;
+    int target_units;
+    bool loaded;
+  };
+  const size_case cases[] = {
+      {UF_DRAW_METRIC_SIZE, 2, UF_PART_metric, false},
+      {UF_DRAW_ENGLISH_SIZE, 3, UF_PART_english, false},
+      {UF_DRAW_ENGLISH_SIZE, 5, UF_PART_metric, true},
+  };
+  int n = 0;
+  for (const size_case& k : cases) {
+    SCOPED_TRACE(n);
+    const std::string name = "D" + std::to_string(n), target = path("t" + std::to_string(n++) + ".prt");
+    ASSERT_EQ(UF_PART_set_display_part(src), 0);
+    nx_drawing_info info;
+    info.size_state = k.state;
+    info.size_code = k.code;
+    info.units = k.state == UF_DRAW_ENGLISH_SIZE ? 2 : 1;
+    tag_t d = 0;
+    ASSERT_EQ(UF_DRAW_create_drawing(name.c_str(), &info, &d), 0);
+    if (k.loaded) {
+      // The source from its file: its sheets read back.
+      ASSERT_EQ(UF_PART_save(), 0);
+      ASSERT_EQ(UF_PART_close(src, 0, 1), 0);
+      nx_load_status ls;
+      ASSERT_EQ(UF_PART_open(path("src.prt").c_str(), &src, &ls), 0);
+      UF_PART_free_load_status(&ls);
+      d = 0;
+      for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(src, UF_drawing_type, &t) == 0 && t;) {
+        char got_name[NXK_TEXT_BUFSIZE] = "";
+        UF_OBJ_ask_name(t, got_name);
+        if (name == got_name) d = t;
+      }
+      ASSERT_NE(d, 0);
+    }
+    tag_t other = 0;
+    ASSERT_EQ(UF_PART_new(target.c_str(), k.target_units, &other), 0);
+    if (!k.loaded) {
+      ASSERT_EQ(UF_PART_save(), 0);
+      ASSERT_EQ(UF_PART_close(other, 0, 1), 0);
+    }
+    ASSERT_EQ(UF_PART_set_display_part(src), 0);
+    nx_export_options options;
+    ASSERT_EQ(UF_PART_export_with_options(target.c_str(), 1, &d, &options), 0);
+    if (k.loaded) {
+      ASSERT_EQ(UF_PART_set_display_part(other), 0);
+      ASSERT_EQ(UF_PART_save(), 0);
+      ASSERT_EQ(UF_PART_close(other, 0, 1), 0);
+    }
+    tag_t opened = 0;
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(target.c_str(), &opened, &st), 0);
+    UF_PART_free_load_status(&st);
+    tag_t copy = 0;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(opened, UF_drawing_type, &copy), 0);
+    ASSERT_NE(copy, 0);
+    nx_drawing_info got;
+    ASSERT_EQ(UF_DRAW_ask_drawing_info(copy, &got), 0);
+    EXPECT_EQ(got.size_state, k.state);
+    EXPECT_EQ(got.size_code, k.code);
+    ASSERT_EQ(UF_PART_close(opened, 0, 1), 0);
+  }
 }
 
 }  // namespace

@@ -269,12 +269,26 @@ struct to_shape {
         throw failure{PSK_ERR_UNSUPPORTED};
       return t;
     };
-    if (v0 && v0 == v1 && !C->IsPeriodic()) {
+    // Two vertices at one point on a closed curve (the ends of a loop curve that runs all the
+    // way round) bound it as one vertex does.
+    auto same_point = [&](int a_tag, int b_tag) {
+      double p[3], q[3];
+      const psk_entity* va = psk_get(a_tag);
+      const psk_entity* vb = psk_get(b_tag);
+      if (!va || !vb || !va->geom || !vb->geom || psk_point_coords(va->geom, p) ||
+          psk_point_coords(vb->geom, q))
+        return false;
+      const double d = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                 (p[2] - q[2]) * (p[2] - q[2]));
+      return d <= std::max(PSK_SESSION_PRECISION, std::max(psk_tolerance_of(a_tag), psk_tolerance_of(b_tag)));
+    };
+    const bool ring = v0 && v1 && (v0 == v1 || (closed && same_point(v0, v1)));
+    if (ring && !C->IsPeriodic()) {
       // A closed curve that does not repeat is run once from its start: the vertex's foot
       // may land on either end.
       s0 = a;
       s1 = b;
-    } else if (v0 && v0 == v1) {
+    } else if (ring) {
       s0 = param_of(v0);
       s1 = s0 + (b - a);
     } else if (v0 && v1) {

@@ -113,14 +113,6 @@ double boundary_length(const TopoDS_Shape& s) {
   return lp.Mass();
 }
 
-// A face's surface properties, whose sign can be turned.
-struct face_props : GProp_GProps {
-  void negate() {
-    dim = -dim;
-    inertia.Multiply(-1.0);
-  }
-};
-
 // Volume (solids) and surface properties of C. When every face lies on a plane, cylinder,
 // cone, sphere or torus the fixed Gauss rule is exact to rounding; the adaptive rule meets
 // its epsilon on the amount only (a torus's inertia comes out 1e-5 off), so it is kept for
@@ -136,20 +128,10 @@ void properties(const TopoDS_Shape& C, bool solid, GProp_GProps* vp, GProp_GProp
   }
   if (analytic) {
     if (solid) BRepGProp::VolumeProperties(C, *vp, Standard_False);
+    BRepGProp::SurfaceProperties(C, *sp);
   } else {
     if (solid) BRepGProp::VolumeProperties(C, *vp, PSK_MASS_EPSILON, Standard_False);
-  }
-  // Area face by face: a face whose uv domain comes out turned round in its converted form
-  // (met on one-face sheets on cylinders and cones, either way up) integrates to minus its
-  // area and moments; those are negated, as an area is never negative.
-  for (TopExp_Explorer ex(C, TopAbs_FACE); ex.More(); ex.Next()) {
-    face_props fp;
-    if (analytic)
-      BRepGProp::SurfaceProperties(ex.Current(), fp);
-    else
-      BRepGProp::SurfaceProperties(ex.Current(), fp, PSK_MASS_EPSILON);
-    if (fp.Mass() < 0.0) fp.negate();
-    sp->Add(fp);
+    BRepGProp::SurfaceProperties(C, *sp, PSK_MASS_EPSILON);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/parasolid/core/abort.h"
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/store.h"
+#include "platform/parasolid/geom/surface_internal.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/occt/project.h"
 #include "platform/parasolid/tokens.h"
@@ -69,6 +70,48 @@ int sample(int tag, const psk_geom& sp, loop_curve* out) {
     if (i > 0) out->length += dist3(prev, p);
     if (i == kSamples) std::copy(p, p + 3, out->b);
     std::copy(p, p + 3, prev);
+  }
+  return 0;
+}
+
+// On a surface whose parameter is an angle, a curve of a loop may come in a turn away from
+// the curve before it (the two uses of a seam project onto one side): such a curve is
+// replaced by its copy moved by whole turns, so that the loop runs on in uv as it does in
+// space. 0 or a store code.
+int join_loop_turns(const psk_geom& surface, std::vector<loop_curve>* loop) {
+  double box[4];
+  if (psk_surface_box_of(surface, box) != 0) return 0;
+  bool wraps[2] = {false, false};
+  psk_surface_wraps(surface, box, &wraps[0], &wraps[1]);
+  if (!wraps[0] && !wraps[1]) return 0;
+  const double turn = 2.0 * 3.14159265358979323846;
+  for (size_t i = 1; i < loop->size(); ++i) {
+    const loop_curve& prev = (*loop)[i - 1];
+    loop_curve& cur = (*loop)[i];
+    double shift[2] = {0.0, 0.0};
+    for (int d = 0; d < 2; ++d)
+      if (wraps[d]) shift[d] = turn * std::round((prev.uv[2 * kSamples + d] - cur.uv[d]) / turn);
+    if (shift[0] == 0.0 && shift[1] == 0.0) continue;
+    int err = 0;
+    const psk_geom* sp = psk_geom_of(cur.sp, &err);
+    if (!sp) return err;
+    const int dim = sp->ints[0], n = sp->ints[2];
+    std::vector<double> reals = sp->reals;
+    for (int k = 0; k < n; ++k)
+      for (int d = 0; d < 2; ++d) reals[static_cast<size_t>(dim * k + d)] += shift[d];
+    int moved = 0;
+    if ((err = psk_geom_create(PSK_CLASS_CURVE, PSK_CURVE_SP, sp->ints, std::move(reals), sp->refs, &moved)))
+      return err;
+    int tag = moved;
+    if (cur.tag != cur.sp &&
+        (err = psk_geom_create(PSK_CLASS_CURVE, PSK_CURVE_TRIMMED, {}, {cur.t0, cur.t1}, {moved}, &tag)))
+      return err;
+    const psk_geom* msp = psk_geom_of(moved, &err);
+    if (!msp) return err;
+    loop_curve again;
+    if ((err = sample(tag, *msp, &again))) return err;
+    again.sp = moved;
+    cur = std::move(again);
   }
   return 0;
 }
@@ -177,6 +220,22 @@ bool loops_bad(const std::vector<std::vector<loop_curve>>& loops, int sense, int
   return false;
 }
 
+// 1 when Su x Sv of the surface's uv runs against its normal, judged at the first loop point
+// where both are defined.
+int uv_against_normal(int surface, const std::vector<std::vector<loop_curve>>& loops) {
+  for (const auto& loop : loops)
+    for (const loop_curve& c : loop)
+      for (int i = 0; i <= kSamples; ++i) {
+        double p[3], du[3], dv[3], n[3];
+        if (psk_surface_eval(surface, c.uv[2 * i], c.uv[2 * i + 1], p, du, dv, n) != 0) continue;
+        const double x[3] = {du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2],
+                             du[0] * dv[1] - du[1] * dv[0]};
+        const double d = x[0] * n[0] + x[1] * n[1] + x[2] * n[2];
+        if (d != 0.0 && std::isfinite(d)) return d < 0.0;
+      }
+  return 0;
+}
+
 // Reads a tag list's items. 0, or the code for something that is not a tag list.
 int tag_items(int list, std::vector<int>* out) {
   int err = 0;
@@ -263,9 +322,19 @@ void CRTSFA(const int* surface, const int* orientation, const int* loops, const 
   int gerr = 0;
   const psk_geom* sg = psk_geom_of(*surface, &gerr);
   int stype = sg ? sg->type : 0;
+  if (sg)
+    for (auto& lc : loop_curves)
+      if (int err = join_loop_turns(*sg, &lc)) {
+        *ifail = psk_leave(c, err);
+        return;
+      }
   int closed_surface = stype == PSK_SURF_SPHERE || stype == PSK_SURF_TORUS;
   // A loop whose uv ends stay apart although its 3D ends met runs round a periodic surface.
-  if (loops_bad(loop_curves, *orientation, closed_surface, std::max(1e-3, 100.0 * *etol)))
+  // The loops' turn is judged in uv, whose Su x Sv may run against the kernel's normal
+  // (cylinders and cones: height, then angle).
+  int sense = *orientation;
+  if (uv_against_normal(*surface, loop_curves)) sense = !sense;
+  if (loops_bad(loop_curves, sense, closed_surface, std::max(1e-3, 100.0 * *etol)))
     return answer(PSK_CRTSFA_BAD_LOOPS);
 
   if (psk_abort_checkpoint(0)) {

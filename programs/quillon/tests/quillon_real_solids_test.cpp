@@ -29,6 +29,11 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Wire.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -391,4 +396,200 @@ TEST(QuillonRealSolids, FailedFaceLosesOnlyItsBody) {
     open_faces += bsolid_face_count(static_cast<const gco::bsolid*>(back.slots[id].record));
   EXPECT_EQ(open_faces, 6) << q.log;
   free_gco_block(&back);
+}
+
+namespace {
+
+// A plate 40 x 40 x 10 with a through hole of radius 5 countersunk to radius 8 at the top,
+// and a round boss of radius 4 and height 6 on it, as one solid whose faces are all apart.
+// The hole and the countersink face the axis (their faces run with our inward analytic
+// normals), the boss faces away from it (against them).
+TopoDS_Shape loose_plate() {
+  const TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, 0), gp_Pnt(20, 20, 10)).Shape();
+  const TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp::DZ()), 5.0, 12.0).Shape();
+  const TopoDS_Shape sink = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 7), gp::DZ()), 5.0, 8.0, 3.0).Shape();
+  const TopoDS_Shape boss = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(12, 12, 10), gp::DZ()), 4.0, 6.0).Shape();
+  const TopoDS_Shape cut = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(plate, hole).Shape(), sink).Shape();
+  const TopoDS_Shape part = BRepAlgoAPI_Fuse(cut, boss).Shape();
+  BRep_Builder B;
+  TopoDS_Shell shell;
+  B.MakeShell(shell);
+  for (TopExp_Explorer f(part, TopAbs_FACE); f.More(); f.Next())
+    B.Add(shell, BRepBuilderAPI_Copy(f.Current()).Shape());
+  TopoDS_Solid solid;
+  B.MakeSolid(solid);
+  B.Add(solid, shell);
+  return solid;
+}
+
+}  // namespace
+
+// The plate's faces through dresk as one-face sheets, the boss's face turned for the kernel
+// without its surface: each face is made at the first try (the two uses of a seam meet in uv),
+// no edge is lost on reading it back (a circle bounded by the seam's two vertices is the whole
+// circle), every sheet keeps a positive area, and each comes back with its Open CASCADE area
+// within what the kernel's fit of its edges on the surface allows (1e-5 m, 0.01 mm, along
+// the boundary).
+TEST(QuillonRealSolids, PlateOfOneFaceSheets) {
+  const TopoDS_Shape plate = loose_plate();
+  struct face_size {
+    double area, perimeter;
+  };
+  std::vector<face_size> want;
+  for (TopExp_Explorer f(plate, TopAbs_FACE); f.More(); f.Next()) {
+    GProp_GProps a, l;
+    BRepGProp::SurfaceProperties(f.Current(), a);
+    BRepGProp::LinearProperties(f.Current(), l);
+    want.push_back({a.Mass(), l.Mass()});
+  }
+  ASSERT_EQ(want.size(), 10u);
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(plate, &block));
+  const program_log dresk = run_dresk(tmp, &block, {"nosew", "debug"});
+  free_gco_block(&block);
+  EXPECT_TRUE(has(dresk.log, "INFO : No. of sheet bodies flagged for keeping = 10\n")) << dresk.log;
+  for (const char* never : {"cannot be reversed", "WARN : State of face", "Re-try of face", "Error in trim",
+                            "Surface area = -", "Invalid argument"})
+    EXPECT_FALSE(has(dresk.log, never)) << never << "\n" << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_FALSE(has(q.log, "Error in trim")) << q.log;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> sheets = slots_of_type(back, GCO_OSOLID);
+  ASSERT_EQ(sheets.size(), want.size()) << q.log;
+  std::vector<double> got;
+  for (int id : sheets) {
+    double volume = 0, area = 0;
+    ASSERT_TRUE(mprops_of(&back, id, &volume, &area)) << id;
+    EXPECT_GT(area, 0.0) << id;
+    got.push_back(area);
+  }
+  std::sort(want.begin(), want.end(), [](const face_size& a, const face_size& b) { return a.area < b.area; });
+  std::sort(got.begin(), got.end());
+  for (size_t i = 0; i < want.size(); ++i)
+    EXPECT_NEAR(got[i], want[i].area, 0.01 * want[i].perimeter) << i;
+  free_gco_block(&back);
+}
+
+namespace {
+
+// A hammer: a head 100 x 25 x 25 whose twelve edges are rounded (radius 2), a handle of
+// radius 12 fused into it from below.
+TopoDS_Shape hammer() {
+  const TopoDS_Shape head = BRepPrimAPI_MakeBox(gp_Pnt(-50, -12.5, 0), gp_Pnt(50, 12.5, 25)).Shape();
+  BRepFilletAPI_MakeFillet round(head);
+  for (TopExp_Explorer e(head, TopAbs_EDGE); e.More(); e.Next()) round.Add(2.0, TopoDS::Edge(e.Current()));
+  const TopoDS_Shape handle = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -200), gp::DZ()), 10.0, 210.0).Shape();
+  return BRepAlgoAPI_Fuse(round.Shape(), handle).Shape();
+}
+
+// A crank arm (a bar with a round boss at each end, each boss bored through) and the pin that
+// goes through one bore, as two solids.
+TopoDS_Shape crank_arm() {
+  const TopoDS_Shape bar = BRepPrimAPI_MakeBox(gp_Pnt(0, -10, 0), gp_Pnt(80, 10, 10)).Shape();
+  TopoDS_Shape arm = bar;
+  for (double x : {0.0, 80.0})
+    arm = BRepAlgoAPI_Fuse(arm, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, 0), gp::DZ()), 14.0, 10.0).Shape()).Shape();
+  for (double x : {0.0, 80.0})
+    arm = BRepAlgoAPI_Cut(arm, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, -1), gp::DZ()), 6.0, 12.0).Shape()).Shape();
+  BRep_Builder B;
+  TopoDS_Compound c;
+  B.MakeCompound(c);
+  B.Add(c, arm);
+  B.Add(c, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(80, 0, -10), gp::DZ()), 5.0, 30.0).Shape());
+  return c;
+}
+
+// A box fused with a cylinder standing out of its top: ten faces.
+TopoDS_Shape fused_box_and_cylinder() {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-10, -10, 0), gp_Pnt(10, 10, 20)).Shape();
+  const TopoDS_Shape rod = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3, 2, 5), gp::DZ()), 5.0, 30.0).Shape();
+  return BRepAlgoAPI_Fuse(box, rod).Shape();
+}
+
+// A prism 8 high on an outline that is one quadratic B-spline with a corner (a knot of full
+// multiplicity where the tangent turns): its side face's boundary curve breaks there.
+TopoDS_Shape cornered_prism() {
+  TColgp_Array1OfPnt poles(1, 5);
+  poles(1) = gp_Pnt(0, 0, 0);
+  poles(2) = gp_Pnt(20, -6, 0);
+  poles(3) = gp_Pnt(30, 10, 0);
+  poles(4) = gp_Pnt(10, 24, 0);
+  poles(5) = gp_Pnt(0, 0, 0);
+  TColStd_Array1OfReal knots(1, 3);
+  knots(1) = 0, knots(2) = 1, knots(3) = 2;
+  TColStd_Array1OfInteger mults(1, 3);
+  mults(1) = 3, mults(2) = 2, mults(3) = 3;
+  Handle(Geom_BSplineCurve) outline = new Geom_BSplineCurve(poles, knots, mults, 2);
+  const TopoDS_Wire w = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(outline));
+  const TopoDS_Face base = BRepBuilderAPI_MakeFace(w, Standard_True);
+  return BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 8)).Shape();
+}
+
+}  // namespace
+
+// Shapes of the models that came back short, through dresk (sewing, as by default) and
+// quillon. The hammer, the crank arm with its pin and the fused solid come back whole, each
+// solid with Open CASCADE's volume and area. An outline with a corner inside one B-spline is
+// a curve the kernel refuses (131), and no step on dresk's road splits it: every face of the
+// prism fails, the run log names the kernel's refusal and the failed faces, and the run
+// confirms 2.
+TEST(QuillonRealSolids, ReportedShortModels) {
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    bool refused;
+  } cases[] = {
+      {"hammer", hammer(), false},
+      {"crank arm and pin", crank_arm(), false},
+      {"fused box and cylinder", fused_box_and_cylinder(), false},
+      {"prism on a cornered spline", cornered_prism(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<occt_mass> want;
+    for (TopExp_Explorer s(c.shape, TopAbs_SOLID); s.More(); s.Next()) want.push_back(mass_of(s.Current()));
+    scratch_dir tmp;
+    gco_block block;
+    ASSERT_TRUE(import_shape(c.shape, &block));
+    const program_log dresk = run_dresk(tmp, &block, {"confirm", "2"});
+    free_gco_block(&block);
+    const std::string confirm = read_file(tmp.file("qv_confirm2"));
+    if (c.refused) {
+      EXPECT_EQ(dresk.run.exit_code, 1) << dresk.log;
+      EXPECT_EQ(confirm.substr(0, 2), "2,") << confirm;
+      EXPECT_TRUE(has(dresk.log, "Error 131 in creation of pcurve\n")) << dresk.log;
+      EXPECT_TRUE(has(dresk.log, "| Bsol gco id | Successful Faces | Failed Faces  |\n"
+                                 "--------------------------------------------------\n"
+                                 "|      0      |      0           |      3        |\n"))
+          << dresk.log;
+      EXPECT_TRUE(has(dresk.log, "ERROR : GCO->PS converter made no body for gco id ")) << dresk.log;
+      continue;
+    }
+    EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+    EXPECT_EQ(confirm.substr(0, 2), "0,") << confirm;
+    const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
+    EXPECT_EQ(q.run.exit_code, 0) << q.log;
+    gco_block back;
+    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+    EXPECT_TRUE(slots_of_type(back, GCO_OSOLID).empty()) << q.log;
+    ASSERT_EQ(solids.size(), want.size()) << dresk.log;
+    std::vector<occt_mass> got;
+    for (int id : solids) {
+      occt_mass m;
+      ASSERT_TRUE(mprops_of(&back, id, &m.volume, &m.area)) << q.log;
+      got.push_back(m);
+    }
+    auto by_volume = [](const occt_mass& a, const occt_mass& b) { return a.volume < b.volume; };
+    std::sort(want.begin(), want.end(), by_volume);
+    std::sort(got.begin(), got.end(), by_volume);
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(got[i].volume, want[i].volume, 1e-4 * want[i].volume) << i;
+      EXPECT_NEAR(got[i].area, want[i].area, 1e-4 * want[i].area) << i;
+    }
+    free_gco_block(&back);
+  }
 }

@@ -275,6 +275,13 @@ TEST_F(ug_master_parts, each_drawing_goes_into_a_drawing_part_of_its_own) {
     UF_PART_free_load_status(&st);
     EXPECT_EQ(drawings_of(opened), std::vector<std::string>{"SHT1"});
     EXPECT_NE(UF_ASSEM_cycle_inst_of_part(opened, 0), 0);
+    // The sheet keeps its standard size.
+    tag_t d = 0;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(opened, UF_drawing_type, &d), 0);
+    nx_drawing_info info;
+    ASSERT_EQ(UF_DRAW_ask_drawing_info(d, &info), 0);
+    EXPECT_EQ(info.size_state, UF_DRAW_METRIC_SIZE);
+    EXPECT_EQ(info.size_code, 4);
   }
 }
 

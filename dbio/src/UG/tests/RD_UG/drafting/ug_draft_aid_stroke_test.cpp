@@ -89,6 +89,12 @@ struct draft_aid_stroke : ug_fixture {
     EXPECT_EQ(at, slot);
     return r;
   }
+  size_t count_in_log(const std::string& text) {
+    const std::string all = log();
+    size_t n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+  }
   gco::dimension2* rec(int slot = kSlot) { return static_cast<gco::dimension2*>(slots[slot].record); }
   int count_of(const std::string& routine) {
     int n = 0;
@@ -323,6 +329,50 @@ TEST_F(draft_aid_stroke, a_label_reads_its_leaders_and_gives_its_records_back) {
   pmi_release_flag = -1;
   EXPECT_FALSE(called("UF_DRF_ask_label_info"));
   EXPECT_TRUE(logged("INFO : NX9 label leader info retrieval unsupported for this version of NX9 (9.0.1 or later is reqd)"));
+}
+
+// A label with a closed arrowhead whose arrows are not shown (display 4; 1 shows them): NX's
+// annotation data draw its leader line, and its leader record still names the arrowhead as
+// its terminator. Terminators end only the leaders drawn from NX's leader records, so with
+// the leader drawn from the annotation data no terminator symbol is added, whether or not
+// the arrowhead was drawn from the annotation data.
+TEST_F(draft_aid_stroke, terminators_end_only_the_leaders_drawn_from_leader_records) {
+  const struct {
+    int display;
+    bool arrow_drawn;
+  } cases[] = {{4, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display);
+    const double at[3] = {40, 0, 0}, o[3] = {10, 10, 0};
+    nx_drf_object obj;
+    UF_DRF_init_object_structure(&obj);
+    char row[] = "LBL";
+    char* rows[] = {row};
+    tag_t label = 0;
+    ASSERT_EQ(UF_DRF_create_label(1, rows, o, 2, &obj, at, &label), 0);
+    int mpi[NXK_DRF_MPI];
+    double mpr[NXK_DRF_MPR];
+    char rad[NXK_DRF_SYMBOL_BUFSIZE + 1] = {}, dia[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+    ASSERT_EQ(UF_DRF_ask_object_preferences(label, mpi, mpr, rad, dia), 0);
+    mpi[29] = 1;  // closed arrowhead
+    mpi[31] = c.display;
+    ASSERT_EQ(UF_DRF_set_object_preferences(label, mpi, mpr, rad, dia), 0);
+    nx_drf_label_info* li = nullptr;
+    ASSERT_EQ(UF_DRF_ask_label_info(label, &li), 0);
+    ASSERT_EQ(li->num_leaders, 1);
+    EXPECT_EQ(li->leaders[0].terminator, 1);
+    UF_DRF_free_label(&li);
+    const size_t drawn_before = count_in_log("<INFO> - Arrow inst 1 - type = 1");
+    delete_gco_entity(slots, kSlot);
+    slots[kSlot].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+    ASSERT_EQ(stroke(label, 2), 0);
+    const gco::dimension2* d = rec();
+    EXPECT_EQ(count_in_log("<INFO> - Arrow inst 1 - type = 1") - drawn_before, c.arrow_drawn ? 1u : 0u);
+    EXPECT_EQ(d->nsymbols, 0);
+    EXPECT_NE(d->sub_type, -1);
+    ASSERT_EQ(of_type(d, 2, 0).size(), 1u);  // the leader line, origin to the leader point
+    EXPECT_EQ(of_type(d, 2, 0)[0]->nsymbols, 0);
+  }
 }
 
 TEST_F(draft_aid_stroke, a_weld_label_is_a_weld_completed_by_its_reader) {
