@@ -28,6 +28,9 @@ FILE* csg_history_file = nullptr;
 
 namespace {
 
+// The staging folder an assembly is written in, and the target it stands for.
+std::string g_alias_staged, g_alias_target;
+
 bool is_directory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -110,7 +113,8 @@ int open_list_file(const std::string& path, int flags) {
   return ::open(path.c_str(), flags | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-bool name_fits(const std::string& folder) {
+bool name_fits(const std::string& staged) {
+  const std::string folder = c4x_shown_path(staged);
   if (folder.size() <= static_cast<size_t>(kMaxPartFolderLength)) return true;
   screen_message("  Part folder name longer than %d characters: %s\n", kMaxPartFolderLength, folder.c_str());
   progress_error("  Part folder name longer than %d characters: %s\n", kMaxPartFolderLength, folder.c_str());
@@ -129,8 +133,9 @@ bool usable_folder(const std::string& folder) {
 
 // 0 when the folder holds no part, 1 when it holds one that overwrite replaces, -1 when it
 // holds one and overwrite is off. Writes the messages of each case.
-int existing_part(const std::string& folder) {
-  if (!entry_exists(c4x_part_path(folder, "_pd"))) return 0;
+int existing_part(const std::string& staged) {
+  if (!entry_exists(c4x_part_path(staged, "_pd"))) return 0;
+  const std::string folder = c4x_shown_path(staged);
   if (!c4x_delete_parts) {
     screen_message("  Specified part '%s' already exists\n", folder.c_str());
     progress_info("  Specified part '%s' already exists\n", folder.c_str());
@@ -250,6 +255,30 @@ void unlink_if_there(const std::string& path) {
 }
 
 }  // namespace
+
+void c4x_remove_tree(const std::string& path) { remove_tree(path); }
+
+void c4x_remove_stale_stages(const std::string& folder, const std::string& prefix) {
+  remove_stale_stages(folder, prefix);
+}
+
+bool c4x_is_part_file_name(const char* name) {
+  for (const char* n : {"_pd", "_fd", "_pd.attr", "layexec", "csghist"})
+    if (std::strcmp(name, n) == 0) return true;
+  return is_list_file_name(name);
+}
+
+void c4x_set_folder_alias(const std::string& staged, const std::string& target) {
+  g_alias_staged = staged;
+  g_alias_target = target;
+}
+
+std::string c4x_shown_path(const std::string& path) {
+  const std::string& s = g_alias_staged;
+  if (s.empty() || path.compare(0, s.size(), s) != 0 || (path.size() > s.size() && path[s.size()] != '/'))
+    return path;
+  return g_alias_target + path.substr(s.size());
+}
 
 std::string c4x_part_path(const std::string& folder, const std::string& name) {
   return folder + "/" + name;

@@ -79,6 +79,21 @@ int c4x_commit_stage(const c4x_stage& stage, int list_number);
 // Removes the staging folder with whatever it still holds; the part folder is not touched.
 void c4x_discard_stage(c4x_stage* stage);
 
+// Removes the tree below and at path; links are removed, never followed.
+void c4x_remove_tree(const std::string& path);
+// Removes the staging folders "<prefix><pid>.XXXXXX" in `folder` whose process has ended.
+void c4x_remove_stale_stages(const std::string& folder, const std::string& prefix);
+// A file a part of this writer consists of ("_pd", "_fd", "_pd.attr", "layexec",
+// "csghist", a list file); "_bcd" is its folder for "csghist".
+bool c4x_is_part_file_name(const char* name);
+
+// While an assembly is written in a staging folder, that folder stands for its target:
+// part folder names below it are checked against, and reported as, the target's. Empty
+// names end it.
+void c4x_set_folder_alias(const std::string& staged, const std::string& target);
+// The path as the user named it: below the staging folder, the target's path in its place.
+std::string c4x_shown_path(const std::string& path);
+
 // folder + "/" + name.
 std::string c4x_part_path(const std::string& folder, const std::string& name);
 // "_TMP4<list number>_LF<slot>".
