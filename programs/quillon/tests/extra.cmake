@@ -8,3 +8,5 @@ add_dependencies(quillon_tests dresk)
 # solids with the brep fixtures.
 add_dependencies(quillon_tests dresk kestrow371)
 target_link_libraries(quillon_tests PRIVATE brep_test_fixtures)
+# The failed-face run is read by the built mavrin too, for its confirm code.
+add_dependencies(quillon_tests mavrin)

@@ -137,8 +137,10 @@ int take_imported_bodies(nx_list_p list, int count, gco_block* block, int gco_id
   if (mprops && !solids.empty()) {
     double deviations[5] = {0, 0, 0, 0, 0};
     double centroid = 0.0;
-    write_mass_props_ug(block, gco_id, static_cast<int>(solids.size()), solids.data(), deviations,
-                        &centroid);
+    // Mass properties that could not be computed are a failure of the solid step.
+    if (write_mass_props_ug(block, gco_id, static_cast<int>(solids.size()), solids.data(), deviations,
+                            &centroid) != 0)
+      run_status.write_status = 1;
   }
   return 0;
 }
