@@ -48,6 +48,9 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "geometry/curves/curve_eval.h"
 #include "testsupport/occt_import.h"
 #include "testsupport/test_support.h"
 
@@ -412,3 +415,68 @@ TEST(QuillonRealSolids, FailedFaceLosesOnlyItsBody) {
   EXPECT_EQ(m.exit_code, 0) << m.out;
   EXPECT_EQ(read_file(tmp.file("qv_confirm5")), "3\n");
 }
+
+// A cylinder of radius 4 and height 10 through dresk and back: by default its curved face
+// comes back on B-spline surfaces and every edge on a B-spline curve (the reader takes the
+// kernel's B-splines), the caps on planes; with read_native_surfaces and rd_native_edge on a
+// cylinder, circles and a line. Either way each edge's points lie on the cylinder's circles
+// or its seam.
+TEST(QuillonRealSolids, AnalyticGeometryComesBackAsBsplinesUnlessNativeFormsAreRead) {
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(BRepPrimAPI_MakeCylinder(4.0, 10.0).Shape(), &block));
+  const program_log dresk = run_dresk(tmp, &block);
+  free_gco_block(&block);
+  ASSERT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  for (const bool native : {false, true}) {
+    SCOPED_TRACE(native);
+    const program_log q = run_quillon(tmp, "back.gco",
+                                      native ? std::vector<std::string>{"read_native_surfaces", "rd_native_edge"}
+                                             : std::vector<std::string>{});
+    gco_block back;
+    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+    ASSERT_EQ(solids.size(), 1u) << q.log;
+    const auto* s = static_cast<const gco::bsolid*>(back.slots[solids[0]].record);
+    std::vector<int> surfaces, curves;
+    for (int i = 0; i < bsolid_face_count(s); ++i) {
+      const auto* f = static_cast<const gco::face*>(back.slots[s->faceid[i]].record);
+      surfaces.push_back(type_of(back, f->surfid));
+      for (int u = 0; u < f->nedges[0]; ++u) {
+        const int e = std::abs(f->edgeptr[u]);
+        if (type_of(back, e) == GCO_EDGE) curves.push_back(static_cast<const gco::edge*>(back.slots[e].record)->curvid);
+      }
+    }
+    // The two caps on planes; the curved face (in one or two pieces) on the other kind.
+    const int curved = native ? GCO_CYLINDER : GCO_PSURFACE;
+    EXPECT_EQ(std::count(surfaces.begin(), surfaces.end(), GCO_PLANE), 2) << q.log;
+    EXPECT_GE(std::count(surfaces.begin(), surfaces.end(), curved), 1) << q.log;
+    EXPECT_EQ(std::count(surfaces.begin(), surfaces.end(), GCO_PLANE) +
+                  std::count(surfaces.begin(), surfaces.end(), curved),
+              static_cast<long>(surfaces.size()))
+        << q.log;
+    std::sort(curves.begin(), curves.end());
+    curves.erase(std::unique(curves.begin(), curves.end()), curves.end());
+    std::vector<int> kinds;
+    for (int c : curves) {
+      kinds.push_back(type_of(back, c));
+      const double t[3] = {0.0, 0.5, 1.0};
+      double p[9];
+      ASSERT_EQ(eval_gco_curve(&back, c, 3, t, 1, p), 0) << c;
+      for (int k = 0; k < 3; ++k) {
+        const double r = std::hypot(p[3 * k], p[3 * k + 1]), z = p[3 * k + 2];
+        const bool on_circle = std::fabs(r - 4.0) < 1e-6 && (std::fabs(z) < 1e-6 || std::fabs(z - 10.0) < 1e-6);
+        const bool on_seam = std::fabs(r - 4.0) < 1e-6 && z > -1e-6 && z < 10.0 + 1e-6;
+        EXPECT_TRUE(on_circle || on_seam) << c << " " << r << " " << z;
+      }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    if (native) {
+      EXPECT_EQ(kinds.front(), GCO_CONIC) << q.log;
+    } else {
+      EXPECT_EQ(kinds, std::vector<int>(kinds.size(), GCO_PCURVE)) << q.log;
+    }
+    free_gco_block(&back);
+  }
+}
+
