@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,10 @@
 #include "framework/options.h"
 #include "framework/output_temporaries.h"
 #include "framework/run_log.h"
+
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
 
 namespace rezur_write {
 
@@ -408,10 +413,64 @@ int c4x_open_staged_part(const c4x_stage& stage, c4x_part** out) {
   return c4x_begin_part_buffers(part, out);
 }
 
+namespace {
+
+// The part folder replaced in one step: the staging folder takes, as links, the files of the
+// target that are not part files, and is exchanged with it, so a kill at any moment leaves
+// the earlier folder or the new one whole. False, with nothing changed, when the stage lies
+// inside the target, the target holds a folder (other than a "_bcd" holding only its
+// history) or something that cannot be linked, or the file system refuses the exchange: the
+// caller then moves the files one by one.
+bool exchange_part_folder(const c4x_stage& stage) {
+  const std::string& from = stage.folder;
+  const std::string& to = stage.target;
+  if (from.compare(0, to.size() + 1, to + "/") == 0 || !is_real_directory(to)) return false;
+  std::vector<std::string> carried;
+  auto undo = [&]() {
+    for (const std::string& n : carried) ::unlink(c4x_part_path(from, n).c_str());
+    return false;
+  };
+  DIR* dir = ::opendir(to.c_str());
+  if (!dir) return false;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  for (const std::string& n : names) {
+    if (c4x_is_part_file_name(n.c_str())) continue;  // the earlier part's: replaced
+    const std::string path = c4x_part_path(to, n);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return undo();
+    if (S_ISDIR(st.st_mode)) {
+      if (n != "_bcd") return undo();
+      bool history_only = true;
+      if (DIR* b = ::opendir(path.c_str())) {
+        while (const dirent* e = ::readdir(b))
+          if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
+              std::strcmp(e->d_name, "csghist") != 0)
+            history_only = false;
+        ::closedir(b);
+      }
+      if (!history_only) return undo();
+      continue;
+    }
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, c4x_part_path(from, n).c_str(), 0) != 0) return undo();
+    carried.push_back(n);
+  }
+  struct stat st;
+  if (::stat(to.c_str(), &st) == 0) ::chmod(from.c_str(), st.st_mode & 07777);
+  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) return undo();
+  // The staging name now holds the earlier folder (c4x_discard_stage removes it).
+  return true;
+}
+
+}  // namespace
+
 int c4x_commit_stage(const c4x_stage& stage, int list_number) {
   const std::string& from = stage.folder;
   const std::string& to = stage.target;
   if (from.empty()) return -1;
+  if (entry_exists(to) && exchange_part_folder(stage)) return 0;
   if (!entry_exists(to)) {
     // The new folder takes the mode a folder made for the part would have had.
     const mode_t mask = ::umask(0);

@@ -1,6 +1,7 @@
-// mavrin replacing an earlier assembly folder: killed at every step of the write the
-// folder is the whole earlier one or the whole new one; a file system that refuses the
-// exchange keeps the earlier one; a termination leaves nothing beside it.
+// mavrin replacing an earlier part folder or assembly folder: killed at every step of the
+// write the folder is the whole earlier one or the whole new one; a termination leaves
+// nothing beside it; a file system that refuses the exchange keeps an earlier assembly (a
+// part is then replaced file by file).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@ using testsupport::read_lines;
 using testsupport::scratch_dir;
 
 const std::string kMavrin = std::string(CAD_BIN_DIR) + "/mavrin";
+const std::string kPrt = std::string(CAD_TESTDATA_DIR) + "/fuzz/nx_prt/";
 
 // `top` (mm) placing one instance of each named part, made unless there; "blk" parts hold a
 // 10 mm block, the others a point. NX is ended afterwards.
@@ -104,29 +106,53 @@ std::vector<std::string> beside(const scratch_dir& tmp) {
   return left;
 }
 
-struct AssemblyReplace : ::testing::Test {
+// The earlier folder and the new one, written by runs into other names: a part (with a
+// file of the user's in its folder, which stays) or an assembly.
+struct FolderReplace : ::testing::TestWithParam<const char*> {
   scratch_dir tmp;
+  std::string earlier_input, new_input;
   std::map<std::string, std::string> earlier, replaced;
+  bool assembly() const { return std::string(GetParam()) == "assembly"; }
   void SetUp() override {
     if (!strace_works()) GTEST_SKIP() << "no strace: the moments of the write cannot be reached";
-    // The earlier assembly: blka and ptb; the new one: blka again (a part of both), ptc and
-    // blkd.
-    make_assembly(tmp, "v1.prt", {"blka", "ptb"});
-    make_assembly(tmp, "v2.prt", {"blka", "ptc", "blkd"});
+    if (assembly()) {
+      // The earlier assembly: blka and ptb; the new one: blka again (a part of both), ptc
+      // and blkd.
+      make_assembly(tmp, "v1.prt", {"blka", "ptb"});
+      make_assembly(tmp, "v2.prt", {"blka", "ptc", "blkd"});
+      earlier_input = "v1.prt";
+      new_input = "v2.prt";
+    } else {
+      earlier_input = kPrt + "spline.prt";
+      new_input = kPrt + "patch_body.prt";
+    }
     const auto env = testsupport::scratch_environment(tmp.path);
-    ASSERT_EQ(testsupport::run_program(kMavrin, {"v1.prt", "out"}, env, tmp.path).exit_code, 0);
+    ASSERT_EQ(testsupport::run_program(kMavrin, {earlier_input, "out"}, env, tmp.path).exit_code, 0);
+    if (!assembly()) {
+      // The earlier part had drafting: a layer file, which the new one has not.
+      testsupport::write_file(tmp.file("out/layexec"), "the earlier part's layers\n");
+      testsupport::write_file(tmp.file("out/notes.txt"), "the user's\n");
+    }
     earlier = snapshot(tmp.file("out"));
     std::filesystem::copy(tmp.file("out"), tmp.file("keep"), std::filesystem::copy_options::recursive);
-    ASSERT_EQ(testsupport::run_program(kMavrin, {"v2.prt", "want"}, env, tmp.path).exit_code, 0);
+    ASSERT_EQ(testsupport::run_program(kMavrin, {new_input, "want"}, env, tmp.path).exit_code, 0);
     replaced = snapshot(tmp.file("want"));
     std::error_code ec;
     std::filesystem::remove_all(tmp.file("want"), ec);
-    ASSERT_NE(replaced.find("_ps"), replaced.end());
-    // Its root as a run into "out" names it.
-    std::string& ps = replaced["_ps"];
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"want", "out"}, {"WANT", "OUT"}})
-      for (size_t at = ps.find(from); at != std::string::npos; at = ps.find(from, at + to.size()))
-        ps.replace(at, from.size(), to);
+    if (assembly()) {
+      ASSERT_NE(replaced.find("_ps"), replaced.end());
+      // Its root as a run into "out" names it.
+      std::string& ps = replaced["_ps"];
+      for (const auto& [from, to] : {std::pair<std::string, std::string>{"want", "out"}, {"WANT", "OUT"}})
+        for (size_t at = ps.find(from); at != std::string::npos; at = ps.find(from, at + to.size()))
+          ps.replace(at, from.size(), to);
+    } else {
+      replaced["notes.txt"] = "the user's\n";
+    }
+  }
+  std::vector<std::string> args(std::vector<std::string> more) const {
+    more.insert(more.begin(), {new_input, "out", "overwrite"});
+    return more;
   }
   // The earlier folder back in place, byte for byte.
   void restore_earlier() {
@@ -135,36 +161,44 @@ struct AssemblyReplace : ::testing::Test {
     std::filesystem::copy(tmp.file("keep"), tmp.file("out"), std::filesystem::copy_options::recursive);
   }
   // A part records the second it was made: the new folder has the files of "want", each of
-  // its size, and its `_ps` byte for byte.
+  // its size, and its text files (`_ps`, the user's) byte for byte.
   bool is_new(const std::map<std::string, std::string>& now) const {
-    if (now.size() != replaced.size() || now.find("_ps") == now.end() || now.at("_ps") != replaced.at("_ps"))
-      return false;
-    for (const auto& [path, bytes] : replaced)
-      if (now.find(path) == now.end() || now.at(path).size() != bytes.size()) return false;
+    if (now.size() != replaced.size()) return false;
+    for (const auto& [path, bytes] : replaced) {
+      const auto it = now.find(path);
+      if (it == now.end() || it->second.size() != bytes.size()) return false;
+      if ((path == "_ps" || path == "notes.txt") && it->second != bytes) return false;
+    }
     return true;
   }
 };
 
 // A kill (SIGKILL) before each system call that makes, moves or removes a file or folder,
 // one after the other until the run gets through: the folder is the earlier one or the
-// new one, whole; beside it at most the run's staging folder, which the next run removes.
-TEST_F(AssemblyReplace, AKillAtEveryStepLeavesOneWholeFolder) {
-  const std::vector<std::string> args = {"v2.prt", "out", "overwrite", "confirm", "4"};
+// new one, whole; beside it at most the run's staging folder. (The test removes that, so
+// that each run makes the calls a first run makes; the last run shows that the next run
+// removes it.)
+TEST_P(FolderReplace, AKillAtEveryStepLeavesOneWholeFolder) {
+  const std::vector<std::string> run_args = args({"confirm", "4"});
   int kills = 0, olds = 0, news = 0;
   for (const char* call : {"mkdir", "rename", "renameat2", "unlink", "unlinkat", "rmdir"}) {
     for (int nth = 1; nth < 400; ++nth) {
       SCOPED_TRACE(std::string(call) + " " + std::to_string(nth));
-      const int status = run_traced(tmp, args, call, nth, "signal=SIGKILL");
+      const int status = run_traced(tmp, run_args, call, nth, "signal=SIGKILL");
       ASSERT_GE(status, 0);
       const auto now = snapshot(tmp.file("out"));
       const bool whole_new = is_new(now);
       EXPECT_TRUE(now == earlier || whole_new);
-      for (const std::string& n : beside(tmp)) EXPECT_EQ(n.rfind(".out.new.", 0), 0u) << n;
+      for (const std::string& n : beside(tmp)) {
+        EXPECT_EQ(n.rfind(".out.new.", 0), 0u) << n;
+        std::error_code ec;
+        std::filesystem::remove_all(tmp.file(n), ec);
+      }
       if (!WIFSIGNALED(status)) {
-        // The run got through: the new folder, and nothing beside it.
+        // The run got through: the new folder.
         EXPECT_TRUE(whole_new);
-        EXPECT_EQ(beside(tmp), std::vector<std::string>{});
         EXPECT_EQ(read_lines(tmp.file("qv_confirm4")).back(), "0");
+        restore_earlier();  // for the next kind of call
         break;
       }
       ++kills;
@@ -179,17 +213,23 @@ TEST_F(AssemblyReplace, AKillAtEveryStepLeavesOneWholeFolder) {
   // Both outcomes were met: kills before the exchange and after it.
   EXPECT_GT(olds, 0);
   EXPECT_GT(news, 0);
-  EXPECT_GT(kills, 20);
+  EXPECT_GT(kills, 5);
+  // What a killed run left beside the folder goes with the next run.
+  ASSERT_TRUE(WIFSIGNALED(run_traced(tmp, run_args, "renameat2", 1, "signal=SIGKILL")));
+  ASSERT_FALSE(beside(tmp).empty());
+  ASSERT_EQ(testsupport::run_program(kMavrin, run_args, testsupport::scratch_environment(tmp.path), tmp.path).exit_code,
+            0);
+  EXPECT_TRUE(is_new(snapshot(tmp.file("out"))));
+  EXPECT_EQ(beside(tmp), std::vector<std::string>{});
 }
 
 // A termination (SIGTERM) as the folders are exchanged and as the earlier one is removed:
 // one whole folder, and nothing left beside it.
-TEST_F(AssemblyReplace, ATerminationLeavesNothingBeside) {
-  const std::vector<std::string> args = {"v2.prt", "out", "overwrite"};
+TEST_P(FolderReplace, ATerminationLeavesNothingBeside) {
   for (const auto& [call, nth] : std::vector<std::pair<const char*, int>>{
-           {"renameat2", 1}, {"rename", 1}, {"mkdir", 2}, {"rmdir", 1}}) {
+           {"renameat2", 1}, {"unlink", 1}, {"mkdir", 2}, {"rmdir", 1}}) {
     SCOPED_TRACE(std::string(call) + " " + std::to_string(nth));
-    const int status = run_traced(tmp, args, call, nth, "signal=SIGTERM");
+    const int status = run_traced(tmp, args({}), call, nth, "signal=SIGTERM");
     ASSERT_GE(status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     const auto now = snapshot(tmp.file("out"));
@@ -199,18 +239,28 @@ TEST_F(AssemblyReplace, ATerminationLeavesNothingBeside) {
   }
 }
 
-// The file system refuses the exchange: an error says so, the earlier folder stays whole,
-// the staging folder goes, and the run confirms the failure.
-TEST_F(AssemblyReplace, ARefusedExchangeKeepsTheEarlierFolder) {
-  const int status = run_traced(tmp, {"v2.prt", "out", "overwrite", "confirm", "4"}, "renameat2", 1, "error=EINVAL");
+// The file system refuses the exchange: for an assembly an error says so, the earlier folder
+// stays whole, the staging folder goes and the run confirms the failure; a part is moved in
+// file by file instead, and the run succeeds.
+TEST_P(FolderReplace, ARefusedExchange) {
+  const int status = run_traced(tmp, args({"confirm", "4"}), "renameat2", 1, "error=EINVAL");
   ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(beside(tmp), std::vector<std::string>{});
+  if (!assembly()) {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"0"});
+    EXPECT_TRUE(is_new(snapshot(tmp.file("out"))));
+    return;
+  }
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"2"});
   EXPECT_TRUE(testsupport::any_line_contains(read_lines(tmp.file("qvcprogress50.log")),
                                              "Error - the file system refuses to exchange out with its new "
                                              "folder (Invalid argument) - earlier assembly kept"));
   EXPECT_EQ(snapshot(tmp.file("out")), earlier);
-  EXPECT_EQ(beside(tmp), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FolderReplace, ::testing::Values("part", "assembly"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
