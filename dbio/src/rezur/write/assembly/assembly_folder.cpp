@@ -173,26 +173,29 @@ int begin_assembly_stage(const std::string& output, assembly_stage* stage) {
   return 0;
 }
 
-int check_assembly_overwrite(const assembly_stage& stage, const std::vector<std::string>& parts) {
-  bool refused = false;
+int check_assembly_overwrite(const assembly_stage& stage) {
+  if (stage.earlier_parts.empty() || c4x_delete_parts) return 0;
   for (const std::string& p : stage.earlier_parts) {
     const std::string shown = shown_part(stage, p);
-    if (!c4x_delete_parts) {
-      screen_message("  Specified part '%s' already exists\n", shown.c_str());
-      progress_info("  Specified part '%s' already exists\n", shown.c_str());
-      refused = true;
-    } else if (std::find(parts.begin(), parts.end(), p) != parts.end()) {
+    screen_message("  Specified part '%s' already exists\n", shown.c_str());
+    progress_info("  Specified part '%s' already exists\n", shown.c_str());
+  }
+  screen_message("  rerun translation with overwrite flag to replace\n");
+  progress_info("  rerun translation with overwrite flag to replace\n");
+  both_error("  Existing assembly '" + stage.shown + "' left unchanged\n");
+  return -1;
+}
+
+void report_earlier_parts(const assembly_stage& stage, const std::vector<std::string>& parts) {
+  for (const std::string& p : stage.earlier_parts) {
+    const std::string shown = shown_part(stage, p);
+    if (std::find(parts.begin(), parts.end(), p) != parts.end()) {
       screen_message("  Specified part '%s' already exists - Overwriting\n", shown.c_str());
       progress_info("  Specified part '%s'  already exists - Overwriting\n", shown.c_str());
     } else {
       progress_info("  Part '%s' of the earlier assembly is not in this one - removed\n", shown.c_str());
     }
   }
-  if (!refused) return 0;
-  screen_message("  rerun translation with overwrite flag to replace\n");
-  progress_info("  rerun translation with overwrite flag to replace\n");
-  both_error("  Existing assembly '" + stage.shown + "' left unchanged\n");
-  return -1;
 }
 
 int commit_assembly_stage(assembly_stage* stage) {

@@ -24,10 +24,12 @@ struct assembly_stage {
 // left there. While the stage is open its folder stands for the target in part names
 // (c4x_set_folder_alias). 0, or -1 with the error lines written and nothing changed.
 int begin_assembly_stage(const std::string& output, assembly_stage* stage);
-// The overwrite rule against the earlier folder, once the parts the new assembly writes are
-// known (`parts`: their folder names below the assembly folder; "" for none inside). 0, or
-// -1 after the lines naming each existing part when overwrite is off.
-int check_assembly_overwrite(const assembly_stage& stage, const std::vector<std::string>& parts);
+// The overwrite rule against the earlier folder: 0, or -1 after the lines naming each part
+// in it when overwrite is off.
+int check_assembly_overwrite(const assembly_stage& stage);
+// Under overwrite, a line for each part of the earlier folder: replaced when it is among
+// `parts` (the new assembly's part folders below the assembly folder), else removed.
+void report_earlier_parts(const assembly_stage& stage, const std::vector<std::string>& parts);
 // Puts the staging folder in the target's place and removes the earlier folder. 0, or -1
 // with an error (a file system that refuses the exchange included): the earlier folder is
 // kept and the staging folder removed.

@@ -640,7 +640,8 @@ int write_ps_assembly_4x(const char* output, gco_block* block) {
   }
   // The folder is written beside its name and takes the earlier one's place when whole.
   assembly_stage stage;
-  if (begin_assembly_stage(out, &stage) != 0) {
+  if (begin_assembly_stage(out, &stage) != 0 || check_assembly_overwrite(stage) != 0) {
+    discard_assembly_stage(&stage);
     run_status.write_status = 1;
     print_output_file_result("REZUR _ps Assembly File", "", out.c_str(), 1, 3);
     return -1;
@@ -668,11 +669,7 @@ int write_ps_assembly_4x(const char* output, gco_block* block) {
       if (e.kind > 0) parts.push_back(name_form(e.item_name, 0));
     if (geometry > 0) parts.push_back(("geom-" + ps_run.root_file).substr(0, kItemNameLimit));
   }
-  if (check_assembly_overwrite(stage, parts) != 0) {
-    discard_assembly_stage(&stage);
-    run_status.write_status = 1;
-    return -1;
-  }
+  report_earlier_parts(stage, parts);
   const int result = write_assembly_parts_4x(out.c_str(), block, table, geometry > 0);
   // An assembly with a part that failed does not replace an earlier one; where there was
   // none it is kept, as a part with failed entities is, and the run fails all the same.
