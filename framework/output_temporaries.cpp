@@ -29,6 +29,19 @@ char g_kept[kSlots][kNameSize];
 char g_targets[kSlots][kNameSize];
 volatile sig_atomic_t g_kept_used[kSlots];
 volatile sig_atomic_t g_child = 0;
+// Name prefixes in a folder whose entries go at a signal.
+constexpr size_t kPrefixSize = 256;
+char g_prefix_dirs[kSlots][kNameSize];
+char g_prefixes[kSlots][kPrefixSize];
+volatile sig_atomic_t g_prefix_used[kSlots];
+
+// Whether `name` is `prefix` or starts with it followed by '.', '-' or '_'.
+bool named_by_prefix(const char* name, const char* prefix) {
+  size_t i = 0;
+  for (; prefix[i]; ++i)
+    if (name[i] != prefix[i]) return false;
+  return name[i] == 0 || name[i] == '.' || name[i] == '-' || name[i] == '_';
+}
 
 // The kernel's directory entry (getdents64).
 struct dir_entry {
@@ -61,6 +74,27 @@ void remove_tree_at(int at, const char* name, int depth) {
   }
   close(fd);
   unlinkat(at, name, AT_REMOVEDIR);
+}
+
+// Async-signal-safe: removes the entries of the folder named by the prefix.
+void remove_prefixed_at(const char* folder, const char* prefix) {
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  for (int pass = 0, removed = 1; removed && pass < 64; ++pass) {
+    removed = 0;
+    lseek(fd, 0, SEEK_SET);
+    alignas(8) char buf[2048];
+    for (long n; (n = syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0;) {
+      for (long off = 0; off < n;) {
+        const dir_entry* d = reinterpret_cast<const dir_entry*>(buf + off);
+        off += d->reclen;
+        if (!named_by_prefix(d->name, prefix)) continue;
+        remove_tree_at(fd, d->name, 1);
+        removed = 1;
+      }
+    }
+  }
+  close(fd);
 }
 
 void on_termination(int sig) {
@@ -158,6 +192,47 @@ void release_set_aside_file(const std::string& kept) {
     if (g_kept_used[i] && kept == g_kept[i]) g_kept_used[i] = 0;
 }
 
+void hold_output_prefix(const std::string& folder, const std::string& prefix) {
+  if (folder.empty() || prefix.empty() || folder.size() >= kNameSize || prefix.size() >= kPrefixSize ||
+      prefix.find('/') != std::string::npos)
+    return;
+  for (int i = 0; i < kSlots; ++i)
+    if (!g_prefix_used[i]) {
+      std::memcpy(g_prefix_dirs[i], folder.c_str(), folder.size() + 1);
+      std::memcpy(g_prefixes[i], prefix.c_str(), prefix.size() + 1);
+      g_prefix_used[i] = 1;
+      return;
+    }
+}
+
+void release_output_prefix(const std::string& folder, const std::string& prefix) {
+  for (int i = 0; i < kSlots; ++i)
+    if (g_prefix_used[i] && folder == g_prefix_dirs[i] && prefix == g_prefixes[i]) g_prefix_used[i] = 0;
+}
+
+void remove_stale_prefixed_outputs(const std::string& folder, const std::string& stem) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    // "<stem><six>_<pid>" and what follows it, ending ".tmp".
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, stem.size(), stem) != 0 || name.size() < stem.size() + 12 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    const size_t under = stem.size() + 6;
+    if (name[under] != '_') continue;
+    size_t end_digits = under + 1;
+    while (end_digits < name.size() && name[end_digits] >= '0' && name[end_digits] <= '9') ++end_digits;
+    if (end_digits == under + 1) continue;
+    const std::string own = name.substr(0, end_digits);
+    if (!named_by_prefix(name.c_str(), own.c_str())) continue;
+    const long pid = std::strtol(name.c_str() + under + 1, nullptr, 10);
+    if (pid <= 0 || pid == static_cast<long>(getpid())) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code rm;
+    fs::remove_all(it->path(), rm);
+  }
+}
+
 void note_waited_child(int pid) { g_child = pid; }
 
 void remove_output_temporaries_now() {
@@ -173,6 +248,8 @@ void remove_output_temporaries_now() {
       else
         unlink(g_names[i]);
     }
+  for (int i = 0; i < kSlots; ++i)
+    if (g_prefix_used[i]) remove_prefixed_at(g_prefix_dirs[i], g_prefixes[i]);
   for (int i = 0; i < kSlots; ++i)
     if (g_kept_used[i]) rename(g_kept[i], g_targets[i]);
 }

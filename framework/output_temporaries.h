@@ -21,6 +21,17 @@ void release_output_temporary(const std::string& path);
 // release_output_temporary takes it off the list.
 void hold_output_folder(const std::string& path);
 
+// Every entry of `folder` named `prefix` followed by '.', '-', '_' or nothing: the files a
+// child process writes under a name the run made for it (its own temporaries among them),
+// removed at SIGINT/SIGTERM once the child is killed. At most 64 at once; or taken off.
+void hold_output_prefix(const std::string& folder, const std::string& prefix);
+void release_output_prefix(const std::string& folder, const std::string& prefix);
+// Removes the half-written files a process killed outright (or its child) left under such
+// names: the entries of `folder` named `stem`, six letters or digits, "_<pid>", then one of
+// those characters and more, ending ".tmp", whose process no longer runs. Whole files of
+// such names stay (a run may keep them on purpose).
+void remove_stale_prefixed_outputs(const std::string& folder, const std::string& stem);
+
 // Renames `temporary` over `target` and takes it off the list: 0, or -1 with the temporary
 // removed and the target as it was.
 int commit_output_temporary(const std::string& temporary, const std::string& target);

@@ -13,6 +13,7 @@
 #include "brep/prep/psurf_face_trim.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/block_copy.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
@@ -337,6 +338,7 @@ int split_closed(gco_slot* slots, int capacity, int solid_id, int first, int* to
                 lists.end());
     s->complet = 1;  // the record stays a B-rep solid record: the header says open
     slots[solid_id].header->type = GCO_OSOLID;
+    run_status.dropped = 1;  // a face read is not in the output
     if (made.empty() && !store_shell_lists(s, lists)) return -1;
   }
   if (made.empty()) return 0;

@@ -203,8 +203,12 @@ TEST_F(ReadSolidValidation, FailingFaceLostAlone) {
   const size_t n = solid_faces(&fb.b, s.solid).size();
   int top = fb.b.count;
   testlog::captured_log log;
+  run_status.dropped = 0;
   ASSERT_EQ(split_closed_faces_ps(fb.b.slots, fb.b.capacity, s.solid, 0, &top, 0), 0);
   fb.b.count = top;
+  // The run does not confirm success: the output lacks a face it read.
+  EXPECT_EQ(run_status.dropped, 1);
+  run_status.dropped = 0;
   EXPECT_NE(log.text().find("\nError - processing gco face " + std::to_string(disc) +
                             " (he_id = " + std::to_string(disc_slot_id) +
                             ") - invalidating face\n"),

@@ -90,6 +90,60 @@ TEST(OutputTemporaries, ATerminationRemovesTheListedTemporariesAndPutsBackWhatWa
   EXPECT_EQ(testsupport::read_file(tmp.file("out.prt")), "earlier");
 }
 
+// A prefix held for a child's files: a termination removes every entry named by it (the
+// child's own temporaries and split pieces too) and none of a name that only starts alike.
+TEST(OutputTemporaries, ATerminationRemovesWhatIsNamedByAHeldPrefix) {
+  scratch_dir tmp;
+  const std::string base = "qvcugab12cd_77";
+  const std::vector<std::string> gone = {base + ".gco", base + ".xmt_txt.4242.Xy12ab.tmp", base + "-01.xmt_txt",
+                                         base + "_ge.xmt_txt"};
+  const std::vector<std::string> stay = {"qvcugab12cd_7.gco", "qvcugab12cd_771.gco", "qvcugab12cd_77x", "other"};
+  for (const auto& n : gone) write_file(tmp.file(n), "half");
+  for (const auto& n : stay) write_file(tmp.file(n), "x");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    install_output_cleanup_handlers();
+    hold_output_prefix(tmp.path, base);
+    raise(SIGSTOP);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  kill(pid, SIGTERM);
+  kill(pid, SIGCONT);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  std::vector<std::string> expected = stay;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder_names(tmp.path), expected);
+}
+
+// The half-written files of an ended process's base names go; whole files, a running
+// process's and other names stay.
+TEST(OutputTemporaries, HalfWrittenFilesOfAnEndedRunsBaseNamesGo) {
+  scratch_dir tmp;
+  const std::string gone = std::to_string(ended_pid()), live = std::to_string(getppid());
+  const struct {
+    std::string name;
+    bool stays;
+  } files[] = {
+      {"qvcugab12cd_" + gone + ".xmt_txt.4242.Xy12ab.tmp", false},
+      {"qvcugab12cd_" + gone + "-01.xmt_txt.4242.Xy12ab.tmp", false},
+      {"qvcugab12cd_" + gone + ".xmt_txt", true},  // whole: kept on purpose, perhaps
+      {"qvcugab12cd_" + live + ".xmt_txt.4242.Xy12ab.tmp", true},
+      {"qvcugab12_" + gone + ".xmt_txt.4242.Xy12ab.tmp", true},
+      {"other_" + gone + ".tmp", true},
+  };
+  for (const auto& f : files) write_file(tmp.file(f.name), "x");
+  remove_stale_prefixed_outputs(tmp.path, "qvcug");
+  std::vector<std::string> expected;
+  for (const auto& f : files)
+    if (f.stays) expected.push_back(f.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder_names(tmp.path), expected);
+}
+
 TEST(OutputTemporaries, AReplacementIsNotMadeForAFolder) {
   scratch_dir tmp;
   std::filesystem::create_directories(tmp.file("dir/inside"));

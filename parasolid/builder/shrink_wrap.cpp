@@ -272,7 +272,7 @@ int make_solid_from_faces(gco_block* block, int source, const int* faces, int co
     progress_error("Memory allocation error\n");
     return -1;
   }
-  s->rec_type = GCO_OSOLID;
+  // A B-rep solid record (type 26), as the GCO file writer takes it: the header says open.
   h->subordinate = (char)mark;
   gco_slot& ns = block->slots[slot];
   ns.header = h;
@@ -311,9 +311,10 @@ int classify_solid_open_closed(gco_block* block, int solid) {
       if (e && e->nface < 2) open = true;
     }
   }
+  // Only the header and the incomplete flag say open; the record stays a B-rep solid's.
   s->complet = open ? 1 : 0;
-  s->rec_type = open ? GCO_OSOLID : GCO_BSOLID;
-  block->slots[solid].header->type = (int8_t)s->rec_type;
+  s->rec_type = GCO_BSOLID;
+  block->slots[solid].header->type = (int8_t)(open ? GCO_OSOLID : GCO_BSOLID);
   return 0;
 }
 
@@ -589,7 +590,6 @@ int shrink_wrap_shell(gco_block* block, int solid, int* count, int** list) {
     }
     gco::bsolid* old = solid_at(&lb, 0);
     free_bsolid(&old);
-    fresh->rec_type = GCO_OSOLID;
     lb.slots[0].record = fresh;
     lb.slots[0].header->type = GCO_OSOLID;
     for (int f : last)

@@ -31,7 +31,8 @@ int shrink_wrap_solid(gco_block* block, int solid, int* count, int** list);
 // block as it was.
 int shrink_wrap_shell(gco_block* block, int solid, int* count, int** list);
 
-// A new open solid (type 27, complet 1, one shell of the faces) in the block's next free
+// A new open solid (header type 27, a B-rep solid record, complet 1, one shell of the
+// faces) in the block's next free
 // slot, with source's header layer, subordinate flag and slot id; the faces and the vertices
 // of their uses name it. [out] *new_id. 0, or -1 ("Memory allocation error") with nothing
 // added.
@@ -39,8 +40,9 @@ int make_solid_from_faces(gco_block* block, int source, const int* faces, int co
                           int* new_id);
 
 // Open (type 27, complet 1) when an edge of a positive use of any face has fewer than two
-// faces, else closed (type 26, complet 0); record and header types follow. 0, or -1 when the
-// slot holds no B-rep or open solid.
+// faces, else closed (type 26, complet 0); the header type follows, the record stays a
+// B-rep solid record (type 26) as the GCO file writer takes it. 0, or -1 when the slot
+// holds no B-rep or open solid.
 int classify_solid_open_closed(gco_block* block, int solid);
 
 // A green hole point (COLOUR 100 / 0x00FF00, TAG "Hole-Location-%d" from the shrink wrap's

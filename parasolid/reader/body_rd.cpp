@@ -106,9 +106,10 @@ void eval_mass(int body, int region, int topol, bool sheet, mass* m) {
   const int err = PK_TOPOL_eval_mass_props(1, &topol, acc, &o, &amount, &msum, cog, moi, &periphery);
   if (err) {
     progress_error("ERROR %d evaluating mass properties for region %d.\n", err, region);
-    // Not known: the solid gets no properties rather than zeros.
+    // Not known: the solid gets no properties rather than zeros, and the output lacks what
+    // the run was asked to write.
     m->volume = m->area = std::nan("");
-    run_status.read_status = 1;
+    run_status.dropped = 1;
     return;
   }
   const double volume = sheet ? 0.0 : amount, area = sheet ? amount : periphery;

@@ -605,7 +605,10 @@ int RD_shell_group(int body, int nshells, const int* shells, int body_type, gco_
     progress_read("INFO : PS body tag %d Stored as GCO object %d type brep solid\n", body, me);
   } else if (removed && body_type == PS_BODY_SOLID) {
     progress_error("ERROR: PS Solid body tag %d Stored as GCO object %d type open solid\n", body, me);
+    // The face that failed is a read error; the solid read that the output holds open is
+    // a dropped entity as well.
     run_status.read_status = 1;
+    run_status.dropped = 1;
   } else {
     progress_read("INFO : PS body tag %d Stored as GCO object %d type open solid\n", body, me);
   }

@@ -77,15 +77,23 @@ double checked_volume(gco_block* b, int solid) {
   return occtbrep::occt_volume(shape);
 }
 
-// Writes the block, reads it back and checks that every live solid reads back whole.
+// Writes the block, reads it back and checks that every live solid, open ones included,
+// reads back whole with its type. (The writer makes a slot it cannot write type 0 in the
+// block as well: the solids are taken before it runs.)
 void expect_round_trip(gco_block* b) {
   testsupport::scratch_dir dir;
   const std::string path = dir.file("prep.vwr");
+  const std::vector<int> before = live_solids(b);
+  std::vector<int> types;
+  for (int s : before) types.push_back(gco_slot_type(b, s));
   ASSERT_EQ(write_gco_file(path.c_str(), 0, b->slots, b->count), 0);
   facefix::fixture_block rb;
   ASSERT_EQ(read_gco_file(path.c_str(), &rb.b), b->count);
-  const std::vector<int> before = live_solids(b), after = live_solids(&rb.b);
+  const std::vector<int> after = live_solids(&rb.b);
   EXPECT_EQ(before, after);
+  std::vector<int> read_types;
+  for (int s : after) read_types.push_back(gco_slot_type(&rb.b, s));
+  EXPECT_EQ(types, read_types);
   testsupport::run_log_capture log;
   for (int s : after) {
     EXPECT_EQ(check_brep_topology(&rb.b, s), 0) << s;
@@ -605,6 +613,44 @@ TEST(ShrinkWrap, ShellsBecomeSolidsOfTheirOwn) {
   EXPECT_NEAR(checked_volume(&fb.b, list[1]), 1.0, 1e-9);
   delete[] list;
   EXPECT_LT(fb.b.slots[a.solid].id, 0);
+}
+
+// The solids the wrap makes hold B-rep solid records, open ones too (only the header says
+// open), so a GCO file takes them and gives them back: five faces of a cube made a solid of
+// their own, a cube with an edge of one face classified open, a whole cube classified
+// closed.
+TEST(ShrinkWrap, OpenSolidsKeepTheirBrepRecord) {
+  fresh_run();
+  facefix::fixture_block fb;
+  facefix::add_entity(&fb.b, GCO_POINT, 'n', create_point(100, 0.0, 0.0, 0.0));
+  const solidfix::solid_fixture a = solidfix::add_cube(&fb.b, 2.0);
+  const solidfix::solid_fixture b = solidfix::add_cube(&fb.b, 1.0);
+  const solidfix::solid_fixture c = solidfix::add_cube(&fb.b, 3.0);
+  const auto* sa = static_cast<gco::bsolid*>(fb.b.slots[a.solid].record);
+  const std::vector<int> five(sa->faceid, sa->faceid + 5);
+  int made = -1;
+  ASSERT_EQ(make_solid_from_faces(&fb.b, a.solid, five.data(), 5, &made), 0);
+  fb.b.slots[a.solid].id = -1;  // replaced by the solid of five faces
+  const auto* fb0 = static_cast<gco::face*>(fb.b.slots[b.faces[0]].record);
+  static_cast<gco::edge*>(fb.b.slots[std::abs(fb0->edgeptr[0])].record)->nface = 1;
+  for (int id : {b.solid, c.solid}) ASSERT_EQ(classify_solid_open_closed(&fb.b, id), 0);
+  const std::vector<int> solids = {made, b.solid, c.solid};
+  const std::vector<int> types = {GCO_OSOLID, GCO_OSOLID, GCO_BSOLID}, faces = {5, 6, 6};
+  for (size_t i = 0; i < solids.size(); ++i) {
+    EXPECT_EQ(gco_slot_type(&fb.b, solids[i]), types[i]) << i;
+    EXPECT_EQ(static_cast<gco::bsolid*>(fb.b.slots[solids[i]].record)->rec_type, GCO_BSOLID) << i;
+  }
+  testsupport::scratch_dir dir;
+  const std::string path = dir.file("wrap.vwr");
+  ASSERT_EQ(write_gco_file(path.c_str(), 0, fb.b.slots, fb.b.count), 0);
+  facefix::fixture_block rb;
+  ASSERT_EQ(read_gco_file(path.c_str(), &rb.b), fb.b.count);
+  for (size_t i = 0; i < solids.size(); ++i) {
+    EXPECT_EQ(gco_slot_type(&rb.b, solids[i]), types[i]) << i;
+    if (gco_slot_type(&rb.b, solids[i]) == types[i]) {
+      EXPECT_EQ(face_count(&rb.b, solids[i]), faces[i]) << i;
+    }
+  }
 }
 
 // A second loop led by a lone vertex is tagged at that vertex; one led by a use without

@@ -454,6 +454,42 @@ std::string write_box_file(const scratch_dir& tmp) {
 
 }  // namespace
 
+// kestrow signals its run once it has written part of its output (a replacement file and a
+// split piece still under their temporary names): a termination removes them with the
+// run's own files; after a kill outright the next run removes the half-written ones.
+TEST(DreskRun, KestrowsHalfWrittenOutputGoesWithItsRun) {
+  scratch_dir tmp;
+  const std::string box = write_box_file(tmp);
+  std::filesystem::create_directories(tmp.file("bin"));
+  write_file(tmp.file("bin/kestrow371"),
+             "#!/bin/sh\n"
+             ": > \"$2.xmt_txt.$$.Ab12cd.tmp\"\n"
+             ": > \"$2-01.xmt_txt.$$.Cd34ef.tmp\"\n"
+             "kill -$FAKE_SIG $PPID\n"
+             "[ \"$FAKE_SIG\" = KILL ] && exit 0\n"
+             "exec sleep 10\n");
+  ASSERT_EQ(chmod(tmp.file("bin/kestrow371").c_str(), 0755), 0);
+  auto solid_files = [&] {
+    std::vector<std::string> names;
+    for (const std::string& n : testsupport::folder_names(tmp.path))  // the temporary folder
+      if (n.rfind("qvcug", 0) == 0) names.push_back(n);
+    return names;
+  };
+  auto with_sig = [&](const char* sig) {
+    return std::vector<std::string>{"QVC_LOAD_LIB=" + tmp.file("bin"), std::string("FAKE_SIG=") + sig};
+  };
+  run_dresk(tmp, {box, tmp.file("box")}, with_sig("TERM"));
+  EXPECT_EQ(solid_files(), std::vector<std::string>{});
+
+  run_dresk(tmp, {box, tmp.file("box")}, with_sig("KILL"));
+  int half = 0;
+  for (const std::string& n : solid_files()) half += n.size() > 4 && n.compare(n.size() - 4, 4, ".tmp") == 0;
+  EXPECT_EQ(half, 2);
+  // The next run, with the built kestrow, removes them.
+  run_dresk(tmp, {box, tmp.file("box")}, {"QVC_LOAD_LIB=" + std::string(CAD_BIN_DIR)});
+  for (const std::string& n : solid_files()) EXPECT_NE(n.compare(n.size() - 4, 4, ".tmp"), 0) << n;
+}
+
 TEST(DreskRun, AGcoBoxBecomesOneNamedColouredDenseSolidBody) {
   scratch_dir tmp;
   const std::string box = write_box_file(tmp);

@@ -495,14 +495,15 @@ TEST_F(LumbraAssembly, TwoLevelAssemblyComesBackThroughTheReaderAndFennick) {
   }
 }
 
-// One of three parts fails (a file stands where its folder goes): lumbra's write status
-// ends at -999, confirm code 11, and the other two parts are written.
+// One of three parts fails (its name would leave the folder): lumbra's write status ends
+// at -999, confirm code 11, and the other two parts are written. Over an earlier assembly
+// the same run leaves that one as it was.
 TEST_F(LumbraAssembly, AFailedComponentPartIsAFailedRun) {
   assembly_block a;
   const double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const double t[3] = {0, 0, 0};
   std::vector<int> details;
-  for (const char* tag : {"ALPHA", "BETA", "GAMMA"}) {
+  for (const char* tag : {"ALPHA", "..", "GAMMA"}) {
     const int p = a.add(GCO_POINT, create_point(100, 1, 2, 3), 'g');
     details.push_back(a.detail(tag, {p}));
   }
@@ -510,15 +511,18 @@ TEST_F(LumbraAssembly, AFailedComponentPartIsAFailedRun) {
   const std::string gco = tmp.file("three.gco");
   ASSERT_EQ(write_gco(gco, a), 0);
   const std::string out = tmp.file("assy");
-  ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
-  testsupport::write_file(out + "/beta", "in the way");
   lumbra_fixture::lumbra_run r = run_lumbra(tmp, {gco, out, "confirm", "2"});
   ASSERT_EQ(r.run.exit_code, 0);
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"11"}) << r.log;
   EXPECT_TRUE(has(r.log, "REZUR _ps Assembly File file successfully created")) << r.log;
   EXPECT_TRUE(file_exists(out + "/alpha/_pd"));
   EXPECT_TRUE(file_exists(out + "/gamma/_pd"));
-  EXPECT_EQ(read_file(out + "/beta"), "in the way");
+
+  const auto earlier = testsupport::folder_snapshot(out);
+  r = run_lumbra(tmp, {gco, out, "overwrite", "confirm", "3"});
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"11"}) << r.log;
+  EXPECT_TRUE(has(r.log, "Existing assembly '" + out + "' left unchanged")) << r.log;
+  EXPECT_EQ(testsupport::folder_snapshot(out), earlier);
 }
 
 // Uses of a detail without geometry, and no root geometry: the structure file is written

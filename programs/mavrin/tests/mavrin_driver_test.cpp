@@ -219,11 +219,12 @@ TEST_F(MavrinDriver, NodittoWritesAnAssemblyBlockAsOnePart) {
   }
 }
 
-// One of three component parts cannot be written (a file stands where its folder goes):
-// the other two are, the run log says which failed, and mavrin ends with 1.
+// One of three component parts cannot be written (its name would leave the folder): the
+// other two are, under their final names, the run log says which failed, and mavrin ends
+// with 1.
 TEST_F(MavrinDriver, AFailedComponentPartEndsWithOne) {
   prep_block pb;
-  const char* tags[] = {"ALPHA", "BETA", "GAMMA"};
+  const char* tags[] = {"ALPHA", "..", "GAMMA"};
   std::vector<int> details;
   for (int i = 0; i < 3; ++i) {
     const int32_t member = pb.add(GCO_POINT, create_point(100, i, 0, 0), 1, 'g');
@@ -232,8 +233,6 @@ TEST_F(MavrinDriver, AFailedComponentPartEndsWithOne) {
   }
   const double place[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   for (int d : details) pb.add(GCO_DITTO, create_ditto(2710, d, 1.0, place));
-  ASSERT_EQ(mkdir(tmp.file("assy").c_str(), 0755), 0);
-  testsupport::write_file(tmp.file("assy/beta"), "in the way");
   mavrin_run r = run(&pb, {"confirm", "4"}, "assy");
   EXPECT_EQ(r.code, 1) << r.log;
   EXPECT_TRUE(has(r.log, "UG->REZUR returning completion code 1\n")) << r.log;
@@ -241,8 +240,9 @@ TEST_F(MavrinDriver, AFailedComponentPartEndsWithOne) {
   EXPECT_TRUE(has(r.log, "* " + tmp.file("assy/gamma"))) << r.log;
   EXPECT_TRUE(is_file(tmp.file("assy/alpha/_pd")));
   EXPECT_TRUE(is_file(tmp.file("assy/gamma/_pd")));
-  EXPECT_EQ(read_file(tmp.file("assy/beta")), "in the way");
+  EXPECT_TRUE(has(r.log, "of detail .. would leave the assembly folder - part not written")) << r.log;
   EXPECT_TRUE(has(read_file(tmp.file("assy/_ps")), "4 COMPONENT-NAME gamma_1\n"));
+  EXPECT_FALSE(has(r.log, ".assy.new.")) << r.log;
   EXPECT_NE(read_file(tmp.file("qv_confirm4")), "0\n");
 }
 

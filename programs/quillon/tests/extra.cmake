@@ -10,3 +10,5 @@ add_dependencies(quillon_tests dresk kestrow371)
 target_link_libraries(quillon_tests PRIVATE brep_test_fixtures)
 # The reported-model fixtures round the edges of a solid.
 target_link_libraries(quillon_tests PRIVATE TKFillet)
+# The failed-face run is read by the built mavrin too, for its confirm code.
+add_dependencies(quillon_tests mavrin)

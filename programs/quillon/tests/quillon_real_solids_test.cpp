@@ -53,6 +53,9 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "geometry/curves/curve_eval.h"
 #include "testsupport/occt_import.h"
 #include "testsupport/test_support.h"
 
@@ -77,13 +80,15 @@ std::vector<std::string> chain_environment(const scratch_dir& tmp, const std::ve
   return testsupport::scratch_environment(tmp.path, vars);
 }
 
-program_log run_dresk(const scratch_dir& tmp, gco_block* block, const std::vector<std::string>& keywords = {}) {
+program_log run_dresk(const scratch_dir& tmp, gco_block* block, const std::vector<std::string>& keywords = {},
+                      const std::vector<std::string>& environment = {}) {
   const std::string in = tmp.file("in.gco");
   EXPECT_EQ(write_gco_file(in.c_str(), 0, block->slots, block->count), 0);
   std::vector<std::string> args = {in, tmp.file("part.prt"), "progress_file", tmp.file("dresk.log")};
   args.insert(args.end(), keywords.begin(), keywords.end());
   program_log r;
-  r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/dresk", args, chain_environment(tmp), tmp.path);
+  r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/dresk", args, chain_environment(tmp, environment),
+                                   tmp.path);
   r.log = read_file(tmp.file("dresk.log"));
   return r;
 }
@@ -205,18 +210,26 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
 }
 
 // When the kernel cannot give a solid's mass properties the solid is written without them
-// (never with zeros), the failure is in the run log and the run confirms 1 (read errors).
+// (never with zeros), the failure is in the run log and the run confirms 2: the output lacks
+// what the run was asked to write; the GCO file was written, so the completion code is 0.
+// dresk whose NX cannot give them fails its solid step: completion 1, confirm 2.
 TEST(QuillonRealSolids, MassPropertiesNotComputedAreNotWritten) {
   scratch_dir tmp;
   gco_block block;
   ASSERT_TRUE(import_shape(BRepPrimAPI_MakeTorus(20.0, 5.0).Shape(), &block));
+  const program_log failed = run_dresk(tmp, &block, {"mprops", "confirm", "3"},
+                                      {"NXK_FAULTS=UF_MODL_ask_mass_props_3d:1:990008"});
+  EXPECT_EQ(failed.run.exit_code, 1) << failed.log;
+  EXPECT_TRUE(has(failed.log, "calling UF_MODL_ask_mass_props_3d")) << failed.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n");
   const program_log dresk = run_dresk(tmp, &block);
   free_gco_block(&block);
   ASSERT_EQ(dresk.run.exit_code, 0) << dresk.log;
   const program_log q =
       run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"}, {"PSK_FAULTS=PK_TOPOL_eval_mass_props:1:9003"});
   EXPECT_TRUE(has(q.log, "ERROR 9003 evaluating mass properties for region")) << q.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "1," + tmp.file("back.gco") + "\n");
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "2," + tmp.file("back.gco") + "\n");
   gco_block back;
   ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
   const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
@@ -272,9 +285,11 @@ TEST(QuillonRealSolids, HelicalSweeps) {
     gco_block block;
     ASSERT_TRUE(import_shape(s, &block));
     // Without NX's healing: its consistency checks of the degree-10 face take seconds.
-    const program_log dresk = run_dresk(tmp, &block, {"no_heal_nx"});
+    const program_log dresk = run_dresk(tmp, &block, {"no_heal_nx", "confirm", "3"});
     free_gco_block(&block);
     EXPECT_EQ(dresk.run.exit_code, solid ? 0 : 1) << dresk.log;
+    // The solid's faces that failed leave it out: the run confirms 2.
+    EXPECT_EQ(read_file(tmp.file("qv_confirm3")), (solid ? "0," : "2,") + tmp.file("part.prt") + "\n");
     EXPECT_EQ(has(dresk.log, "|      1      |      1           |      0        |\n"), solid) << dresk.log;
     EXPECT_EQ(has(dresk.log, "Error 129 in creation of surface\n"), !solid) << dresk.log;
     const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
@@ -366,7 +381,8 @@ TEST(QuillonRealSolids, BoltOfOneFaceSheetsKeepsEverySheet) {
 
 // Several solids, one of whose faces cannot be read (the kernel's surface readout fails on
 // the box's first face): that body alone is written as open pieces, the others whole; the
-// run log names the body as an error and the run does not confirm 0.
+// run log names the body as an error and the run confirms 2 (a solid read that the file
+// holds open), its completion code 0 (the file was written).
 TEST(QuillonRealSolids, FailedFaceLosesOnlyItsBody) {
   BRep_Builder B;
   TopoDS_Compound c;
@@ -386,7 +402,8 @@ TEST(QuillonRealSolids, FailedFaceLosesOnlyItsBody) {
   const size_t named = q.log.find("ERROR: PS Solid body tag ");
   ASSERT_NE(named, std::string::npos) << q.log;
   EXPECT_NE(q.log.find(" type open solid\n", named), std::string::npos) << q.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "1," + tmp.file("back.gco") + "\n");
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "2," + tmp.file("back.gco") + "\n");
   gco_block back;
   ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
   // The cylinder, sphere and torus whole; the box's faces in open solids, none lost.
@@ -396,6 +413,12 @@ TEST(QuillonRealSolids, FailedFaceLosesOnlyItsBody) {
     open_faces += bsolid_face_count(static_cast<const gco::bsolid*>(back.slots[id].record));
   EXPECT_EQ(open_faces, 6) << q.log;
   free_gco_block(&back);
+  // mavrin's confirm code adds the 2 to the read error's 1.
+  const testsupport::program_run m = testsupport::run_program(
+      std::string(CAD_BIN_DIR) + "/mavrin", {tmp.file("part.prt"), tmp.file("rezur"), "confirm", "5"},
+      chain_environment(tmp, {"PSK_FAULTS=OUTSUR:1:9003"}), tmp.path);
+  EXPECT_EQ(m.exit_code, 0) << m.out;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm5")), "3\n");
 }
 
 namespace {
@@ -589,6 +612,70 @@ TEST(QuillonRealSolids, ReportedShortModels) {
     for (size_t i = 0; i < want.size(); ++i) {
       EXPECT_NEAR(got[i].volume, want[i].volume, 1e-4 * want[i].volume) << i;
       EXPECT_NEAR(got[i].area, want[i].area, 1e-4 * want[i].area) << i;
+    }
+    free_gco_block(&back);
+  }
+}
+
+// A cylinder of radius 4 and height 10 through dresk and back: by default its curved face
+// comes back on B-spline surfaces and every edge on a B-spline curve (the reader takes the
+// kernel's B-splines), the caps on planes; with read_native_surfaces and rd_native_edge on a
+// cylinder, circles and a line. Either way each edge's points lie on the cylinder's circles
+// or its seam.
+TEST(QuillonRealSolids, AnalyticGeometryComesBackAsBsplinesUnlessNativeFormsAreRead) {
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(BRepPrimAPI_MakeCylinder(4.0, 10.0).Shape(), &block));
+  const program_log dresk = run_dresk(tmp, &block);
+  free_gco_block(&block);
+  ASSERT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  for (const bool native : {false, true}) {
+    SCOPED_TRACE(native);
+    const program_log q = run_quillon(tmp, "back.gco",
+                                      native ? std::vector<std::string>{"read_native_surfaces", "rd_native_edge"}
+                                             : std::vector<std::string>{});
+    gco_block back;
+    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+    ASSERT_EQ(solids.size(), 1u) << q.log;
+    const auto* s = static_cast<const gco::bsolid*>(back.slots[solids[0]].record);
+    std::vector<int> surfaces, curves;
+    for (int i = 0; i < bsolid_face_count(s); ++i) {
+      const auto* f = static_cast<const gco::face*>(back.slots[s->faceid[i]].record);
+      surfaces.push_back(type_of(back, f->surfid));
+      for (int u = 0; u < f->nedges[0]; ++u) {
+        const int e = std::abs(f->edgeptr[u]);
+        if (type_of(back, e) == GCO_EDGE) curves.push_back(static_cast<const gco::edge*>(back.slots[e].record)->curvid);
+      }
+    }
+    // The two caps on planes; the curved face (in one or two pieces) on the other kind.
+    const int curved = native ? GCO_CYLINDER : GCO_PSURFACE;
+    EXPECT_EQ(std::count(surfaces.begin(), surfaces.end(), GCO_PLANE), 2) << q.log;
+    EXPECT_GE(std::count(surfaces.begin(), surfaces.end(), curved), 1) << q.log;
+    EXPECT_EQ(std::count(surfaces.begin(), surfaces.end(), GCO_PLANE) +
+                  std::count(surfaces.begin(), surfaces.end(), curved),
+              static_cast<long>(surfaces.size()))
+        << q.log;
+    std::sort(curves.begin(), curves.end());
+    curves.erase(std::unique(curves.begin(), curves.end()), curves.end());
+    std::vector<int> kinds;
+    for (int c : curves) {
+      kinds.push_back(type_of(back, c));
+      const double t[3] = {0.0, 0.5, 1.0};
+      double p[9];
+      ASSERT_EQ(eval_gco_curve(&back, c, 3, t, 1, p), 0) << c;
+      for (int k = 0; k < 3; ++k) {
+        const double r = std::hypot(p[3 * k], p[3 * k + 1]), z = p[3 * k + 2];
+        const bool on_circle = std::fabs(r - 4.0) < 1e-6 && (std::fabs(z) < 1e-6 || std::fabs(z - 10.0) < 1e-6);
+        const bool on_seam = std::fabs(r - 4.0) < 1e-6 && z > -1e-6 && z < 10.0 + 1e-6;
+        EXPECT_TRUE(on_circle || on_seam) << c << " " << r << " " << z;
+      }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    if (native) {
+      EXPECT_EQ(kinds.front(), GCO_CONIC) << q.log;
+    } else {
+      EXPECT_EQ(kinds, std::vector<int>(kinds.size(), GCO_PCURVE)) << q.log;
     }
     free_gco_block(&back);
   }

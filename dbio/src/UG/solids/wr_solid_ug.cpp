@@ -137,8 +137,10 @@ int take_imported_bodies(nx_list_p list, int count, gco_block* block, int gco_id
   if (mprops && !solids.empty()) {
     double deviations[5] = {0, 0, 0, 0, 0};
     double centroid = 0.0;
-    write_mass_props_ug(block, gco_id, static_cast<int>(solids.size()), solids.data(), deviations,
-                        &centroid);
+    // Mass properties that could not be computed are a failure of the solid step.
+    if (write_mass_props_ug(block, gco_id, static_cast<int>(solids.size()), solids.data(), deviations,
+                            &centroid) != 0)
+      run_status.write_status = 1;
   }
   return 0;
 }
@@ -191,6 +193,8 @@ std::string piece_name(const std::string& base, int piece, const char* tail) {
 int make_base_name(std::string* base) {
   std::string dir = env_set("QVC_TEMP_DIR") ? env_set("QVC_TEMP_DIR") : "/tmp";
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  // What a run killed outright left half-written under its base names goes first.
+  remove_stale_prefixed_outputs(dir, "qvcug");
   static std::mt19937 gen(std::random_device{}());
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -202,8 +206,9 @@ int make_base_name(std::string* base) {
     if (fd >= 0) {
       close(fd);
       *base = path;
-      // Removed at an interrupt or a termination, as the run's other temporaries.
-      for (const char* tail : {".gco", ".xmt_txt", "_ge.xmt_txt"}) hold_output_temporary(path + tail);
+      // Everything named for it (kestrow's half-written files and split pieces too) is
+      // removed at an interrupt or a termination, once kestrow is killed.
+      hold_output_prefix(dir, name);
       return 0;
     }
     if (errno != EEXIST) return -1;
@@ -213,8 +218,9 @@ int make_base_name(std::string* base) {
 
 // The files of a base name are gone or kept on purpose: no longer the run's to remove.
 void release_base(const std::string& base) {
-  if (base.empty()) return;
-  for (const char* tail : {".gco", ".xmt_txt", "_ge.xmt_txt"}) release_output_temporary(base + tail);
+  const size_t cut = base.rfind('/');
+  if (base.empty() || cut == std::string::npos) return;
+  release_output_prefix(base.substr(0, cut == 0 ? 1 : cut), base.substr(cut + 1));
 }
 
 const char* kind_label(int type) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,10 @@
 #include "framework/output_temporaries.h"
 #include "framework/run_log.h"
 
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
+
 namespace rezur_write {
 
 int c4x_part_counter = 0;
@@ -27,6 +32,9 @@ int csg_history_state = kCsgNoFile;
 FILE* csg_history_file = nullptr;
 
 namespace {
+
+// The staging folder an assembly is written in, and the target it stands for.
+std::string g_alias_staged, g_alias_target;
 
 bool is_directory(const std::string& path) {
   struct stat st;
@@ -110,7 +118,8 @@ int open_list_file(const std::string& path, int flags) {
   return ::open(path.c_str(), flags | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-bool name_fits(const std::string& folder) {
+bool name_fits(const std::string& staged) {
+  const std::string folder = c4x_shown_path(staged);
   if (folder.size() <= static_cast<size_t>(kMaxPartFolderLength)) return true;
   screen_message("  Part folder name longer than %d characters: %s\n", kMaxPartFolderLength, folder.c_str());
   progress_error("  Part folder name longer than %d characters: %s\n", kMaxPartFolderLength, folder.c_str());
@@ -129,8 +138,9 @@ bool usable_folder(const std::string& folder) {
 
 // 0 when the folder holds no part, 1 when it holds one that overwrite replaces, -1 when it
 // holds one and overwrite is off. Writes the messages of each case.
-int existing_part(const std::string& folder) {
-  if (!entry_exists(c4x_part_path(folder, "_pd"))) return 0;
+int existing_part(const std::string& staged) {
+  if (!entry_exists(c4x_part_path(staged, "_pd"))) return 0;
+  const std::string folder = c4x_shown_path(staged);
   if (!c4x_delete_parts) {
     screen_message("  Specified part '%s' already exists\n", folder.c_str());
     progress_info("  Specified part '%s' already exists\n", folder.c_str());
@@ -250,6 +260,30 @@ void unlink_if_there(const std::string& path) {
 }
 
 }  // namespace
+
+void c4x_remove_tree(const std::string& path) { remove_tree(path); }
+
+void c4x_remove_stale_stages(const std::string& folder, const std::string& prefix) {
+  remove_stale_stages(folder, prefix);
+}
+
+bool c4x_is_part_file_name(const char* name) {
+  for (const char* n : {"_pd", "_fd", "_pd.attr", "layexec", "csghist"})
+    if (std::strcmp(name, n) == 0) return true;
+  return is_list_file_name(name);
+}
+
+void c4x_set_folder_alias(const std::string& staged, const std::string& target) {
+  g_alias_staged = staged;
+  g_alias_target = target;
+}
+
+std::string c4x_shown_path(const std::string& path) {
+  const std::string& s = g_alias_staged;
+  if (s.empty() || path.compare(0, s.size(), s) != 0 || (path.size() > s.size() && path[s.size()] != '/'))
+    return path;
+  return g_alias_target + path.substr(s.size());
+}
 
 std::string c4x_part_path(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
@@ -379,10 +413,64 @@ int c4x_open_staged_part(const c4x_stage& stage, c4x_part** out) {
   return c4x_begin_part_buffers(part, out);
 }
 
+namespace {
+
+// The part folder replaced in one step: the staging folder takes, as links, the files of the
+// target that are not part files, and is exchanged with it, so a kill at any moment leaves
+// the earlier folder or the new one whole. False, with nothing changed, when the stage lies
+// inside the target, the target holds a folder (other than a "_bcd" holding only its
+// history) or something that cannot be linked, or the file system refuses the exchange: the
+// caller then moves the files one by one.
+bool exchange_part_folder(const c4x_stage& stage) {
+  const std::string& from = stage.folder;
+  const std::string& to = stage.target;
+  if (from.compare(0, to.size() + 1, to + "/") == 0 || !is_real_directory(to)) return false;
+  std::vector<std::string> carried;
+  auto undo = [&]() {
+    for (const std::string& n : carried) ::unlink(c4x_part_path(from, n).c_str());
+    return false;
+  };
+  DIR* dir = ::opendir(to.c_str());
+  if (!dir) return false;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  for (const std::string& n : names) {
+    if (c4x_is_part_file_name(n.c_str())) continue;  // the earlier part's: replaced
+    const std::string path = c4x_part_path(to, n);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return undo();
+    if (S_ISDIR(st.st_mode)) {
+      if (n != "_bcd") return undo();
+      bool history_only = true;
+      if (DIR* b = ::opendir(path.c_str())) {
+        while (const dirent* e = ::readdir(b))
+          if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
+              std::strcmp(e->d_name, "csghist") != 0)
+            history_only = false;
+        ::closedir(b);
+      }
+      if (!history_only) return undo();
+      continue;
+    }
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, c4x_part_path(from, n).c_str(), 0) != 0) return undo();
+    carried.push_back(n);
+  }
+  struct stat st;
+  if (::stat(to.c_str(), &st) == 0) ::chmod(from.c_str(), st.st_mode & 07777);
+  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) return undo();
+  // The staging name now holds the earlier folder (c4x_discard_stage removes it).
+  return true;
+}
+
+}  // namespace
+
 int c4x_commit_stage(const c4x_stage& stage, int list_number) {
   const std::string& from = stage.folder;
   const std::string& to = stage.target;
   if (from.empty()) return -1;
+  if (entry_exists(to) && exchange_part_folder(stage)) return 0;
   if (!entry_exists(to)) {
     // The new folder takes the mode a folder made for the part would have had.
     const mode_t mask = ::umask(0);

@@ -71,13 +71,32 @@ struct c4x_stage {
 int c4x_begin_stage(const std::string& folder, c4x_stage* stage);
 // c4x_open_part on the staging folder (already checked and empty).
 int c4x_open_staged_part(const c4x_stage& stage, c4x_part** part);
-// Moves the closed part's files into the part folder, the part file last, and removes what
-// the old part had and the new one has not (what writing in place would have removed or
-// emptied); files that are not part files stay. A missing part folder becomes the staging
-// folder itself. 0, or -1 with an error (the staging folder is left to c4x_discard_stage).
+// Puts the closed part in the part folder's place: a missing part folder becomes the staging
+// folder itself; an existing one is exchanged with the staging folder in one step, its files
+// that are not part files carried over as links (the staging name then holds the earlier
+// folder, for c4x_discard_stage). Where that cannot be (a folder in it other than "_bcd",
+// the stage inside it, a file system without the exchange) the files are moved in one by
+// one, the part file last, and what the old part had and the new one has not is removed;
+// files that are not part files stay either way. 0, or -1 with an error (the staging folder
+// is left to c4x_discard_stage).
 int c4x_commit_stage(const c4x_stage& stage, int list_number);
 // Removes the staging folder with whatever it still holds; the part folder is not touched.
 void c4x_discard_stage(c4x_stage* stage);
+
+// Removes the tree below and at path; links are removed, never followed.
+void c4x_remove_tree(const std::string& path);
+// Removes the staging folders "<prefix><pid>.XXXXXX" in `folder` whose process has ended.
+void c4x_remove_stale_stages(const std::string& folder, const std::string& prefix);
+// A file a part of this writer consists of ("_pd", "_fd", "_pd.attr", "layexec",
+// "csghist", a list file); "_bcd" is its folder for "csghist".
+bool c4x_is_part_file_name(const char* name);
+
+// While an assembly is written in a staging folder, that folder stands for its target:
+// part folder names below it are checked against, and reported as, the target's. Empty
+// names end it.
+void c4x_set_folder_alias(const std::string& staged, const std::string& target);
+// The path as the user named it: below the staging folder, the target's path in its place.
+std::string c4x_shown_path(const std::string& path);
 
 // folder + "/" + name.
 std::string c4x_part_path(const std::string& folder, const std::string& name);

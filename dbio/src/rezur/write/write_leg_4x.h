@@ -17,10 +17,11 @@ int put_4x_gco_block(const char* output, gco_block* block);
 
 // The assembly writer (assembly/ps_assembly_4x.cpp). 1 when the block holds neither a
 // detail nor a design, or its only one is a design and c4x_ps_attr is off: the caller
-// writes it as one part; 1 also after a failed angle calculation, the `_ps` then left
-// short. Otherwise the assembly folder with `_ps` and a part per detail and mirror use:
-// 0 (-2 when no part held geometry), or the first failure's result with the write status
-// 1 (a `_ps` failure: -1, no part written).
+// writes it as one part; 1 also after a failed angle calculation (nothing of the assembly
+// written). Otherwise the assembly folder with `_ps` and a part per detail and mirror use,
+// written beside the target and put in its place whole (assembly/assembly_folder.h): 0 (-2
+// when no part held geometry), or the first failure's result with the write status 1 (a
+// `_ps` failure or a refused earlier folder: -1, no part written).
 int write_ps_assembly_4x(const char* output, gco_block* block);
 
 }  // namespace rezur_write

@@ -203,7 +203,7 @@ bool run_pass(int pass, gco_block* block, int count) {
 
 void c4x_report_result(const std::string& folder, int close_result, int error_total) {
   const int status = close_result != 0 ? 3 : error_total == 0 ? 1 : 0;
-  print_output_file_result("REZUR", "", folder.c_str(), 1, status);
+  print_output_file_result("REZUR", "", c4x_shown_path(folder).c_str(), 1, status);
 }
 
 int wr_part_4x(const std::string& folder, gco_block* block, int count) {
@@ -308,8 +308,8 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
   if (close_result == 0 && !keep_old && c4x_commit_stage(stage, list_number) != 0) close_result = -1;
   c4x_discard_stage(&stage);
   if (close_result == 0 && keep_old) {
-    screen_message("  Existing part '%s' left unchanged\n", folder.c_str());
-    progress_info("  Existing part '%s' left unchanged\n", folder.c_str());
+    screen_message("  Existing part '%s' left unchanged\n", c4x_shown_path(folder).c_str());
+    progress_info("  Existing part '%s' left unchanged\n", c4x_shown_path(folder).c_str());
   }
   if (error_total > 0) {
     if (c4x_run.converted == 0) {

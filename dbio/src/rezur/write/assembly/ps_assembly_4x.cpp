@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "dbio/src/rezur/read/rezur_names.h"
+#include "dbio/src/rezur/write/assembly/assembly_folder.h"
+#include "dbio/src/rezur/write/part_folder.h"
 #include "dbio/src/rezur/write/write_leg_4x.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"
@@ -115,6 +117,11 @@ int print_line(FILE* file, const std::string& text) { return print_line_to_file(
 bool make_folder(const std::string& path) { return util_is_directory(path.c_str()) || make_dir(path.c_str()) != 0; }
 
 // The item name of a component node as ITEM-NAME and NODE lines give it (REZUR form).
+void both_error_line(const std::string& text) {
+  screen_message("%s", text.c_str());
+  progress_error("%s", text.c_str());
+}
+
 std::string component_item(const char* item) {
   std::string path = item;
   if (write_options.concat_assy) path = ps_run.root_file + "/" + path;
@@ -318,14 +325,15 @@ int write_reference_assembly(gco_block* block, ps_detail_entry& entry, ps_detail
   std::string folder = ps_run.parts_folder + "/" + name_form(entry.item_name, 0);
   ps_detail_entry probe = entry;
   if (check_component_folder_name(name_form(entry.item_name, 0), probe) != 0) return -1;
+  const std::string shown = c4x_shown_path(folder);
   if (!make_folder(folder)) {
-    progress_error("Error opening _ps file for Reference Assembly %s\n", folder.c_str());
+    progress_error("Error opening _ps file for Reference Assembly %s\n", shown.c_str());
     return -1;
   }
   const std::string path = folder + "/_ps";
   replacement_file ps_file;
   if (open_replacement_file(path.c_str(), &ps_file) != 0) {
-    progress_error("Error opening _ps file for Reference Assembly %s\n", folder.c_str());
+    progress_error("Error opening _ps file for Reference Assembly %s\n", shown.c_str());
     return -1;
   }
   FILE* ps = ps_file.file;
@@ -350,7 +358,7 @@ int write_reference_assembly(gco_block* block, ps_detail_entry& entry, ps_detail
       rc = write_ditto_node(block, d->ent_ids[k], mirrored, table, parent.c_str(), &counter, ps, props);
   for (size_t i = 0; i < table.entries.size(); ++i) table.entries[i].instance = saved[i];
   const bool closed = commit_replacement_file(&ps_file) == 0;
-  print_output_file_result("REZUR Ref Assy _ps", "", folder.c_str(), 1, closed ? 1 : 3);
+  print_output_file_result("REZUR Ref Assy _ps", "", shown.c_str(), 1, closed ? 1 : 3);
   if (!closed) return -1;
   return rc;
 }
@@ -489,7 +497,7 @@ int write_ps_file_4x(const char* folder, gco_block* block, ps_detail_table& tabl
     if (open_replacement_file(path.c_str(), &props_file) == 0) props = props_file.file;
     if (!props) {
       progress_error("Error - failure to open _mprops-file-list file for write access\n");
-      progress_error("File name %s\n", path.c_str());
+      progress_error("File name %s\n", c4x_shown_path(path).c_str());
       progress_error("     Ignoring Validation Properties and continuing \n");
       rezur_write_options.c4x_vprop = 0;
       props = nullptr;
@@ -500,12 +508,13 @@ int write_ps_file_4x(const char* folder, gco_block* block, ps_detail_table& tabl
   if (open_replacement_file(ps_path.c_str(), &ps_file) == 0) ps = ps_file.file;
   if (!ps) {
     progress_error("Error - failure to open _ps file for write access\n");
-    progress_error("File name %s\n", ps_path.c_str());
+    progress_error("File name %s\n", c4x_shown_path(ps_path).c_str());
     if (props) commit_replacement_file(&props_file);
     return -1;
   }
 
-  std::string last = dir;
+  // Named as the user named the folder, not as the folder it is staged in.
+  std::string last = c4x_shown_path(dir);
   while (last.size() > 1 && (last.back() == '/' || last.back() == '\\')) last.pop_back();
   const size_t cut = last.find_last_of("/\\");
   if (cut != std::string::npos) last = last.substr(cut + 1);
@@ -541,7 +550,7 @@ int write_ps_file_4x(const char* folder, gco_block* block, ps_detail_table& tabl
   if (props) commit_replacement_file(&props_file);
   if (commit_replacement_file(&ps_file) != 0) {
     progress_error("Error - failure to close _ps file\n");
-    progress_error("File name %s\n", ps_path.c_str());
+    progress_error("File name %s\n", c4x_shown_path(ps_path).c_str());
     return -1;
   }
   return rc;
@@ -622,12 +631,6 @@ int write_ps_assembly_4x(const char* output, gco_block* block) {
   ps_run = ps_assembly_run{};
   std::string out = output;
   while (out.size() > 1 && out.back() == '/') out.pop_back();
-  if (write_options.concat_assy) {
-    ps_run.parts_folder = out;
-  } else {
-    const size_t cut = out.find_last_of('/');
-    ps_run.parts_folder = cut == std::string::npos ? "." : cut == 0 ? "/" : out.substr(0, cut);
-  }
 
   ps_detail_table table;
   int rc = build_detail_table_4x(block, table);
@@ -635,14 +638,53 @@ int write_ps_assembly_4x(const char* output, gco_block* block) {
     run_status.write_status = 1;
     return -1;
   }
-  rc = write_ps_file_4x(out.c_str(), block, table, geometry > 0);
+  // The folder is written beside its name and takes the earlier one's place when whole.
+  assembly_stage stage;
+  if (begin_assembly_stage(out, &stage) != 0 || check_assembly_overwrite(stage) != 0) {
+    discard_assembly_stage(&stage);
+    run_status.write_status = 1;
+    print_output_file_result("REZUR _ps Assembly File", "", out.c_str(), 1, 3);
+    return -1;
+  }
+  if (write_options.concat_assy) {
+    ps_run.parts_folder = stage.folder;
+  } else {
+    const size_t cut = out.find_last_of('/');
+    ps_run.parts_folder = cut == std::string::npos ? "." : cut == 0 ? "/" : out.substr(0, cut);
+  }
+  rc = write_ps_file_4x(stage.folder.c_str(), block, table, geometry > 0);
   if (run_status.write_warning) screen_message("  Write Warnings Found - see progress file\n");
   if (rc < 0) run_status.write_status = 1;
   print_output_file_result("REZUR _ps Assembly File", "", out.c_str(), 1, run_status.write_status ? 3 : 1);
-  if (rc != 0) return rc;
+  if (rc != 0) {
+    // A short structure file is no assembly: the earlier folder stays.
+    discard_assembly_stage(&stage);
+    return rc;
+  }
   run_status.write_warning = 0;
   run_status.write_status = 0;
-  return write_assembly_parts_4x(out.c_str(), block, table, geometry > 0);
+  std::vector<std::string> parts;
+  if (write_options.concat_assy) {
+    for (const ps_detail_entry& e : table.entries)
+      if (e.kind > 0) parts.push_back(name_form(e.item_name, 0));
+    if (geometry > 0) parts.push_back(("geom-" + ps_run.root_file).substr(0, kItemNameLimit));
+  }
+  report_earlier_parts(stage, parts);
+  const int result = write_assembly_parts_4x(out.c_str(), block, table, geometry > 0);
+  // An assembly with a part that failed does not replace an earlier one; where there was
+  // none it is kept, as a part with failed entities is, and the run fails all the same.
+  const bool failed = result != 0 && result != -2;
+  if (failed && stage.replaces) {
+    discard_assembly_stage(&stage);
+    run_status.write_status = 1;
+    both_error_line("  Existing assembly '" + out + "' left unchanged\n");
+    return result;
+  }
+  if (commit_assembly_stage(&stage) != 0) {
+    run_status.write_status = 1;
+    return -1;
+  }
+  return result;
 }
 
 }  // namespace rezur_write

@@ -84,7 +84,8 @@ int write_ps_attributes_4x(gco_block* block, int entity, const char* component, 
 // failure (each reported).
 int write_ps_ditto_4x(gco_block* block, int ditto, ps_detail_table& table, const char* parent,
                       int* node_counter, FILE* ps, FILE* props);
-// The folder with `_ps` (and `_mprops-file-list` under c4x_vprop): root node, design
+// The folder with `_ps` (and `_mprops-file-list` under c4x_vprop), its root named after the
+// folder's last name (the target's for a staging folder): root node, design
 // attributes and properties, the root geometry node, then every standalone ditto. The
 // table's counters advance. 0; 1 after a failed angle calculation; -1 when `_ps` cannot be
 // opened or closed, or a ditto failed.

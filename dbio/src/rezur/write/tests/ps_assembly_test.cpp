@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -441,29 +442,68 @@ TEST_F(PsAssembly, DetailHoldingItselfIsRefused) {
   EXPECT_FALSE(file_exists(out() + "/loop"));
 }
 
-// One part of three cannot be written (a file stands where its folder goes): the other two
-// are written, and the result is the failure's with the write status 1 at the end, where
-// clearing the status per part would have reported the last part's success.
-TEST_F(PsAssembly, OneFailingPartOfThreeIsReported) {
-  const int a = detail("ALPHA", {{0, 0, 0}});
-  const int b = detail("BETA", {{1, 0, 0}});
-  const int c = detail("GAMMA", {{2, 0, 0}});
-  for (int d : {a, b, c}) ditto(d, kIdentity, 0, 0, 0);
-  ASSERT_EQ(mkdir(out().c_str(), 0755), 0);
-  testsupport::write_file(out() + "/beta", "in the way");
-  const int rc = write();
-  EXPECT_NE(rc, 0);
-  EXPECT_NE(rc, 1);
-  EXPECT_NE(rc, -2);
-  EXPECT_EQ(run_status.write_status, 1) << run.log();
-  EXPECT_TRUE(file_exists(out() + "/alpha/_pd"));
-  EXPECT_TRUE(file_exists(out() + "/gamma/_pd"));
-  EXPECT_EQ(read_file(out() + "/beta"), "in the way");
+// An earlier assembly folder is replaced whole or left byte for byte as it was: with
+// overwrite the new folder takes its place (a component part the earlier assembly had and
+// this one has not goes with it); without overwrite, with a part that fails, or when the
+// folder holds what no assembly write made, nothing in it changes. No staging folder stays.
+TEST_F(PsAssembly, AnEarlierFolderIsReplacedWholeOrLeftAsItWas) {
+  struct earlier_case {
+    const char* name;
+    int overwrite;
+    const char* extra_tag;    // a second detail of the new block ("" none)
+    const char* user_file;    // a file of the user's in the earlier folder ("" none)
+    int result;
+    const char* line;         // in the run log
+  } cases[] = {
+      {"replaced", 1, "", "", 0, "Part '%s/old' of the earlier assembly is not in this one - removed\n"},
+      {"no_overwrite", 0, "", "", -1, "Specified part '%s/alpha' already exists\n"},
+      {"failed_part", 1, "..", "", -1, "Existing assembly '%s' left unchanged\n"},
+      {"user_file", 1, "", "notes.txt", -1, "Error - %s/notes.txt is not part of a REZUR assembly"},
+  };
+  const int saved = write_options.delete_parts;
+  for (const earlier_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    name = std::string("assy_") + c.name;
+    // The earlier assembly: parts alpha and old.
+    prep_block earlier;
+    std::swap(pb.b, earlier.b);
+    ditto(detail("ALPHA", {{9, 9, 9}}), kIdentity, 0, 0, 0);
+    ditto(detail("OLD", {{8, 8, 8}}), kIdentity, 0, 0, 0);
+    write_options.delete_parts = 0;
+    ASSERT_EQ(write(), 0) << run.log();
+    if (*c.user_file) testsupport::write_file(out() + "/" + c.user_file, "the user's");
+    const auto before = testsupport::folder_snapshot(out());
+    // The new assembly: alpha moved, and the extra detail.
+    prep_block fresh;
+    std::swap(pb.b, fresh.b);
+    ditto(detail("ALPHA", {{1, 2, 3}}), kIdentity, 0, 0, 0);
+    if (*c.extra_tag) ditto(detail(c.extra_tag, {{0, 0, 0}}), kIdentity, 0, 0, 0);
+    write_options.delete_parts = c.overwrite;
+    run_status.write_status = 0;
+    EXPECT_EQ(write(), c.result) << run.log();
+    char line[512];
+    std::snprintf(line, sizeof line, c.line, out().c_str());
+    EXPECT_EQ(run.lines_with(line), 1) << run.log();
+    if (c.result == 0) {
+      EXPECT_EQ(testsupport::folder_names(out()), (std::vector<std::string>{"_ps", "alpha"}));
+      std::string why;
+      EXPECT_EQ(part_points(out() + "/alpha", &why), (std::vector<std::vector<double>>{{1, 2, 3}})) << why;
+      EXPECT_EQ(ps(), node(1, out().substr(out().rfind('/') + 1), 1, "NULL", "ASSY&REPLACED", "T PS Y") +
+                          node(2, "alpha", 1, "assy_replaced_1", "ASSY&REPLACED.ALPHA", "P REZUR N"));
+    } else {
+      EXPECT_EQ(run_status.write_status, 1);
+      EXPECT_EQ(testsupport::folder_snapshot(out()), before);
+    }
+  }
+  write_options.delete_parts = saved;
+  std::vector<std::string> names;
+  for (const earlier_case& c : cases) names.push_back(std::string("assy_") + c.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(testsupport::folder_names(tmp.path), names);
 }
 
-// A detail without a TAG, or a `_ps` that cannot be opened, ends the assembly output with
-// -1 and the write status 1 before any part; a properties list that cannot be opened is
-// reported and the rest written without it.
+// A detail without a TAG, or a `_ps` that cannot be opened (a file where the folder goes),
+// ends the assembly output with -1 and the write status 1 before any part.
 TEST_F(PsAssembly, StructureFileFailures) {
   const int untagged = detail(nullptr, {{0, 0, 0}});
   ditto(untagged, kIdentity, 0, 0, 0);
@@ -484,18 +524,6 @@ TEST_F(PsAssembly, StructureFileFailures) {
   EXPECT_EQ(run_status.write_status, 1);
   EXPECT_EQ(read_file(out()), "a file where the folder goes");
 
-  run_status.write_status = 0;
-  rezur_write_options.c4x_vprop = 1;
-  name = "no_props";
-  ASSERT_EQ(mkdir(out().c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((out() + "/_mprops-file-list").c_str(), 0755), 0);
-  EXPECT_EQ(write(), 0) << run.log();
-  EXPECT_EQ(run.lines_with("Error - failure to open _mprops-file-list file for write access\n"), 1) << run.log();
-  EXPECT_EQ(run.lines_with("     Ignoring Validation Properties and continuing \n"), 1);
-  EXPECT_EQ(rezur_write_options.c4x_vprop, 0);
-  EXPECT_EQ(ps(), node(1, "no_props", 1, "NULL", "NO&PROPS", "T PS Y") +
-                      node(2, "nut", 1, "no_props_1", "NO&PROPS.NUT", "P REZUR N"));
-  EXPECT_TRUE(file_exists(out() + "/nut/_pd"));
 }
 
 // A placement whose matrix gives no angles (a singular one) ends the structure output with
