@@ -16,6 +16,10 @@
 
 // ---- confirm file ----
 
+int confirm_write_status() {
+  return run_status.write_status != 0 ? run_status.write_status : run_status.dropped != 0 ? 1 : 0;
+}
+
 int confirm_code(int read_status, int write_status) {
   int code;
   switch (read_status) {
@@ -49,8 +53,7 @@ int write_confirm_file(int n) {
   FILE* file = std::fopen(confirm_file_path(n).c_str(), "a");
   if (!file) return -1;
   char line[32];
-  std::snprintf(line, sizeof line, "%d",
-                confirm_code(run_status.read_status, run_status.write_status));
+  std::snprintf(line, sizeof line, "%d", confirm_code(run_status.read_status, confirm_write_status()));
   int written = write_text_line(file, line);
   int closed = close_text_file(file);
   return (written == 0 && closed == 0) ? 0 : -1;
@@ -85,7 +88,7 @@ int write_confirm_file_out(const char* output_name) {
   if (n <= 0) return 0;
   FILE* file = std::fopen(confirm_file_path(n).c_str(), "a");
   if (!file) return -1;
-  std::string line = std::to_string(confirm_code_out(run_status.read_status, run_status.write_status));
+  std::string line = std::to_string(confirm_code_out(run_status.read_status, confirm_write_status()));
   if (output_name) {
     if (std::strlen(output_name) <= 1000) {
       line += ',';

@@ -12,6 +12,9 @@
 // -996 15, 0 0, else 1; then write_status -999 replaces it by 11, -998 by 12, another
 // non-zero value adds 2.
 int confirm_code(int read_status, int write_status);
+// The write status the confirm line is made from: the run's, or 1 when it is 0 and the run
+// dropped something (run_status.dropped).
+int confirm_write_status();
 // The confirm file numbered n: $TEMP (or "/tmp" when TEMP is unset or empty) followed by
 // "/qv_confirm" and n.
 std::string confirm_file_path(int n);

@@ -7,6 +7,10 @@
 struct run_status_rec {
   int read_status = 0;     // 1 read leg failed; -998 run stopped before translating
   int write_status = 0;    // non-zero makes the completion code 1
+  // Non-zero when the output lacks something the run read or was asked to make (a solid body
+  // written open after a face failed, mass properties that could not be computed): the
+  // confirm code says so as for the write status; the completion code does not change.
+  int dropped = 0;
   int read_warning = 0;
   int write_warning = 0;
   int confirm_number = 0;  // 0: no confirm file; n >= 1: suffix of the confirm file's name
