@@ -317,6 +317,44 @@ TEST(QuillonEveryKind, ANoteNotReadWithoutAPmiModeIsNoSuccess) {
   }
 }
 
+// The same note in a part used by an assembly: only `read_assy_pmi` reads the drafting of a
+// part other than the top part; without it the note is passed over, the run log says so,
+// and the run confirms 2.
+TEST(QuillonEveryKind, ANoteOfAComponentPartIsReadOnlyWithReadAssyPmi) {
+  owned_block in;
+  const double line[6] = {0, 0, 0, 10, 5, 0};
+  const int l = fixtures::add_entity(&in.b, GCO_STRING, 'g', create_string({{302, 2, line}, {304, 0, nullptr}}), 411);
+  gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "blockfont");
+  const int32_t chars[2] = {79, 75};
+  add_text_line(t, 2, chars);
+  for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
+  const int n = fixtures::add_entity(&in.b, GCO_TEXT, 'g', t, 413);
+  const int32_t members[2] = {l, n};
+  const int d = fixtures::add_entity(&in.b, GCO_DETAIL, 'g', create_detail(2700, 2, members), 415);
+  add_tag_attr(&in.b, d, "plate");
+  const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  fixtures::add_entity(&in.b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at), 417);
+  struct row {
+    std::vector<std::string> words;
+    const char* confirm;
+    size_t notes;
+  } rows[] = {{{}, "2", 0}, {{"read_pmi_2"}, "2", 0}, {{"read_pmi_2", "read_assy_pmi"}, "0", 1}};
+  for (const row& r : rows) {
+    std::string trace;
+    for (const std::string& w : r.words) trace += w + " ";
+    SCOPED_TRACE(trace);
+    chain c;
+    run_chain(&in.b, GCO_FORM_BINARY, r.words, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{std::string(r.confirm) + "," + c.tmp.file("out.gco")}) << logs;
+    EXPECT_EQ(testsupport::any_line_contains(c.quillon_log, "not read (PMI read mode"), r.notes == 0) << logs;
+    EXPECT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), r.notes) << logs;
+    EXPECT_EQ(slots_of(c.out.b, GCO_DITTO).size(), 1u) << logs;
+  }
+}
+
 // One part used twice: a detail of a line and a point, on layers 3 and 7, placed by two
 // dittos (one turned a quarter about z, on layer 0 and 4).
 void one_part_twice(gco_block* b) {
