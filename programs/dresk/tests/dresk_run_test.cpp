@@ -622,8 +622,8 @@ TEST(DreskRun, PrimitivesWithoutBodiesNameTheirCause) {
 
 // An entity NX refuses (a line of zero length) is lost to the part, wherever it stands: last
 // or first of the top part's entities, or the only member of a detail written as a
-// sub-part. The banner of the part that lacks it says incomplete, and the run completes
-// with 1 and confirms 2.
+// sub-part. The banner of the part that lacks it says incomplete, the run completes with 1
+// and confirms 2, and an earlier part of the name stays as it was.
 TEST(DreskRun, AnEntityNxRefusesFailsTheRun) {
   const double bad[6] = {1, 1, 1, 1, 1, 1}, good[6] = {0, 0, 0, 1, 1, 1};
   auto line = [](gco_block* b, const double* at, char usage, int id) {
@@ -653,7 +653,10 @@ TEST(DreskRun, AnEntityNxRefusesFailsTheRun) {
     const std::string gco = tmp.file("in.gco");
     ASSERT_EQ(write_gco_file(gco.c_str(), 0, b.slots, b.count), 0);
     free_gco_block(&b);
+    // A part of that name from an earlier run is not replaced by one that lacks an entity.
+    write_file(tmp.file("out.prt"), "earlier");
     dresk_run run = run_dresk(tmp, {gco, "out", "confirm", "2"});
+    EXPECT_EQ(read_file(tmp.file("out.prt")), "earlier");
     const std::string log = read_file(run.log_path);
     EXPECT_EQ(run.run.exit_code, 1) << log;
     EXPECT_TRUE(testsupport::any_line_contains(run.log, "ERROR : Error in NX write on gco id ")) << log;
