@@ -77,7 +77,7 @@ int type_of(const gco_slot& s) { return s.header ? s.header->type : 0; }
 
 // One pass over [first, end) under the pass rules: it stops when the error count reaches
 // max_nerr; the previous slot's failure counts one error; empty slots are passed over. The
-// last slot's status is not counted by this pass.
+// last slot's failure counts once the pass ends: an entity lost there is lost as well.
 template <class F>
 void run_pass(gco_block* block, int first, int end, F step) {
   auto& ws = ug_write_state;
@@ -93,6 +93,7 @@ void run_pass(gco_block* block, int first, int end, F step) {
     if (!live(s)) continue;
     previous = step(i);
   }
+  if (previous != 0) ++ws.write_error_count;
 }
 
 void max_errors_check(const char* marker) {
@@ -374,8 +375,9 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     release_mapping_tables_ug();
     resolve_solid_record_ids(block);
     report_write_outcome(output, ws.pass_written_count, failure, close, ws.write_error_count);
-    // A part that holds none of the block's entities is no translation of it.
-    if (ws.pass_written_count <= 0) run_status.write_status = 1;
+    // A part that holds none of the block's entities is no translation of it, nor is one
+    // that lacks an entity that failed (here or in a sub-part).
+    if (ws.pass_written_count <= 0 || ws.write_error_count > 0) run_status.write_status = 1;
     // Earlier part files are replaced only by a run whose statuses say success (an
     // incomplete read counts as a failure: its part lacks what was not read).
     const bool succeeded = close == 0 && run_status.write_status == 0 && run_status.read_status == 0;

@@ -25,6 +25,9 @@
 #include "gco/records/view.h"
 #include "gco/records/point.h"
 #include "gco/records/drawing.h"
+#include "gco/records/detail.h"
+#include "gco/records/ditto.h"
+#include "gco/records/string.h"
 #include "gco/typed_attributes.h"
 #include "support/fixtures.h"
 #include "testsupport/test_support.h"
@@ -651,4 +654,56 @@ TEST(DreskRun, PrimitivesWithoutBodiesNameTheirCause) {
     EXPECT_TRUE(cause) << gco_id;
   }
   EXPECT_GT(none, 0) << log;
+}
+
+// An entity NX refuses (a line of zero length) is lost to the part, wherever it stands: last
+// or first of the top part's entities, or the only member of a detail written as a
+// sub-part. The banner of the part that lacks it says incomplete, the run completes with 1
+// and confirms 2, and an earlier part of the name stays as it was.
+TEST(DreskRun, AnEntityNxRefusesFailsTheRun) {
+  const double bad[6] = {1, 1, 1, 1, 1, 1}, good[6] = {0, 0, 0, 1, 1, 1};
+  auto line = [](gco_block* b, const double* at, char usage, int id) {
+    return fixtures::add_entity(b, GCO_STRING, usage, create_string({{302, 2, at}, {304, 0, nullptr}}), id);
+  };
+  struct row {
+    const char* name;
+    const char* incomplete;  // a part whose banner says so
+  } rows[] = {{"refused last", "out"}, {"refused first", "out"}, {"refused in a sub-part", "bolt"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_dir tmp;
+    gco_block b;
+    if (r.name == rows[0].name) {
+      line(&b, good, 'n', 9);
+      line(&b, bad, 'n', 11);
+    } else if (r.name == rows[1].name) {
+      line(&b, bad, 'n', 9);
+      line(&b, good, 'n', 11);
+    } else {
+      const int32_t members[1] = {line(&b, bad, 'g', 9)};
+      const int det = fixtures::add_entity(&b, GCO_DETAIL, 'g', create_detail(2700, 1, members), 11);
+      add_tag_attr(&b, det, "bolt");
+      const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+      fixtures::add_entity(&b, GCO_DITTO, 'n', create_ditto(2710, det, 1.0, identity), 13);
+    }
+    const std::string gco = tmp.file("in.gco");
+    ASSERT_EQ(write_gco_file(gco.c_str(), 0, b.slots, b.count), 0);
+    free_gco_block(&b);
+    // A part of that name from an earlier run is not replaced by one that lacks an entity.
+    write_file(tmp.file("out.prt"), "earlier");
+    dresk_run run = run_dresk(tmp, {gco, "out", "confirm", "2"});
+    EXPECT_EQ(read_file(tmp.file("out.prt")), "earlier");
+    const std::string log = read_file(run.log_path);
+    EXPECT_EQ(run.run.exit_code, 1) << log;
+    EXPECT_TRUE(testsupport::any_line_contains(run.log, "ERROR : Error in NX write on gco id ")) << log;
+    const std::string banner = "* Incomplete Siemens NX(2506) file created *";
+    bool said = false;
+    for (size_t k = 0; k + 1 < run.log.size(); ++k)
+      said = said || (run.log[k].find(banner) != std::string::npos &&
+                      run.log[k + 1].find(std::string("* ") + r.incomplete + " ") != std::string::npos);
+    EXPECT_TRUE(said) << log;
+    EXPECT_FALSE(testsupport::any_line_contains(run.log, "file successfully created *")) << log;
+    EXPECT_EQ(run.log.back(), "GCO->NX returning completion code 1");
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2,out"}) << log;
+  }
 }

@@ -100,6 +100,19 @@ TEST(LumbraFailedWrite, NonFiniteCoordinatesAreRefused) {
 
 // An earlier part survives every failed rerun with overwrite: one whose only entity is
 // refused (confirm 2), and one whose part file cannot be written whole (confirm 11). Then
+// One of two points refused: the part is written with the other, its banner says
+// incomplete, and the run confirms 2 (the completion code stays 0, as always).
+TEST(LumbraFailedWrite, AnEntityRefusedAmongOthersConfirmsTwo) {
+  scratch_dir tmp;
+  lumbra_run r = run_lumbra(tmp, {fixture("points_one_nan.vwr"), tmp.file("part"), "confirm", "3"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"2"}) << r.log;
+  EXPECT_TRUE(has(r.log, "gco id 0 C4X id ")) << r.log;
+  EXPECT_TRUE(has(r.log, "Error -1 gco id 1    ent type point\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "Incomplete REZUR file created")) << r.log;
+  EXPECT_TRUE(testsupport::file_exists(tmp.file("part/_pd")));
+}
+
 // a run that succeeds replaces it.
 TEST(LumbraFailedWrite, AFailedRunLeavesTheEarlierPart) {
   scratch_dir tmp;

@@ -281,6 +281,80 @@ TEST(QuillonEveryKind, EveryKindComesBackInBothForms) {
   }
 }
 
+// A text becomes an NX note, which only a PMI mode reads: without one the note is passed
+// over, the run log says how many drafting and PMI objects were not read, and the run,
+// whose GCO file lacks it, confirms 2 while completing with 0; read with `read_pmi_2` it
+// comes back and the run confirms 0.
+TEST(QuillonEveryKind, ANoteNotReadWithoutAPmiModeIsNoSuccess) {
+  owned_block in;
+  const double line[6] = {0, 0, 0, 10, 5, 0};
+  fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 401);
+  gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "blockfont");
+  const int32_t chars[2] = {79, 75};
+  add_text_line(t, 2, chars);
+  for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
+  fixtures::add_entity(&in.b, GCO_TEXT, 'n', t, 403);
+  struct row {
+    std::vector<std::string> words;
+    const char* confirm;
+    size_t notes;
+  } rows[] = {{{}, "2", 0}, {{"read_pmi_2"}, "0", 1}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.words.empty() ? "no PMI mode" : r.words[0]);
+    chain c;
+    run_chain(&in.b, GCO_FORM_BINARY, r.words, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    ASSERT_FALSE(c.quillon_log.empty());
+    EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{std::string(r.confirm) + "," + c.tmp.file("out.gco")}) << logs;
+    EXPECT_EQ(testsupport::any_line_contains(c.quillon_log, "WARNING : 1 drafting and PMI objects of part "),
+              r.notes == 0)
+        << logs;
+    EXPECT_EQ(slots_of(c.out.b, GCO_STRING).size(), 1u);
+    EXPECT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), r.notes) << logs;
+  }
+}
+
+// The same note in a part used by an assembly: only `read_assy_pmi` reads the drafting of a
+// part other than the top part; without it the note is passed over, the run log says so,
+// and the run confirms 2.
+TEST(QuillonEveryKind, ANoteOfAComponentPartIsReadOnlyWithReadAssyPmi) {
+  owned_block in;
+  const double line[6] = {0, 0, 0, 10, 5, 0};
+  const int l = fixtures::add_entity(&in.b, GCO_STRING, 'g', create_string({{302, 2, line}, {304, 0, nullptr}}), 411);
+  gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "blockfont");
+  const int32_t chars[2] = {79, 75};
+  add_text_line(t, 2, chars);
+  for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
+  const int n = fixtures::add_entity(&in.b, GCO_TEXT, 'g', t, 413);
+  const int32_t members[2] = {l, n};
+  const int d = fixtures::add_entity(&in.b, GCO_DETAIL, 'g', create_detail(2700, 2, members), 415);
+  add_tag_attr(&in.b, d, "plate");
+  const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  fixtures::add_entity(&in.b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at), 417);
+  struct row {
+    std::vector<std::string> words;
+    const char* confirm;
+    size_t notes;
+  } rows[] = {{{}, "2", 0}, {{"read_pmi_2"}, "2", 0}, {{"read_pmi_2", "read_assy_pmi"}, "0", 1}};
+  for (const row& r : rows) {
+    std::string trace;
+    for (const std::string& w : r.words) trace += w + " ";
+    SCOPED_TRACE(trace);
+    chain c;
+    run_chain(&in.b, GCO_FORM_BINARY, r.words, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{std::string(r.confirm) + "," + c.tmp.file("out.gco")}) << logs;
+    EXPECT_EQ(testsupport::any_line_contains(c.quillon_log, "not read (PMI read mode"), r.notes == 0) << logs;
+    EXPECT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), r.notes) << logs;
+    EXPECT_EQ(slots_of(c.out.b, GCO_DITTO).size(), 1u) << logs;
+  }
+}
+
 // One part used twice: a detail of a line and a point, on layers 3 and 7, placed by two
 // dittos (one turned a quarter about z, on layer 0 and 4).
 void one_part_twice(gco_block* b) {
@@ -603,6 +677,71 @@ TEST(QuillonEveryKind, AFrontViewAtScaleTwoKeepsItsModelOrigin) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(v->model_to_draw[r][k], front[3 * r + k], 1e-12) << r << k;
   EXPECT_EQ(v->zmin, -50.0);
   EXPECT_EQ(v->zmax, 30.0);
+}
+
+// A simple section view of a front view, cut along a line of the drawing and placed at
+// scale 2 with its model origin on the sheet at (260, 150): NX orients the view from the cut
+// and places its centre, and the view comes back with NX's matrix and the model origin where
+// it was given, as a member view does, whatever matrix the GCO view held.
+TEST(QuillonEveryKind, ASectionViewKeepsItsModelOrigin) {
+  owned_block in;
+  const double line[6] = {0, 0, 0, 40, 10, 20};
+  fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 901);
+  const int dr = fixtures::add_entity(&in.b, GCO_DRAWING, 'n', create_drawing(-1), 903);
+  const double front[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  // A matrix of the GCO view's own, not the one NX makes from the cut.
+  const double turned[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  gco::view_parms parms;
+  fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                       create_view(1602, "MAIN", 1, 903, 20, 20, 160, 120, -1000, 1000, 1, 1, 60, 60, front, 0,
+                                   nullptr, 0, nullptr, 0, 0.0, 0, 0, &parms, 0, -1, -1),
+                       905);
+  // The cut: a line across the front view with an arrow on its second leg (dim_type 22,
+  // simple), on the drawing.
+  gco::dimension2* cut = create_dimension2(0);
+  cut->dim_type = 22;
+  cut->sub_type = 1;
+  cut->ngraphics = 2;
+  cut->graphics = new gco::graphics*[2];
+  cut->graphics[0] = new gco::graphics();
+  cut->graphics[0]->dim_graphics.dim_line = {{40, 70}, {100, 70}};
+  cut->graphics[1] = new gco::graphics();
+  cut->graphics[1]->dim_graphics.dim_line = {{100, 70}, {100, 80}};
+  cut->graphics[1]->nsymbols = 1;
+  cut->graphics[1]->term_symbols = new int32_t[1]{0};
+  cut->nsymbols = 1;
+  cut->term_symbols = new gco::dim2_symbol*[1];
+  cut->term_symbols[0] = new gco::dim2_symbol();
+  cut->term_symbols[0]->angle = 270.0;
+  const int c = fixtures::add_entity(&in.b, GCO_DIMENSION2, 'n', cut, 907);
+  in.b.slots[c].header->realm = 'd';
+  in.b.slots[c].header->realm_id = 1;
+  fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                       create_view(1602, "CUT", 2, 903, 200, 100, 320, 200, -1000, 1000, 2, 2, 260, 150, turned, 0,
+                                   nullptr, 0, nullptr, 0, 0.0, 0, 0, &parms, 1, 905, 907),
+                       909);
+  auto* d = static_cast<gco::drawing*>(in.b.slots[dr].record);
+  d->view_count = 2;
+  d->view_ids = new int32_t[2]{905, 909};
+  d->number = 1;
+  chain ch;
+  run_chain(&in.b, GCO_FORM_BINARY, {"draft"}, &ch);
+  const std::string logs = "--- dresk\n" + all(ch.dresk_log) + "--- quillon\n" + all(ch.quillon_log);
+  EXPECT_EQ(ch.dresk_confirm, std::vector<std::string>{"0," + ch.tmp.file("part")}) << logs;
+  EXPECT_FALSE(testsupport::any_line_contains(ch.dresk_log, "NORMAL view")) << logs;
+  const gco::view* section = nullptr;
+  for (int i : slots_of(ch.out.b, GCO_VIEW)) {
+    const gco::view* v = rec<gco::view>(ch.out.b, i);
+    if (v->name && std::string(v->name).rfind("SX@", 0) == 0) section = v;
+  }
+  ASSERT_NE(section, nullptr) << logs;
+  EXPECT_EQ(section->scale.x, 2.0);
+  // NX's section view looks along the arrow: the front view's matrix turned about the cut.
+  const double cut_view[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(section->model_to_draw[r][k], cut_view[3 * r + k], 1e-12) << r << k;
+  EXPECT_NEAR(section->model_origin.x, 260, 1e-9) << logs;
+  EXPECT_NEAR(section->model_origin.y, 150, 1e-9) << logs;
 }
 
 // With `smart`, a body read through its features (without `csg_brep`) logs "ERROR: solid he_id

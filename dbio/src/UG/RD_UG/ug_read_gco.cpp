@@ -237,13 +237,19 @@ void skip_pmi(ug_object_read_state* st, std::vector<tag_t>* unread, tag_t tag) {
   add_unread_pmi_tag(unread, tag);
 }
 
+// Skipped because the run reads no drafting or PMI here: the object is lost to the output.
+void not_read(ug_object_read_state* st, std::vector<tag_t>* unread, tag_t tag) {
+  skip_pmi(st, unread, tag);
+  ++ug_gco_read.pmi_not_read;
+}
+
 void read_drafting_aid(const object_ctx& o, gco_block* b, ug_object_read_state* st,
                        std::vector<tag_t>* unread) {
   const int mode = nx_read_options.read_pmi;
   st->word = "drafting aid2";
   st->kind = GCO_DIMENSION2;
   st->first_gco = b->count;
-  if (!o.qualifies || mode <= 0 || mode > 3) return skip_pmi(st, unread, o.tag);
+  if (!o.qualifies || mode <= 0 || mode > 3) return not_read(st, unread, o.tag);
   const int reserved = b->count;
   // A linked aid that is dropped is reported, as a dimension is: the run lost an object.
   auto dropped = [&]() {
@@ -307,7 +313,7 @@ void read_dimension(const object_ctx& o, gco_block* b, ug_object_read_state* st,
   const int mode = nx_read_options.read_pmi;
   st->word = "dimension";
   st->kind = GCO_DIMENSION2;
-  if (!o.qualifies || mode <= 0 || mode > 3) return skip_pmi(st, unread, o.tag);
+  if (!o.qualifies || mode <= 0 || mode > 3) return not_read(st, unread, o.tag);
   st->first_gco = b->count;
   auto missing = [&]() {
     st->outcome = -2;
@@ -339,7 +345,7 @@ void read_region(const object_ctx& o, gco_block* b, ug_object_read_state* st,
                  std::vector<tag_t>* unread) {
   st->word = "drafting aid2";
   st->kind = GCO_DIMENSION2;
-  if (!o.qualifies || nx_read_options.read_pmi <= 0) return skip_pmi(st, unread, o.tag);
+  if (!o.qualifies || nx_read_options.read_pmi <= 0) return not_read(st, unread, o.tag);
   st->first_gco = b->count;
   b->slots[b->count].record = nullptr;
   st->outcome = pmi.region(o.tag, o.subtype, b);
@@ -360,8 +366,8 @@ void read_smart_pmi(const object_ctx& o, gco_block* b, ug_object_read_state* st,
   const int mode = nx_read_options.read_pmi;
   st->word = "smart pmi";
   st->kind = GCO_DIMENSION2;
-  if (mode == 1 && !write_options.stroke_pmi) return skip_pmi(st, unread, o.tag);
-  if (!o.qualifies || mode <= 0) return skip_pmi(st, unread, o.tag);
+  if (mode == 1 && !write_options.stroke_pmi) return not_read(st, unread, o.tag);
+  if (!o.qualifies || mode <= 0) return not_read(st, unread, o.tag);
   st->first_gco = b->count;
   const int r = pmi.smart_instance(o.tag, o.subtype, o.layer, b, &b->count, o.top_part ? 1 : 0);
   if (b->count > st->first_gco) {
@@ -397,6 +403,7 @@ void read_tabular_note(const object_ctx& o, gco_block* b, ug_object_read_state* 
     st->outcome = -2;
     st->report = 0;
     if (o.subtype != 0) add_unread_pmi_tag(unread, o.tag);
+    if (o.subtype == 1) ++ug_gco_read.pmi_not_read;
   }
 }
 
@@ -407,8 +414,10 @@ void read_gdt(const object_ctx& o, gco_block* b, ug_object_read_state* st,
   st->kind = GCO_DIMENSION2;
   st->outcome = -2;
   st->report = 0;
-  if (!o.qualifies) return (void)add_unread_pmi_tag(unread, o.tag);
-  if (mode <= 0 || mode > 3) return (void)add_unread_pmi_tag(unread, o.tag);
+  if (!o.qualifies || mode <= 0 || mode > 3) {
+    ++ug_gco_read.pmi_not_read;
+    return (void)add_unread_pmi_tag(unread, o.tag);
+  }
   auto run = [&](int (*reader)(tag_t, int, gco_block*, int*)) {
     st->first_gco = b->count;
     if (slot_at(b, b->count)) b->slots[b->count].record = nullptr;
@@ -479,6 +488,7 @@ int read_ug_gco(gco_block* caller, tag_t* tags, int count, const char* part_name
   ug_gco_read.tallies = ug_reader_tallies{};
   ug_gco_read.first_slot = b->count;
   ug_gco_read.part_cleaned = 0;
+  ug_gco_read.pmi_not_read = 0;
   ug_object_read_state st;
   st.created_facet_model = NULL_TAG;
   if (nx_read_options.create_facet) {
@@ -663,6 +673,13 @@ int read_ug_gco(gco_block* caller, tag_t* tags, int count, const char* part_name
     }
   }
   bodies.release();
+  if (ug_gco_read.pmi_not_read > 0) {
+    // Passed over by the options, yet lost to the output: the run does not confirm 0.
+    progress_warn("WARNING : %d drafting and PMI objects of part %s not read (PMI read mode %d%s)\n",
+                  ug_gco_read.pmi_not_read, name, nx_read_options.read_pmi,
+                  qualifies ? "" : ", not the top part: read_assy_pmi reads them");
+    run_status.dropped = 1;
+  }
   if (level > 0) print_listing(name, tally);
   return b->count;
 }

@@ -400,7 +400,8 @@ int write_detail_sub_part(gco_block* block, int count, int ditto_id, int detail_
         if (gco_slot* s = slot_of(block, block->count, m); live(s)) s->header->subordinate = 'g';
     }
     if (!shared_solid_file_name.empty()) clear_shared_solid_file();
-    if (run_status.write_status) ws.sub_part_write_failed = 1;
+    // An entity that failed leaves the sub-part without it: the run did not write it all.
+    if (run_status.write_status || ws.write_error_count > 0) ws.sub_part_write_failed = 1;
     report_write_outcome(name.c_str(), ws.pass_written_count, result, last_nx, ws.write_error_count);
     return result;
   };
@@ -510,6 +511,7 @@ int write_detail_sub_part(gco_block* block, int count, int ditto_id, int detail_
     if (t == 0 || t == GCO_DITTO) continue;
     previous = process_entity(name.c_str(), wb, wb == block ? count : wb->count, i, scale, &T);
   }
+  if (previous != 0) ++ws.write_error_count;
   wr_3d_views_ug(block, detail_id);
   if (component) {
     for (int m : members) {

@@ -289,8 +289,9 @@ namespace {
 TEST_F(ug_writer, drawing_entities_without_their_drawing_count_only_outside_kwq) {
   for (int k = 0; k < 3; ++k) b.add(GCO_POINT, create_point(0), 1, 'd');
   run();
-  // Two counted by the pass (the last slot's is not), plus the write status of the view step.
-  EXPECT_EQ(ug_write_state.write_error_count, 3);
+  // The three counted by the pass (the last slot's once the pass ends), plus the write
+  // status of the view step.
+  EXPECT_EQ(ug_write_state.write_error_count, 4);
   EXPECT_TRUE(test_writers.written.empty());
   read_options.kwq = 1;
   run();

@@ -193,6 +193,7 @@ bool run_pass(int pass, gco_block* block, int count) {
       progress_error("Conversion ending due to model size\n");
       screen_message("  Conversion ending due to model size\n");
       if (c4x_run.entity_errors == 0) both_error("  Not all of part has been converted\n");
+      run_status.dropped = 1;  // the entities after this one are not written
       return false;
     }
   }
@@ -303,6 +304,8 @@ int wr_part_4x(const std::string& folder, gco_block* block, int count) {
   }
 
   const int error_total = c4x_run.entity_errors + run_status.write_status;
+  // An entity that failed is missing from the part: the run does not confirm 0.
+  if (c4x_run.entity_errors > 0) run_status.dropped = 1;
   // A part none of whose entities could be written does not replace an earlier one.
   const bool keep_old = c4x_run.converted == 0 && error_total > 0 && stage.replaces_part;
   if (close_result == 0 && !keep_old && c4x_commit_stage(stage, list_number) != 0) close_result = -1;

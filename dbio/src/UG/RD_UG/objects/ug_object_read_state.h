@@ -53,6 +53,8 @@ struct ug_gco_read_rec {
   nx_facet_params facet_params;  // with create_facet: NX's defaults, triangles
   int first_slot = 0;           // top when the call started
   int part_cleaned = 0;         // part_cleanup done in this call
+  // Drafting and PMI objects passed over because no PMI mode reads them in this part.
+  int pmi_not_read = 0;
 };
 extern ug_gco_read_rec ug_gco_read;
 

@@ -164,5 +164,6 @@ int wr_drawing_views_ug(gco_block* block, int first, int end, int extra) {
     if (!live(s) || s.header->type != GCO_VIEW || !s.record) continue;
     previous = write_view(block, first, end, extra, i);
   }
+  if (previous != 0) ++ws.write_error_count;
   return 0;
 }

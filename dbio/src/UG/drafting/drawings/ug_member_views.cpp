@@ -445,12 +445,15 @@ int create_section_view_ug(gco_block* block, int slot_count, int view_id, tag_t*
   if (is(run, 1.0) && is(dr->units, 25.4)) factor = 1.0 / 25.4;
   else if (is(run, 25.4) && is(dr->units, 1.0)) factor = 25.4;
   for (double& c : centre) c *= factor;
+  // NX orients the section view from its cut and arrow, not from the GCO view's matrix: the
+  // centre's offset on the sheet is taken with the view's own matrix (rows model to sheet),
+  // so that the model origin lands where the GCO view puts it whatever matrix that gave.
   double m[9];
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) m[3 * r + c] = v->model_to_draw[c][r];  // the transpose
-  vec_mult_mat3(centre, m);
-  ref[0] += centre[0] * v->scale.x;
-  ref[1] += centre[1] * v->scale.x;
+  if (uc6433(sx_name, m) != 0)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) m[3 * r + c] = v->model_to_draw[r][c];
+  for (int r = 0; r < 2; ++r)
+    ref[r] += (m[3 * r] * centre[0] + m[3 * r + 1] * centre[1] + m[3 * r + 2] * centre[2]) * v->scale.x;
   st = uc6484(sx_name, ref);
   if (st != 0) {
     char message[NXK_TEXT_BUFSIZE];

@@ -275,6 +275,9 @@ TEST_P(WriterMain, SomeFailingEntitiesGiveAnIncompletePart) {
   EXPECT_NE(log.find("Error -1 gco id 1    ent type point\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  REZUR write errors during part conversion\n"), std::string::npos);
   EXPECT_NE(log.find("Incomplete REZUR file created"), std::string::npos);
+  // The part lacks an entity: the confirm code says so, the completion code does not change.
+  EXPECT_EQ(run_status.dropped, 1);
+  EXPECT_EQ(run_status.write_status, 0);
   EXPECT_EQ(testsupport::read_file(cops), "-1\n");
   EXPECT_EQ(check_part_layout(folder, expect()), "");
 }

@@ -289,8 +289,14 @@ TEST_F(member_views_test, section_view_centre_in_drawing_units) {
     ASSERT_EQ(UF_OBJ_ask_name(static_cast<tag_t>(block.b.slots[1].second_id), drawing_name), 0);
     ASSERT_EQ(uc6483(drawing_name, name, ref), 0);
     ASSERT_GT(std::hypot(centre[0], centre[1]), 1.0);
-    // model_to_draw times the centre (the row vector times the transpose), at scale 2.
-    const double cx = centre[1] * r.factor, cy = -centre[0] * r.factor;
+    // The section view's own matrix (NX's, from the cut, not the GCO view's kTurn) times the
+    // centre, at scale 2.
+    double m[9];
+    ASSERT_EQ(uc6433(name, m), 0);
+    const double cx = (m[0] * centre[0] + m[1] * centre[1] + m[2] * centre[2]) * r.factor;
+    const double cy = (m[3] * centre[0] + m[4] * centre[1] + m[5] * centre[2]) * r.factor;
+    EXPECT_GT(std::fabs(cx - centre[1] * r.factor) + std::fabs(cy + centre[0] * r.factor), 1e-6)
+        << "kTurn is not the cut's matrix";
     EXPECT_NEAR(ref[0], 60 + 2 * cx, 1e-9);
     EXPECT_NEAR(ref[1], 50 + 2 * cy, 1e-9);
     for (int i = 1; i < 5; ++i)
