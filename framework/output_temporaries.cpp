@@ -52,14 +52,12 @@ struct dir_entry {
   char name[1];
 };
 
-// Async-signal-safe removal of `name` below the folder `at`: system calls only, a bounded
-// depth, fixed buffers.
-void remove_tree_at(int at, const char* name, int depth) {
-  if (unlinkat(at, name, 0) == 0 || depth > 8) return;
-  const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  for (bool removed = true; removed;) {
-    removed = false;
+// Async-signal-safe: hands each entry of the open folder fd (less "." and "..") to
+// visit, pass after pass, until a pass in which visit acted on none, or `passes` passes.
+template <typename Visit>
+void sweep_folder(int fd, int passes, Visit visit) {
+  for (int pass = 0, acted = 1; acted && pass < passes; ++pass) {
+    acted = 0;
     lseek(fd, 0, SEEK_SET);
     alignas(8) char buf[2048];
     for (long n; (n = syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0;) {
@@ -67,11 +65,22 @@ void remove_tree_at(int at, const char* name, int depth) {
         const dir_entry* d = reinterpret_cast<const dir_entry*>(buf + off);
         off += d->reclen;
         if (d->name[0] == '.' && (d->name[1] == 0 || (d->name[1] == '.' && d->name[2] == 0))) continue;
-        remove_tree_at(fd, d->name, depth + 1);
-        removed = true;
+        if (visit(fd, d->name)) acted = 1;
       }
     }
   }
+}
+
+// Async-signal-safe removal of `name` below the folder `at`: system calls only, a bounded
+// depth, fixed buffers.
+void remove_tree_at(int at, const char* name, int depth) {
+  if (unlinkat(at, name, 0) == 0 || depth > 8) return;
+  const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  sweep_folder(fd, 1 << 30, [depth](int dir, const char* entry) {
+    remove_tree_at(dir, entry, depth + 1);
+    return true;
+  });
   close(fd);
   unlinkat(at, name, AT_REMOVEDIR);
 }
@@ -80,20 +89,11 @@ void remove_tree_at(int at, const char* name, int depth) {
 void remove_prefixed_at(const char* folder, const char* prefix) {
   const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  for (int pass = 0, removed = 1; removed && pass < 64; ++pass) {
-    removed = 0;
-    lseek(fd, 0, SEEK_SET);
-    alignas(8) char buf[2048];
-    for (long n; (n = syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0;) {
-      for (long off = 0; off < n;) {
-        const dir_entry* d = reinterpret_cast<const dir_entry*>(buf + off);
-        off += d->reclen;
-        if (!named_by_prefix(d->name, prefix)) continue;
-        remove_tree_at(fd, d->name, 1);
-        removed = 1;
-      }
-    }
-  }
+  sweep_folder(fd, 64, [prefix](int dir, const char* entry) {
+    if (!named_by_prefix(entry, prefix)) return false;
+    remove_tree_at(dir, entry, 1);
+    return true;
+  });
   close(fd);
 }
 
