@@ -108,30 +108,22 @@ struct ug_read_chain : ug_fixture {
     if (UF_is_initialized() != 1) start();
     return RD_part_UG(file.c_str(), &block, "out");
   }
-  // A saved part holding a 10 x 20 x 30 mm block at the origin; NX runs on, no part loaded.
-  std::string box_part(const std::string& name, tag_t* body_out = nullptr) {
-    tag_t p = 0, f = 0, body = 0;
-    EXPECT_EQ(UF_PART_new(path(name).c_str(), UF_PART_metric, &p), 0);
-    char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
-    EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, lo, lens, &f), 0);
-    EXPECT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
-    if (body_out) *body_out = body;
-    EXPECT_EQ(UF_PART_save(), 0);
-    EXPECT_EQ(UF_PART_close_all(), 0);
-    return path(name);
-  }  // A saved part holding that block and an EXTRACT_BODY copy of it; NX runs on, no part loaded.
-  std::string extract_part(const std::string& name) {
+  // A saved part holding a 10 x 20 x 30 mm block at the origin, and with `extract` an
+  // EXTRACT_BODY copy of it; NX runs on, no part loaded.
+  std::string box_part(const std::string& name, tag_t* body_out = nullptr, bool extract = false) {
     tag_t p = 0, f = 0, body = 0, ex = 0;
     EXPECT_EQ(UF_PART_new(path(name).c_str(), UF_PART_metric, &p), 0);
     char* lens[3] = {const_cast<char*>("10"), const_cast<char*>("20"), const_cast<char*>("30")};
     EXPECT_EQ(UF_MODL_create_block1(UF_NULLSIGN, lo, lens, &f), 0);
     EXPECT_EQ(UF_MODL_ask_feat_body(f, &body), 0);
-    EXPECT_EQ(nxk_create_extract_body(body, &ex), 0);
+    if (extract) {
+      EXPECT_EQ(nxk_create_extract_body(body, &ex), 0);
+    }
+    if (body_out) *body_out = body;
     EXPECT_EQ(UF_PART_save(), 0);
     EXPECT_EQ(UF_PART_close_all(), 0);
     return path(name);
   }
-
 };
 
 // The box through Parasolid on both model paths: one B-rep solid at the top level whose
@@ -206,7 +198,7 @@ TEST_F(ug_read_chain, create_facet_one_replaces_the_brep_and_three_leaves_a_soun
 // both boxes are in the block (the feature route used to report success with nothing made).
 TEST_F(ug_read_chain, smart_reads_a_block_and_its_extracted_copy_outside_reference_sets) {
   write_options.smart = 1;
-  ASSERT_EQ(read(extract_part("ex.prt")), block.count) << log();
+  ASSERT_EQ(read(box_part("ex.prt", nullptr, true)), block.count) << log();
   const std::vector<int> solids = slots_of(block, GCO_BSOLID);
   ASSERT_EQ(solids.size(), 2u) << log();
   EXPECT_NE(block.slots[solids[0]].id, block.slots[solids[1]].id);
@@ -227,7 +219,7 @@ TEST_F(ug_read_chain, smart_reads_a_block_and_its_extracted_copy_outside_referen
 // first leaves nothing that sends the next part's block down the copy route.
 TEST_F(ug_read_chain, a_part_read_after_one_with_an_extract_body_reads_by_its_own_history) {
   write_options.smart = 1;
-  ASSERT_EQ(read(extract_part("ex.prt")), block.count) << log();
+  ASSERT_EQ(read(box_part("ex.prt", nullptr, true)), block.count) << log();
   ASSERT_TRUE(slots_of(block, GCO_CSOL).empty());
   if (UF_is_initialized() != 1) start();  // the read ended NX
   const std::string f = box_part("box.prt");
