@@ -36,8 +36,6 @@ JtkRegion* WR_Primsol_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
 JtkRegion* WR_Surface_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
   return none<JtkRegion>("WR_Surface_to_JT", id, status);
 }
-void WR_Fsol_to_JT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Fsol_to_JT", id, status); }
-void WR_Fsol2_to_JT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Fsol2_to_JT", id, status); }
 JtkPart* WR_Curves_to_JT_Part(gco_block*, int, const char*, int* status) {
   return none<JtkPart>("WR_Curves_to_JT_Part", -1, status);
 }

@@ -38,7 +38,7 @@ void WR_Surface_to_XT(gco_block* block, int gco_id, int* status, JtkPart* part);
 void WR_Primsol_to_XT(gco_block* block, int gco_id, int* status, JtkPart* part);
 void record_solid_cad_ids(gco_block* block, int gco_id, int part_node_id);
 
-// ---- facetted solids ----
+// ---- facetted solids: built, in jt_shapes.cpp (jt_shapes.h) ----
 void WR_Fsol_to_JT(gco_block* block, int gco_id, int* status, JtkPart* part);
 void WR_Fsol2_to_JT(gco_block* block, int gco_id, int* status, JtkPart* part);
 

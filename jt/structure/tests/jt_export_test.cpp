@@ -201,6 +201,7 @@ struct dispatch_case {
   int collapse;
   int type;
   const char* writer;
+  const char* built = nullptr;  // the line a built writer gives each entity, with its gco id
 };
 
 void* record_of(int type) {
@@ -225,7 +226,8 @@ TEST_F(JtExport, EachTypeReachesItsWriterUnderEveryBrepTypeAndCollapseMode) {
   const dispatch_case cases[] = {
       {0, 3, GCO_BSOLID, "WR_Solid_to_JT"},      {1, 4, GCO_OSOLID, "WR_Solid_to_JT"},
       {0, 1, GCO_PSURFACE, "WR_Surface_to_JT"},  {1, 3, GCO_PSOL, "WR_Primsol_to_JT"},
-      {2, 3, GCO_FSOL, "WR_Fsol_to_JT"},         {0, 0, GCO_FSOL2, "WR_Fsol2_to_JT"},
+      {2, 3, GCO_FSOL, "WR_Fsol_to_JT", "Completed Fsol GCO Id "},
+      {0, 0, GCO_FSOL2, "WR_Fsol2_to_JT", "Processing Fsol2 GCO Id "},
       {2, 3, GCO_POINT, "WR_Points_to_JT"},      {2, 0, GCO_POINT, "WR_Points_to_JT"},
       {2, 1, GCO_VIEW_3D, "captureModelView"},
   };
@@ -243,6 +245,12 @@ TEST_F(JtExport, EachTypeReachesItsWriterUnderEveryBrepTypeAndCollapseMode) {
     add_entity(&block, c.type, 'n', record_of(c.type));
     int result = 0;
     const std::string log = run(&result);
+    if (c.built) {
+      EXPECT_EQ(result, 0) << log;
+      EXPECT_TRUE(has(log, c.built + std::to_string(id) + " ")) << log;
+      EXPECT_EQ(count_of(log, c.built), 2) << log;
+      continue;
+    }
     EXPECT_EQ(result, 1);
     const std::string line = std::string("ERROR: ") + c.writer + " - not available in this build";
     EXPECT_TRUE(has(log, line + " (gco id " + std::to_string(id) + ")") ||
