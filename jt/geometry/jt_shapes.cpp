@@ -486,15 +486,15 @@ void fsol2_to_tristrip_set(gco_block* block, int gco_id, int solid_colour, JtkPa
       t = clock();
       if (use_pool) {
         const rgb pc = known ? solid : rgb{};
-        std::vector<float> colours;
-        for (int j = 0; j < m; ++j) colours.insert(colours.end(), pc.c, pc.c + 3);
-        int first = 0;
-        pool->addVertices(v.data(), 3 * m, nrm.data(), 3 * m, colours.data(), 3 * m, first);
+        int first = -1;
+        const int pooled = pool->addVertices(v.data(), 3 * m, nrm.data(), 3 * m, pc.c, 3, first);
         pooling += clock() - t;
         t = clock();
-        std::vector<int> idx(m);
-        for (int j = 0; j < m; ++j) idx[j] = first + j;
-        shape->addPrimitive(idx.data(), m);
+        if (pooled == 1) {
+          std::vector<int> idx(m);
+          for (int j = 0; j < m; ++j) idx[j] = first + j;
+          shape->addPrimitive(idx.data(), m);
+        }
       } else if (jt_options.vertex_flag) {
         const std::vector<int> flags(m, 0);
         shape->addPrimitive(v.data(), 3 * m, flags.data(), nrm.data(), 3 * m, has ? c.c : nullptr, has ? 3 : 0,

@@ -481,6 +481,14 @@ TEST_F(Shapes, Fsol2VertexPoolAddsStripsByIndex) {
   EXPECT_NE(dump.find(".addPrimitive([9 10 11], 3)"), std::string::npos) << dump;
   EXPECT_NE(dump.find(".addPrimitive([12 13 14], 3)"), std::string::npos) << dump;
   EXPECT_NE(dump.find("VertexPool #"), std::string::npos);
+  // Each facet's vertices go into the pool with one colour, the solid's.
+  int pooled = 0;
+  for (size_t at = dump.find(".addVertices("); at != std::string::npos; at = dump.find(".addVertices(", at + 1)) {
+    const std::string line = dump.substr(at, dump.find('\n', at) - at);
+    EXPECT_NE(line.find(", [0 0 1], 3)"), std::string::npos) << line;
+    ++pooled;
+  }
+  EXPECT_EQ(pooled, 3);
   EXPECT_EQ(dump.find("TessAssociation"), std::string::npos) << "fsol_faces off";
 }
 
