@@ -171,11 +171,10 @@ TEST_F(JtExport, MirroringDittoGetsADetailOfItsOwn) {
   add_two_uses(&block);
   int result = 0;
   const std::string log = run(&result);
-  // The mirrored use places a mirrored copy; only the solid writers are missing.
+  // The mirrored use places a mirrored copy; every writer it needs is built.
   EXPECT_TRUE(has(log, "New detail id 6 (old 2) created with name BRACKET-mirrored\n")) << log;
-  EXPECT_FALSE(has(log, "make_mirror_scale_details - not available")) << log;
-  EXPECT_TRUE(has(log, "ERROR: WR_Bsolid_to_XT - not available in this build (gco id 5)")) << log;
-  EXPECT_EQ(result, 1);
+  EXPECT_FALSE(has(log, "not available in this build")) << log;
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(JtExport, DittoCycleIsReportedNotFollowed) {
