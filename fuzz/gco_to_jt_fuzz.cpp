@@ -109,6 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mix & 0x800) jt_options.pmi_polygons = 1;
     if (mix & 0x1000) jt_options.pmi_glyphs = 2;
     if (mix & 0x2000) jt_options.wr_ref_planes = 1;
+    // And the shape and wireframe writers' forms: line strips, primitives, the vertex pool,
+    // shapes of two facets.
+    if (mix & 0x4000) jt_options.brep_wire = 0;
+    if (mix & 0x8000) jt_options.primitives = 1;
+    if (mix & 0x10000) jt_options.vertex_pool = 1;
+    if (mix & 0x20000) jt_options.max_shape_size = 2;
     // A session per input, as strake runs one per process: no tag of an earlier input lives.
     reset_ps_interface_state();
     reset_ps_attribute_state();

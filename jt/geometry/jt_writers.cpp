@@ -20,10 +20,6 @@ T* none(const char* routine, int gco_id, int* status) {
   if (status) *status = r;
   return nullptr;
 }
-void fail(const char* routine, int gco_id, int* status) {
-  const int r = jt_writer_not_built(routine, gco_id);
-  if (status) *status = r;
-}
 }  // namespace
 
 JtkRegion* WR_Solid_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
@@ -35,23 +31,3 @@ JtkRegion* WR_Primsol_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
 JtkRegion* WR_Surface_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
   return none<JtkRegion>("WR_Surface_to_JT", id, status);
 }
-void WR_Fsol_to_JT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Fsol_to_JT", id, status); }
-void WR_Fsol2_to_JT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Fsol2_to_JT", id, status); }
-JtkPart* WR_Curves_to_JT_Part(gco_block*, int, const char*, int* status) {
-  return none<JtkPart>("WR_Curves_to_JT_Part", -1, status);
-}
-JtkPart* WR_Group_Curves_to_JT_Part(gco_block*, int detail, const char*, int* status) {
-  return none<JtkPart>("WR_Group_Curves_to_JT_Part", detail, status);
-}
-void add_curve_wires(gco_block*, int detail, int, int* status, JtkPart*) { fail("add_curve_wires", detail, status); }
-void add_curve_line_strips(gco_block*, int detail, int, int* status, JtkPart*) {
-  fail("add_curve_line_strips", detail, status);
-}
-JtkPointSet* WR_Points_to_JT(gco_block*, int, int* status) { return none<JtkPointSet>("WR_Points_to_JT", -1, status); }
-JtkPointSet* WR_Group_Points_to_JT(gco_block*, int detail) {
-  return none<JtkPointSet>("WR_Group_Points_to_JT", detail, nullptr);
-}
-JtkPart* WR_Group_Points_to_JT_Part(gco_block*, int detail, const char*, int* status) {
-  return none<JtkPart>("WR_Group_Points_to_JT_Part", detail, status);
-}
-void WR_Prim_Cylinder_to_JT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Prim_Cylinder_to_JT", id, status); }

@@ -36,12 +36,17 @@ void WR_Surface_to_XT(gco_block* block, int gco_id, int* status, JtkPart* part);
 void WR_Primsol_to_XT(gco_block* block, int gco_id, int* status, JtkPart* part);
 void record_solid_cad_ids(gco_block* block, int gco_id, int part_node_id);
 
-// ---- facetted solids ----
+// ---- facetted solids: built, in jt_shapes.cpp (jt_shapes.h) ----
 void WR_Fsol_to_JT(gco_block* block, int gco_id, int* status, JtkPart* part);
 void WR_Fsol2_to_JT(gco_block* block, int gco_id, int* status, JtkPart* part);
 
-// ---- wireframe, points, primitive cylinders ----
-// detail -1: the root's slots with root flag 'n'; otherwise the detail's members.
+// ---- wireframe, points, primitive cylinders: built, in jt_wireframe.cpp (jt_wireframe.h) ----
+// Curves of types 2, 3 and 6, points of type 1. WR_Curves_to_JT_Part and WR_Points_to_JT:
+// slots 0 to count - 1 with root flag 'n' and a slot id above 0; the group forms: the
+// detail's members with a slot id above 0. add_curve_wires / add_curve_line_strips: detail
+// -1 as the first, otherwise the detail's first count members with root flag 'g'; slot id 0
+// or more for wires, above 0 for line strips. The new parts take the run's unit code. A
+// primitive cylinder or cone goes into the part at level of detail 0.
 JtkPart* WR_Curves_to_JT_Part(gco_block* block, int count, const char* part_name, int* status);
 JtkPart* WR_Group_Curves_to_JT_Part(gco_block* block, int detail, const char* part_name, int* status);
 void add_curve_wires(gco_block* block, int detail, int count, int* status, JtkPart* part);

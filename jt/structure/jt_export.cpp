@@ -10,6 +10,8 @@
 #include "gco/entity_header.h"
 #include "gco/geometry_services.h"
 #include "gco/solid_summary.h"
+#include "jt/geometry/jt_shapes.h"
+#include "jt/geometry/jt_wireframe.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/generic_gco_manager.h"
 #include "jt/pmi/material_table.h"
@@ -83,6 +85,8 @@ int put_gco_block_dmtk(const char* output_name, gco_block* block) {
   reset_jt_run_values();
   reset_solid_results();
   reset_jt_materials();
+  jt_shape_material_lookup = get_shape_material;
+  jt_part_properties_writer = write_node_properties;
   reset_material_table();
   reset_selection_set_list();
   reset_jt_relabelled_slots();

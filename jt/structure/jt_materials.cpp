@@ -48,6 +48,10 @@ int get_entity_material(gco_block* block, int gco_id, JtkMaterial** material, co
   return 0;
 }
 
+int get_shape_material(gco_block* block, int gco_id, JtkMaterial** material) {
+  return get_entity_material(block, gco_id, material, nullptr, 0, nullptr);
+}
+
 int add_rgb_colour_attr(gco_block* block, int gco_id, double red, double green, double blue) {
   const bool bytes = red > 1 || green > 1 || blue > 1;
   auto part = [bytes](double c) {

@@ -18,6 +18,10 @@ int entity_material_index(gco_block* block, int gco_id);
 int get_entity_material(gco_block* block, int gco_id, JtkMaterial** material, const void* face, int flags,
                         int* index);
 
+// get_entity_material without a face or flags: the lookup the shape writers are given
+// (jt_shape_material_lookup, jt/geometry/jt_shapes.h) when a run starts.
+int get_shape_material(gco_block* block, int gco_id, JtkMaterial** material);
+
 // Stores the colour as a packed red * 65536 + green * 256 + blue with colour system 100:
 // components above 1 are taken as 0-255 values, else as fractions of 255. 0, or -1 with
 // the warning "Failed to add colour to gco id [%d]" and one more write warning.

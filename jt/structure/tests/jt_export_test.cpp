@@ -171,7 +171,7 @@ TEST_F(JtExport, MirroringDittoGetsADetailOfItsOwn) {
   add_two_uses(&block);
   int result = 0;
   const std::string log = run(&result);
-  // The mirrored use places a mirrored copy, and both solids are written.
+  // The mirrored use places a mirrored copy; every writer it needs is built.
   EXPECT_TRUE(has(log, "New detail id 6 (old 2) created with name BRACKET-mirrored\n")) << log;
   EXPECT_FALSE(has(log, "not available in this build")) << log;
   EXPECT_EQ(result, 0);
@@ -200,6 +200,7 @@ struct dispatch_case {
   int collapse;
   int type;
   const char* writer;
+  const char* built = nullptr;  // the line a built writer gives each entity, with its gco id
 };
 
 void* record_of(int type) {
@@ -224,8 +225,10 @@ TEST_F(JtExport, EachTypeReachesItsWriterUnderEveryBrepTypeAndCollapseMode) {
   const dispatch_case cases[] = {
       {0, 3, GCO_BSOLID, "WR_Solid_to_JT"},      {1, 4, GCO_OSOLID, "WR_Solid_to_JT"},
       {0, 1, GCO_PSURFACE, "WR_Surface_to_JT"},  {1, 3, GCO_PSOL, "WR_Primsol_to_JT"},
-      {2, 3, GCO_FSOL, "WR_Fsol_to_JT"},         {0, 0, GCO_FSOL2, "WR_Fsol2_to_JT"},
-      {2, 3, GCO_POINT, "WR_Points_to_JT"},      {2, 0, GCO_POINT, "WR_Points_to_JT"},
+      {2, 3, GCO_FSOL, "WR_Fsol_to_JT", "Completed Fsol GCO Id "},
+      {0, 0, GCO_FSOL2, "WR_Fsol2_to_JT", "Processing Fsol2 GCO Id "},
+      {2, 3, GCO_POINT, "WR_Points_to_JT", "PointSet #"},
+      {2, 0, GCO_POINT, "WR_Points_to_JT", "PointSet #"},
       {2, 1, GCO_VIEW_3D, "captureModelView"},
   };
   for (const dispatch_case& c : cases) {
@@ -242,6 +245,16 @@ TEST_F(JtExport, EachTypeReachesItsWriterUnderEveryBrepTypeAndCollapseMode) {
     add_entity(&block, c.type, 'n', record_of(c.type));
     int result = 0;
     const std::string log = run(&result);
+    if (c.built) {
+      EXPECT_EQ(result, 0) << log;
+      // Points go to their writer once for the part, into one set.
+      const std::string seen = c.type == GCO_POINT ? jtk_dump() : log;
+      if (c.type != GCO_POINT) {
+        EXPECT_TRUE(has(log, c.built + std::to_string(id) + " ")) << log;
+      }
+      EXPECT_EQ(count_of(seen, c.built), c.type == GCO_POINT ? 1 : 2) << seen;
+      continue;
+    }
     EXPECT_EQ(result, 1);
     const std::string line = std::string("ERROR: ") + c.writer + " - not available in this build";
     EXPECT_TRUE(has(log, line + " (gco id " + std::to_string(id) + ")") ||
@@ -299,29 +312,28 @@ TEST_F(JtExport, CurvesGoToTheirWriterOncePerPart) {
   const double line[6] = {0, 0, 0, 1, 1, 1};
   add_entity(&block, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}));
   add_entity(&block, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}));
+  // The root's two strings and the detail's line, the detail written once whatever uses it;
+  // the collapse modes 0 and 4 give the root's and the detail's curves parts of their own,
+  // each with its B-rep.
   struct {
     int collapse, brep_wire;
-    const char* root_writer;
-    const char* detail_writer;
-  } cases[] = {{1, 1, "add_curve_wires", "add_curve_wires"},
-               {3, 0, "add_curve_line_strips", "add_curve_line_strips"},
-               {0, 1, "WR_Curves_to_JT_Part", "WR_Group_Curves_to_JT_Part"},
-               {4, 1, "WR_Curves_to_JT_Part", "WR_Group_Curves_to_JT_Part"}};
+    const char* shape;
+    int breps;
+  } cases[] = {{1, 1, "Wire #", 0}, {3, 0, "LineStripSet #", 0}, {0, 1, "Wire #", 2}, {4, 1, "Wire #", 2}};
   ASSERT_EQ(d.detail, 2);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.root_writer);
+    SCOPED_TRACE(c.collapse);
     reset_options();
     jtk_reset();
     jt_options.collapse_mode = c.collapse;
     jt_options.brep_wire = c.brep_wire;
     jt_options.disable_scale_mirror = 1;  // the second ditto scales
     const std::string log = run();
-    const std::string tail = " - not available in this build (gco id ";
-    EXPECT_EQ(count_of(log, std::string(c.root_writer) + tail + "-1)"), 1) << log;
-    // One part for the detail, whatever uses it.
-    EXPECT_EQ(count_of(log, std::string(c.detail_writer) + tail + "2)"), 1) << log;
+    const std::string dump = jtk_dump();
+    EXPECT_EQ(count_of(dump, c.shape), 3) << dump;
+    EXPECT_EQ(count_of(dump, "Brep #"), c.breps) << dump;
     // The detail's point too reaches its writer once.
-    EXPECT_EQ(count_of(log, "WR_Group_Points_to_JT"), 1) << log;
+    EXPECT_EQ(count_of(dump, "PointSet #"), 1) << dump;
   }
 }
 

@@ -89,12 +89,10 @@ TEST_F(StrakeDriver, FaceSeparationAsksTheRootSolidsOnly) {
   testsupport::run_log_capture capture;
   progress_log.errors = 1;
   progress_log.info = 1;
-  // The cubes' points have no writer yet: that alone makes the run incomplete.
-  EXPECT_EQ(translate_gco_to_jt(path.c_str(), tmp.file("out").c_str(), "v"), 1);
+  // Every entity has its writer: the cubes' points too.
+  EXPECT_EQ(translate_gco_to_jt(path.c_str(), tmp.file("out").c_str(), "v"), 0);
   const std::string log = capture.str();
-  const size_t missing = log.find("not available in this build");
-  EXPECT_NE(log.find("ERROR: WR_Points_to_JT - not available in this build"), std::string::npos) << log;
-  EXPECT_EQ(log.find("not available in this build", missing + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("not available in this build"), std::string::npos) << log;
   // Each root cube keeps its first face as an open solid and gives five single-face open
   // solids; the detail's cube stays a closed solid.
   EXPECT_NE(log.find("| B solids    | Successful       | Failed        |\n"

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,62 @@ TEST(StrakeRun, BoxIsOneCheckedXtBodyAndConfirmsZero) {
   EXPECT_FALSE(has(r.log, "separateComplexFaces")) << r.log;
   EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,box\n");
   EXPECT_FALSE(file_exists(tmp.file("box")));
+}
+
+// The numbers between the brackets of each ".addPrimitive(" line of a polygon set: the
+// vertices and the normals of each triangle.
+struct dumped_triangle {
+  double v[9];
+  double n[9];
+};
+std::vector<dumped_triangle> triangles_of(const std::string& dump) {
+  std::vector<dumped_triangle> out;
+  for (size_t at = dump.find(".addPrimitive(["); at != std::string::npos;
+       at = dump.find(".addPrimitive([", at + 1)) {
+    dumped_triangle t{};
+    const char* p = dump.c_str() + at + 15;
+    for (double& x : t.v) x = std::strtod(p, const_cast<char**>(&p));
+    p = std::strchr(p, '[') + 1;
+    for (double& x : t.n) x = std::strtod(p, const_cast<char**>(&p));
+    out.push_back(t);
+  }
+  return out;
+}
+
+TEST(StrakeRun, TessellatedOutputWritesTheBoxAsOnePolygonSet) {
+  scratch_dir tmp;
+  make_box_gco(tmp);
+  strake_run r = run_strake(tmp, {"box.gco", "box", "tess_output", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,box\n");
+  EXPECT_FALSE(has(r.log, "not available in this build")) << r.log;
+  const std::string dump = read_file(tmp.file("box.jtdump"));
+  EXPECT_EQ(count_of(dump, "PolygonSet #"), 1) << dump;
+  EXPECT_EQ(count_of(dump, "XTBody"), 0) << dump;
+  // The box part is [1, 3] x [-2, 1] x [0.5, 4.5]: its triangles cover its surface, enclose
+  // its volume and face out.
+  const std::vector<dumped_triangle> tris = triangles_of(dump);
+  ASSERT_FALSE(tris.empty()) << dump;
+  double area = 0, volume = 0;
+  for (const dumped_triangle& t : tris) {
+    const double* a = t.v;
+    const double* b = t.v + 3;
+    const double* c = t.v + 6;
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double x[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    area += std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]) / 2;
+    volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+               a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+    const double centre[3] = {2.0, -0.5, 2.5};
+    for (int k = 0; k < 3; ++k) {
+      double d = 0;
+      for (int e = 0; e < 3; ++e) d += t.n[3 * k + e] * (t.v[3 * k + e] - centre[e]);
+      EXPECT_GT(d, 0) << "normal in";
+    }
+  }
+  EXPECT_NEAR(area, 2 * (2 * 3 + 2 * 4 + 3 * 4), 1e-4);
+  EXPECT_NEAR(volume, 2 * 3 * 4, 1e-4);
 }
 
 TEST(StrakeRun, AStrokedNoteAnAxisSystemAndAPlaneBecomePmi) {
