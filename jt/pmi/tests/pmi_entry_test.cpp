@@ -72,21 +72,22 @@ TEST_F(PmiEntry, EachKindGoesToItsWriter) {
     int dim_type;
     int jt_type;
     const char* writer;  // the writer that reports it is not built, or null
+    const char* mark;    // a call its kind writer records on the entity, or null
     int result;
-  } rows[] = {{0, 119, "putPMIDimension", -1},
-              {1, 119, "putPMIDimension", -1},
-              {2, 119, "putPMIDimension", -1},
-              {3, 131, "putPMIDimension", -1},
-              {9, 131, "putPMINote", -1},
-              {27, 131, "putPMINote", -1},
-              {10, 122, "putPMIFeatureControlFrame", -1},
-              {11, 123, "putPMIDatumFeatureSymbol", -1},
-              {12, 124, "putPMIDatumTarget", -1},
-              {14, 121, "putPMISurfaceFinish", -1},
-              {15, 125, "writeWeldPMI", -1},
-              {26, 126, "writeWeldPMI", -1},
-              {25, 126, nullptr, 0},
-              {8, 137, nullptr, -1}};
+  } rows[] = {{0, 119, nullptr, ".setType(1, 0)", 0},
+              {1, 119, nullptr, ".setType(3, 0)", 0},
+              {2, 119, nullptr, ".setType(2, 0)", 0},
+              {3, 131, nullptr, nullptr, 0},  // stroked as a note: no dimension of its own to fill
+              {9, 131, nullptr, ".setIdentifier(\"note identifier\", 0)", 0},
+              {27, 131, nullptr, ".setIdentifier(\"note identifier\", 0)", 0},
+              {10, 122, nullptr, nullptr, 0},  // no linked semantic entity
+              {11, 123, nullptr, ".setIndividuallyApplied(1, 0)", 0},
+              {12, 124, nullptr, ".setMovable(0, 0)", 0},
+              {14, 121, nullptr, ".setInvertText(0, 1)", 0},
+              {15, 125, "writeWeldPMI", nullptr, -1},
+              {26, 126, "writeWeldPMI", nullptr, -1},
+              {25, 126, nullptr, nullptr, 0},
+              {8, 137, nullptr, nullptr, -1}};
   for (const row& r : rows) {
     SetUp();
     testsupport::run_log_capture log;
@@ -101,6 +102,10 @@ TEST_F(PmiEntry, EachKindGoesToItsWriter) {
           << r.dim_type << log.str();
     }
     EXPECT_EQ(log.has("not available in this build"), r.writer != nullptr) << r.dim_type << log.str();
+    const std::string dump = jtk_dump();
+    if (r.mark) {
+      EXPECT_NE(dump.find(r.mark), std::string::npos) << r.dim_type << dump;
+    }
     // The slot names the entity unless its writer failed.
     const bool written = r.writer == nullptr;
     EXPECT_EQ(block.slots[id].id, written ? kNode : 800 + id) << r.dim_type;
@@ -137,9 +142,10 @@ TEST_F(PmiEntry, AStrokedAnnotationWithALinkIsWrittenOnceWithItsLinkedContent) {
   writePMIEntity(part, &block, id);
   EXPECT_EQ(part->numPMIEntities(JtkPMI_ENTITY), 1);
   EXPECT_EQ(pmi_type(0), 119);
-  EXPECT_TRUE(log.has("ERROR: putPMIDimension - not available in this build (gco id " + std::to_string(id) +
-                      ", linked 57)\n"))
+  // Slot 57 holds no dimension2: the dimension writer completes nothing.
+  EXPECT_TRUE(log.has("PMI " + std::to_string(id) + " - no dimension2 at GCO_ID = 57, nothing completed\n"))
       << log.str();
+  EXPECT_EQ(jtk_dump().find(".setDimensionLeadingZero("), std::string::npos);
   EXPECT_TRUE(log.has("DIM2 [" + std::to_string(id) + "] - has linked semantic data id =57\n"));
 }
 
@@ -174,14 +180,14 @@ TEST_F(PmiEntry, StrokedAnnotationsWithoutGraphicsOrRemovedAreSkipped) {
   EXPECT_EQ(part->numPMIEntities(JtkPMI_ENTITY), 0);
   EXPECT_TRUE(log.has("skip PMI ID " + std::to_string(removed) + " - neg he_id\n")) << log.str();
   EXPECT_TRUE(log.has("skip PMI ID " + std::to_string(empty) + " - no Graphic\n"));
-  // A semantic note without graphics goes to the note writer alone.
+  // A semantic note without graphics goes to the note writer alone, which makes its note.
   gco::dimension2* note = dim2::make(9);
   const int bare = add_entity(&block, GCO_DIMENSION2, 'n', note, 67);
-  EXPECT_EQ(writePMIEntity(part, &block, bare), -1);
+  EXPECT_EQ(writePMIEntity(part, &block, bare), 0);
   EXPECT_TRUE(log.has("Semantic PMI ID " + std::to_string(bare) + " - no Graphic\n"));
   EXPECT_TRUE(log.has("PMI " + std::to_string(bare) + " no graphics - so no PMI-GEOM assocations needed !\n"));
-  EXPECT_TRUE(log.has("ERROR: putPMINote - not available in this build"));
-  EXPECT_EQ(part->numPMIEntities(JtkPMI_ENTITY), 0);
+  ASSERT_EQ(part->numPMIEntities(JtkPMI_ENTITY), 1);
+  EXPECT_EQ(pmi_type(0), 131);
 }
 
 TEST_F(PmiEntry, SemanticOnlyWritesNotesAlone) {
@@ -193,10 +199,9 @@ TEST_F(PmiEntry, SemanticOnlyWritesNotesAlone) {
   EXPECT_FALSE(log.has("not available in this build")) << log.str();
   const int text = annotation(9);
   writePMIEntity(part, &block, text);
-  EXPECT_TRUE(log.has("ERROR: putPMINote - not available in this build (gco id " + std::to_string(text) +
-                      ", linked 0)\n"))
-      << log.str();
-  EXPECT_EQ(part->numPMIEntities(JtkPMI_ENTITY), 0);
+  ASSERT_EQ(part->numPMIEntities(JtkPMI_ENTITY), 1);
+  EXPECT_EQ(pmi_type(0), 131);
+  EXPECT_TRUE(log.has("PMI NOTE entity validity 1\n")) << log.str();
   EXPECT_EQ(block.slots[text].id, 800 + text);
 }
 

@@ -504,7 +504,7 @@ namespace {
 TEST(JtExportSeeds, EverySeedRunsThroughTheExport) {
   install_layer_services();
   for (const char* name : {"every_type.gco", "points.gco", "box.gco", "at_type_fields.gco", "at_type_numbers.gco",
-                           "at_type_dittos.gco", "pmi_note.gco"}) {
+                           "at_type_dittos.gco", "pmi_note.gco", "pmi_fcf.gco", "pmi_target.gco"}) {
     SCOPED_TRACE(name);
     reset_options();
     reset_run_state();

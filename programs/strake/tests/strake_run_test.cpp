@@ -187,6 +187,25 @@ TEST(StrakeRun, MasterSplitGivesTheGeomNodeAndItsScaledInstance) {
   EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,box\n");
 }
 
+TEST(StrakeRun, ADimensionALinkedFrameAndADatumTargetGetTheirSemanticValues) {
+  scratch_dir tmp;
+  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/";
+  testsupport::write_file(tmp.file("pmi_kinds.gco"), read_file(sample + "pmi_kinds.gco"));
+  strake_run r = run_strake(tmp, {"pmi_kinds.gco", "pmi_kinds", "wr_ref_planes", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  EXPECT_FALSE(has(r.log, "not available in this build")) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
+  const std::string dump = read_file(tmp.file("pmi_kinds.jtdump"));
+  // The frame's compartment comes from its linked semantic record: 0.05 with a diameter
+  // zone and the M modifier, datums A, B and C.
+  EXPECT_TRUE(has(dump, ".setValue(\"0.05\", 0)")) << dump;
+  EXPECT_TRUE(has(dump, ".setLabel(\"C\", 0)"));
+  EXPECT_TRUE(has(dump, ".setDiameter(10, 0)"));
+  EXPECT_TRUE(has(dump, ".setToleranceDisplay(4, 0)"));
+  EXPECT_EQ(dump, read_file(sample + "pmi_kinds.jtdump"));
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,pmi_kinds\n");
+}
+
 TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
   scratch_dir tmp;
   make_box_gco(tmp);
