@@ -1,5 +1,6 @@
 #include "jt/geometry/jt_run_tables.h"
 
+#include "jt/geometry/jt_brep_topology.h"
 #include "jt/geometry/jt_recorders.h"
 
 jt_run_values jt_run;
@@ -17,4 +18,5 @@ void reset_jt_run_values() {
   // The B-rep writers record their pairs in this run's table.
   jt_recorders.add_mapping_pair = add_part_mapping_pair;
   free_kept_gco_records();
+  reset_jt_brep_topology();
 }

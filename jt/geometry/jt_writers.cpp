@@ -63,15 +63,6 @@ int split_master_geom(gco_block*, const char*, int) {
 }
 int relabel_solids_for_tess(gco_block*, int) { return jt_writer_not_built("relabel_solids_for_tess", -1); }
 
-JtkRegion* WR_Solid_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
-  return none<JtkRegion>("WR_Solid_to_JT", id, status);
-}
-JtkRegion* WR_Primsol_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
-  return none<JtkRegion>("WR_Primsol_to_JT", id, status);
-}
-JtkRegion* WR_Surface_to_JT(gco_block*, int id, int* status, JtkRegion*, int) {
-  return none<JtkRegion>("WR_Surface_to_JT", id, status);
-}
 void WR_Bsolid_to_XT(gco_block*, int id, int* status, JtkPart*, int) { fail("WR_Bsolid_to_XT", id, status); }
 void WR_Osol_to_XT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Osol_to_XT", id, status); }
 void WR_Surface_to_XT(gco_block*, int id, int* status, JtkPart*) { fail("WR_Surface_to_XT", id, status); }

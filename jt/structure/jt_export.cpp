@@ -9,6 +9,7 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/geometry_services.h"
+#include "jt/geometry/jt_recorders.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/generic_gco_manager.h"
 #include "jt/pmi/material_table.h"
@@ -80,6 +81,10 @@ void geometry_extents(gco_block* block, double box[6]) {
 int put_gco_block_dmtk(const char* output_name, gco_block* block) {
   reset_jt_run_values();
   reset_jt_materials();
+  jt_recorders.face_material = [](gco_block* b, int id, JtkMaterial** m, const void* f) {
+    int index = -1;
+    return get_entity_material(b, id, m, f, 0, &index);
+  };
   reset_material_table();
   reset_selection_set_list();
   int failures = 0;

@@ -200,8 +200,6 @@ TEST_F(JtExport, EachTypeReachesItsWriterUnderEveryBrepTypeAndCollapseMode) {
   const dispatch_case cases[] = {
       {2, 1, GCO_BSOLID, "WR_Bsolid_to_XT"},     {2, 3, GCO_OSOLID, "WR_Osol_to_XT"},
       {2, 3, GCO_PSURFACE, "WR_Surface_to_XT"},  {2, 0, GCO_PSOL, "WR_Primsol_to_XT"},
-      {0, 3, GCO_BSOLID, "WR_Solid_to_JT"},      {1, 4, GCO_OSOLID, "WR_Solid_to_JT"},
-      {0, 1, GCO_PSURFACE, "WR_Surface_to_JT"},  {1, 3, GCO_PSOL, "WR_Primsol_to_JT"},
       {2, 3, GCO_FSOL, "WR_Fsol_to_JT"},         {0, 0, GCO_FSOL2, "WR_Fsol2_to_JT"},
       {2, 3, GCO_POINT, "WR_Points_to_JT"},      {2, 0, GCO_POINT, "WR_Points_to_JT"},
       {2, 1, GCO_VIEW_3D, "captureModelView"},
