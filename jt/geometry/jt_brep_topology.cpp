@@ -57,8 +57,13 @@ struct topology_state {
   int face_id_counter = -1;  // unset until the first generated id
   int source_surface = -1;
   gco_block* source_block = nullptr;
-  // Surfaces converted for JT, by block and id: the faces whose uv curves lie on the new form.
-  std::map<std::pair<const gco_block*, int>, std::set<int>> current;
+  // Surfaces converted for JT, by block and id: the record made, and the faces whose uv
+  // curves lie on it. An entry whose record is no longer the slot's is stale.
+  struct converted {
+    const void* record = nullptr;
+    std::set<int> faces;
+  };
+  std::map<std::pair<const gco_block*, int>, converted> current;
 };
 topology_state st;
 
@@ -214,6 +219,24 @@ double dist(const double a[3], const double b[3]) {
 void forget_block(const gco_block* block) {
   for (auto it = st.current.begin(); it != st.current.end();)
     it = it->first.first == block ? st.current.erase(it) : std::next(it);
+}
+
+// Steps after the surface is set: the curves made again when asked, the surface extended
+// for an extrapolated face, and normalised again when that took it out of 0..1.
+int finish_face_surface(gco_block* block, int face_id, int sid, bool regen) {
+  int result = 0;
+  if (regen) {
+    result = regenerate(block, face_id);
+    if (result == -1 && block->slots[face_id].id == kFaceUndefined) return -1;
+  }
+  if (extend_surface_for_trim(block->slots, block->capacity, &block->count, face_id) != 0) return result;
+  gco::psurface* now = gco_record_of<gco::psurface>(block, sid, GCO_PSURFACE);
+  if (!now || box_in_unit_square(now)) return result;
+  normalise_psurface_knots(now);
+  snap_psurface_end_knots(now);
+  const int r = regenerate(block, face_id);
+  if (r == 0) return 0;
+  return block->slots[face_id].id == kFaceUndefined ? -1 : r;
 }
 
 }  // namespace
@@ -402,8 +425,12 @@ int prepare_face_surface(gco_block* block, int face_id) {
 
   const auto key = std::make_pair(static_cast<const gco_block*>(block), sid);
   auto known = st.current.find(key);
+  if (known != st.current.end() && known->second.record != ss->record) {
+    st.current.erase(known);
+    known = st.current.end();
+  }
   // Another face converted this surface: this face's curves still lie on the old form.
-  bool regen = known != st.current.end() && !known->second.count(face_id);
+  bool regen = known != st.current.end() && !known->second.faces.count(face_id);
   const int type = gco_slot_type(block, sid);
   gco::psurface* work = nullptr;
   if (type == GCO_PSURFACE) {
@@ -426,30 +453,17 @@ int prepare_face_surface(gco_block* block, int face_id) {
   } else {
     return -1;
   }
-  if (regen || known == st.current.end()) {
-    if (known == st.current.end() && (type != GCO_PSURFACE || regen)) st.current[key] = {};
-    known = st.current.find(key);
-  }
+  if (known == st.current.end() && type != GCO_PSURFACE) known = st.current.emplace(key, topology_state::converted{}).first;
   retire_record(ss);
   if (normalise_psurface_knots(work) == 1) regen = true;
   snap_psurface_end_knots(work);
   ss->record = work;
   ss->header->type = GCO_PSURFACE;
-  if (known != st.current.end()) known->second.insert(face_id);
+  if (known != st.current.end()) known->second.faces.insert(face_id);
 
-  int result = 0;
-  if (regen) {
-    result = regenerate(block, face_id);
-    if (result == -1 && block->slots[face_id].id == kFaceUndefined) return -1;
-  }
-  if (extend_surface_for_trim(block->slots, block->capacity, &block->count, face_id) != 0) return result;
-  gco::psurface* now = gco_record_of<gco::psurface>(block, sid, GCO_PSURFACE);
-  if (!now || box_in_unit_square(now)) return result;
-  normalise_psurface_knots(now);
-  snap_psurface_end_knots(now);
-  const int r = regenerate(block, face_id);
-  if (r == 0) return 0;
-  return block->slots[face_id].id == kFaceUndefined ? -1 : r;
+  const int result = finish_face_surface(block, face_id, sid, regen);
+  if (known != st.current.end()) known->second.record = block->slots[sid].record;
+  return result;
 }
 
 JtkFace* WR_Face_to_JT(gco_block* block, int face_id, int part_node_id) {

@@ -1,0 +1,319 @@
+// JT B-rep topology of GCO solids, faces and standalone surfaces: read back from the JT
+// stand-in's dump, rebuilt by Open CASCADE (each face valid, its area the closed form) and
+// sampled (every coedge's UV curve on its JT surface lies on its JT edge).
+
+#include "jt/geometry/jt_brep_topology.h"
+
+#include <gtest/gtest.h>
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/options.h"
+#include "framework/run_log.h"
+#include "framework/run_state.h"
+#include "gco/entity_header.h"
+#include "gco/records/conic.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/cylinder.h"
+#include "gco/records/plane.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/point.h"
+#include "gco/records/string.h"
+#include "gco/records/vertex.h"
+#include "gco/slot_access.h"
+#include "gco/typed_attributes.h"
+#include "jt/geometry/jt_recorders.h"
+#include "jt/geometry/jt_run_tables.h"
+#include "jt/geometry/jt_writers.h"
+#include "platform/jt/jtk.h"
+#include "platform/jt/standin.h"
+#include "support/face_fixtures.h"
+#include "support/jt_dump_geometry.h"
+#include "support/jt_dump_topology.h"
+#include "support/solid_fixtures.h"
+#include "testsupport/run_log_capture.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kNode = 7;
+// Fitting tolerance of the uv curves made again on a face's new surface.
+constexpr double kUvFitTol = 5e-5;
+
+using facefix::add_entity;
+using facefix::fixture_block;
+
+struct recorded {
+  int he_id, kind, node;
+};
+std::vector<std::pair<int, int>> pairs;
+std::vector<recorded> members;
+
+struct Topology : ::testing::Test {
+  jt_recorders_rec saved = jt_recorders;
+  jt_options_rec saved_options = jt_options;
+  fixture_block fb;
+  gco_block* b = &fb.b;
+  void SetUp() override {
+    jtk_reset();
+    reset_jt_run_values();
+    reset_run_state();
+    pairs.clear();
+    members.clear();
+    jt_recorders.add_mapping_pair = [](int he, int node) { pairs.push_back({he, node}); };
+    jt_recorders.add_to_selection_sets = [](const attributes*, int id, int kind, int node) {
+      members.push_back({id, kind, node});
+      return 0;
+    };
+    jt_recorders.face_material = nullptr;
+  }
+  void TearDown() override {
+    jt_recorders = saved;
+    jt_options = saved_options;
+    reset_jt_run_values();
+    reset_run_state();
+    jtk_reset();
+  }
+  gco::face* face(int id) { return static_cast<gco::face*>(b->slots[id].record); }
+};
+
+// Largest distance of the coedge's UV curve, carried onto its face's JT surface, from the
+// JT edge's XYZ curve.
+double coedge_gap(const jttopo::face& f, const jttopo::coedge& c, const std::vector<jtdump::nurbs>& all) {
+  Handle(Geom_BSplineSurface) s = jtdump::occt_surface(*jttopo::geometry(all, f.surface));
+  Handle(Geom2d_BSplineCurve) uv = jtdump::occt_uv_curve(*jttopo::geometry(all, c.uv));
+  Handle(Geom_BSplineCurve) e = jtdump::occt_curve(*jttopo::geometry(all, c.xyz));
+  double worst = 0;
+  for (int i = 0; i <= 16; ++i) {
+    const double t = uv->FirstParameter() + (uv->LastParameter() - uv->FirstParameter()) * i / 16;
+    const gp_Pnt2d q = uv->Value(t);
+    const gp_Pnt p = s->Value(q.X(), q.Y());
+    GeomAPI_ProjectPointOnCurve proj(p, e);
+    double d = proj.NbPoints() ? proj.LowerDistance() : 1e9;
+    d = std::min({d, p.Distance(e->StartPoint()), p.Distance(e->EndPoint())});
+    worst = std::max(worst, d);
+  }
+  return worst;
+}
+
+double face_area(const TopoDS_Face& f) {
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(f, g, 1e-9);
+  return std::fabs(g.Mass());
+}
+
+TEST_F(Topology, CubeAndCylinderRebuildAsValidFacesWithClosedFormAreas) {
+  const double r = 0.75, h = 2.0;
+  struct {
+    const char* name;
+    solidfix::solid_fixture fx;
+    std::vector<double> areas, tols;  // ascending
+  } cases[] = {
+      {"cube", solidfix::add_cube(b, 1.0), std::vector<double>(6, 1.0), std::vector<double>(6, 1e-9)},
+      // A disc's rim is a fitted uv curve: its area is good to the fit along the rim.
+      {"cylinder", solidfix::add_upright_cylinder(b, r, h, solidfix::surface_form::analytic),
+       {kPi * r * r, kPi * r * r, 2 * kPi * r * h}, {2 * kPi * r * kUvFitTol, 2 * kPi * r * kUvFitTol, 1e-6}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(c.fx.solid, 0);
+    jtk_reset();
+    pairs.clear();
+    members.clear();
+    // The GCO uses before the writer changes anything.
+    std::vector<std::vector<int>> edge_he, dirs;
+    std::vector<int> dirn;
+    for (int fid : c.fx.faces) {
+      const gco::face* f = face(fid);
+      std::vector<int> he, d;
+      for (int k = 0; k < face_edge_use_count(f); ++k) {
+        he.push_back(f->edgeptr[k] > 0 ? b->slots[f->edgeptr[k]].id : -1);
+        d.push_back(f->direction[k]);
+      }
+      edge_he.push_back(he);
+      dirs.push_back(d);
+      dirn.push_back(f->dirn);
+    }
+    int status = -5;
+    JtkRegion* region = WR_Solid_to_JT(b, c.fx.solid, &status, nullptr, kNode);
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(status, 0);
+    const std::string dump = jtk_dump();
+    const auto all = jtdump::geometry_of(dump);
+    const auto regions = jttopo::regions_of(dump);
+    ASSERT_EQ(regions.size(), 1u);
+    ASSERT_EQ(regions[0].shells.size(), 1u);
+    const auto& faces = regions[0].shells[0].faces;
+    ASSERT_EQ(faces.size(), c.fx.faces.size());
+    std::vector<double> got;
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const auto& f = faces[i];
+      EXPECT_EQ(f.id, b->slots[c.fx.faces[i]].id);
+      EXPECT_EQ(f.reversed, dirn[i] < 0);
+      ASSERT_EQ(f.loops.size(), 1u);
+      EXPECT_EQ(f.loops[0].type, 1);
+      ASSERT_EQ(f.loops[0].coedges.size(), edge_he[i].size());
+      for (size_t k = 0; k < edge_he[i].size(); ++k) {
+        const auto& ce = f.loops[0].coedges[k];
+        EXPECT_EQ(ce.edge_id, edge_he[i][k]);
+        EXPECT_EQ(ce.sense, dirs[i][k]);
+        // Within the fitting tolerance of the uv curves made on the JT surface.
+        EXPECT_LT(coedge_gap(f, ce, all), kUvFitTol) << "face " << i << " use " << k;
+      }
+      TopoDS_Face of;
+      std::string why;
+      ASSERT_TRUE(jttopo::occt_face(f, all, &of, &why)) << why;
+      EXPECT_TRUE(BRepCheck_Analyzer(of).IsValid()) << "face " << i;
+      got.push_back(face_area(of));
+    }
+    std::sort(got.begin(), got.end());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.areas[i], c.tols[i]);
+    // Every face and every edge use recorded with the part's node; the body once.
+    std::set<int> face_pairs;
+    for (auto [he, node] : pairs) {
+      EXPECT_EQ(node, kNode);
+      face_pairs.insert(he);
+    }
+    for (size_t i = 0; i < faces.size(); ++i) EXPECT_TRUE(face_pairs.count(faces[i].id));
+    int bodies = 0;
+    for (const auto& m : members) bodies += m.kind == JT_BODY_MEMBER_KIND && m.he_id == b->slots[c.fx.solid].id;
+    EXPECT_EQ(bodies, 1);
+  }
+}
+
+// Hand-made topology: vertices, edges on strings and arcs, faces with their uv curves.
+int vtx(gco_block* b, double x, double y, double z) {
+  const double p[3] = {x, y, z};
+  return add_entity(b, GCO_VERTEX, 'g', create_vertex(2300, p, 0, 0, nullptr));
+}
+int edge_on(gco_block* b, int type, void* curve, int v0, int v1) {
+  const int c = add_entity(b, type, 'g', curve);
+  gco::edge* e = create_edge(0);
+  e->curvid = c;
+  e->nface = 1;
+  e->vertid[0] = v0;
+  e->vertid[1] = v1;
+  return add_entity(b, GCO_EDGE, 'g', e);
+}
+gco::string* seg(const gco::vertex* a, const gco::vertex* c) {
+  const double pts[6] = {a->org[0], a->org[1], a->org[2], c->org[0], c->org[1], c->org[2]};
+  return create_string({{301, 2, pts}});
+}
+int line_edge(gco_block* b, int v0, int v1) {
+  return edge_on(b, GCO_STRING,
+                 seg(static_cast<gco::vertex*>(b->slots[v0].record), static_cast<gco::vertex*>(b->slots[v1].record)),
+                 v0, v1);
+}
+// Arc of the unit circle about (0, 0, z) from a0 to a1.
+int arc_edge(gco_block* b, double z, double a0, double a1, int v0, int v1) {
+  const double c[3] = {0, 0, z}, I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  return edge_on(b, GCO_CONIC, create_conic(200, c, 1.0, a0, a1, I), v0, v1);
+}
+gco::pcurve* uv_line(double u0, double v0, double u1, double v1) {
+  const double pts[8] = {u0, v0, 0.0, 1.0, u1, v1, 0.0, 1.0};
+  const double knots[2] = {0.0, 1.0};
+  const double origin[3] = {0.0, 0.0, 0.0};
+  const double ext[2] = {0.0, 1.0};
+  return create_pcurve(702, 1, 2, pts, knots, origin, 0, ext, 0, 0, 0, 1, 0);
+}
+struct use {
+  int edge, dir;
+  double u0, v0, u1, v1;
+};
+int add_face(gco_block* b, int surface, const std::vector<std::vector<use>>& loops, int dirn = 1) {
+  int n = 0;
+  for (const auto& l : loops) n += static_cast<int>(l.size());
+  gco::face* f = create_face(2100, 0, surface, static_cast<int>(loops.size()), n, dirn);
+  int k = 0;
+  for (size_t i = 0; i < loops.size(); ++i) {
+    f->nedges[i] = static_cast<int>(loops[i].size());
+    for (const use& u : loops[i]) {
+      f->edgeptr[k] = u.edge;
+      f->direction[k] = u.dir;
+      f->edgecurve[k++] = uv_line(u.u0, u.v0, u.u1, u.v1);
+    }
+  }
+  return add_entity(b, GCO_FACE, 'g', f);
+}
+int add_sheet(gco_block* b, const std::vector<int>& faces) {
+  const int32_t nf[1] = {static_cast<int32_t>(faces.size())};
+  const int id = add_entity(b, GCO_OSOLID, 'n', create_bsolid(2400, 1, 1, nf, faces.data()));
+  for (int f : faces) static_cast<gco::face*>(b->slots[f].record)->solid = id;
+  return id;
+}
+// A square face [u0, u0 + 1] x [v0, v0 + 1] on the plane z = 0 (uv = xy).
+int square_on_plane(gco_block* b, int plane, double u0, double v0) {
+  const int a = vtx(b, u0, v0, 0), c = vtx(b, u0 + 1, v0, 0), d = vtx(b, u0 + 1, v0 + 1, 0), e = vtx(b, u0, v0 + 1, 0);
+  const int e0 = line_edge(b, a, c), e1 = line_edge(b, c, d), e2 = line_edge(b, d, e), e3 = line_edge(b, e, a);
+  return add_face(b, plane, {{{e0, 1, u0, v0, u0 + 1, v0},
+                              {e1, 1, u0 + 1, v0, u0 + 1, v0 + 1},
+                              {e2, 1, u0 + 1, v0 + 1, u0, v0 + 1},
+                              {e3, 1, u0, v0 + 1, u0, v0}}});
+}
+
+// Every coedge of every face within tol of its edge; the faces' surfaces.
+std::vector<jtdump::nurbs> check_faces_on_edges(const std::string& dump, size_t faces, double tol) {
+  const auto all = jtdump::geometry_of(dump);
+  const auto regions = jttopo::regions_of(dump);
+  std::vector<jtdump::nurbs> surfaces;
+  EXPECT_EQ(regions.size(), 1u);
+  if (regions.size() != 1 || regions[0].shells.size() != 1) return surfaces;
+  EXPECT_EQ(regions[0].shells[0].faces.size(), faces);
+  for (const auto& f : regions[0].shells[0].faces) {
+    for (const auto& l : f.loops)
+      for (const auto& c : l.coedges) EXPECT_LT(coedge_gap(f, c, all), tol) << "face " << f.id;
+    surfaces.push_back(*jttopo::geometry(all, f.surface));
+  }
+  return surfaces;
+}
+
+TEST_F(Topology, OneSurfaceHoldsEveryFaceOnIt) {
+  // With no_fixup_face too: the later face's curves are made again on the converted surface.
+  for (int fixup : {1, 0}) {
+    SCOPED_TRACE(fixup);
+    jt_options.fixup_face = fixup;
+    jtk_reset();
+    fixture_block local;
+    gco_block* b = &local.b;
+    // Two squares with disjoint uv boxes on one plane.
+    const double org[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Y[3] = {0, 1, 0};
+    const int plane = add_entity(b, GCO_PLANE, 'g', create_plane(2500, 0, 0, 1, 0, org, X, Y));
+    const int fa = square_on_plane(b, plane, 0, 0), fb = square_on_plane(b, plane, 2, 0.5);
+    const int sheet = add_sheet(b, {fa, fb});
+    int status = -5;
+    ASSERT_NE(WR_Solid_to_JT(b, sheet, &status, nullptr, kNode), nullptr);
+    auto surfaces = check_faces_on_edges(jtk_dump(), 2, 1e-7);
+    ASSERT_EQ(surfaces.size(), 2u);
+    EXPECT_EQ(surfaces[0].points, surfaces[1].points);
+
+    // Two half faces on one cylinder (radius 1 about the z axis, height 0..1).
+    jtk_reset();
+    const double x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+    const int cyl = add_entity(b, GCO_CYLINDER, 'g', create_cylinder(3000, 1.0, org, x, z));
+    const int p0 = vtx(b, 1, 0, 0), q0 = vtx(b, -1, 0, 0), p1 = vtx(b, 1, 0, 1), q1 = vtx(b, -1, 0, 1);
+    const int lo_a = arc_edge(b, 0, 0, kPi, p0, q0), lo_b = arc_edge(b, 0, kPi, 2 * kPi, q0, p0);
+    const int hi_a = arc_edge(b, 1, 0, kPi, p1, q1), hi_b = arc_edge(b, 1, kPi, 2 * kPi, q1, p1);
+    const int at0 = line_edge(b, p0, p1), atpi = line_edge(b, q0, q1);
+    const int ha = add_face(b, cyl, {{{lo_a, 1, 0, 0, 0, kPi}, {atpi, 1, 0, kPi, 1, kPi}, {hi_a, -1, 1, kPi, 1, 0},
+                                      {at0, -1, 1, 0, 0, 0}}});
+    const int hb = add_face(b, cyl, {{{lo_b, 1, 0, kPi, 0, 2 * kPi}, {at0, 1, 0, 2 * kPi, 1, 2 * kPi},
+                                      {hi_b, -1, 1, 2 * kPi, 1, kPi}, {atpi, -1, 1, kPi, 0, kPi}}});
+    const int band = add_sheet(b, {ha, hb});
+    ASSERT_NE(WR_Solid_to_JT(b, band, &status, nullptr, kNode), nullptr);
+    surfaces = check_faces_on_edges(jtk_dump(), 2, 1e-7);
+    ASSERT_EQ(surfaces.size(), 2u);
+    EXPECT_EQ(surfaces[0].points, surfaces[1].points);
+  }
+}
+
+}  // namespace
