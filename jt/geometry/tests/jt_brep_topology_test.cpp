@@ -87,6 +87,12 @@ struct Topology : ::testing::Test {
   gco::face* face(int id) { return static_cast<gco::face*>(b->slots[id].record); }
 };
 
+int count_of_text(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 // Largest distance of the coedge's UV curve, carried onto its face's JT surface, from the
 // JT edge's XYZ curve.
 double coedge_gap(const jttopo::face& f, const jttopo::coedge& c, const std::vector<jtdump::nurbs>& all) {
@@ -314,6 +320,105 @@ TEST_F(Topology, OneSurfaceHoldsEveryFaceOnIt) {
     ASSERT_EQ(surfaces.size(), 2u);
     EXPECT_EQ(surfaces[0].points, surfaces[1].points);
   }
+}
+
+// The shell's faces in the dump (one region, one shell).
+std::vector<jttopo::face> shell_faces(const std::string& dump) {
+  const auto regions = jttopo::regions_of(dump);
+  if (regions.size() != 1 || regions[0].shells.size() != 1) return {};
+  return regions[0].shells[0].faces;
+}
+
+TEST_F(Topology, FacesThatCannotBeMadeAreLeftOutAndReported) {
+  const double org[3] = {0, 0, 0}, X[3] = {1, 0, 0}, Y[3] = {0, 1, 0};
+  const int plane = add_entity(b, GCO_PLANE, 'g', create_plane(2500, 0, 0, 1, 0, org, X, Y));
+  const int good = square_on_plane(b, plane, 0, 0);
+  // No uv curves, and an edge whose curve is a point: every rung fails.
+  const int ladder = square_on_plane(b, plane, 2, 0);
+  gco::face* f = face(ladder);
+  for (int k = 0; k < face_edge_use_count(f); ++k) free_pcurve(&f->edgecurve[k]);
+  static_cast<gco::edge*>(b->slots[f->edgeptr[0]].record)->curvid = add_entity(b, GCO_POINT, 'g', create_point(0));
+  // A face whose surface is no surface at all.
+  const int unknown = square_on_plane(b, plane, 4, 0);
+  face(unknown)->surfid = add_entity(b, GCO_POINT, 'g', create_point(0));
+  const int sheet = add_sheet(b, {good, ladder, unknown});
+  testsupport::run_log_capture log;
+  int status = -5;
+  ASSERT_NE(WR_Solid_to_JT(b, sheet, &status, nullptr, kNode), nullptr);
+  EXPECT_EQ(status, 0);
+  const auto faces = shell_faces(jtk_dump());
+  ASSERT_EQ(faces.size(), 1u) << log.str();
+  EXPECT_EQ(faces[0].id, b->slots[good].id);
+  const std::string id = std::to_string(ladder);
+  for (const char* tol : {"1e-6", "1e-4", "1e-2"})
+    EXPECT_TRUE(log.has("failed to generate face " + id + " curves tol " + tol + " mm \n")) << log.str();
+  EXPECT_TRUE(log.has("Unable to make 2D curves omit face " + id + "\n"));
+  EXPECT_FALSE(log.has("successfully generated face"));
+  EXPECT_EQ(run_status.write_status, 1);  // from the face on no surface
+}
+
+TEST_F(Topology, DegenerateUsesTakeTheirVertexFromTheirOwnLoop) {
+  solidfix::solid_fixture cube = solidfix::add_cube(b, 1.0);
+  ASSERT_GE(cube.solid, 0);
+  // The faces lie on a NURBS patch on 0..1 and keep their uv curves as given: a point use
+  // whose neighbours meet would otherwise be taken out of its loop when curves are made.
+  ASSERT_EQ(prepare_face_surface(b, cube.faces[2]), 0);
+  reset_jt_brep_topology();
+  jt_options.fixup_face = 0;
+  const gco::face* src = face(cube.faces[2]);
+  ASSERT_EQ(face_edge_use_count(src), 4);
+  // A use of the source face, and a point use at the start of its curve.
+  auto real = [&](int k) {
+    const gco::pcurve* c = src->edgecurve[k];
+    const double u0 = c->points[0] + c->origin[0], v0 = c->points[1] + c->origin[1];
+    const int n = c->npoints - 1;
+    return use{src->edgeptr[k], src->direction[k], u0, v0, c->points[4 * n] + c->origin[0],
+               c->points[4 * n + 1] + c->origin[1]};
+  };
+  auto point = [&](int k) {
+    const use u = real(k);
+    return use{0, 1, u.u0, u.v0, u.u0, u.v0};
+  };
+  auto start_vertex = [&](int k) {
+    const auto* e = static_cast<gco::edge*>(b->slots[src->edgeptr[k]].record);
+    const int v = src->direction[k] < 0 ? e->vertid[1] : e->vertid[0];
+    return static_cast<gco::vertex*>(b->slots[v].record)->org;
+  };
+  const int plane = src->surfid;
+  const int two_first = add_face(b, plane, {{point(0), point(0), real(0), real(1), real(2), real(3)}});
+  const int inner = add_face(b, plane, {{real(0), real(1), real(2), real(3)}, {point(1), real(1), real(2), real(3), real(0)}});
+  const int lone = add_face(b, plane, {{real(0), real(1), real(2), real(3)}, {point(0)}});
+  const int sheet = add_sheet(b, {two_first, inner, lone});
+  testsupport::run_log_capture log;
+  progress_log.debug = 1;
+  int status = -5;
+  ASSERT_NE(WR_Solid_to_JT(b, sheet, &status, nullptr, kNode), nullptr);
+  const std::string dump = jtk_dump();
+  const auto all = jtdump::geometry_of(dump);
+  const auto faces = shell_faces(dump);
+  ASSERT_EQ(faces.size(), 2u) << log.str();
+  // Two point uses before an edge: one degenerate edge at that edge's start, one coedge fewer.
+  ASSERT_EQ(faces[0].loops[0].coedges.size(), 5u);
+  EXPECT_EQ(count_of_text(log.str(), "SKIP next NON degenerate edge index "), 1);
+  auto degenerate_at = [&](const jttopo::coedge& c, const double* p) {
+    const jtdump::nurbs* n = jttopo::geometry(all, c.xyz);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->curve_kind, 8);
+    EXPECT_EQ(c.edge_id, -1);
+    ASSERT_EQ(n->points.size(), 6u);
+    for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(n->points[k], p[k % 3]);
+  };
+  degenerate_at(faces[0].loops[0].coedges[0], start_vertex(0));
+  // The inner loop's point use takes the start of the next use in that loop, not the end of
+  // the outer loop (which is the start of use 0).
+  ASSERT_EQ(faces[1].loops.size(), 2u);
+  EXPECT_EQ(faces[1].loops[1].type, 2);
+  degenerate_at(faces[1].loops[1].coedges[0], start_vertex(1));
+  // A point use alone in its loop has nothing to look back to.
+  EXPECT_TRUE(log.has("unable to look back for NON degenerate edge face " + std::to_string(lone) + "\n"));
+  EXPECT_TRUE(log.has("unable find vertex for degenerate edge - omit face\n"));
+  // Nothing of the faces left out stays behind: the region alone is held by no one yet.
+  EXPECT_NE(jtk_session_report().find("loose entities 1\n  Region #"), std::string::npos) << jtk_session_report();
 }
 
 }  // namespace
