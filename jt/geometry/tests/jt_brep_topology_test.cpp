@@ -28,9 +28,14 @@
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/psol.h"
+#include "gco/records/psol_subrecords.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
+#include "geometry/surfaces/surface_range.h"
+#include "gco/records/psurface.h"
 #include "gco/typed_attributes.h"
 #include "jt/geometry/jt_recorders.h"
 #include "jt/geometry/jt_run_tables.h"
@@ -136,6 +141,8 @@ TEST_F(Topology, CubeAndCylinderRebuildAsValidFacesWithClosedFormAreas) {
     jtk_reset();
     pairs.clear();
     members.clear();
+    // One face turned against its surface: it alone is reversed.
+    face(c.fx.faces[0])->dirn = -face(c.fx.faces[0])->dirn;
     // The GCO uses before the writer changes anything.
     std::vector<std::vector<int>> edge_he, dirs;
     std::vector<int> dirn;
@@ -165,7 +172,7 @@ TEST_F(Topology, CubeAndCylinderRebuildAsValidFacesWithClosedFormAreas) {
     for (size_t i = 0; i < faces.size(); ++i) {
       const auto& f = faces[i];
       EXPECT_EQ(f.id, b->slots[c.fx.faces[i]].id);
-      EXPECT_EQ(f.reversed, dirn[i] < 0);
+      EXPECT_EQ(f.reversed, dirn[i] < 0) << "face " << i;
       ASSERT_EQ(f.loops.size(), 1u);
       EXPECT_EQ(f.loops[0].type, 1);
       ASSERT_EQ(f.loops[0].coedges.size(), edge_he[i].size());
@@ -419,6 +426,138 @@ TEST_F(Topology, DegenerateUsesTakeTheirVertexFromTheirOwnLoop) {
   EXPECT_TRUE(log.has("unable find vertex for degenerate edge - omit face\n"));
   // Nothing of the faces left out stays behind: the region alone is held by no one yet.
   EXPECT_NE(jtk_session_report().find("loose entities 1\n  Region #"), std::string::npos) << jtk_session_report();
+}
+
+TEST_F(Topology, BrepRangeCountsSolidsOnlyWithBothEnds) {
+  solidfix::solid_fixture cube = solidfix::add_cube(b, 1.0);
+  ASSERT_GE(cube.solid, 0);
+  testsupport::run_log_capture log;
+  progress_log.debug = 1;
+  int status = -5;
+  jt_options.start_brep_range = 2;
+  EXPECT_NE(WR_Solid_to_JT(b, cube.solid, &status, nullptr, kNode), nullptr);
+  EXPECT_NE(WR_Solid_to_JT(b, cube.solid, &status, nullptr, kNode), nullptr);
+  EXPECT_FALSE(log.has("OMIT BREP RANGE"));
+  // The counter starts only now: the first solid is number 1, below the range.
+  jt_options.end_brep_range = 2;
+  EXPECT_EQ(WR_Solid_to_JT(b, cube.solid, &status, nullptr, kNode), nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(log.has("DEBUG OPTION OMIT BREP RANGE 2 - 2 [1]  GCO ID " + std::to_string(cube.solid) + "\n"));
+  EXPECT_NE(WR_Solid_to_JT(b, cube.solid, &status, nullptr, kNode), nullptr);
+  EXPECT_EQ(WR_Solid_to_JT(b, cube.solid, &status, nullptr, kNode), nullptr);
+  EXPECT_TRUE(log.has("[3]  GCO ID "));
+}
+
+TEST_F(Topology, StandaloneSurfaceFacesTakeIdsAboveTheEntityCount) {
+  const double org[3] = {0.5, 0.5, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  const int cyl = add_entity(b, GCO_CYLINDER, 'g', create_cylinder(3000, 1.5, org, x, z));
+  jt_run.initial_entity_count = 40;
+  testsupport::run_log_capture log;
+  int status = -5;
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_NE(WR_Surface_to_JT(b, cyl, &status, nullptr, kNode), nullptr) << log.str();
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(gco_slot_type(b, cyl), GCO_PSURFACE);
+  std::vector<int> ids;
+  for (const auto& r : jttopo::regions_of(jtk_dump()))
+    for (const auto& f : r.shells.at(0).faces) ids.push_back(f.id);
+  EXPECT_EQ(ids, (std::vector<int>{1000041, 1000042}));
+  std::string text;
+  ASSERT_EQ(get_text_attribute(b, cyl, 30304, text), 0);
+  EXPECT_EQ(text, "1000041,1000042");
+  EXPECT_TRUE(log.has("record cad id [1000041] (face) on original surface [" + std::to_string(cyl) + "]\n"));
+  EXPECT_EQ(jt_source_surface_id(), -1);
+  EXPECT_EQ(b->count, cyl + 1);  // the sheet was built aside
+  // Without model views the sheet's face keeps the surface's id.
+  jtk_reset();
+  jt_options.modelviews = 0;
+  ASSERT_NE(WR_Surface_to_JT(b, cyl, &status, nullptr, kNode), nullptr);
+  EXPECT_EQ(jttopo::regions_of(jtk_dump()).at(0).shells.at(0).faces.at(0).id, b->slots[cyl].id);
+  // A surface that cannot become NURBS.
+  const int pt = add_entity(b, GCO_POINT, 'g', create_point(0));
+  EXPECT_EQ(WR_Surface_to_JT(b, pt, &status, nullptr, kNode), nullptr);
+  EXPECT_EQ(status, -1);
+  EXPECT_TRUE(log.has("in converting to NURBS - GCO Surface " + std::to_string(pt) + "\n"));
+}
+
+TEST_F(Topology, PlaneCurvesAreMadeAgainAndUnitNurbsCurvesAreKept) {
+  solidfix::solid_fixture cube = solidfix::add_cube(b, 1.0);
+  ASSERT_GE(cube.solid, 0);
+  jt_options.fixup_face = 0;
+  const int fid = cube.faces[0];
+  const gco::pcurve* before = face(fid)->edgecurve[0];
+  ASSERT_EQ(prepare_face_surface(b, fid), 0);
+  const gco::pcurve* made = face(fid)->edgecurve[0];
+  EXPECT_NE(made, before);
+  const int sid = face(fid)->surfid;
+  ASSERT_EQ(gco_slot_type(b, sid), GCO_PSURFACE);
+  double box[4];
+  psurface_param_box(static_cast<gco::psurface*>(b->slots[sid].record), box);
+  EXPECT_EQ(box[0], 0.0);
+  EXPECT_EQ(box[2], 1.0);
+  // Now a NURBS surface on 0..1: nothing to make again.
+  ASSERT_EQ(prepare_face_surface(b, fid), 0);
+  EXPECT_EQ(face(fid)->edgecurve[0], made);
+}
+
+TEST_F(Topology, ClosureToleranceLeavesOutAFaceWithAGap) {
+  solidfix::solid_fixture cube = solidfix::add_cube(b, 1.0);
+  ASSERT_GE(cube.solid, 0);
+  const int fid = cube.faces[0];
+  gco::pcurve* c = face(fid)->edgecurve[1];
+  // The second use's uv curve moved by 0.002 along the plane's first direction.
+  c->origin[0] += 0.002;
+  free_pcurve_data(&c->cache);
+  testsupport::run_log_capture log;
+  progress_log.debug = 1;
+  const std::string id = std::to_string(fid);
+  jt_options.face_closure_tol = 0.001;
+  EXPECT_EQ(WR_Face_to_JT(b, fid, kNode), nullptr);
+  EXPECT_TRUE(log.has("Error on face " + id + " between uv curves 0 & 1 = 0.002000\n")) << log.str();
+  EXPECT_TRUE(log.has("Error on face " + id + " between uv curves 1 & 2 = 0.002000\n"));
+  EXPECT_TRUE(log.has("end and uv curve end = 0.002000\n"));
+  EXPECT_FALSE(log.has("between curves"));  // the edges themselves meet
+  EXPECT_TRUE(log.has("Face " + id + " not closed (tolerance 0.001000) - omit face\n"));
+  jt_options.face_closure_tol = 0.003;
+  EXPECT_NE(WR_Face_to_JT(b, fid, kNode), nullptr);
+  EXPECT_TRUE(log.has("Face " + id + " is closed (tolerance 0.003000)\n"));
+}
+
+TEST_F(Topology, PrimitiveSolidGoesThroughItsBrep) {
+  const double origin[3] = {1, 2, 3}, x[3] = {0.6, 0.8, 0}, y[3] = {-0.8, 0.6, 0}, z[3] = {0, 0, 1};
+  const double sizes[3] = {2, 1, 0.5};
+  const char* exps[3] = {"a", "b", "c"};
+  gco::psol* p = create_psol(2600, 2);
+  gco::feature_info* fi = create_feature_info(0);
+  p->prim = create_ppipd(2600, fi, origin, x, y, z, sizes, exps, 0.0, "p");
+  free_feature_info(&fi);
+  const int box = add_entity(b, GCO_PSOL, 'n', p);
+  const int count = b->count;
+  testsupport::run_log_capture log;
+  progress_log.debug = 1;
+  int status = -5;
+  ASSERT_NE(WR_Primsol_to_JT(b, box, &status, nullptr, kNode), nullptr) << log.str();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(b->count, count);
+  const std::string dump = jtk_dump();
+  const auto all = jtdump::geometry_of(dump);
+  const auto faces = shell_faces(dump);
+  ASSERT_EQ(faces.size(), 6u);
+  double area = 0;
+  for (const auto& f : faces) {
+    TopoDS_Face of;
+    std::string why;
+    ASSERT_TRUE(jttopo::occt_face(f, all, &of, &why)) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(of).IsValid());
+    area += face_area(of);
+  }
+  EXPECT_NEAR(area, 2 * (2 * 1 + 2 * 0.5 + 1 * 0.5), 1e-9);
+  // A kind with no B-rep of its own.
+  const int bare = add_entity(b, GCO_PSOL, 'n', create_psol(2600, 10));
+  EXPECT_EQ(WR_Primsol_to_JT(b, bare, &status, nullptr, kNode), nullptr);
+  EXPECT_EQ(status, -1);
+  EXPECT_TRUE(log.has("PRIM SOLID : gco sub type [10] not supported\n"));
 }
 
 }  // namespace
