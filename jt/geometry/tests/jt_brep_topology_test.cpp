@@ -43,6 +43,8 @@
 #include "platform/jt/jtk.h"
 #include "platform/jt/standin.h"
 #include "support/face_fixtures.h"
+#include "support/occt_oracle.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/jt_dump_geometry.h"
 #include "support/jt_dump_topology.h"
 #include "support/solid_fixtures.h"
@@ -558,6 +560,43 @@ TEST_F(Topology, PrimitiveSolidGoesThroughItsBrep) {
   EXPECT_EQ(WR_Primsol_to_JT(b, bare, &status, nullptr, kNode), nullptr);
   EXPECT_EQ(status, -1);
   EXPECT_TRUE(log.has("PRIM SOLID : gco sub type [10] not supported\n"));
+}
+
+TEST_F(Topology, DegreeSixteenFaceBecomesBicubic) {
+  // A degree 16 x 3 patch over 0..1 x 0..1, its height a smooth bump.
+  const int nc = 17, nr = 4;
+  std::vector<double> pts;
+  for (int r = 0; r < nr; ++r)
+    for (int c = 0; c < nc; ++c) pts.insert(pts.end(), {c / 16.0 * 4, r / 3.0 * 2, 0.3 * std::sin(0.4 * c) * std::cos(0.7 * r), 1.0});
+  std::vector<double> uk(16, 0.0), vk = {0, 0, 0, 1, 1, 1};
+  uk.insert(uk.end(), 16, 1.0);
+  const double o[3] = {0, 0, 0};
+  gco::psurface* src = oracle::make_psurface('n', 16, 3, nc, nr, pts, uk, vk, o, 0);
+  gco::psurface* keep = copy_psurface(&src);
+  const int id = add_entity(b, GCO_PSURFACE, 'g', src);
+  fixture_block ref;
+  const int rid = add_entity(&ref.b, GCO_PSURFACE, 'g', keep);
+  int status = -5;
+  ASSERT_NE(WR_Surface_to_JT(b, id, &status, nullptr, kNode), nullptr);
+  const std::string dump = jtk_dump();
+  const auto faces = shell_faces(dump);
+  ASSERT_EQ(faces.size(), 1u);
+  const auto all = jtdump::geometry_of(dump);
+  const jtdump::nurbs* n = jttopo::geometry(all, faces[0].surface);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->create.at(0), 3);
+  EXPECT_EQ(n->create.at(1), 3);
+  EXPECT_FALSE(n->over_limit);
+  Handle(Geom_BSplineSurface) jt = jtdump::occt_surface(*n);
+  double worst = 0;
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 20; ++j) {
+      const double uv[2] = {i / 20.0, j / 20.0};
+      double p[3];
+      ASSERT_EQ(eval_surface_points(&ref.b, rid, 1, uv, p), 0);
+      worst = std::max(worst, jt->Value(uv[0], uv[1]).Distance(gp_Pnt(p[0], p[1], p[2])));
+    }
+  EXPECT_LT(worst, 0.01);
 }
 
 }  // namespace
