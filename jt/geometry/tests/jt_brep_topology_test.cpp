@@ -34,6 +34,8 @@
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
+#include "gco/file_writer.h"
+#include "gco/records/design.h"
 #include "geometry/surfaces/surface_range.h"
 #include "gco/records/psurface.h"
 #include "gco/typed_attributes.h"
@@ -562,8 +564,8 @@ TEST_F(Topology, PrimitiveSolidGoesThroughItsBrep) {
   EXPECT_TRUE(log.has("PRIM SOLID : gco sub type [10] not supported\n"));
 }
 
-TEST_F(Topology, DegreeSixteenFaceBecomesBicubic) {
-  // A degree 16 x 3 patch over 0..1 x 0..1, its height a smooth bump.
+// A degree 16 x 3 patch over 0..1 x 0..1, 4 by 2, its height a smooth bump.
+gco::psurface* degree16_patch() {
   const int nc = 17, nr = 4;
   std::vector<double> pts;
   for (int r = 0; r < nr; ++r)
@@ -571,7 +573,19 @@ TEST_F(Topology, DegreeSixteenFaceBecomesBicubic) {
   std::vector<double> uk(16, 0.0), vk = {0, 0, 0, 1, 1, 1};
   uk.insert(uk.end(), 16, 1.0);
   const double o[3] = {0, 0, 0};
-  gco::psurface* src = oracle::make_psurface('n', 16, 3, nc, nr, pts, uk, vk, o, 0);
+  return oracle::make_psurface('n', 16, 3, 17, 4, pts, uk, vk, o, 0);
+}
+
+// Makes testdata/jt/degree16_sheet.gco, the strake sample of a free degree-16 surface:
+// run with --gtest_also_run_disabled_tests --gtest_filter='*WriteDegreeSixteenSample'.
+TEST_F(Topology, DISABLED_WriteDegreeSixteenSample) {
+  add_entity(b, GCO_DESIGN, 'n', create_design(0));
+  add_entity(b, GCO_PSURFACE, 'n', degree16_patch());
+  ASSERT_EQ(write_gco_file(CAD_SOURCE_DIR "/testdata/jt/degree16_sheet.gco", 1, b->slots, b->count), 0);
+}
+
+TEST_F(Topology, DegreeSixteenFaceBecomesBicubic) {
+  gco::psurface* src = degree16_patch();
   gco::psurface* keep = copy_psurface(&src);
   const int id = add_entity(b, GCO_PSURFACE, 'g', src);
   fixture_block ref;

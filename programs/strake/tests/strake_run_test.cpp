@@ -103,6 +103,19 @@ TEST(StrakeRun, BoxAsJtBrepIsOneRegionOfSixFourSidedFaces) {
   EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,box\n");
 }
 
+TEST(StrakeRun, DegreeSixteenSampleSurfaceIsWrittenBicubic) {
+  scratch_dir tmp;
+  testsupport::write_file(tmp.file("sheet.gco"), read_file(std::string(CAD_TESTDATA_DIR) + "/jt/degree16_sheet.gco"));
+  strake_run r = run_strake(tmp, {"sheet.gco", "sheet", "jt_brep"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  const std::string dump = read_file(tmp.file("sheet.jtdump"));
+  EXPECT_EQ(count_of(dump, "NURBSSurface #"), 1) << dump;
+  EXPECT_TRUE(has(dump, "NURBSSurface #6 (3, 3, ")) << dump;
+  EXPECT_FALSE(has(dump, "over degree limit"));
+  // The face of a free surface: the run's two entities + 1000001.
+  EXPECT_TRUE(has(dump, "Face #5 (1000003)")) << dump;
+}
+
 TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
   scratch_dir tmp;
   make_box_gco(tmp);
