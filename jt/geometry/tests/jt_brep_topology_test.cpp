@@ -613,4 +613,21 @@ TEST_F(Topology, DegreeSixteenFaceBecomesBicubic) {
   EXPECT_LT(worst, 0.01);
 }
 
+TEST_F(Topology, SplitFaceWritesTheSplitCopyAndLeavesTheBlock) {
+  // A NURBS face with a C0 ridge along u = 0.5: cut there into two faces.
+  facefix::fixture ridge = facefix::add_nurbs_c0(b);
+  ASSERT_GE(ridge.solid, 0);
+  const int count = b->count;
+  jt_options.split_face = 1;
+  testsupport::run_log_capture log;
+  progress_log.debug = 1;
+  int status = -5;
+  ASSERT_NE(WR_Solid_to_JT(b, ridge.solid, &status, nullptr, kNode), nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(log.has("Brep [" + std::to_string(ridge.solid) + "] was successfully split\n")) << log.str();
+  // Both halves on their own surfaces, every coedge on its edge; the block as it was.
+  check_faces_on_edges(jtk_dump(), 2, kUvFitTol);
+  EXPECT_EQ(b->count, count);
+}
+
 }  // namespace

@@ -116,8 +116,19 @@ bool occt_face(const face& f, const std::vector<jtdump::nurbs>& all, TopoDS_Face
   bb.MakeFace(face, s, tol);
   // One edge per JT edge id within the face; a seam's second use adds its curve to it.
   for (const loop& l : f.loops) {
+    // A seam: two uses of one edge id whose XYZ curves hold the same points (pieces of a
+    // split edge may share their id).
     std::map<int, int> uses;
-    for (const coedge& c : l.coedges) ++uses[c.edge_id];
+    std::map<int, std::vector<double>> shape;
+    for (const coedge& c : l.coedges) {
+      const jtdump::nurbs* x = geometry(all, c.xyz);
+      const std::vector<double> pts = x ? x->points : std::vector<double>{};
+      if (!uses[c.edge_id]++) {
+        shape[c.edge_id] = pts;
+      } else if (pts != shape[c.edge_id]) {
+        --uses[c.edge_id];
+      }
+    }
     std::map<int, TopoDS_Edge> made;
     std::map<int, Handle(Geom2d_Curve)> firsts;
     BRepBuilderAPI_MakeWire mw;
