@@ -5,6 +5,8 @@
 // connected, nothing is recorded.
 
 struct attributes;
+struct gco_block;
+class JtkMaterial;
 
 struct jt_recorders_rec {
   // Adds the pair (he_id, JT node id of the part or assembly that holds the entity).
@@ -12,6 +14,9 @@ struct jt_recorders_rec {
   // Adds the entity (JT id, member kind 48 edge / 49 face / 50 body, node id) to the sets
   // its SELECTION_SET attributes name.
   int (*add_to_selection_sets)(const attributes* attrs, int entity_id, int kind, int node_id) = nullptr;
+  // [out] the JT material of the face's appearance, null for none (the face record given).
+  // 0, or -1 when it cannot be made.
+  int (*face_material)(gco_block* block, int face_id, JtkMaterial** material, const void* face) = nullptr;
 };
 extern jt_recorders_rec jt_recorders;
 

@@ -1,5 +1,6 @@
 #include "jt/geometry/jt_run_tables.h"
 
+#include "jt/geometry/jt_brep_topology.h"
 #include "jt/geometry/jt_recorders.h"
 #include "jt/geometry/xt_bodies.h"
 
@@ -19,4 +20,5 @@ void reset_jt_run_values() {
   jt_recorders.add_mapping_pair = add_part_mapping_pair;
   free_kept_gco_records();
   reset_xt_body_state();
+  reset_jt_brep_topology();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The JT geometry writers the part writer dispatches to, and the preparation passes the
-// export entry runs on the block. None is built yet: each reports through the run log that
-// it is not available in this build and fails (null, or -1 in the out status), writing
+// export entry runs on the block. The B-rep as JT topology is built (jt_brep_topology.cpp);
+// every other one is not yet: each reports through the run log that it is not available in
+// this build and fails (null, or -1 in the out status), writing
 // nothing and leaving the block as it was. A pass answers as built where the block gives it
 // nothing to do (no mirroring or scaling ditto, no facetted solid, the fix-up switched off).
 

@@ -12,6 +12,7 @@
 #include "gco/solid_summary.h"
 #include "jt/geometry/jt_shapes.h"
 #include "jt/geometry/jt_wireframe.h"
+#include "jt/geometry/jt_recorders.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/generic_gco_manager.h"
 #include "jt/pmi/material_table.h"
@@ -87,6 +88,10 @@ int put_gco_block_dmtk(const char* output_name, gco_block* block) {
   reset_jt_materials();
   jt_shape_material_lookup = get_shape_material;
   jt_part_properties_writer = write_node_properties;
+  jt_recorders.face_material = [](gco_block* b, int id, JtkMaterial** m, const void* f) {
+    int index = -1;
+    return get_entity_material(b, id, m, f, 0, &index);
+  };
   reset_material_table();
   reset_selection_set_list();
   reset_jt_relabelled_slots();

@@ -223,8 +223,6 @@ void* record_of(int type) {
 
 TEST_F(JtExport, EachTypeReachesItsWriterUnderEveryBrepTypeAndCollapseMode) {
   const dispatch_case cases[] = {
-      {0, 3, GCO_BSOLID, "WR_Solid_to_JT"},      {1, 4, GCO_OSOLID, "WR_Solid_to_JT"},
-      {0, 1, GCO_PSURFACE, "WR_Surface_to_JT"},  {1, 3, GCO_PSOL, "WR_Primsol_to_JT"},
       {2, 3, GCO_FSOL, "WR_Fsol_to_JT", "Completed Fsol GCO Id "},
       {0, 0, GCO_FSOL2, "WR_Fsol2_to_JT", "Processing Fsol2 GCO Id "},
       {2, 3, GCO_POINT, "WR_Points_to_JT", "PointSet #"},

@@ -206,6 +206,37 @@ TEST(StrakeRun, ADimensionALinkedFrameAndADatumTargetGetTheirSemanticValues) {
   EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,pmi_kinds\n");
 }
 
+TEST(StrakeRun, BoxAsJtBrepIsOneRegionOfSixFourSidedFaces) {
+  scratch_dir tmp;
+  make_box_gco(tmp);
+  strake_run r = run_strake(tmp, {"box.gco", "box", "jt_brep", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  const std::string dump = read_file(tmp.file("box.jtdump"));
+  EXPECT_EQ(count_of(dump, "Region #"), 1) << dump;
+  EXPECT_EQ(count_of(dump, "Shell #"), 1);
+  EXPECT_EQ(count_of(dump, " Face #"), 6);
+  EXPECT_EQ(count_of(dump, ".setType(1)"), 6);
+  EXPECT_EQ(count_of(dump, " Coedge #"), 24);
+  EXPECT_EQ(count_of(dump, " Edge #"), 24);  // a JT edge per use
+  EXPECT_EQ(count_of(dump, "NURBSSurface #"), 6);
+  EXPECT_FALSE(has(r.log, "not available in this build")) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,box\n");
+}
+
+TEST(StrakeRun, DegreeSixteenSampleSurfaceIsWrittenBicubic) {
+  scratch_dir tmp;
+  testsupport::write_file(tmp.file("sheet.gco"), read_file(std::string(CAD_TESTDATA_DIR) + "/jt/degree16_sheet.gco"));
+  strake_run r = run_strake(tmp, {"sheet.gco", "sheet", "jt_brep"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  const std::string dump = read_file(tmp.file("sheet.jtdump"));
+  EXPECT_EQ(count_of(dump, "NURBSSurface #"), 1) << dump;
+  EXPECT_TRUE(has(dump, "NURBSSurface #6 (3, 3, ")) << dump;
+  EXPECT_FALSE(has(dump, "over degree limit"));
+  // The face of a free surface: the run's two entities + 1000001.
+  EXPECT_TRUE(has(dump, "Face #5 (1000003)")) << dump;
+}
+
 TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
   scratch_dir tmp;
   make_box_gco(tmp);
