@@ -32,10 +32,3 @@ int putPMISurfaceFinish(JtkUnitHierarchy*, gco_block*, int id, int link, attribu
   return kind_not_built("putPMISurfaceFinish", id, link);
 }
 int writeWeldPMI(JtkUnitHierarchy*, gco_block*, int id) { return jt_writer_not_built("writeWeldPMI", id); }
-
-int pmiAttrMapLoaded() { return 0; }
-int loadPMIAttrMap() { return jt_writer_not_built("loadPMIAttrMap", -1); }
-int findPMIAttrMapEntry(const attributes*) { return -1; }
-int writeNoteAsUserAttributes(JtkUnitHierarchy*, const gco::dimension2*, int entry) {
-  return jt_writer_not_built("writeNoteAsUserAttributes", entry);
-}

@@ -28,11 +28,14 @@ int putPMISurfaceFinish(JtkUnitHierarchy* part, gco_block* block, int gco_id, in
 // A weld (dim_type 15) or weld line (26). The running PMI id, or -1 (not built).
 int writeWeldPMI(JtkUnitHierarchy* part, gco_block* block, int gco_id);
 
-// 1 once the run's PMI attribute map is loaded.
+// The PMI attribute map (pmi_attr_map.h). 1 once the run's map has been loaded.
 int pmiAttrMapLoaded();
-// Loads the run's PMI attribute map (keyword pmi_attr_map). 0, or -1 (not built).
+// Loads the run's PMI attribute map (keyword pmi_attr_map) from pmi_attr_map_file, else
+// $QV_INST/data/jt/pmi_attr_map.txt, and reports its status. 0.
 int loadPMIAttrMap();
-// The map entry whose TAG the annotation's TAG names, or -1 (always while no map is loaded).
+// The last map entry whose TAG equals the annotation's TAG text (case counts), or -1 (no
+// map, no TAG text).
 int findPMIAttrMapEntry(const attributes* attrs);
-// The note record as user attributes of the part, by map entry `entry`. 0, or -1 (not built).
+// The note record's text as a user attribute of the part under the entry's name, in
+// columns with pmi_attr_split. 0, or -1 when the map has no entry `entry`.
 int writeNoteAsUserAttributes(JtkUnitHierarchy* part, const gco::dimension2* record, int entry);
