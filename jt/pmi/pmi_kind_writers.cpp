@@ -31,4 +31,3 @@ int putPMIDatumTarget(JtkUnitHierarchy*, gco_block*, int id, int link, attribute
 int putPMISurfaceFinish(JtkUnitHierarchy*, gco_block*, int id, int link, attributes*) {
   return kind_not_built("putPMISurfaceFinish", id, link);
 }
-int writeWeldPMI(JtkUnitHierarchy*, gco_block*, int id) { return jt_writer_not_built("writeWeldPMI", id); }

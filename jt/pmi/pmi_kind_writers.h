@@ -25,7 +25,8 @@ int putPMIDatumFeatureSymbol(JtkUnitHierarchy* part, gco_block* block, int gco_i
 int putPMIDatumTarget(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link, attributes* attrs);
 int putPMISurfaceFinish(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link, attributes* attrs);
 
-// A weld (dim_type 15) or weld line (26). The running PMI id, or -1 (not built).
+// A weld (dim_type 15) as a JT spot weld, a weld line (26) as a JT line weld, with its
+// values, properties and glyph (weld_pmi.h). The running PMI id (the weld's).
 int writeWeldPMI(JtkUnitHierarchy* part, gco_block* block, int gco_id);
 
 // The PMI attribute map (pmi_attr_map.h). 1 once the run's map has been loaded.
