@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -161,10 +162,17 @@ const symbol_table& symbols() {
   return table;
 }
 
+// Single precision of a coordinate; a finite value beyond its range takes the range's end.
+float to_float(double v) {
+  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+    return v > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+  return static_cast<float>(v);
+}
+
 int last_boundary(const Generic_Int_List& b) { return b.getCount() ? b.getItem(static_cast<int>(b.getCount()) - 1) : 0; }
 
 void add_point3(Generic_Float_Buffer& points, const double p[3]) {
-  for (int j = 0; j < 3; ++j) points.addTo(static_cast<float>(p[j]));
+  for (int j = 0; j < 3; ++j) points.addTo(to_float(p[j]));
 }
 
 std::string vector_text(const double v[3]) { return util_format("%f %f %f", v[0], v[1], v[2]); }
@@ -346,21 +354,21 @@ void drawWeldSymbolStrokes(int code, double* cursor, double size, Generic_Int_Li
   for (int b = t.boundary_start[index]; b < t.boundary_start[index + 1]; ++b)
     boundaries.addTo(base + t.boundaries[b] + 2);
   for (int c = t.coord_start[index]; c + 1 < t.coord_start[index + 1]; c += 2) {
-    points.addTo(static_cast<float>(x0 + size * scale * t.coords[c]));
-    points.addTo(static_cast<float>(y_offset + size * scale * t.coords[c + 1]));
+    points.addTo(to_float(x0 + size * scale * t.coords[c]));
+    points.addTo(to_float(y_offset + size * scale * t.coords[c + 1]));
   }
 }
 
 void drawSymbolCircle(double diameter, Generic_Int_List& boundaries, Generic_Float_Buffer& points) {
-  int n = diameter > 0 ? static_cast<int>(kTwoPi / std::atan(2.0 / diameter)) : 46;
-  if (n < 46) n = 46;
+  double steps = diameter > 0 ? std::floor(kTwoPi / std::atan(2.0 / diameter)) : 46;
   // A symbol of absurd size keeps to the circle limit all the same.
-  if (n > kMaxWeldCircleChords) n = kMaxWeldCircleChords;
+  if (!(steps <= kMaxWeldCircleChords)) steps = kMaxWeldCircleChords;
+  const int n = steps < 46 ? 46 : static_cast<int>(steps);
   boundaries.addTo(last_boundary(boundaries) + n + 1);
   for (int i = 0; i <= n; ++i) {
     const double a = i * kTwoPi / n;
-    points.addTo(static_cast<float>(diameter / 2 * std::cos(a)));
-    points.addTo(static_cast<float>(diameter / 2 * std::sin(a)));
+    points.addTo(to_float(diameter / 2 * std::cos(a)));
+    points.addTo(to_float(diameter / 2 * std::sin(a)));
   }
 }
 
@@ -407,7 +415,7 @@ int drawWeldProcessText(JtkPMIVisualEntity* entity, int code, Generic_Int_List& 
     addStrokeFontGlyph(entity, ch - 32, 1, &cursor, ht, ends, coords, y, 1.0);
   }
   for (size_t k = 1; k < ends.size(); ++k) boundaries.addTo(ends[k]);
-  for (double v : coords) points.addTo(static_cast<float>(v));
+  for (double v : coords) points.addTo(to_float(v));
   JtkEntityFactory::deleteMemory(string);
   return 1;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,13 @@ TEST_F(WeldPmi, HelpersAndSymbolTable) {
   }
   EXPECT_EQ(makeCirclePoints(0, c, x, y), 0);
   EXPECT_EQ(makeCirclePoints(1e30, c, x, y), 2 * kMaxWeldCircleChords);
+  // A symbol of a huge text height keeps to the same limit; its points to the float range.
+  Generic_Int_List b;
+  Generic_Float_Buffer pts;
+  drawSymbolCircle(1e300, b, pts);
+  EXPECT_EQ(b.getItem(0), kMaxWeldCircleChords + 1);
+  ASSERT_EQ(pts.getCount(), 2 * (kMaxWeldCircleChords + 1));
+  EXPECT_EQ(pts.getItem(0), std::numeric_limits<float>::max());
   // Names and the diameter from attribute lists.
   EXPECT_EQ(isOneSidedWeldSymbol(241), 1);
   EXPECT_EQ(isOneSidedWeldSymbol(242), 0);
