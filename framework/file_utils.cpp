@@ -289,6 +289,11 @@ int util_file_exists(const char* path) {
   return folder ? 0 : 1;
 }
 
+int util_stat_file(const char* path) {
+  struct stat st;
+  return path && ::stat(path, &st) == 0 ? 0 : -1;
+}
+
 int util_is_directory(const char* path) {
   if (!path || !*path) return 0;
   std::string copy = path;

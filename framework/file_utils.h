@@ -59,6 +59,8 @@ std::optional<std::string> make_process_temp_dir(const char* name);
 
 // 1 when the path names something other than a folder that can be opened for reading.
 int util_file_exists(const char* path);
+// 0 when stat finds the path (a file or a folder), -1 otherwise (also for null).
+int util_stat_file(const char* path);
 // Non-zero when the path names a folder (trailing separators ignored, never the first).
 int util_is_directory(const char* path);
 // 1 for exactly a letter and a colon ("c:"), else 0.

@@ -1,6 +1,6 @@
 #pragma once
 // The JT PMI writers the part writer calls: annotations, reference geometry and model views.
-// The model-view writers, the point sets and the fidelity text are not built yet: each
+// The model-view writers and the point sets are not built yet: each
 // reports through the run log that it is not available in this build and fails, writing
 // nothing.
 //
@@ -43,6 +43,8 @@ int captureModelView(JtkUnitHierarchy* part, gco_slot* slots, int gco_id);
 int writeModelViews(JtkUnitHierarchy* part, gco_slot* slots);
 // The number of sets looked at, or -1.
 int writePointsAsRefPoints(JtkPointSet* points, gco_block* block);
-// [in/out] text: the fidelity text of annotation gco_id appended (its kind word and
-// content). 0, or -1 (not built).
+// [in/out] text: the fidelity text of annotation gco_id (cad_pmi_string.h): its kind word
+// (assigned; roughness and welds append theirs) and content, from the linked semantic
+// dimension2 when the annotation names one by "SEMANTIC_PMI" or code 30311. 0, or -1 for
+// an id that names no dimension2.
 int getCadPmiString(gco_block* block, int gco_id, JtkString& text);

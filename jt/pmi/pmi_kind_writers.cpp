@@ -177,12 +177,3 @@ int putPMIDatumTarget(JtkUnitHierarchy* part, gco_block* block, int id, int link
 int putPMISurfaceFinish(JtkUnitHierarchy* part, gco_block* block, int id, int link, attributes* attrs) {
   return kind_entry(part, block, id, link, attrs, JtkPMI_SURFACE_FINISH, writePMISurfaceFinish);
 }
-
-int writeWeldPMI(JtkUnitHierarchy*, gco_block*, int id) { return jt_writer_not_built("writeWeldPMI", id); }
-
-int pmiAttrMapLoaded() { return 0; }
-int loadPMIAttrMap() { return jt_writer_not_built("loadPMIAttrMap", -1); }
-int findPMIAttrMapEntry(const attributes*) { return -1; }
-int writeNoteAsUserAttributes(JtkUnitHierarchy*, const gco::dimension2*, int entry) {
-  return jt_writer_not_built("writeNoteAsUserAttributes", entry);
-}

@@ -2,9 +2,9 @@
 // The writers that add an annotation's meaning to the PMI entity its stroked writer made:
 // one entry per kind (dimensions, feature control frames, notes, datum feature symbols,
 // datum targets, surface finish), the welds, and the PMI attribute map that turns listed
-// notes into user attributes. None is built yet: each reports through the run log that it
-// is not available in this build and fails, writing nothing. The attribute map answers as
-// built while no map is loaded (no entry for any annotation).
+// notes into user attributes. The kind entries are not built yet: each reports through the
+// run log that it is not available in this build and fails, writing nothing. The welds are
+// built in weld_pmi.cpp, the attribute map in pmi_attr_map.cpp.
 
 #include "gco/block.h"
 
@@ -25,14 +25,18 @@ int putPMIDatumFeatureSymbol(JtkUnitHierarchy* part, gco_block* block, int gco_i
 int putPMIDatumTarget(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link, attributes* attrs);
 int putPMISurfaceFinish(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link, attributes* attrs);
 
-// A weld (dim_type 15) or weld line (26). The running PMI id, or -1 (not built).
+// A weld (dim_type 15) as a JT spot weld, a weld line (26) as a JT line weld, with its
+// values, properties and glyph (weld_pmi.h). The running PMI id (the weld's).
 int writeWeldPMI(JtkUnitHierarchy* part, gco_block* block, int gco_id);
 
-// 1 once the run's PMI attribute map is loaded.
+// The PMI attribute map (pmi_attr_map.h). 1 once the run's map has been loaded.
 int pmiAttrMapLoaded();
-// Loads the run's PMI attribute map (keyword pmi_attr_map). 0, or -1 (not built).
+// Loads the run's PMI attribute map (keyword pmi_attr_map) from pmi_attr_map_file, else
+// $QV_INST/data/jt/pmi_attr_map.txt, and reports its status. 0.
 int loadPMIAttrMap();
-// The map entry whose TAG the annotation's TAG names, or -1 (always while no map is loaded).
+// The last map entry whose TAG equals the annotation's TAG text (case counts), or -1 (no
+// map, no TAG text).
 int findPMIAttrMapEntry(const attributes* attrs);
-// The note record as user attributes of the part, by map entry `entry`. 0, or -1 (not built).
+// The note record's text as a user attribute of the part under the entry's name, in
+// columns with pmi_attr_split. 0, or -1 when the map has no entry `entry`.
 int writeNoteAsUserAttributes(JtkUnitHierarchy* part, const gco::dimension2* record, int entry);

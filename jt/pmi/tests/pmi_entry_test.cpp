@@ -84,8 +84,8 @@ TEST_F(PmiEntry, EachKindGoesToItsWriter) {
               {11, 123, nullptr, ".setIndividuallyApplied(1, 0)", 0},
               {12, 124, nullptr, ".setMovable(0, 0)", 0},
               {14, 121, nullptr, ".setInvertText(0, 1)", 0},
-              {15, 125, "writeWeldPMI", nullptr, -1},
-              {26, 126, "writeWeldPMI", nullptr, -1},
+              {15, 125, nullptr, nullptr, 0},
+              {26, 126, nullptr, nullptr, 0},
               {25, 126, nullptr, nullptr, 0},
               {8, 137, nullptr, nullptr, -1}};
   for (const row& r : rows) {
@@ -94,7 +94,9 @@ TEST_F(PmiEntry, EachKindGoesToItsWriter) {
     const int id = annotation(r.dim_type);
     record(id)->nvals = 1;
     EXPECT_EQ(writePMIEntity(part, &block, id), r.result) << r.dim_type;
-    ASSERT_EQ(part->numPMIEntities(JtkPMI_ENTITY), 1) << r.dim_type;
+    // A weld writes an entity of its own after the stroked one.
+    const bool weld = r.dim_type == 15 || r.dim_type == 26;
+    ASSERT_EQ(part->numPMIEntities(JtkPMI_ENTITY), weld ? 2 : 1) << r.dim_type;
     EXPECT_EQ(pmi_type(0), r.jt_type) << r.dim_type;
     if (r.writer) {
       EXPECT_TRUE(log.has(std::string("ERROR: ") + r.writer + " - not available in this build (gco id " +
@@ -110,7 +112,7 @@ TEST_F(PmiEntry, EachKindGoesToItsWriter) {
     const bool written = r.writer == nullptr;
     EXPECT_EQ(block.slots[id].id, written ? kNode : 800 + id) << r.dim_type;
     if (written) {
-      EXPECT_EQ(block.slots[id].second_id, 41) << r.dim_type;
+      EXPECT_EQ(block.slots[id].second_id, weld ? 42 : 41) << r.dim_type;
     }
     const bool unrouted = r.dim_type == 8;
     EXPECT_EQ(run_status.write_status, unrouted ? 1 : 0) << r.dim_type;

@@ -75,13 +75,14 @@ TEST_F(PmiProperties, FidelityPropertiesSumTheNamedGeometryInMillimetres) {
   EXPECT_EQ(add_pmi_fidelity_properties(&block, dim, entity), 0);
   jt_options.pmi_if_level = 2;
   run_options.units_factor = 25.4;
-  // The fidelity text is not built yet: said so, and left out.
-  EXPECT_EQ(add_pmi_fidelity_properties(&block, dim, entity), 2);
-  EXPECT_TRUE(log.has("getCadPmiString - not available in this build")) << log.str();
+  EXPECT_EQ(add_pmi_fidelity_properties(&block, dim, entity), 3);
   const auto got = properties(entity);
-  ASSERT_EQ(got.size(), 2u);
+  ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].first, "CAD_PMI_ASSOCIATED_GEOM_AREA");
   EXPECT_EQ(got[1].first, "CAD_PMI_ASSOCIATED_GEOM_LENGTH");
+  // A textless dimension2 of no known kind.
+  EXPECT_EQ(got[2].first, "CAD_PMI_STRING");
+  EXPECT_EQ(got[2].second, "TXT");
   // Two unit squares and two unit edges, in inches.
   EXPECT_NEAR(std::strtod(got[0].second.c_str(), nullptr), 2 * 25.4 * 25.4, 1e-9);
   EXPECT_EQ(got[0].second.substr(got[0].second.size() - 4), " mm2");

@@ -237,6 +237,27 @@ TEST(StrakeRun, DegreeSixteenSampleSurfaceIsWrittenBicubic) {
   EXPECT_TRUE(has(dump, "Face #5 (1000003)")) << dump;
 }
 
+TEST(StrakeRun, AWeldAMappedNoteAndFidelityTextsJoinThePmiSample) {
+  scratch_dir tmp;
+  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/";
+  testsupport::write_file(tmp.file("pmi_weld.gco"), read_file(sample + "pmi_weld.gco"));
+  testsupport::write_file(tmp.file("map.txt"), read_file(sample + "pmi_attr_map.txt"));
+  strake_run r = run_strake(tmp, {"pmi_weld.gco", "pmi_weld", "wr_ref_planes", "pmi_attr_map", "pmi_attr_map_file",
+                                  "map.txt", "pmi_if_level", "2", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  EXPECT_FALSE(has(r.log, "not available in this build")) << r.log;
+  // The map's comment line counts among the invalid ones.
+  EXPECT_TRUE(has(r.log, "PMI Attribute Filter : Process mapping file [map.txt] :\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "\t(line 1) Valid   : [DRAWING_NO] -> [Drawing number] recorded\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "PMI Attribute Filter : WARNING : File [map.txt] has [1] invalid lines\n")) << r.log;
+  EXPECT_EQ(count_of(r.log, "Process mapping file"), 1) << r.log;
+  // The UTF-8 sub-text trace line has no line end of its own: the completion follows it.
+  EXPECT_TRUE(has(r.log, "GCO->JT returning completion code 0\n")) << r.log;
+  // The weld, the note's user attribute and the fidelity texts.
+  EXPECT_EQ(read_file(tmp.file("pmi_weld.jtdump")), read_file(sample + "pmi_weld.jtdump"));
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,pmi_weld\n");
+}
+
 TEST(StrakeRun, ValidationAndFaceSeparationAskTheirRoutines) {
   scratch_dir tmp;
   make_box_gco(tmp);
