@@ -213,4 +213,29 @@ std::map<std::string, std::string> folder_snapshot(const std::string& folder) {
   return m;
 }
 
+int run_silently_in(const std::string& folder, std::vector<std::string> argv_s) {
+  const std::vector<std::string> env = scratch_environment(folder);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv, envp;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid ? status : -1;
+}
+
+bool strace_works() {
+  return access("/usr/bin/strace", X_OK) == 0 && std::system("/usr/bin/strace -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
 }  // namespace testsupport

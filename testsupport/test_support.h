@@ -19,6 +19,13 @@ struct program_run {
 program_run run_program(const std::string& program, const std::vector<std::string>& args,
                         const std::vector<std::string>& env, const std::string& cwd = "");
 
+// Runs `argv` (argv[0] a path) in `folder` with scratch_environment(folder), its output
+// thrown away. The wait status; -1 when it could not be started.
+int run_silently_in(const std::string& folder, std::vector<std::string> argv);
+
+// Whether strace can trace here (the kill tests time their signals by it).
+bool strace_works();
+
 // The environment a program test starts from: PATH, HOME and LANG of this process.
 std::vector<std::string> base_environment();
 

@@ -322,28 +322,7 @@ int run_signalled_at_syscall(const std::string& program, const scratch_dir& tmp,
                              ":when=" + std::to_string(nth);
   args.insert(args.begin(), {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
                              "inject=" + inject, kBin + program});
-  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (chdir(tmp.path.c_str()) != 0) _exit(127);
-    const int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid ? status : -1;
-}
-
-bool strace_works() {
-  return access("/usr/bin/strace", X_OK) == 0 && std::system("/usr/bin/strace -o /dev/null true >/dev/null 2>&1") == 0;
+  return testsupport::run_silently_in(tmp.path, std::move(args));
 }
 
 // A kill at several moments after the target part is made: the earlier part stays as it
@@ -504,7 +483,7 @@ TEST(BadInputRuns, ReadersKilledLeaveTheEarlierOutput) {
       {"quillon", "out.gco", {}, "out.gco.", "0,out.gco",
        {{false, "UF_PART_open", 1}, {false, "UF_MODL_ask_object", 20}, {true, "fchmod", 1}, {true, "fsync", 1}}},
   };
-  const bool tracing = strace_works();
+  const bool tracing = testsupport::strace_works();
   for (const auto& r : readers) {
     SCOPED_TRACE(r.program);
     scratch_dir tmp;

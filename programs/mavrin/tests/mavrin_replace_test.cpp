@@ -72,28 +72,7 @@ int run_traced(const scratch_dir& tmp, const std::vector<std::string>& args, con
                                      "-e", "inject=" + syscall + ":" + inject + ":when=" + std::to_string(nth),
                                      kMavrin};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
-  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (chdir(tmp.path.c_str()) != 0) _exit(127);
-    const int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> argv, envp;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid ? status : -1;
-}
-
-bool strace_works() {
-  return access("/usr/bin/strace", X_OK) == 0 && std::system("/usr/bin/strace -o /dev/null true >/dev/null 2>&1") == 0;
+  return testsupport::run_silently_in(tmp.path, std::move(argv_s));
 }
 
 // What stands beside the output in the scratch folder, less inputs and logs.
@@ -114,7 +93,7 @@ struct FolderReplace : ::testing::TestWithParam<const char*> {
   std::map<std::string, std::string> earlier, replaced;
   bool assembly() const { return std::string(GetParam()) == "assembly"; }
   void SetUp() override {
-    if (!strace_works()) GTEST_SKIP() << "no strace: the moments of the write cannot be reached";
+    if (!testsupport::strace_works()) GTEST_SKIP() << "no strace: the moments of the write cannot be reached";
     if (assembly()) {
       // The earlier assembly: blka and ptb; the new one: blka again (a part of both), ptc
       // and blkd.
