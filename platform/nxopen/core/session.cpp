@@ -443,7 +443,8 @@ int uc4577(char name[]) {
   name[0] = '\0';
   nxk_call c("uc4577");
   if (int s = nxk_begin(c)) return c.done(s);
-  std::snprintf(name, NXK_TEXT_BUFSIZE, "nxktmp%04d", ++g_session.unique_names);
+  // Unique across processes as NX's are: runs side by side share UGII_TMP_DIR.
+  std::snprintf(name, NXK_TEXT_BUFSIZE, "nxktmp%ld_%04d", static_cast<long>(getpid()), ++g_session.unique_names);
   return c.done(0);
 }
 

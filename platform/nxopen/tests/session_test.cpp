@@ -1,8 +1,11 @@
 // Session start, environment, memory ledger, faults and the call log.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -113,6 +116,28 @@ TEST_F(nx_fixture, legacy_file_names) {
     EXPECT_EQ(uc4575("/d", r.type, r.name, path), r.status) << r.type << r.name;
     EXPECT_STREQ(path, r.want) << r.type << r.name;
   }
+  // Another process at the same point of its session gets another name: runs share the folder.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char c[NXK_TEXT_BUFSIZE];
+    const int st = uc4577(c);
+    const ssize_t n = st == 0 ? ::write(fds[1], c, std::strlen(c)) : -1;
+    _exit(n > 0 ? 0 : 1);
+  }
+  close(fds[1]);
+  char theirs[NXK_TEXT_BUFSIZE] = {0};
+  const ssize_t got = ::read(fds[0], theirs, sizeof theirs - 1);
+  close(fds[0]);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(got, 0);
+  char ours[NXK_TEXT_BUFSIZE];
+  ASSERT_EQ(uc4577(ours), 0);
+  EXPECT_STRNE(ours, theirs);
   const std::string file = dir() + "/gone.txt";
   std::ofstream(file) << "x";
   EXPECT_EQ(uc4561((dir() + "/gone").c_str(), 4), 0);

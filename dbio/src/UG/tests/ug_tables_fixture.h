@@ -4,6 +4,7 @@
 // are put back after the test.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +34,9 @@ struct ug_tables_test : ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = (std::filesystem::temp_directory_path() /
-           ("ugt_" + std::string(info->test_suite_name()) + "_" + info->name())).string();
+           ("ugt_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+            std::to_string(getpid())))
+              .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (const char* v : {"QVL_DEBUG", "QVL_PRINT_COLOURS", "QV_FONT_MAP_NUM", "QV_DEL_IF_NO_AUTOANN_MAP"})

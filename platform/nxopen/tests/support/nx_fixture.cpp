@@ -1,5 +1,7 @@
 #include "nx_fixture.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,7 +12,8 @@
 void nx_fixture::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dir_ = (std::filesystem::temp_directory_path() /
-          ("nxk_" + std::string(info->test_suite_name()) + "_" + info->name()))
+          ("nxk_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+           std::to_string(getpid())))
              .string();
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
