@@ -106,6 +106,7 @@ struct xt_bodies : ::testing::Test {
   gco_block* b = &fb.b;
   JtkPart* part = nullptr;
   Generic_Int_Graph mapping;
+  Generic_Int_Graph* kept_mapping = nullptr;
 
   void SetUp() override {
     install_layer_services();
@@ -124,6 +125,8 @@ struct xt_bodies : ::testing::Test {
     // As the JT export sets them: the faces and edges carry XT_ENTITY_ID.
     entity_property_mode = 1;
     ps_jt_mark_calls = 1;
+    // The run's own table, put back as the fixture found it.
+    kept_mapping = jt_run.part_mapping;
     jt_run.part_mapping = &mapping;
     jtk_reset();
     part = JtkEntityFactory::createPart(JtkString("part"), 0);
@@ -134,7 +137,7 @@ struct xt_bodies : ::testing::Test {
     if (psk_session_running()) psk_stop_session();
     if (part) part->unref();
     jtk_reset();
-    jt_run.part_mapping = nullptr;
+    jt_run.part_mapping = kept_mapping;
     ps_jt_mark_calls = 0;
     reset_entity_property_state();
     reset_osol_face_state_ps();
