@@ -292,7 +292,9 @@ TEST_F(SolidPrep, SolidFailingValidationBecomesItsFaces) {
   // generation passes over and the face validation refuses.
   const fixtures::cube_ids cube = fixtures::add_cube(&block);
   keep_three_faces(&block, cube);
-  gco_record_of<gco::face>(&block, cube.faces[0], GCO_FACE)->nedges[0] = 0;
+  gco::face* refused = gco_record_of<gco::face>(&block, cube.faces[0], GCO_FACE);
+  const int uses = refused->nedges[0];
+  refused->nedges[0] = 0;
   const int32_t ids[2] = {cube.solid, cube.point};
   const int detail = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 2, ids));
   add_tag_attr(&block, detail, "BOX");
@@ -316,6 +318,7 @@ TEST_F(SolidPrep, SolidFailingValidationBecomesItsFaces) {
   ASSERT_EQ(jt_run.split_solids.size(), 1u);
   EXPECT_EQ(jt_run.split_solids[0].face_solids, sheets);
   EXPECT_EQ(run_status.write_status, 0);  // a replaced solid is no error of the run
+  refused->nedges[0] = uses;  // so the block's release reaches the loop's uses
 }
 
 TEST_F(SolidPrep, OneFaceSolidIsNotReplaced) {
