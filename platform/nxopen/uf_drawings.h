@@ -64,7 +64,8 @@ int UF_DRAW_define_view_manual_rect(tag_t view, const double rect[4]);
 // `drawing` at `scale` (> 0) and `ref_point`: the cut runs along `cut_dir` and the viewer
 // looks along `arrow_dir`, both in the parent view's axes (sheet X, Y, Z); X = the cut, Z =
 // -the arrow made square to it. The cut position `cut_point` (sheet coordinates of the
-// parent) is taken as given; it is not kept (ours: NX takes a drafting object there).
+// parent; ours: NX takes a drafting object there) places the view's section line, made on the
+// drawing's sheet (types.md).
 int UF_DRAW_create_simple_sxview(tag_t drawing, double scale, const double cut_dir[3],
                                  const double arrow_dir[3], tag_t parent,
                                  const double cut_point[3], const double ref_point[2],

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/drafting/sxlines.h"
 #include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_drawings.h"
@@ -385,7 +386,25 @@ int UF_DRAW_create_simple_sxview(tag_t drawing, double scale, const double cut_d
   sx.angle = 0;
   sx.out_of_date = 1;
   sx.sx = nx_sxview_display();
-  *view = nxk_add_view(p, member_name(p, "SX"), NXK_VIEW_SECTION, sx)->tag;
+  double rect[4];
+  if (pv->has_rect) {
+    std::copy(pv->rect, pv->rect + 4, rect);
+  } else {
+    rect[0] = pv->ref[0] - 100, rect[1] = pv->ref[1] - 75;
+    rect[2] = pv->ref[0] + 100, rect[3] = pv->ref[1] + 75;
+  }
+  const nxk_object* sheet = sheet_view_of(p, d->pid);
+  if (!sheet) return c.done(NXK_ERR_NOT_ALIVE);
+  const int sheet_pid = sheet->pid;
+  nxk_object* vo = nxk_add_view(p, member_name(p, "SX"), NXK_VIEW_SECTION, sx);
+  // NX draws the cut of every section view as a section line of its own.
+  tag_t line = 0;
+  if (int s = nxk_add_simple_sxline(p, sheet_pid, parent, vo->tag, rect, cut_dir, arrow_dir, cut_point, &line)) {
+    vo->alive = 0;
+    nxk_prune_views(p);
+    return c.done(s);
+  }
+  *view = vo->tag;
   return c.done(0);
 }
 

@@ -352,3 +352,86 @@ int UF_DRAW_ask_sxline_sxseg(tag_t segment, nx_sxseg_info* info, tag_t* curve, d
   std::copy(d.reals.begin(), d.reals.end(), *points);
   return c.done(0);
 }
+
+namespace {
+constexpr double k_leg = 10;  // an arrow leg, the fixtures' arrow length
+
+// The span [*t0, *t1] of the line o + t u inside rect; false when it misses.
+bool clip(const double o[2], const double u[2], const double rect[4], double* t0, double* t1) {
+  *t0 = -1e300, *t1 = 1e300;
+  for (int k = 0; k < 2; ++k) {
+    const double lo = rect[k], hi = rect[k + 2];
+    if (std::fabs(u[k]) < 1e-12) {
+      if (o[k] < lo || o[k] > hi) return false;
+      continue;
+    }
+    double a = (lo - o[k]) / u[k], b = (hi - o[k]) / u[k];
+    if (a > b) std::swap(a, b);
+    *t0 = std::max(*t0, a), *t1 = std::min(*t1, b);
+  }
+  return *t1 - *t0 > 1e-9;
+}
+
+nxk_object* sheet_line(nxk_part* p, const double a[2], const double b[2]) {
+  nxk_object* o = nxk_add_object(p, UF_line_type, 0);
+  o->geom.kind = "LINE";
+  o->geom.reals = {a[0], a[1], 0, b[0], b[1], 0};
+  return o;
+}
+}  // namespace
+
+int nxk_add_simple_sxline(nxk_part* p, int sheet, tag_t parent, tag_t view, const double rect[4],
+                          const double cut_dir[3], const double arrow_dir[3], const double cut_point[3],
+                          tag_t* sxline) {
+  *sxline = 0;
+  double u[2] = {cut_dir[0], cut_dir[1]}, a[2] = {arrow_dir[0], arrow_dir[1]};
+  const double nu = std::hypot(u[0], u[1]), na = std::hypot(a[0], a[1]);
+  if (!(nu > 0) || !(na > 0)) return NXK_ERR_INVALID_ARG;
+  u[0] /= nu, u[1] /= nu, a[0] /= na, a[1] /= na;
+  double t0 = 0, t1 = 0;
+  // A cut that misses the parent's borders keeps one leg's length from its point.
+  if (!clip(cut_point, u, rect, &t0, &t1)) t0 = 0, t1 = k_leg;
+  const double e0[2] = {cut_point[0] + t0 * u[0], cut_point[1] + t0 * u[1]};
+  const double e1[2] = {cut_point[0] + t1 * u[0], cut_point[1] + t1 * u[1]};
+  const double tail0[2] = {e0[0] - k_leg * a[0], e0[1] - k_leg * a[1]};
+  const double tail1[2] = {e1[0] - k_leg * a[0], e1[1] - k_leg * a[1]};
+  const nxk_object* lines[3] = {sheet_line(p, tail0, e0), sheet_line(p, e0, e1), sheet_line(p, tail1, e1)};
+  nxk_sxline_fixture f;
+  f.type = UF_DRAW_SIMPLE_SXLINE;
+  f.parent = parent;
+  f.views = {view};
+  const int kinds[3] = {UF_DRAW_SXSEG_ARROW, UF_DRAW_SXSEG_CUT, UF_DRAW_SXSEG_ARROW};
+  for (int i = 0; i < 3; ++i) {
+    nxk_sxseg_fixture g;
+    g.type = kinds[i];
+    g.curve = lines[i]->tag;
+    std::copy(lines[i]->geom.reals.begin(), lines[i]->geom.reals.begin() + 3, g.start);
+    std::copy(lines[i]->geom.reals.begin() + 3, lines[i]->geom.reals.end(), g.end);
+    f.segments.push_back(g);
+  }
+  std::copy(cut_dir, cut_dir + 3, f.step_dir);
+  std::copy(arrow_dir, arrow_dir + 3, f.arrow_dir);
+  f.arrow_length = k_leg;
+  if (int s = nxk_make_sxline(f, sxline)) {
+    for (const nxk_object* l : lines) p->objects.at(l->pid)->alive = 0;
+    return s;
+  }
+  // The line, its segments and their curves lie on the sheet.
+  nxk_ref ref;
+  if (nxk_resolve(*sxline, &ref) || !ref.object) return NXK_ERR_BAD_TAG;
+  const nxk_sx_rec& d = p->r6.sx.at(ref.object->pid);
+  p->views.dependent[ref.object->pid] = sheet;
+  for (size_t i = static_cast<size_t>(d.ints[2]); i < d.refs.size(); ++i) p->views.dependent[d.refs[i]] = sheet;
+  for (const nxk_object* l : lines) p->views.dependent[l->pid] = sheet;
+  p->modified = 1;
+  return 0;
+}
+
+bool nxk_sx_owned(const nxk_part& p, int pid) {
+  if (p.r6.sx.count(pid)) return true;
+  // The curves a section line keeps on its sheet; a fixture's segments may name model curves.
+  if (!p.views.dependent.count(pid)) return false;
+  for (const auto& kv : p.r6.sx)
+    if (kv.second.kind == NXK_SX_SEGMENT && !kv.second.refs.empty() && kv.second.refs[0] == pid) return true;
+  return false;
+}

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/nxopen/core/state.h"
+#include "platform/nxopen/drafting/sxlines.h"
 #include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_objects.h"
@@ -271,7 +272,7 @@ std::vector<nxk_object*> nxk_visible_in_view(nxk_part* p, int view_pid) {
     if (e.view == view_pid && e.font == 0 && whole_range(e.p0, e.p1)) erased.insert(e.object);
   for (auto& kv : p->objects) {
     nxk_object& o = *kv.second;
-    if (!o.alive || o.blank || !listed(o)) continue;
+    if (!o.alive || o.blank || !listed(o) || nxk_sx_owned(*p, o.pid)) continue;
     const bool shown_layer = v.own_layers ? v.layers[o.layer - 1] != 0
                                           : p->layer_status[o.layer] != UF_LAYER_INACTIVE_LAYER;
     if (!shown_layer) continue;

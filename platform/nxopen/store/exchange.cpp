@@ -12,6 +12,7 @@
 #include "platform/nxopen/core/state.h"
 #include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
+#include "platform/nxopen/uf_drawings.h"
 #include "platform/nxopen/uf_exchange.h"
 #include "platform/nxopen/uf_parts.h"
 #include "platform/parasolid/ki.h"
@@ -227,6 +228,20 @@ struct copier {
       for (int& r : d.refs) r = ref(r);
       *made = nxk_add_object(dst, o.type, o.subtype);
       (*made)->drf = std::make_unique<nxk_drf>(std::move(d));
+      return 0;
+    }
+    if (o.type == UF_section_line_type || o.type == UF_section_segment_type) {
+      // A section line goes with its parent, views, segments and their curves.
+      auto it = src->r6.sx.find(o.pid);
+      if (it == src->r6.sx.end()) return NXK_ERR_NOT_TRANSFERABLE;
+      nxk_sx_rec d = it->second;
+      *made = nxk_add_object(dst, o.type, o.subtype);
+      const int at = (*made)->pid;
+      pids[o.pid] = at;
+      int to = 0;
+      d.view = d.view && copy(d.view, &to) == 0 ? to : 0;
+      for (int& r : d.refs) r = r && copy(r, &to) == 0 ? to : 0;
+      dst->r6.sx[at] = std::move(d);
       return 0;
     }
     if (o.type == UF_group_type) {
@@ -450,7 +465,9 @@ int UF_PART_export_with_options(const char* new_part_name, int n_objects, const 
     const bool exportable = modelling_kind(*o) || o->type == UF_matrix_type ||
                             o->type == UF_drawing_type || o->type == UF_group_type ||
                             (o->type == UF_view_type && nxk_view_of(src, o)) ||
-                            (drafting_type(o->type) && o->drf);
+                            (drafting_type(o->type) && o->drf) ||
+                            ((o->type == UF_section_line_type || o->type == UF_section_segment_type) &&
+                             src->r6.sx.count(o->pid));
     if (!exportable) {
       refused = true;
       continue;

@@ -1,9 +1,10 @@
 // Section lines made as fixtures on a drawing's section view: each type read back exactly
 // through its routine, segments with their curves and points, the save-open round trip, a
-// deleted segment, and refused records.
+// deleted segment, refused records; and the section line a section view is made with.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,109 @@ struct sxlines : nx_fixture {
     return f;
   }
 };
+
+// A section view brings its simple section line, on the drawing's sheet: the cut through the
+// cut point across the parent's borders (at (100, 100), 200 x 150 wide: x 0 to 200), an arrow
+// leg at each end with its tip on the cut, pointing along the arrow. The sheet holds the line
+// as its own object and lists neither it nor its curves as visible; it saves and reads back.
+TEST_F(sxlines, a_section_view_brings_its_section_line) {
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    tag_t sx = 0;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_section_line_type, &sx), 0);
+    ASSERT_NE(sx, 0);
+    double step[3], arrow[3];
+    tag_t parent = 0, *views = nullptr, *segs = nullptr;
+    int nv = 0, ns = 0, status = 0;
+    ASSERT_EQ(UF_DRAW_ask_simple_sxline(sx, step, arrow, &parent, &nv, &views, &ns, &segs, &status), 0);
+    EXPECT_EQ(parent, member);
+    ASSERT_EQ(nv, 1);
+    EXPECT_EQ(views[0], sxv);
+    EXPECT_EQ(step[0], 1);
+    EXPECT_EQ(arrow[1], 1);
+    ASSERT_EQ(ns, 3);
+    const int kinds[3] = {UF_DRAW_SXSEG_ARROW, UF_DRAW_SXSEG_CUT, UF_DRAW_SXSEG_ARROW};
+    const double ends[3][4] = {{0, 90, 0, 100}, {0, 100, 200, 100}, {200, 90, 200, 100}};
+    std::vector<tag_t> curves;
+    for (int i = 0; i < 3; ++i) {
+      nx_sxseg_info info;
+      tag_t curve = 0;
+      double* points = nullptr;
+      ASSERT_EQ(UF_DRAW_ask_sxline_sxseg(segs[i], &info, &curve, &points), 0);
+      UF_free(points);
+      EXPECT_EQ(info.type, kinds[i]) << i;
+      nx_curve_line l;
+      ASSERT_EQ(UF_CURVE_ask_line_data(curve, &l), 0) << i;
+      EXPECT_NEAR(l.start_point[0], ends[i][0], 1e-12) << i;
+      EXPECT_NEAR(l.start_point[1], ends[i][1], 1e-12) << i;
+      EXPECT_NEAR(l.end_point[0], ends[i][2], 1e-12) << i;
+      EXPECT_NEAR(l.end_point[1], ends[i][3], 1e-12) << i;
+      curves.push_back(curve);
+    }
+    UF_free(views);
+    UF_free(segs);
+    tag_t drawing = 0, sheet = 0;
+    ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_drawing_type, &drawing), 0);
+    ASSERT_EQ(UF_DRAW_ask_view_of_drawing(drawing, &sheet), 0);
+    std::vector<tag_t> dependent, visible;
+    for (tag_t t = 0; UF_VIEW_cycle_objects(sheet, UF_VIEW_DEPENDENT_OBJECTS, &t) == 0 && t;) dependent.push_back(t);
+    for (tag_t t = 0; UF_VIEW_cycle_objects(sheet, UF_VIEW_VISIBLE_OBJECTS, &t) == 0 && t;) visible.push_back(t);
+    EXPECT_NE(std::find(dependent.begin(), dependent.end(), sx), dependent.end());
+    for (tag_t t : curves) EXPECT_EQ(std::find(visible.begin(), visible.end(), t), visible.end());
+    EXPECT_EQ(std::find(visible.begin(), visible.end(), sx), visible.end());
+    int is_dep = 0;
+    char name[NXK_TEXT_BUFSIZE] = "";
+    ASSERT_EQ(uc6409(curves[1], &is_dep, name), 0);
+    EXPECT_EQ(is_dep, 1);
+    if (pass == 1) break;
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    nx_load_status st;
+    ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &part, &st), 0);
+    ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("Front@1", &member), 0);
+    ASSERT_EQ(UF_VIEW_ask_tag_of_view_name("SX@2", &sxv), 0);
+  }
+}
+
+// Exported with its drawing, views and sheet objects, the section line goes along with its
+// parent, view, segments and curves, as NX exports a drawing into a drawing part.
+TEST_F(sxlines, a_section_line_goes_with_its_exported_drawing) {
+  tag_t drawing = 0, sheet = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_drawing_type, &drawing), 0);
+  ASSERT_EQ(UF_DRAW_ask_view_of_drawing(drawing, &sheet), 0);
+  std::vector<tag_t> list = {drawing, sheet, member, sxv};
+  for (tag_t t = 0; UF_VIEW_cycle_objects(sheet, UF_VIEW_DEPENDENT_OBJECTS, &t) == 0 && t;) list.push_back(t);
+  tag_t other = 0;
+  ASSERT_EQ(UF_PART_new(path("dwg.prt").c_str(), UF_PART_metric, &other), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  nx_export_options options;
+  ASSERT_EQ(UF_PART_export_with_options(path("dwg.prt").c_str(), static_cast<int>(list.size()), list.data(), &options),
+            0);
+  tag_t sx = 0;
+  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(other, UF_section_line_type, &sx), 0);
+  ASSERT_NE(sx, 0);
+  double step[3], arrow[3];
+  tag_t parent = 0, *views = nullptr, *segs = nullptr;
+  int nv = 0, ns = 0, status = 0;
+  ASSERT_EQ(UF_DRAW_ask_simple_sxline(sx, step, arrow, &parent, &nv, &views, &ns, &segs, &status), 0);
+  char name[NXK_TEXT_BUFSIZE] = "";
+  ASSERT_EQ(UF_OBJ_ask_name(parent, name), 0);
+  EXPECT_STREQ(name, "Front@1");
+  ASSERT_EQ(nv, 1);
+  ASSERT_EQ(UF_OBJ_ask_name(views[0], name), 0);
+  EXPECT_STREQ(name, "SX@2");
+  ASSERT_EQ(ns, 3);
+  nx_sxseg_info info;
+  tag_t curve = 0;
+  double* points = nullptr;
+  ASSERT_EQ(UF_DRAW_ask_sxline_sxseg(segs[1], &info, &curve, &points), 0);
+  UF_free(points);
+  nx_curve_line l;
+  ASSERT_EQ(UF_CURVE_ask_line_data(curve, &l), 0);
+  EXPECT_EQ(l.end_point[0], 200);
+  UF_free(views);
+  UF_free(segs);
+}
 
 TEST_F(sxlines, a_simple_section_line_reads_back_as_made) {
   tag_t sx = 0;
@@ -287,8 +391,9 @@ TEST_F(sxlines, a_deleted_segment_leaves_a_line_that_saves_and_reads) {
   tag_t p2 = 0;
   nx_load_status st;
   ASSERT_EQ(UF_PART_open(path("p.prt").c_str(), &p2, &st), 0);
+  // The section view's own line comes first, the fixture's after it.
   tag_t found = 0;
-  ASSERT_EQ(UF_OBJ_cycle_objs_in_part(p2, UF_section_line_type, &found), 0);
+  for (tag_t t = 0; UF_OBJ_cycle_objs_in_part(p2, UF_section_line_type, &t) == 0 && t;) found = t;
   ASSERT_NE(found, 0);
   ASSERT_EQ(UF_DRAW_ask_simple_sxline(found, step, arrow, &parent, &nv, &views, &ns, &segs, &status), 0);
   EXPECT_EQ(ns, 2);

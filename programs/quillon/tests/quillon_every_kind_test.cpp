@@ -742,6 +742,52 @@ TEST(QuillonEveryKind, ASectionViewKeepsItsModelOrigin) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(section->model_to_draw[r][k], cut_view[3 * r + k], 1e-12) << r << k;
   EXPECT_NEAR(section->model_origin.x, 260, 1e-9) << logs;
   EXPECT_NEAR(section->model_origin.y, 150, 1e-9) << logs;
+  EXPECT_EQ(ch.quillon_code, 0) << logs;
+  EXPECT_EQ(ch.quillon_confirm, std::vector<std::string>{"0," + ch.tmp.file("out.gco")}) << logs;
+  // It comes back a section view of the main view, cut by its section line: a simple one
+  // (dim_type 22, sub_type 1) on the drawing, through the cut's start along the cut, with an
+  // arrow leg at each end whose arrow looks the way the GCO arrow did.
+  EXPECT_EQ(section->view_type, 1) << logs;
+  const gco::view* main_view = nullptr;
+  for (int i : slots_of(ch.out.b, GCO_VIEW)) {
+    const gco::view* v = rec<gco::view>(ch.out.b, i);
+    if (v->name && std::string(v->name).rfind("MAIN", 0) == 0) main_view = v;
+  }
+  ASSERT_NE(main_view, nullptr) << logs;
+  EXPECT_EQ(main_view->view_type, 0);
+  EXPECT_EQ(section->parent_view, main_view->number) << logs;
+  const gco::dimension2* sxline = nullptr;
+  int line_slot = -1;
+  for (int i : slots_of(ch.out.b, GCO_DIMENSION2))
+    if (rec<gco::dimension2>(ch.out.b, i)->dim_type == 22) {
+      EXPECT_EQ(sxline, nullptr) << "a second section sxline";
+      sxline = rec<gco::dimension2>(ch.out.b, i);
+      line_slot = i;
+    }
+  ASSERT_NE(sxline, nullptr) << logs;
+  EXPECT_EQ(section->section_line, ch.out.b.slots[line_slot].id);
+  EXPECT_EQ(ch.out.b.slots[line_slot].header->realm, 'd');
+  EXPECT_EQ(sxline->sub_type, 1);
+  ASSERT_EQ(sxline->ngraphics, 3);
+  ASSERT_EQ(sxline->nsymbols, 2);
+  const gco::graphics_line& cut_line = sxline->graphics[1]->dim_graphics.dim_line;
+  EXPECT_EQ(sxline->graphics[1]->nsymbols, 0);
+  // The cut runs along x through (40, 70).
+  EXPECT_NEAR(cut_line.start.y, 70, 1e-9);
+  EXPECT_NEAR(cut_line.end.y, 70, 1e-9);
+  EXPECT_LE(cut_line.start.x, 40 + 1e-9);
+  EXPECT_GT(cut_line.end.x, cut_line.start.x);
+  for (int k : {0, 2}) {
+    const gco::graphics& leg = *sxline->graphics[k];
+    ASSERT_EQ(leg.nsymbols, 1) << k;
+    const gco::dim2_symbol& arrow = *sxline->term_symbols[leg.term_symbols[0]];
+    EXPECT_EQ(arrow.assoc_graphics, k);
+    // The GCO arrow was at 270 degrees; NX's section sxline keeps it.
+    EXPECT_NEAR(arrow.angle, 270.0, 1e-9) << k;
+    // Its tip on an end of the cut.
+    EXPECT_NEAR(arrow.position.y, 70, 1e-9) << k;
+    EXPECT_NEAR(arrow.position.x, k == 0 ? cut_line.start.x : cut_line.end.x, 1e-9) << k;
+  }
 }
 
 // With `smart`, a body read through its features (without `csg_brep`) logs "ERROR: solid he_id

@@ -169,8 +169,8 @@ void dim2_plane_point(const gco::dimension2* d, const double p[3], double out[3]
 int add_leader_segment_to_dim2(gco::dimension2* d, const double* segs, int index, const int* mpi) {
   if (!d || !segs || index < 0) return -1;
   const double* s = segs + 6 * static_cast<size_t>(index);
-  gco::graphics* g[1] = {leader_line(s[0], s[1], s[3], s[4], get_ug_colour_rgb(slot(mpi, 53)), slot(mpi, 54),
-                                     slot(mpi, 55))};
+  gco::graphics* g[1] = {leader_line(s[0], s[1], s[3], s[4], get_ug_colour_rgb(slot(mpi, 54)), slot(mpi, 55),
+                                     slot(mpi, 56))};
   return append_graphics(d, g, 1);
 }
 

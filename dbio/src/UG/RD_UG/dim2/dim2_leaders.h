@@ -11,7 +11,7 @@
 #include "platform/nxopen/uf_types.h"
 
 // Appends a leader line (type 2) from the start to the end of segment `index` of `segs` (six
-// doubles each: start x, y, z, end x, y, z) in the colour, font and density of MPI 53-55. 0,
+// doubles each: start x, y, z, end x, y, z) in the colour, font and density of MPI 54-56 ("Arrow Head 1"). 0,
 // or -1 (nothing added) for a null record, a negative index or no memory.
 int add_leader_segment_to_dim2(gco::dimension2* d, const double* segs, int index, const int* mpi);
 

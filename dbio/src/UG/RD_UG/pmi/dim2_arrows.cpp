@@ -20,11 +20,20 @@ constexpr int k_symbol = 3;  // graphic role "symbol"
 
 int slot(const int* mpi, int n) { return mpi ? mpi[n - 1] : 0; }
 
+// Preference slots by their names, counted from 1.
+constexpr int k_arrowhead_1_type = 30;
+constexpr int k_arrow_display = 33;
+constexpr int k_arrow_line_1_colour = 48;
+constexpr int k_arrow_head_1_colour = 54;  // then its font and density
+
 struct look {
   int colour, font, density;
 };
 
-look line_look(const int* mpi) { return {get_ug_colour_rgb(slot(mpi, 53)), slot(mpi, 54), slot(mpi, 55)}; }
+look line_look(const int* mpi) {
+  return {get_ug_colour_rgb(slot(mpi, k_arrow_head_1_colour)), slot(mpi, k_arrow_head_1_colour + 1),
+          slot(mpi, k_arrow_head_1_colour + 2)};
+}
 
 gco::graphics* line(double x0, double y0, double x1, double y1, const look& k) {
   auto* g = new (std::nothrow) gco::graphics;
@@ -93,7 +102,7 @@ int draw_arrow(gco::dimension2* d, const double o[2], const nx_drf_arrow_data& a
   try {
     add = {line(o[0], o[1], p0[0], p0[1], k), line(o[0], o[1], p1[0], p1[1], k),
            line(o[0], o[1], p2[0], p2[1], k)};
-    if (base) add.push_back(line(p0[0], p0[1], p2[0], p2[1], {get_ug_colour_rgb(slot(mpi, 47)), 1, 1}));
+    if (base) add.push_back(line(p0[0], p0[1], p2[0], p2[1], {get_ug_colour_rgb(slot(mpi, k_arrow_line_1_colour)), 1, 1}));
   } catch (const std::bad_alloc&) {
     for (gco::graphics* g : add) delete g;
     return -1;
@@ -151,7 +160,7 @@ int add_arrow_record_to_dim2(gco::dimension2* d, const nx_drf_arrow_data& a, con
   const double o[2] = {a.origin[0], a.origin[1]};
   switch (a.type) {
     case 6: {
-      if (slot(mpi, 29) != 16) return 0;
+      if (slot(mpi, k_arrowhead_1_type) != 16) return 0;
       const double c = a.length / std::sqrt(2.0);
       const look k = line_look(mpi);
       std::vector<gco::graphics*> add = {line(o[0] - c, o[1] - c, o[0] + c, o[1] + c, k),
@@ -192,7 +201,7 @@ int add_ann_arrows_to_dim2(tag_t tag, gco::dimension2* d, const int* mpi, const 
   double d_min = 1000000.0;
   int type = 0, subtype = 0;
   UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
-  const int display = slot(mpi, 32);
+  const int display = slot(mpi, k_arrow_display);
   const int mode = display == 1 ? 2 : display == 2 || display == 3 ? 1 : 0;
   const int show[2] = {display == 1 || display == 2 ? 1 : 0, display == 1 || display == 3 ? 1 : 0};
   const int mask[4] = {0, 0, 0, 1};

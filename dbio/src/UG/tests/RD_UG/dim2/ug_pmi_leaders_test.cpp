@@ -130,7 +130,8 @@ TEST_F(ug_pmi_leaders, AllAroundCircleAtTheCornerOfTwoLeaders) {
 
 TEST_F(ug_pmi_leaders, LeaderSegmentInThePreferenceLook) {
   int mpi[NXK_DRF_MPI] = {};
-  mpi[52] = 3, mpi[53] = 2, mpi[54] = 1;
+  mpi[53] = 3, mpi[54] = 2, mpi[55] = 1;  // MPI 54-56, "Arrow Head 1" colour, font, density
+  mpi[52] = 7;                            // MPI 53 "Arrow Line 2 Density"
   const double segs[12] = {0, 0, 0, 1, 1, 0, 4, 5, 6, 7, 8, 9};
   ASSERT_EQ(add_leader_segment_to_dim2(d, segs, 1, mpi), 0);
   EXPECT_EQ(line(0).start.x, 4);

@@ -354,8 +354,8 @@ TEST_F(draft_aid_stroke, terminators_end_only_the_leaders_drawn_from_leader_reco
     double mpr[NXK_DRF_MPR];
     char rad[NXK_DRF_SYMBOL_BUFSIZE + 1] = {}, dia[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
     ASSERT_EQ(UF_DRF_ask_object_preferences(label, mpi, mpr, rad, dia), 0);
-    mpi[29] = 1;  // closed arrowhead
-    mpi[31] = c.display;
+    mpi[29] = 1;  // MPI 30 "Arrowhead 1 Type": closed
+    mpi[32] = c.display;  // MPI 33 "Arrow Display"
     ASSERT_EQ(UF_DRF_set_object_preferences(label, mpi, mpr, rad, dia), 0);
     nx_drf_label_info* li = nullptr;
     ASSERT_EQ(UF_DRF_ask_label_info(label, &li), 0);
@@ -372,6 +372,43 @@ TEST_F(draft_aid_stroke, terminators_end_only_the_leaders_drawn_from_leader_reco
     EXPECT_NE(d->sub_type, -1);
     ASSERT_EQ(of_type(d, 2, 0).size(), 1u);  // the leader line, origin to the leader point
     EXPECT_EQ(of_type(d, 2, 0)[0]->nsymbols, 0);
+  }
+}
+
+// The arrow display is the part's "Arrow Display" preference (slot 33, counted from 1) as the
+// stand-in keeps it, whatever the "Cross Hatch Material" before it holds: a hatch written
+// earlier leaves 7 (Lead) there, which shows no arrow of its own.
+TEST_F(draft_aid_stroke, arrows_follow_the_arrow_display_slot) {
+  const struct {
+    int hatch_material, display;
+    size_t drawn;
+  } cases[] = {{7, 1, 1}, {1, 4, 0}, {1, 3, 0}};  // 3: the second arrow only, which a label lacks
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display);
+    int mpi[NXK_DRF_MPI];
+    double mpr[NXK_DRF_MPR];
+    char rad[NXK_DRF_SYMBOL_BUFSIZE + 1] = {}, dia[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
+    ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, rad, dia), 0);
+    mpi[31] = c.hatch_material;  // MPI 32 "Cross Hatch Material"
+    mpi[32] = c.display;         // MPI 33 "Arrow Display"
+    ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, rad, dia), 0);
+    const double at[3] = {40, 0, 0}, o[3] = {10, 10, 0};
+    nx_drf_object obj;
+    UF_DRF_init_object_structure(&obj);
+    char row[] = "LBL";
+    char* rows[] = {row};
+    tag_t label = 0;
+    ASSERT_EQ(UF_DRF_create_label(1, rows, o, 2, &obj, at, &label), 0);
+    const size_t drawn_before = count_in_log("<INFO> - Arrow inst 1 ");
+    delete_gco_entity(slots, kSlot);
+    slots[kSlot].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+    ASSERT_EQ(stroke(label, 2), 0);
+    EXPECT_EQ(count_in_log("<INFO> - Arrow inst 1 ") - drawn_before, c.drawn);
+    // A closed arrow: three lines, its base and its fill.
+    if (c.drawn)
+      EXPECT_GE(of_type(rec(), 3, 0).size(), 4u);
+    else
+      EXPECT_TRUE(of_type(rec(), 3, 0).empty());
   }
 }
 

@@ -21,10 +21,12 @@ struct ug_pmi_arrows : ug_dim2_read {
     ug_dim2_read::SetUp();
     progress_log.debug = 1;
     ASSERT_EQ(UF_PART_new(path("a.prt").c_str(), UF_PART_metric, &part), 0);
-    mpi[52] = 2;  // MPI 53 line colour
-    mpi[53] = 1;  // MPI 54 font
-    mpi[54] = 3;  // MPI 55 density
-    mpi[46] = 4;  // MPI 47 base colour
+    // Slots by their names, counted from 1; the slots beside them hold other values.
+    mpi[53] = 2;  // MPI 54 "Arrow Head 1 Colour"
+    mpi[54] = 1;  // MPI 55 "Arrow Head 1 Font"
+    mpi[55] = 3;  // MPI 56 "Arrow Head 1 Density"
+    mpi[47] = 4;  // MPI 48 "Arrow Line 1 Colour": the base
+    mpi[52] = 5, mpi[46] = 6;  // MPI 53 and 47, the densities before them
   }
   const gco::graphics_line& line(int i) const { return d->graphics[i]->dim_graphics.dim_line; }
   const gco::graphics_arc& arc(int i) const { return d->graphics[i]->dim_graphics.dim_arc; }
@@ -67,20 +69,21 @@ TEST_F(ug_pmi_arrows, ClosedArrowOfLengthOneAndThirtyDegrees) {
 TEST_F(ug_pmi_arrows, ShapesByType) {
   struct row {
     int type;
-    int pref29;
+    int arrowhead_1_type;
     int lines;
   };
   for (const row& r : {row{2, 0, 3}, row{3, 0, 3}, row{6, 0, 0}, row{6, 16, 2}, row{7, 0, 4}}) {
     free_dimension2(&d);
     d = create_dimension2(0);
-    mpi[28] = r.pref29;
+    mpi[29] = r.arrowhead_1_type;  // MPI 30
+    mpi[28] = 16;                  // MPI 29 "Line Width" is no cross switch
     EXPECT_EQ(add_arrow_record_to_dim2(d, arrow(r.type, 0, kPi / 2, kPi / 3, 2.0, 0.0), mpi), 0);
     EXPECT_EQ(d->ngraphics, r.lines) << r.type;
   }
   // The cross (last type 6 row above drawn into a record of its own): arms of L / sqrt 2.
   free_dimension2(&d);
   d = create_dimension2(0);
-  mpi[28] = 16;
+  mpi[29] = 16;
   nx_drf_arrow_data cross = arrow(6, 0, 0.0, 0.0, 2.0, 0.0);
   cross.origin[0] = 5;
   ASSERT_EQ(add_arrow_record_to_dim2(d, cross, mpi), 0);
@@ -167,7 +170,8 @@ TEST_F(ug_pmi_arrow_display, ArrowsShownByThePreference) {
   for (const row& r : {row{1, {1, 2}, 0}, row{2, {1}, 0}, row{3, {2}, 0}, row{4, {}, 2}}) {
     free_dimension2(&d);
     d = create_dimension2(0);
-    mpi[31] = r.display;
+    mpi[32] = r.display;  // MPI 33 "Arrow Display"
+    mpi[31] = 1;          // MPI 32 "Cross Hatch Material"
     const size_t hidden_before = occurrences(log(), "is NOT shown - ignoring");
     const size_t drawn_before = occurrences(log(), "<INFO> - Arrow inst ");
     EXPECT_EQ(add_ann_arrows_to_dim2(aid, d, mpi, nullptr), 0);
@@ -182,7 +186,7 @@ TEST_F(ug_pmi_arrow_display, ArrowsShownByThePreference) {
 
 TEST_F(ug_pmi_arrow_display, DimensionDrawsOnlyTheArrowOnItsDimensionLine) {
   const tag_t dim = two_arrows(true);
-  mpi[31] = 2;
+  mpi[32] = 2;
   // Its dimension line ends 0.0005 from the first arrow: that arrow is drawn and the walk
   // stops before the second.
   dr_ug_dim2_add_line(d, 0, 0, 0, 10.0005, 0, 0, 1, 1, -1.0);
@@ -198,7 +202,7 @@ TEST_F(ug_pmi_arrow_display, DimensionDrawsOnlyTheArrowOnItsDimensionLine) {
 
 TEST_F(ug_pmi_arrow_display, DiagnosticsNameEachArrowPart) {
   const tag_t aid = two_arrows(false);
-  mpi[31] = 4;
+  mpi[32] = 4;
   nx_read_options.rddim_diags = 1;
   EXPECT_EQ(add_ann_arrows_to_dim2(aid, d, mpi, nullptr), 0);
   EXPECT_TRUE(logged("Dimension " + std::to_string(aid) + " Part 1 Type 4 Modifier 2 Nsegs 1\n"));
@@ -208,7 +212,7 @@ TEST_F(ug_pmi_arrow_display, DiagnosticsNameEachArrowPart) {
 
 TEST_F(ug_pmi_arrow_display, FailedArrowAskDrawsNothing) {
   const tag_t aid = two_arrows(false);
-  mpi[31] = 1;
+  mpi[32] = 1;
   ASSERT_EQ(nxk_fault("UF_DRF_ask_arrow_data", 1, NXK_ERR_NOT_ALIVE, 1), 0);
   EXPECT_EQ(add_ann_arrows_to_dim2(aid, d, mpi, nullptr), NXK_ERR_NOT_ALIVE);
   EXPECT_EQ(d->ngraphics, 0);
