@@ -27,6 +27,7 @@ void reset_options() {
   write_options = write_options_rec{};
   ps_bridge_options = ps_bridge_options_rec{};
   ps_issue_list = ps_issue_list_rec{};
+  ps_reader_options = ps_reader_options_rec{};
   brep_options = brep_options_rec{};
   tess_options = tess_options_rec{};
   rezur_write_options = rezur_write_options_rec{};

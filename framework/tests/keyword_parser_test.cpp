@@ -88,6 +88,7 @@ TEST_F(KeywordParser, EachParseStartsFromTheDefaults) {
   ASSERT_EQ(run_options.quiet, 1);
   ASSERT_EQ(run_options.mask_file_name, "m.msk");
   run_status.write_status = 4;
+  ps_reader_options.read_nurbs_mode = 0;  // no keyword of this parser sets it
   parse({"noheader"});
   EXPECT_EQ(progress_log.header, 0);
   EXPECT_EQ(run_options.quiet, 0);
@@ -99,6 +100,7 @@ TEST_F(KeywordParser, EachParseStartsFromTheDefaults) {
   EXPECT_EQ(write_options.assoc_code, 25497);
   EXPECT_EQ(brep_options.force, 1);
   EXPECT_EQ(tess_options.beautiful_quads, 1);
+  EXPECT_EQ(ps_reader_options.read_nurbs_mode, 1);
 }
 
 TEST_F(KeywordParser, RunKeywordCases) {

@@ -27,6 +27,7 @@ int psk_fault(const char* routine, int k, int error, int state, int every);
 // first session of a process; the faults that have not fired carry over to the sessions
 // after it (so a fault on the first STAMOD does not meet the STAMOD that retries).
 int psk_fault_spec(const char* spec);
+// Disarms every fault, PSK_FAULTS's too: the next session arms that text afresh.
 void psk_clear_faults();
 // Makes OUTCUR, OUTSUR and OUGEEF report `token` for geometry `tag`: the types this stand-in
 // never makes, so that readers' branches for them can be run. 0, or 9001.

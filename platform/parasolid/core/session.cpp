@@ -465,7 +465,11 @@ int psk_fault_spec(const char* spec) {
   return 0;
 }
 
-void psk_clear_faults() { g_state.faults.clear(); }
+void psk_clear_faults() {
+  g_state.faults.clear();
+  g_env_fault_text.clear();
+  g_env_faults.clear();
+}
 
 int psk_force_type(int tag, int token) {
   const psk_entity* e = psk_get(tag);

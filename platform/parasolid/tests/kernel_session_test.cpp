@@ -212,10 +212,13 @@ struct kernel_session : ::testing::Test {
     g_fr = mem_frustrum{};
     const psk_frustrum t = mem_table();
     PK_SESSION_register_frustrum(&t);
+    psk_clear_faults();
   }
   void TearDown() override {
     if (psk_session_running()) psk_stop_session();
     PK_SESSION_register_frustrum(nullptr);
+    unsetenv("PSK_FAULTS");
+    psk_clear_faults();
   }
 };
 

@@ -193,7 +193,8 @@ TEST_F(session, parameters_behaviours_and_callbacks_are_reported_for_restoration
   EXPECT_EQ(PK_SESSION_set_behaviour(PSK_BEHAVIOUR_SEW, prev, &prev), 0);
   EXPECT_EQ(PK_SESSION_set_behaviour(12345, 1, &prev), PSK_ERR_BAD_TOKEN);
 
-  static int calls = 0;
+  static int calls;
+  calls = 0;
   PK_ERROR_callbacks host;
   host.handler = [](const char*, int, void*) { ++calls; };
   ASSERT_EQ(PK_ERROR_register_callbacks(&host), 0);

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/session/ug_entity_dispatch.h"
+#include "dbio/src/UG/session/ug_mapping_files.h"
 #include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
@@ -35,6 +37,8 @@ void ug_fixture::SetUp() {
   reset_ug_write_state();
   reset_solid_results();
   reset_ug_writers();
+  release_mapping_tables_ug();  // a test may fill them by hand
+  free_ug_colour_table();       // and the read leg's colour table
   nxk_reset();
   capture_ = std::make_unique<testsupport::run_log_capture>();
   progress_log.debug = 1;
@@ -53,6 +57,8 @@ void ug_fixture::TearDown() {
   reset_run_state();
   reset_ug_write_state();
   reset_ug_writers();
+  release_mapping_tables_ug();
+  free_ug_colour_table();
 }
 
 void ug_fixture::start() {
