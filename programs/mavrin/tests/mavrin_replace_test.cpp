@@ -158,17 +158,10 @@ struct FolderReplace : ::testing::TestWithParam<const char*> {
 // that each run makes the calls a first run makes; the last run shows that the next run
 // removes it.)
 TEST_P(FolderReplace, AKillAtEveryStepLeavesOneWholeFolder) {
-  // A sanitizer build runs mavrin ten times slower: there the kills fall on every eighth
-  // call of each kind (the first included), in the plain build on every one.
-#ifdef CAD_SANITIZER_BUILD
-  constexpr int kStep = 8;
-#else
-  constexpr int kStep = 1;
-#endif
   const std::vector<std::string> run_args = args({"confirm", "4"});
   int kills = 0, olds = 0, news = 0;
   for (const char* call : {"mkdir", "rename", "renameat2", "unlink", "unlinkat", "rmdir"}) {
-    for (int nth = 1; nth < 400; nth += kStep) {
+    for (int nth = 1; nth < 400; ++nth) {
       SCOPED_TRACE(std::string(call) + " " + std::to_string(nth));
       const int status = run_traced(tmp, run_args, call, nth, "signal=SIGKILL");
       ASSERT_GE(status, 0);
