@@ -281,6 +281,4 @@ int writeOpenSolidAsRefPlane(JtkUnitHierarchy* part, gco_block* block, int gco_i
   return 0;
 }
 
-int captureModelView(JtkUnitHierarchy*, gco_slot*, int id) { return jt_writer_not_built("captureModelView", id); }
-int writeModelViews(JtkUnitHierarchy*, gco_slot*) { return jt_writer_not_built("writeModelViews", -1); }
 int writePointsAsRefPoints(JtkPointSet*, gco_block*) { return jt_writer_not_built("writePointsAsRefPoints", -1); }

@@ -1,7 +1,7 @@
 #pragma once
 // The JT PMI writers the part writer calls: annotations, reference geometry and model views.
-// The model-view writers and the point sets are not built yet: each
-// reports through the run log that it is not available in this build and fails, writing
+// The point sets are not built yet: they
+// report through the run log that they are not available in this build and fail, writing
 // nothing.
 //
 // A GCO entity written as PMI has its slot rewritten: its id becomes the node id of the
