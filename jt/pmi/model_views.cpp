@@ -507,11 +507,6 @@ int default_view_he_id(gco_slot* slots, int count) {
 }
 int default_view_he_id(gco_block* block) { return block ? default_view_he_id(block->slots, block->count) : -1; }
 
-int associateViewGeometry(JtkUnitHierarchy*, int view_id, int, int, JtkPMIModelView*, gco_slot*, int* r) {
-  if (r) *r = 0;
-  return jt_writer_not_built("associateViewGeometry", view_id);
-}
-
 int writeModelViews(JtkUnitHierarchy* part, gco_slot* slots) {
   int def_view = default_view_he_id(slots, slots ? 1 : 0);
   if (!g_list || g_list->consumed) return -1;

@@ -192,7 +192,6 @@ TEST(StrakeRun, AViewShowingANoteBecomesAModelViewWithItsMember) {
   const int view = fixtures::add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(3401, "Front", nullptr, x, y), 90);
   add_text_attribute_u(&block, view, 30312, "VIEW_TYPE", "View");
   add_int_attribute_u(&block, view, 30301, "view_visible_pmi", note);
-  add_int_attribute_u(&block, view, 30308, "", 0);  // unmanaged: shows all geometry
   ASSERT_EQ(write_gco_file(tmp.file("pmi_view.gco").c_str(), 0, block.slots, block.count), 0);
   free_gco_block(&block);
   strake_run r = run_strake(tmp, {"pmi_view.gco", "pmi_view", "wr_ref_planes", "confirm", "1"});
