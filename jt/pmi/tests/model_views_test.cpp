@@ -12,6 +12,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/records/design.h"
+#include "gco/records/point.h"
 #include "gco/records/view_3d.h"
 #include "gco/typed_attributes.h"
 #include "jt/geometry/jt_run_tables.h"
@@ -363,6 +364,30 @@ TEST_F(ModelViews, DefaultViewIsSetFromTheDesign) {
   back->unref();
   EXPECT_TRUE(log.has("Default View HE ID " + std::to_string(block.slots[def].id) + "\n")) << log.str();
   EXPECT_TRUE(log.has("Default View ID 45\n")) << log.str();
+}
+
+}  // namespace
+
+namespace {
+
+// Points made for reference points: the id of each comes from the point writer's table, not
+// from the vertex, whose float coordinates lose ids above 2^24 (16,777,217 reads 16,777,216).
+TEST_F(ModelViews, PointsBecomeReferencePointsByTheirTableIds) {
+  EXPECT_NE(static_cast<int>(static_cast<float>(16777217)), 16777217);
+  jt_options.create_point_as_ref_point = 1;
+  const int a = add_entity(&block, GCO_POINT, 'n', create_point(100, 1.0, 2.0, 3.0), 501);
+  const int b = add_entity(&block, GCO_POINT, 'n', create_point(100, 4.0, 5.0, 6.0), 502);
+  JtkPointSet* set = JtkEntityFactory::createPointSet(0, 0);
+  // The vertex says slot a; the table says b.
+  const float v[3] = {static_cast<float>(a), static_cast<float>(a), static_cast<float>(a)};
+  set->addPrimitive(v, 3, nullptr, 0, nullptr, 0);
+  jt_run.ref_point_sets = {set};
+  jt_run.ref_point_ids = {b};
+  EXPECT_EQ(writePointsAsRefPoints(part, set, &block), 1);
+  ASSERT_EQ(part->numPMIEntities(JtkPMI_REFERENCE_POINT), 1);
+  EXPECT_EQ(pmi(JtkPMI_REFERENCE_POINT, 0)->getId(), 502);
+  EXPECT_EQ(block.slots[a].id, 501);  // untouched
+  set->unref();
 }
 
 }  // namespace
