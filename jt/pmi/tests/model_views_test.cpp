@@ -355,12 +355,19 @@ TEST_F(ModelViews, DefaultViewIsSetFromTheDesign) {
   const int def = view("default", kX, kY, "View");
   captureModelView(part, block.slots, def);
   add_int_attribute_u(&block, 0, 20150216, "DEF_VIEW_HEID", block.slots[def].id);
+  // The reference's path is the root path of the node with the view's he_id.
+  JtkPart* holder = JtkEntityFactory::createPart("holder", 0);
+  holder->setId(block.slots[def].id);
+  root->addChild(holder);
   testsupport::run_log_capture log;
   writeModelViews(part, block.slots);
   JtkPMIReference* back = JtkEntityFactory::createPMIReference();
   ASSERT_EQ(part->getDefaultModelView(back), 1);
   EXPECT_EQ(back->getEntityId(), 45);
   EXPECT_EQ(back->getEntityType(), 98);
+  JtkString path;
+  back->getPath(path);
+  EXPECT_EQ(path.bytes(), "holder");
   back->unref();
   EXPECT_TRUE(log.has("Default View HE ID " + std::to_string(block.slots[def].id) + "\n")) << log.str();
   EXPECT_TRUE(log.has("Default View ID 45\n")) << log.str();
