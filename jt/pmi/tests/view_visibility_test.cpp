@@ -67,7 +67,7 @@ class ViewVisibility : public ::testing::Test {
   int view(std::vector<int> hidden, int n = -1) {
     const int v = add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(0), 900);
     if (n < 0) n = block.count;
-    std::vector<unsigned char> bits((n + 7) / 8, 0xff);
+    std::vector<unsigned char> bits(bitmask_bytes(n), 0xff);
     for (int h : hidden) bits[h / 8] &= static_cast<unsigned char>(~(1 << (7 - h % 8)));
     append_view_vis_bitmask(&block, v, n, bits.data());
     return v;
