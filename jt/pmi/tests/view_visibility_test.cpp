@@ -254,3 +254,28 @@ TEST_F(ViewVisibilityWriter, HiddenGeometryAssociatesTheWholePart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewVisibility, AnInstanceCarriesItsDittoPathAsLinks) {
+  const int member = solid('g');
+  const int leaf = detail({member});
+  const int occurrence = ditto(leaf);
+  const int hidden = solid();
+  const int v = view({hidden});
+  JtkAssembly* node = JtkEntityFactory::createAssembly("asm");
+  node->setId(kNode);
+  JtkInstance* inst = JtkEntityFactory::createInstance("occ", part);
+  inst->setId(occurrence);  // node ids of occurrences are their dittos' GCO ids
+  node->addChild(inst);
+  jt_run.initial_entity_count = block.count;
+  const int gid = createDesignGroup(node, "g", nullptr);
+  int r = -5;
+  associateViewGeometry(node, 50, gid, v, nullptr, block.slots, &r);
+  EXPECT_EQ(r, 0);
+  const std::string calls = jtk_call_log_text();
+  EXPECT_NE(calls.find("addLink"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("addPMIAssociation #2(99,"), std::string::npos) << calls;
+}
+
+}  // namespace
