@@ -10,6 +10,7 @@
 #include "framework/generic_lists.h"
 
 class JtkAssembly;
+class JtkPointSet;
 
 struct jt_split_solid {
   int solid_id = 0;
@@ -29,6 +30,10 @@ struct jt_run_values {
   std::vector<jt_split_solid> split_solids;
   std::vector<int> split_solids_in_details;
   std::vector<int> stroke_split_a, stroke_split_b;  // the split table of stroked PMI
+  // The GCO id of each primitive of a point set made for reference points, in order: the
+  // vertex's float coordinates cannot carry ids above 2^24.
+  std::vector<const JtkPointSet*> ref_point_sets;
+  std::vector<int> ref_point_ids;
 };
 extern jt_run_values jt_run;
 

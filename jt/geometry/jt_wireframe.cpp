@@ -261,7 +261,11 @@ void add_point_to_set(gco_block* block, int gco_id, JtkPointSet* set) {
   }
   float v[3] = {static_cast<float>(p->x), static_cast<float>(p->y), static_cast<float>(p->z)};
   if (jt_options.create_point_as_ref_point) v[0] = v[1] = v[2] = static_cast<float>(gco_id);
-  set->addPrimitive(v, 3, nullptr, 0, coloured ? rgb : nullptr, coloured ? 3 : 0);
+  if (set->addPrimitive(v, 3, nullptr, 0, coloured ? rgb : nullptr, coloured ? 3 : 0) &&
+      jt_options.create_point_as_ref_point) {
+    jt_run.ref_point_sets.push_back(set);
+    jt_run.ref_point_ids.push_back(gco_id);
+  }
 }
 
 JtkCylinderSet* prim_cylinder_set(gco_block* block, int gco_id) {

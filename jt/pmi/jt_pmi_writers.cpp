@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "framework/options.h"
 #include "framework/run_log.h"
@@ -281,6 +282,20 @@ int writeOpenSolidAsRefPlane(JtkUnitHierarchy* part, gco_block* block, int gco_i
   return 0;
 }
 
-int captureModelView(JtkUnitHierarchy*, gco_slot*, int id) { return jt_writer_not_built("captureModelView", id); }
-int writeModelViews(JtkUnitHierarchy*, gco_slot*) { return jt_writer_not_built("writeModelViews", -1); }
-int writePointsAsRefPoints(JtkPointSet*, gco_block*) { return jt_writer_not_built("writePointsAsRefPoints", -1); }
+int writePointsAsRefPoints(JtkUnitHierarchy* part, JtkPointSet* points, gco_block* block) {
+  if (!points) return 0;
+  std::vector<int> ids;
+  for (size_t k = 0; k < jt_run.ref_point_sets.size() && k < jt_run.ref_point_ids.size(); ++k)
+    if (jt_run.ref_point_sets[k] == points) ids.push_back(jt_run.ref_point_ids[k]);
+  const int n = points->numPrimitives();
+  int looked = 0;
+  for (int k = 0; k < n; ++k) {
+    const float* v = nullptr;
+    int count = 0;
+    if (points->getVertices(k, v, count) != 1 || count < 1 || !v) continue;
+    ++looked;
+    const int id = k < static_cast<int>(ids.size()) ? ids[k] : static_cast<int>(v[0]);
+    if (id != -1) writeRefPointPMI(part, block, id);
+  }
+  return looked;
+}

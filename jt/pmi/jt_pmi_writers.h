@@ -1,7 +1,7 @@
 #pragma once
 // The JT PMI writers the part writer calls: annotations, reference geometry and model views.
-// The model-view writers and the point sets are not built yet: each
-// reports through the run log that it is not available in this build and fails, writing
+// The point sets are not built yet: they
+// report through the run log that they are not available in this build and fail, writing
 // nothing.
 //
 // A GCO entity written as PMI has its slot rewritten: its id becomes the node id of the
@@ -41,8 +41,10 @@ int writeOpenSolidAsRefPlane(JtkUnitHierarchy* part, gco_block* block, int gco_i
 int captureModelView(JtkUnitHierarchy* part, gco_slot* slots, int gco_id);
 // The running PMI id after writing, or -1.
 int writeModelViews(JtkUnitHierarchy* part, gco_slot* slots);
-// The number of sets looked at, or -1.
-int writePointsAsRefPoints(JtkPointSet* points, gco_block* block);
+// Every point of the set made for reference points as a reference point of part, its GCO
+// id taken from the point writer's table (the vertex's own id when the table has none).
+// The number of sets looked at.
+int writePointsAsRefPoints(JtkUnitHierarchy* part, JtkPointSet* points, gco_block* block);
 // [in/out] text: the fidelity text of annotation gco_id (cad_pmi_string.h): its kind word
 // (assigned; roughness and welds append theirs) and content, from the linked semantic
 // dimension2 when the annotation names one by "SEMANTIC_PMI" or code 30311. 0, or -1 for

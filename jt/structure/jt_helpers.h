@@ -4,7 +4,4 @@
 
 #include "gco/block.h"
 #include "jt/pmi/reference_paths.h"
-
-// The he_id of the default model view: the first value of the DEF_VIEW_HEID attribute
-// (20150216, ints) of the design entity in slot 0; -1 otherwise.
-int default_view_he_id(gco_block* block);
+#include "jt/pmi/model_views.h"  // default_view_he_id

@@ -125,7 +125,7 @@ struct part_writer {
       return;
     }
     if (jt_options.create_point_as_ref_point) {
-      if (writePointsAsRefPoints(set, block) < 0) ++failures;
+      if (writePointsAsRefPoints(part, set, block) < 0) ++failures;
       set->unref();
     } else if (part->addShape(set, 0)) {
       set->unref();

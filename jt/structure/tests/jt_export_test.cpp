@@ -227,7 +227,6 @@ TEST_F(JtExport, EachTypeReachesItsWriterUnderEveryBrepTypeAndCollapseMode) {
       {0, 0, GCO_FSOL2, "WR_Fsol2_to_JT", "Processing Fsol2 GCO Id "},
       {2, 3, GCO_POINT, "WR_Points_to_JT", "PointSet #"},
       {2, 0, GCO_POINT, "WR_Points_to_JT", "PointSet #"},
-      {2, 1, GCO_VIEW_3D, "captureModelView"},
   };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(std::string(c.writer) + " type " + std::to_string(c.type) + " mode " + std::to_string(c.collapse));
@@ -365,11 +364,13 @@ TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   const int plane = add_entity(&block, GCO_PLANE, 'n', create_plane(0));
   jt_options.wr_ref_planes = 1;
   const std::string log = run();
-  EXPECT_TRUE(has(log, "ERROR: captureModelView - not available in this build (gco id " + std::to_string(view) + ")"))
-      << log;
-  EXPECT_TRUE(has(log, "ERROR: writeModelViews - not available in this build")) << log;
-  // The axis system and the plane become the part's coordinate frame and reference plane.
+  // The view becomes a model view of the part, written after its other entities.
   const std::string dump = jtk_dump();
+  EXPECT_TRUE(has(dump, "PMIModelView #")) << dump;
+  EXPECT_TRUE(has(dump, "PMIViewSet #")) << dump;
+  EXPECT_TRUE(has(log, "Recomputing eye_origin and camera target for Model View ")) << log;
+  EXPECT_EQ(block.slots[view].second_id, jt_run.running_pmi_id - 1) << log;  // its design group follows
+  // The axis system and the plane become the part's coordinate frame and reference plane.
   EXPECT_TRUE(has(dump, "PMIReferenceGeometry #")) << dump;
   EXPECT_TRUE(has(dump, "PMIReferencePlane #")) << dump;
   EXPECT_TRUE(has(log, "ESPACE - no semantic PMI to read ...\n")) << log;

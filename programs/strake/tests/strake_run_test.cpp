@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "gco/records/view_3d.h"
+#include "gco/typed_attributes.h"
+#include "support/fixtures.h"
 #include "testsupport/test_support.h"
 
 using testsupport::file_exists;
@@ -168,6 +175,35 @@ TEST(StrakeRun, AStrokedNoteAnAxisSystemAndAPlaneBecomePmi) {
   EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
   EXPECT_EQ(read_file(tmp.file("pmi.jtdump")), read_file(sample + "pmi.jtdump"));
   EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,pmi\n");
+}
+
+// The sample's note shown by a saved "View": one model view in the annotation planes, its
+// member the note.
+TEST(StrakeRun, AViewShowingANoteBecomesAModelViewWithItsMember) {
+  scratch_dir tmp;
+  gco_block block;
+  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco";
+  ASSERT_GT(read_gco_file(sample.c_str(), &block), 0);
+  int note = -1;
+  for (int i = 0; i < block.count && note < 0; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_DIMENSION2) note = i;
+  ASSERT_GE(note, 0);
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const int view = fixtures::add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(3401, "Front", nullptr, x, y), 90);
+  add_text_attribute_u(&block, view, 30312, "VIEW_TYPE", "View");
+  add_int_attribute_u(&block, view, 30301, "view_visible_pmi", note);
+  ASSERT_EQ(write_gco_file(tmp.file("pmi_view.gco").c_str(), 0, block.slots, block.count), 0);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, {"pmi_view.gco", "pmi_view", "wr_ref_planes", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
+  const std::string dump = read_file(tmp.file("pmi_view.jtdump"));
+  EXPECT_TRUE(has(dump, "PMIModelView #")) << dump;
+  EXPECT_TRUE(has(dump, "name \"Front\"")) << dump;
+  EXPECT_TRUE(has(dump, "name \"AnnotationPlanes\"")) << dump;
+  EXPECT_TRUE(has(r.log, "Found 1 associated pmi for view\n")) << r.log;
+  EXPECT_FALSE(has(r.log, "Unable to locate PMI entity")) << r.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,pmi_view\n");
 }
 
 TEST(StrakeRun, MasterSplitGivesTheGeomNodeAndItsScaledInstance) {
