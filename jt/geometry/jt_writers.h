@@ -1,10 +1,8 @@
 #pragma once
 // The JT geometry writers the part writer dispatches to, and the preparation passes the
-// export entry runs on the block. The B-rep as JT topology is built (jt_brep_topology.cpp);
-// every other one is not yet: each reports through the run log that it is not available in
-// this build and fails (null, or -1 in the out status), writing
-// nothing and leaving the block as it was. A pass answers as built where the block gives it
-// nothing to do (no mirroring or scaling ditto, no facetted solid, the fix-up switched off).
+// export entry runs on the block: the B-rep as JT topology (jt_brep_topology.cpp), the XT
+// bodies (xt_bodies.h), the shapes (jt_shapes.h) and the wireframe and points
+// (jt_wireframe.h). A writer that fails gives null, or -1 in its out status.
 
 #include "jt/geometry/c1_repair.h"
 #include "jt/geometry/fsol_relabel.h"
@@ -15,10 +13,6 @@
 class JtkPart;
 class JtkRegion;
 class JtkPointSet;
-
-// The shared report of a writer that is not built: the error line
-// "ERROR: <routine> - not available in this build (gco id <id>)". -1.
-int jt_writer_not_built(const char* routine, int gco_id);
 
 // ---- preparation passes ----
 // The mirror pass, the master split and the relabelling are built (mirror_scale.h,

@@ -1,8 +1,5 @@
 #pragma once
 // The JT PMI writers the part writer calls: annotations, reference geometry and model views.
-// The point sets are not built yet: they
-// report through the run log that they are not available in this build and fail, writing
-// nothing.
 //
 // A GCO entity written as PMI has its slot rewritten: its id becomes the node id of the
 // receiving part and its second id the PMI id of its entity (a reference point keeps its

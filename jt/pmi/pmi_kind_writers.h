@@ -2,9 +2,8 @@
 // The writers that add an annotation's meaning to the PMI entity its stroked writer made:
 // one entry per kind (dimensions, feature control frames, notes, datum feature symbols,
 // datum targets, surface finish), the welds, and the PMI attribute map that turns listed
-// notes into user attributes. The kind entries are not built yet: each reports through the
-// run log that it is not available in this build and fails, writing nothing. The welds are
-// built in weld_pmi.cpp, the attribute map in pmi_attr_map.cpp.
+// notes into user attributes. The kind entries are here, the welds in weld_pmi.cpp, the
+// attribute map in pmi_attr_map.cpp.
 
 #include "gco/block.h"
 
