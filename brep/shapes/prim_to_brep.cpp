@@ -28,23 +28,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kTorusSlots = 29;
 
+using scratch::frame_arc;
 using scratch::put;
-
-// Arc of radius r about C in the frame X, Y, Z (centre stored in frame coordinates).
-gco::conic* frame_arc(const double C[3], double r, double a0, double a1, const double X[3],
-                      const double Y[3], const double Z[3]) {
-  const double local[3] = {vec_dot(C, X), vec_dot(C, Y), vec_dot(C, Z)};
-  const double orient[9] = {X[0], Y[0], Z[0], X[1], Y[1], Z[1], X[2], Y[2], Z[2]};
-  return create_conic(200, local, r, a0, a1, orient);
-}
-
-gco::pcurve* uv_line(double u0, double v0, double u1, double v1) {
-  const double pts[8] = {u0, v0, 0.0, 1.0, u1, v1, 0.0, 1.0};
-  const double knots[2] = {0.0, 1.0};
-  const double origin[3] = {0.0, 0.0, 0.0};
-  const double ext[2] = {0.0, 1.0};
-  return create_pcurve(702, 1, 2, pts, knots, origin, 0, ext, 0, 0, 0, 1, 0);
-}
+using scratch::uv_line;
 
 void offset_point(const double P[3], double a, const double U[3], double b, const double W[3],
                   double out[3]) {

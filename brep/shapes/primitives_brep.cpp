@@ -31,16 +31,9 @@ constexpr double kSmallRadius = 0.01;
 // A radius that is not positive bounds nothing: its circles and discs collapse to points.
 bool bounds_nothing(double r) { return !(r > 0.0); }
 
+using scratch::frame_arc;
 using scratch::put;
-
-// Arc of radius r about C in the frame X, Y, Z: centre stored in local coordinates, the
-// orientation's columns the frame axes.
-gco::conic* frame_arc(const double C[3], double r, double a0, double a1, const double X[3],
-                      const double Y[3], const double Z[3]) {
-  const double local[3] = {vec_dot(C, X), vec_dot(C, Y), vec_dot(C, Z)};
-  const double orient[9] = {X[0], Y[0], Z[0], X[1], Y[1], Z[1], X[2], Y[2], Z[2]};
-  return create_conic(200, local, r, a0, a1, orient);
-}
+using scratch::uv_line;
 
 // One straight or circular edge of a rotational layout with its curve.
 struct edge_def {
@@ -235,15 +228,6 @@ gco::conic* meridian(const double C[3], double r, const double X[3], const doubl
   return frame_arc(C, r, a0, a1, mZ, X, mY);
 }
 
-// Straight uv line with the origin at 0 and the end points as control points.
-gco::pcurve* sphere_uv_line(double u0, double v0, double u1, double v1) {
-  const double pts[8] = {u0, v0, 0.0, 1.0, u1, v1, 0.0, 1.0};
-  const double knots[2] = {0.0, 1.0};
-  const double origin[3] = {0.0, 0.0, 0.0};
-  const double ext[2] = {0.0, 1.0};
-  return create_pcurve(702, 1, 2, pts, knots, origin, 0, ext, 0, 0, 0, 1, 0);
-}
-
 // One half of the sphere between the rotation angles a0 and a1: the surface of revolution
 // of the meridian about C -> C + Z and a face of four uses, the second and fourth the
 // collapsed sides at the poles. The sign of uses[0] gives the use directions.
@@ -269,7 +253,7 @@ bool build_sphere_half_face(gco_block* b, const double C[3], double r, const dou
   for (int k = 0; k < 4; ++k) {
     f->edgeptr[k] = uses[k] * s;
     f->direction[k] = (k % 2 == 0) ? s : 0;
-    f->edgecurve[k] = sphere_uv_line(corners[k][0], corners[k][1], corners[k + 1][0], corners[k + 1][1]);
+    f->edgecurve[k] = uv_line(corners[k][0], corners[k][1], corners[k + 1][0], corners[k + 1][1]);
     if (!f->edgecurve[k]) return false;
   }
   return true;

@@ -5,8 +5,11 @@
 
 #include "gco/dispatch.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/conic.h"
 #include "gco/records/edge.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/vertex.h"
+#include "gco/vector_algebra.h"
 
 namespace scratch {
 
@@ -88,6 +91,21 @@ int hand_over(bool ok, gco_block* b, gco_block* out) {
   *out = *b;
   *b = gco_block{};
   return 0;
+}
+
+gco::conic* frame_arc(const double C[3], double r, double a0, double a1, const double X[3],
+                      const double Y[3], const double Z[3]) {
+  const double local[3] = {vec_dot(C, X), vec_dot(C, Y), vec_dot(C, Z)};
+  const double orient[9] = {X[0], Y[0], Z[0], X[1], Y[1], Z[1], X[2], Y[2], Z[2]};
+  return create_conic(200, local, r, a0, a1, orient);
+}
+
+gco::pcurve* uv_line(double u0, double v0, double u1, double v1) {
+  const double pts[8] = {u0, v0, 0.0, 1.0, u1, v1, 0.0, 1.0};
+  const double knots[2] = {0.0, 1.0};
+  const double origin[3] = {0.0, 0.0, 0.0};
+  const double ext[2] = {0.0, 1.0};
+  return create_pcurve(702, 1, 2, pts, knots, origin, 0, ext, 0, 0, 0, 1, 0);
 }
 
 }  // namespace scratch

@@ -8,6 +8,11 @@
 #include "gco/entity_header.h"
 #include "gco/records/string.h"
 
+namespace gco {
+struct conic;
+struct pcurve;
+}  // namespace gco
+
 namespace scratch {
 
 // [out] *b: n slots with new headers (layer, realm, status_flag, visible of source, zero
@@ -27,6 +32,13 @@ bool put_vertex(gco_block* b, int pos, const double p[3], std::initializer_list<
 bool put_vertex(gco_block* b, int pos, const double p[3], const int* edges, int count);
 // One two-point section from a to b, or null when it cannot be made.
 gco::string* line_string(const double a[3], const double b[3]);
+// An arc of radius r about C in the frame X, Y, Z (the centre stored in frame coordinates,
+// the orientation's columns the frame axes), or null.
+gco::conic* frame_arc(const double C[3], double r, double a0, double a1, const double X[3],
+                      const double Y[3], const double Z[3]);
+// A straight uv line from (u0, v0) to (u1, v1) over 0..1, its origin at 0 and its end
+// points its control points, or null.
+gco::pcurve* uv_line(double u0, double v0, double u1, double v1);
 // Releases every record and header of *b and its array; *b becomes empty.
 void release(gco_block* b);
 // ok: *out = *b, 0. Otherwise *b is released, *out untouched, -1.
