@@ -213,8 +213,9 @@ std::map<std::string, std::string> folder_snapshot(const std::string& folder) {
   return m;
 }
 
-int run_silently_in(const std::string& folder, std::vector<std::string> argv_s) {
-  const std::vector<std::string> env = scratch_environment(folder);
+int run_silently_in(const std::string& folder, std::vector<std::string> argv_s,
+                    const std::vector<std::string>& extra) {
+  const std::vector<std::string> env = scratch_environment(folder, extra);
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -233,6 +234,8 @@ int run_silently_in(const std::string& folder, std::vector<std::string> argv_s) 
   int status = 0;
   return waitpid(pid, &status, 0) == pid ? status : -1;
 }
+
+std::vector<std::string> traced_run_environment() { return {"ASAN_OPTIONS=detect_leaks=0"}; }
 
 bool strace_works() {
   return access("/usr/bin/strace", X_OK) == 0 && std::system("/usr/bin/strace -o /dev/null true >/dev/null 2>&1") == 0;

@@ -19,9 +19,14 @@ struct program_run {
 program_run run_program(const std::string& program, const std::vector<std::string>& args,
                         const std::vector<std::string>& env, const std::string& cwd = "");
 
-// Runs `argv` (argv[0] a path) in `folder` with scratch_environment(folder), its output
-// thrown away. The wait status; -1 when it could not be started.
-int run_silently_in(const std::string& folder, std::vector<std::string> argv);
+// Runs `argv` (argv[0] a path) in `folder` with scratch_environment(folder, extra), its
+// output thrown away. The wait status; -1 when it could not be started.
+int run_silently_in(const std::string& folder, std::vector<std::string> argv,
+                    const std::vector<std::string>& extra = {});
+
+// The environment entries a run under strace needs: the leak checker of a sanitizer build
+// cannot work under ptrace and would end every traced run with an abort of its own.
+std::vector<std::string> traced_run_environment();
 
 // Whether strace can trace here (the kill tests time their signals by it).
 bool strace_works();

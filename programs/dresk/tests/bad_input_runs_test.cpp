@@ -322,7 +322,7 @@ int run_signalled_at_syscall(const std::string& program, const scratch_dir& tmp,
                              ":when=" + std::to_string(nth);
   args.insert(args.begin(), {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
                              "inject=" + inject, kBin + program});
-  return testsupport::run_silently_in(tmp.path, std::move(args));
+  return testsupport::run_silently_in(tmp.path, std::move(args), testsupport::traced_run_environment());
 }
 
 // A kill at several moments after the target part is made: the earlier part stays as it

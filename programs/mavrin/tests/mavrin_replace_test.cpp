@@ -72,7 +72,7 @@ int run_traced(const scratch_dir& tmp, const std::vector<std::string>& args, con
                                      "-e", "inject=" + syscall + ":" + inject + ":when=" + std::to_string(nth),
                                      kMavrin};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
-  return testsupport::run_silently_in(tmp.path, std::move(argv_s));
+  return testsupport::run_silently_in(tmp.path, std::move(argv_s), testsupport::traced_run_environment());
 }
 
 // What stands beside the output in the scratch folder, less inputs and logs.
@@ -161,7 +161,8 @@ TEST_P(FolderReplace, AKillAtEveryStepLeavesOneWholeFolder) {
   const std::vector<std::string> run_args = args({"confirm", "4"});
   int kills = 0, olds = 0, news = 0;
   for (const char* call : {"mkdir", "rename", "renameat2", "unlink", "unlinkat", "rmdir"}) {
-    for (int nth = 1; nth < 400; ++nth) {
+    bool through = false;
+    for (int nth = 1; nth < 400 && !through; ++nth) {
       SCOPED_TRACE(std::string(call) + " " + std::to_string(nth));
       const int status = run_traced(tmp, run_args, call, nth, "signal=SIGKILL");
       ASSERT_GE(status, 0);
@@ -178,6 +179,7 @@ TEST_P(FolderReplace, AKillAtEveryStepLeavesOneWholeFolder) {
         EXPECT_TRUE(whole_new);
         EXPECT_EQ(read_lines(tmp.file("qv_confirm4")).back(), "0");
         restore_earlier();  // for the next kind of call
+        through = true;
         break;
       }
       ++kills;
@@ -188,6 +190,7 @@ TEST_P(FolderReplace, AKillAtEveryStepLeavesOneWholeFolder) {
         ++olds;
       }
     }
+    EXPECT_TRUE(through) << call << ": no run got past the kills";
   }
   // Both outcomes were met: kills before the exchange and after it.
   EXPECT_GT(olds, 0);
