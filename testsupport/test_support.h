@@ -19,8 +19,9 @@ struct program_run {
 program_run run_program(const std::string& program, const std::vector<std::string>& args,
                         const std::vector<std::string>& env, const std::string& cwd = "");
 
-// Runs `argv` (argv[0] a path) in `folder` with scratch_environment(folder, extra), its
-// output thrown away. The wait status; -1 when it could not be started.
+// Runs `argv` (argv[0] a path) in `folder` with scratch_environment(folder), whose entries
+// `extra` replaces or adds to, its output thrown away. The wait status; -1 when it could
+// not be started.
 int run_silently_in(const std::string& folder, std::vector<std::string> argv,
                     const std::vector<std::string>& extra = {});
 
