@@ -51,7 +51,7 @@ void writePMINote(PMIKindWriter* w, const gco::dimension2* d, const attributes* 
     for (int t = 0; t < d->ntext; ++t) {
       const gco::Gco_char_block2* text = d->text[t];
       if (!text) continue;
-      setPMIOutline(d, N);
+      setPMIOutline(d->text + t, d->ntext - t, N);
       for (int s = 0; s < text->nstxt && text->stxt; ++s) {
         const gco::stxt* S = text->stxt[s];
         if (!S) continue;

@@ -256,8 +256,8 @@ void setPMILeaders(const gco::dimension2* d, JtkPMIAnnotation* a) {
   a->setLeaderStubDirection(0, text_mid > d->graphics[last]->dim_graphics.dim_line.end.x ? 0 : 1, 1);
 }
 
-void setPMIOutline(const gco::dimension2* d, JtkPMIAnnotation* a) {
-  const gco::Gco_char_block2* t = text0(d);
+void setPMIOutline(const gco::Gco_char_block2* const* texts, int ntext, JtkPMIAnnotation* a) {
+  const gco::Gco_char_block2* t = texts && ntext > 0 ? texts[0] : nullptr;
   if (!a || !t || !t->frame || t->frame->type < 0) return;
   struct row {
     int type, visibility;

@@ -15,6 +15,7 @@
 
 namespace gco {
 struct dimension2;
+struct Gco_char_block2;
 }
 struct attributes;
 class JtkPMIAnnotation;
@@ -38,8 +39,9 @@ void setPMIUnits(const gco::dimension2* record, JtkPMIAnnotation* annotation);
 // stub direction.
 void setPMILeaders(const gco::dimension2* record, JtkPMIAnnotation* annotation);
 
-// The outline of text 0's frame by its type (none below 0 or from 20 on).
-void setPMIOutline(const gco::dimension2* record, JtkPMIAnnotation* annotation);
+// The outline of the first text's frame by its type (none below 0 or from 20 on). texts is
+// the record's text block list from the text in hand on, ntext the blocks it holds.
+void setPMIOutline(const gco::Gco_char_block2* const* texts, int ntext, JtkPMIAnnotation* annotation);
 
 // Aspect, height, line and space factors, colour, thickness, justification, origin and
 // direction of the text from text 0 and its first sub-text and the extents attribute

@@ -37,9 +37,9 @@ int getSubTextCodePoints(const gco::dimension2* record, int text_index, int sub_
   const gco::Gco_char_block2* t = record->text[text_index];
   if (sub_index < 0 || sub_index >= t->nstxt || !t->stxt || !t->stxt[sub_index]) return -1;
   const gco::stxt* s = t->stxt[sub_index];
-  progress_info("INFO :    Processing stxt[%d] of %d", sub_index, t->nstxt);
+  progress_info("INFO :    Processing stxt[%d] of %d\n", sub_index, t->nstxt);
   if (!s->string || s->string->nchars <= 0 || !s->string->gco_chars) {
-    progress_info("     : - no text, skipping");
+    progress_info("     : - no text, skipping\n");
     return -1;
   }
   if (s->params.font_id != -2) return 0;

@@ -535,6 +535,24 @@ TEST_F(KindWriters, NoteItemsFollowSubTextsAndLines) {
   EXPECT_FALSE(has(N, ".setVisualTextHeight("));
 }
 
+TEST_F(KindWriters, EachNoteTextAddsTheOutlineOfItsOwnFrame) {
+  gco::dimension2* d = two_text_note();
+  d->text[0]->frame = new gco::dim2_frame;
+  d->text[0]->frame->type = 7;  // circle
+  d->text[1]->frame = new gco::dim2_frame;
+  d->text[1]->frame->type = 12;  // square
+  gco::Gco_char_block2* bare = add_text(d);
+  add_sub(bare, 3, "f");
+  const std::string dump = write(d, 131, putPMINote);
+  std::vector<std::string> types;
+  for (int k = 0; k < count_of(dump, "PMIAnnotationOutline"); ++k) {
+    const std::string o = calls_of(dump, "PMIAnnotationOutline", k);
+    const size_t at = o.find(".setType(");
+    if (at != std::string::npos) types.push_back(o.substr(at, o.find(')', at) - at + 1));
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{".setType(2, 0)", ".setType(5, 1)"})) << dump;
+}
+
 TEST_F(KindWriters, SemanticOnlyNotesAreMadeWithVisualData) {
   jt_options.semantic_pmi = 1;
   jt_options.extended_pmi = 0;

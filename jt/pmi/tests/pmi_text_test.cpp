@@ -165,7 +165,7 @@ TEST_F(PmiText, OutlinesByFrameType) {
       d->text[0]->frame = new gco::dim2_frame;
       d->text[0]->frame->type = r.frame;
       JtkPMIAnnotation* a = annotation();
-      setPMIOutline(d, a);
+      setPMIOutline(d->text, d->ntext, a);
       const std::string dump = jtk_dump();
       EXPECT_EQ(a->numOutlines(), r.type ? 1 : 0) << r.frame;
       if (r.type) {

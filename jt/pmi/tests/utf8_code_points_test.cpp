@@ -7,6 +7,7 @@
 #include "gco/char_codes.h"
 #include "gco/records/dimension2.h"
 #include "jt/pmi/utf8_code_points.h"
+#include "testsupport/run_log_capture.h"
 
 namespace {
 
@@ -85,6 +86,20 @@ TEST(SubTextCodePoints, Utf8SubTextsWithTheComparisonSigns) {
   EXPECT_EQ(getSubTextCodePoints(h.d, 0, 3, &n, cps), -1);
   EXPECT_EQ(getSubTextCodePoints(h.d, 1, 0, &n, cps), -1);
   EXPECT_EQ(getSubTextCodePoints(nullptr, 0, 0, &n, cps), -1);
+}
+
+TEST(SubTextCodePoints, EachLogLineEndsItsLine) {
+  dim2_holder h;
+  h.add(nullptr, {});
+  h.add("x", {});
+  testsupport::run_log_capture log;
+  progress_log.info = 1;
+  std::vector<int> cps;
+  int n = -1;
+  getSubTextCodePoints(h.d, 0, 0, &n, cps);
+  getSubTextCodePoints(h.d, 0, 1, &n, cps);
+  EXPECT_EQ(log.str(),
+            "INFO :    Processing stxt[0] of 2\n     : - no text, skipping\nINFO :    Processing stxt[1] of 2\n");
 }
 
 }  // namespace
