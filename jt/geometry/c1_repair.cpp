@@ -85,16 +85,27 @@ bool room(gco_block* block, int need, int request) {
   return block->capacity - block->count > need || grow_gco_block(block, request) == 0;
 }
 
-int find_use(const gco::face* f, int edge_id, int* domain, int* use) {
+// The first use of the edge at list position `from` or later.
+int find_use(const gco::face* f, int edge_id, int from, int* domain, int* use) {
   int start = 0;
   for (int d = 0; d < f->ndom; start += f->nedges[d], ++d)
-    for (int i = start; i < start + f->nedges[d]; ++i)
+    for (int i = std::max(start, from); i < start + f->nedges[d]; ++i)
       if (f->edgeptr[i] == edge_id) {
         *domain = d;
         *use = i;
         return 0;
       }
   return -1;
+}
+
+// Whether create_split_edge can split edge e of the block into the two slots past the
+// count (room made for them): both its vertices there, its end vertex listing it, the
+// slots empty.
+bool split_edge_ready(gco_block* block, int edge_id, const gco::edge* e) {
+  const gco::vertex* v1 = topo::vertex_with_edges(block, e->vertid[1]);
+  if (!topo::vertex_at(block, e->vertid[0]) || !v1) return false;
+  if (block->slots[block->count].record || block->slots[block->count + 1].record) return false;
+  return std::find(v1->edgelist, v1->edgelist + v1->ncurves, edge_id) != v1->edgelist + v1->ncurves;
 }
 
 }  // namespace
@@ -279,13 +290,19 @@ int split_edge_at_c2_breaks(gco_block* block, int gco_id, int* splits) {
     if (fid <= 0) continue;
     const gco::face* f = topo::face_with_uses(block, fid, true);
     use_at u{fid, -1, -1};
-    if (!f || find_use(f, gco_id, &u.domain, &u.use) != 0) {
+    // A seam lists its face twice: the second entry is the face's other use.
+    const int from = !uses.empty() && uses.back().face == fid ? uses.back().use + 1 : 0;
+    if (!f || find_use(f, gco_id, from, &u.domain, &u.use) != 0) {
       progress_error("Error in edge %d - face %d relationship for edge split\n", gco_id, fid);
       return -1;
     }
     uses.push_back(u);
   }
+  // The later use of a face first, so that the insertion leaves the earlier one in place.
+  std::sort(uses.begin(), uses.end(), [](const use_at& a, const use_at& b) { return a.use > b.use; });
   const int top = block->count;
+  // What the new edge needs is settled before the curve is cut.
+  if (!split_edge_ready(block, gco_id, e)) return -1;
   block->count = top + 3;
   if (split_curve(block, curve, top + 2, k) != 0) {
     block->count = top;

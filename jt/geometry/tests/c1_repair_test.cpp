@@ -417,6 +417,72 @@ TEST_F(C1Repair, WholeSolidsKeepTheirVolumeAndArea) {
 // One edge of a sheet names as its face another sheet's face, which does not use it: its
 // split is refused before anything changes and both lines name it; an edge after it in the
 // block (a wire edge of no face, whose curve has two breaks) is still split.
+// A cubic strip whose u sides have a double knot at 0.5; the face and its bottom edge.
+int add_strip_with_one_break(gco_block* b, int* bottom) {
+  const std::vector<double> uk = {0, 0, 0, 0.5, 0.5, 1, 1, 1}, vk = {0, 1};
+  std::vector<double> net;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 6; ++c) net.insert(net.end(), {c / 5.0, 1.0 * r, 0.3 * (c % 3) + 0.1 * r, 1.0});
+  const double o[3] = {0, 0, 0};
+  const int surf = facefix::add_entity(
+      b, GCO_PSURFACE, 'n', create_psurface(802, 3, 1, 6, 2, net.data(), 0.0, uk.data(), vk.data(), o, 0, 0, 0, 0, 0, 0, 0));
+  int face = -1;
+  if (add_sheet(b, surf, &face) < 0) return -1;
+  *bottom = rec<gco::face>(b, face)->edgeptr[0];
+  return face;
+}
+
+// The bottom edge also closes the loop, run backwards, in place of the left side: a seam
+// of the face. Each of its two uses gets its own new use.
+TEST_F(C1Repair, ASeamEdgeSplitsBothItsUses) {
+  facefix::fixture_block fb;
+  int bottom = -1;
+  const int face = add_strip_with_one_break(&fb.b, &bottom);
+  ASSERT_GE(face, 0);
+  gco::face* f = rec<gco::face>(&fb.b, face);
+  ASSERT_EQ(f->nedges[0], 4);
+  const int right = f->edgeptr[1], top_edge = f->edgeptr[2];
+  const int d0 = f->direction[0], d1 = f->direction[1], d2 = f->direction[2];
+  f->edgeptr[3] = bottom;
+  f->direction[3] = -1;
+  gco::edge* e = rec<gco::edge>(&fb.b, bottom);
+  e->nface = 2;
+  e->faceid[0] = e->faceid[1] = face;
+  const int first_new = fb.b.count;
+  int n = 0;
+  ASSERT_EQ(split_edge_at_c2_breaks(&fb.b, bottom, &n), 0);
+  EXPECT_EQ(n, 1);
+  f = rec<gco::face>(&fb.b, face);
+  EXPECT_EQ(std::vector<int>(f->edgeptr, f->edgeptr + f->nedges[0]),
+            (std::vector<int>{bottom, first_new, right, top_edge, first_new, bottom}));
+  EXPECT_EQ(std::vector<int>(f->direction, f->direction + f->nedges[0]),
+            (std::vector<int>{d0, d0, d1, d2, -1, -1}));
+}
+
+// When the new edge cannot be made (here the end vertex does not list the edge), the
+// block is left as it was: the curve whole, the face's uses unchanged, no slot taken.
+TEST_F(C1Repair, AnEdgeThatCannotBeMadeLeavesCurveAndUsesAlone) {
+  facefix::fixture_block fb;
+  int bottom = -1;
+  const int face = add_strip_with_one_break(&fb.b, &bottom);
+  ASSERT_GE(face, 0);
+  gco::edge* e = rec<gco::edge>(&fb.b, bottom);
+  gco::vertex* v1 = rec<gco::vertex>(&fb.b, e->vertid[1]);
+  for (int i = 0; i < v1->ncurves; ++i)
+    if (v1->edgelist[i] == bottom) v1->edgelist[i] = -7;
+  const int count = fb.b.count, npoints = rec<gco::pcurve>(&fb.b, e->curvid)->npoints;
+  const gco::face* f = rec<gco::face>(&fb.b, face);
+  const std::vector<int> uses(f->edgeptr, f->edgeptr + f->nedges[0]);
+  int n = 0;
+  EXPECT_EQ(split_edge_at_c2_breaks(&fb.b, bottom, &n), -1);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(fb.b.count, count);
+  EXPECT_EQ(rec<gco::pcurve>(&fb.b, rec<gco::edge>(&fb.b, bottom)->curvid)->npoints, npoints);
+  f = rec<gco::face>(&fb.b, face);
+  EXPECT_EQ(std::vector<int>(f->edgeptr, f->edgeptr + f->nedges[0]), uses);
+  EXPECT_NE(f->edgecurve[0], nullptr);
+}
+
 TEST_F(C1Repair, AnEdgeThatCannotBeSplitIsReportedAndTheOthersGoOn) {
   facefix::fixture_block fb;
   const std::vector<double> uk = {0, 0, 0, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3, 1, 1, 1}, vk = {0, 1};
