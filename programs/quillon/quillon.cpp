@@ -108,12 +108,16 @@ void print_nx_read_header(char** argv, const char* version) {
 
 void run_nx_read_leg(const char* part_name, const char* gco_file, const char* version) {
   if (trace_on()) progress_debug("DEBG : Begin quillon\n");
-  gco_block block;
+  // The block goes however the leg ends, a reader that throws included.
+  struct owned_block {
+    gco_block block;
+    ~owned_block() { free_gco_block(&block); }
+  } owned;
+  gco_block& block = owned.block;
   const int result = quillon_read_leg(part_name, &block, gco_file);
   progress_end_read_leg();
 
   if (nx_read_options.upload_tdp == 1) {
-    free_gco_block(&block);
     run_status.read_status = result;
     if (trace_on()) progress_debug("DEBG : End quillon [0]\n");
     return;
@@ -134,7 +138,6 @@ void run_nx_read_leg(const char* part_name, const char* gco_file, const char* ve
   }
   if (!quiet && !script) progress_end_write_leg();
   if (run_status.confirm_number > 0) write_confirm_file_out(gco_file);
-  free_gco_block(&block);
   if (trace_on()) progress_debug("DEBG : End quillon [0]\n");
 }
 

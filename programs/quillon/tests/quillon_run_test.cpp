@@ -1,6 +1,9 @@
 // quillon's entry with fake NX readers: the run log, the GCO file, the confirm file and the
 // completion code of each way a run can go.
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -401,6 +404,30 @@ TEST(QuillonRun, OptionsFileComesBeforeTheCommandLine) {
     EXPECT_EQ(env.confirm(5), std::vector<std::string>{"0," + out});
     std::remove(env.tmp.file("qv_confirm5").c_str());
   }
+}
+
+// A reader that throws after filling its block: the leg frees the block on the way out
+// (seen in the heap in use; a sanitizer build has its own leak check).
+int throws_after_filling(const char*, gco_block* block, const char*) {
+  if (grow_gco_block(block, 200000) != 0) return -1;
+  block->count = 0;
+  throw std::runtime_error("reader failed");
+}
+
+TEST(QuillonRun, AReaderThatThrowsLeavesNoBlockBehind) {
+  quillon_env env;
+  const std::string out = env.tmp.file("out.vwr");
+  const quillon_reader saved = quillon_read_leg;
+  quillon_read_leg = throws_after_filling;
+  auto in_use = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;  // small blocks and mapped ones
+  };
+  const size_t before = in_use();
+  EXPECT_THROW(run_nx_read_leg("in.prt", out.c_str(), "28.1.001"), std::runtime_error);
+  const size_t after = in_use();
+  quillon_read_leg = saved;
+  EXPECT_LT(after, before + 100000) << before << " " << after;
 }
 
 }  // namespace
