@@ -16,6 +16,7 @@
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/generic_gco_manager.h"
 #include "jt/pmi/material_table.h"
+#include "jt/pmi/model_views.h"
 #include "jt/pmi/selection_sets.h"
 #include "jt/structure/jt_materials.h"
 #include "jt/structure/jt_properties.h"
@@ -94,6 +95,7 @@ int put_gco_block_dmtk(const char* output_name, gco_block* block) {
   };
   reset_material_table();
   reset_selection_set_list();
+  reset_model_view_captures();
   reset_jt_relabelled_slots();
   int failures = 0;
   const std::string root = root_name_of(output_name);

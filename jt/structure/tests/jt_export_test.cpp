@@ -30,6 +30,7 @@
 #include "gco/records/string.h"
 #include "gco/records/view_3d.h"
 #include "gco/typed_attributes.h"
+#include "jt/pmi/model_views.h"
 #include "jt/structure/jt_export.h"
 #include "jt/structure/jt_run_values.h"
 #include "platform/jt/jtk.h"
@@ -381,6 +382,22 @@ TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   const std::string plain = run();
   EXPECT_TRUE(has(plain, "Entity type 22 (gco id " + std::to_string(plane) + ") is not supported in JT output"))
       << plain;
+}
+
+// A capture that an earlier run left unwritten (it stopped between a view's capture and
+// the model views) is not this run's: the run starts with no capture list.
+TEST_F(JtExport, ARunStartsWithoutAnEarlierRunsCaptures) {
+  reset_model_view_captures();
+  addCapture("STALE VIEW");
+  add_entity(&block, GCO_DESIGN, 'n', create_design(0));
+  add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(0));
+  const std::string log = run();
+  const std::string dump = jtk_dump();
+  EXPECT_EQ(count_of(dump, "PMIModelView #"), 1) << dump;
+  EXPECT_FALSE(has(dump, "STALE VIEW")) << dump;
+  ASSERT_NE(model_view_captures(), nullptr);
+  EXPECT_EQ(model_view_captures()->count, 1);
+  reset_model_view_captures();
 }
 
 TEST_F(JtExport, PassOrderFollowsTheCollapseMode) {
