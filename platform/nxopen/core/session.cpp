@@ -329,8 +329,7 @@ int UF_terminate() {
     g_session.init_count = 0;
     if (g_session.started_kernel) psk_stop_session();
     g_session.started_kernel = 0;
-    // Each process writes its own syslog; it goes with the session.
-    if (!g_session.syslog.empty()) std::remove(g_session.syslog.c_str());
+    // The syslog stays in the temporary folder after the session, as NX's own does.
   } else {
     --g_session.init_count;
   }

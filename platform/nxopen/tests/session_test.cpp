@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -40,7 +41,10 @@ TEST(nx_session, initialize_starts_the_kernel_and_terminate_stops_it) {
   EXPECT_EQ(UF_terminate(), 0);
   EXPECT_EQ(UF_is_initialized(), 0);
   EXPECT_EQ(psk_session_running(), 0);
-  EXPECT_FALSE(std::ifstream(syslog_name).good());  // removed with the session
+  // The syslog outlives the session, so a process that ends with its session open and
+  // one that terminates leave the same.
+  EXPECT_TRUE(std::ifstream(syslog_name).good());
+  std::remove(syslog_name.c_str());
   nxk_reset();
 }
 
