@@ -14,11 +14,9 @@
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
 #include "gco/records/face.h"
-#include "gco/records/generator.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psol.h"
 #include "gco/records/psol_subrecords.h"
-#include "gco/records/srevolution.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "gco/vector_algebra.h"
@@ -68,18 +66,7 @@ gco::conic* latitude(const torus_frame& t, double h, double a0, double a1) {
 // (generator, rotation) rectangle, face direction -1.
 bool torus_quarter_face(gco_block* b, const torus_frame& t, double r0, double r1, double g0,
                         double g1, int surf_pos, const int edges[4], const int senses[4]) {
-  double top[3];
-  vec_add(t.O, t.Z, top);
-  gco::string* axis = scratch::line_string(t.O, top);
-  gco::conic* gen_curve = cross_section(t, 1.0, g0, g1);
-  gco::generator* gen =
-      gen_curve ? create_generator(1200, GCO_CONIC, reinterpret_cast<void**>(&gen_curve)) : nullptr;
-  gco::srevolution* sr =
-      axis && gen && gen->curve ? create_srevolution(1300, r0, r1, &axis, &gen) : nullptr;
-  if (axis) free_string(&axis);
-  if (gen) free_generator(&gen);
-  if (gen_curve) free_conic(&gen_curve);
-  if (!put(b, surf_pos, GCO_SREVOLUTION, sr)) return false;
+  if (!scratch::put_revolution(b, surf_pos, t.O, t.Z, cross_section(t, 1.0, g0, g1), r0, r1)) return false;
   gco::face* f = create_face(2100, 0, surf_pos, 1, 4, -1);
   if (!put(b, surf_pos + 1, GCO_FACE, f)) return false;
   f->nedges[0] = 4;

@@ -12,7 +12,6 @@
 #include "gco/records/conic.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
-#include "gco/records/generator.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/psol.h"
@@ -234,17 +233,7 @@ gco::conic* meridian(const double C[3], double r, const double X[3], const doubl
 bool build_sphere_half_face(gco_block* b, const double C[3], double r, const double X[3],
                             const double Y[3], const double Z[3], double a0, double a1,
                             int surf_pos, const int uses[4]) {
-  double top[3];
-  vec_add(C, Z, top);
-  gco::string* axis = scratch::line_string(C, top);
-  gco::conic* gen_curve = meridian(C, r, X, Y, Z, 0.0, kPi);
-  gco::generator* gen = gen_curve ? create_generator(1200, GCO_CONIC, reinterpret_cast<void**>(&gen_curve)) : nullptr;
-  gco::srevolution* sr =
-      axis && gen && gen->curve ? create_srevolution(1300, a0, a1, &axis, &gen) : nullptr;
-  if (axis) free_string(&axis);
-  if (gen) free_generator(&gen);
-  if (gen_curve) free_conic(&gen_curve);
-  if (!put(b, surf_pos, GCO_SREVOLUTION, sr)) return false;
+  if (!scratch::put_revolution(b, surf_pos, C, Z, meridian(C, r, X, Y, Z, 0.0, kPi), a0, a1)) return false;
   gco::face* f = create_face(2100, 0, surf_pos, 1, 4, -1);
   if (!put(b, surf_pos + 1, GCO_FACE, f)) return false;
   const int s = uses[0] < 0 ? -1 : 1;

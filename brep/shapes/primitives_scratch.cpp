@@ -7,7 +7,9 @@
 #include "gco/records/bsolid.h"
 #include "gco/records/conic.h"
 #include "gco/records/edge.h"
+#include "gco/records/generator.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/srevolution.h"
 #include "gco/records/vertex.h"
 #include "gco/vector_algebra.h"
 
@@ -69,6 +71,19 @@ gco::string* line_string(const double a[3], const double b[3]) {
   gco::string* s = create_string({{302, 2, pts}, {304, 0, nullptr}});
   if (s && (s->nsections != 1 || !s->sections || s->sections[0].npoints != 2)) free_string(&s);
   return s;
+}
+
+bool put_revolution(gco_block* b, int pos, const double O[3], const double Z[3], gco::conic* arc,
+                    double a0, double a1) {
+  double top[3];
+  vec_add(O, Z, top);
+  gco::string* axis = line_string(O, top);
+  gco::generator* gen = arc ? create_generator(1200, GCO_CONIC, reinterpret_cast<void**>(&arc)) : nullptr;
+  gco::srevolution* sr = axis && gen && gen->curve ? create_srevolution(1300, a0, a1, &axis, &gen) : nullptr;
+  if (axis) free_string(&axis);
+  if (gen) free_generator(&gen);
+  if (arc) free_conic(&arc);
+  return put(b, pos, GCO_SREVOLUTION, sr);
 }
 
 void release(gco_block* b) {

@@ -36,6 +36,10 @@ gco::string* line_string(const double a[3], const double b[3]);
 // the orientation's columns the frame axes), or null.
 gco::conic* frame_arc(const double C[3], double r, double a0, double a1, const double X[3],
                       const double Y[3], const double Z[3]);
+// Slot pos: the surface of revolution over the angles a0..a1 of the arc about the line
+// O -> O + Z. The arc is taken over (freed here, also on failure). False as put.
+bool put_revolution(gco_block* b, int pos, const double O[3], const double Z[3], gco::conic* arc,
+                    double a0, double a1);
 // A straight uv line from (u0, v0) to (u1, v1) over 0..1, its origin at 0 and its end
 // points its control points, or null.
 gco::pcurve* uv_line(double u0, double v0, double u1, double v1);
