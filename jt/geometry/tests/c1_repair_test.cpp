@@ -431,28 +431,35 @@ int add_strip_with_one_break(gco_block* b, int* bottom) {
   *bottom = rec<gco::face>(b, face)->edgeptr[0];
   return face;
 }
+class C1RepairOnAStrip : public C1Repair {
+ protected:
+  void SetUp() override {
+    C1Repair::SetUp();
+    face = add_strip_with_one_break(b, &bottom);
+    ASSERT_GE(face, 0);
+  }
+  facefix::fixture_block fb;
+  gco_block* b = &fb.b;
+  int bottom = -1, face = -1;
+};
 
 // The bottom edge also closes the loop, run backwards, in place of the left side: a seam
 // of the face. Each of its two uses gets its own new use.
-TEST_F(C1Repair, ASeamEdgeSplitsBothItsUses) {
-  facefix::fixture_block fb;
-  int bottom = -1;
-  const int face = add_strip_with_one_break(&fb.b, &bottom);
-  ASSERT_GE(face, 0);
-  gco::face* f = rec<gco::face>(&fb.b, face);
+TEST_F(C1RepairOnAStrip, ASeamEdgeSplitsBothItsUses) {
+  gco::face* f = rec<gco::face>(b, face);
   ASSERT_EQ(f->nedges[0], 4);
   const int right = f->edgeptr[1], top_edge = f->edgeptr[2];
   const int d0 = f->direction[0], d1 = f->direction[1], d2 = f->direction[2];
   f->edgeptr[3] = bottom;
   f->direction[3] = -1;
-  gco::edge* e = rec<gco::edge>(&fb.b, bottom);
+  gco::edge* e = rec<gco::edge>(b, bottom);
   e->nface = 2;
   e->faceid[0] = e->faceid[1] = face;
-  const int first_new = fb.b.count;
+  const int first_new = b->count;
   int n = 0;
-  ASSERT_EQ(split_edge_at_c2_breaks(&fb.b, bottom, &n), 0);
+  ASSERT_EQ(split_edge_at_c2_breaks(b, bottom, &n), 0);
   EXPECT_EQ(n, 1);
-  f = rec<gco::face>(&fb.b, face);
+  f = rec<gco::face>(b, face);
   EXPECT_EQ(std::vector<int>(f->edgeptr, f->edgeptr + f->nedges[0]),
             (std::vector<int>{bottom, first_new, right, top_edge, first_new, bottom}));
   EXPECT_EQ(std::vector<int>(f->direction, f->direction + f->nedges[0]),
@@ -461,24 +468,20 @@ TEST_F(C1Repair, ASeamEdgeSplitsBothItsUses) {
 
 // When the new edge cannot be made (here the end vertex does not list the edge), the
 // block is left as it was: the curve whole, the face's uses unchanged, no slot taken.
-TEST_F(C1Repair, AnEdgeThatCannotBeMadeLeavesCurveAndUsesAlone) {
-  facefix::fixture_block fb;
-  int bottom = -1;
-  const int face = add_strip_with_one_break(&fb.b, &bottom);
-  ASSERT_GE(face, 0);
-  gco::edge* e = rec<gco::edge>(&fb.b, bottom);
-  gco::vertex* v1 = rec<gco::vertex>(&fb.b, e->vertid[1]);
+TEST_F(C1RepairOnAStrip, AnEdgeThatCannotBeMadeLeavesCurveAndUsesAlone) {
+  gco::edge* e = rec<gco::edge>(b, bottom);
+  gco::vertex* v1 = rec<gco::vertex>(b, e->vertid[1]);
   for (int i = 0; i < v1->ncurves; ++i)
     if (v1->edgelist[i] == bottom) v1->edgelist[i] = -7;
-  const int count = fb.b.count, npoints = rec<gco::pcurve>(&fb.b, e->curvid)->npoints;
-  const gco::face* f = rec<gco::face>(&fb.b, face);
+  const int count = b->count, npoints = rec<gco::pcurve>(b, e->curvid)->npoints;
+  const gco::face* f = rec<gco::face>(b, face);
   const std::vector<int> uses(f->edgeptr, f->edgeptr + f->nedges[0]);
   int n = 0;
-  EXPECT_EQ(split_edge_at_c2_breaks(&fb.b, bottom, &n), -1);
+  EXPECT_EQ(split_edge_at_c2_breaks(b, bottom, &n), -1);
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(fb.b.count, count);
-  EXPECT_EQ(rec<gco::pcurve>(&fb.b, rec<gco::edge>(&fb.b, bottom)->curvid)->npoints, npoints);
-  f = rec<gco::face>(&fb.b, face);
+  EXPECT_EQ(b->count, count);
+  EXPECT_EQ(rec<gco::pcurve>(b, rec<gco::edge>(b, bottom)->curvid)->npoints, npoints);
+  f = rec<gco::face>(b, face);
   EXPECT_EQ(std::vector<int>(f->edgeptr, f->edgeptr + f->nedges[0]), uses);
   EXPECT_NE(f->edgecurve[0], nullptr);
 }
