@@ -117,6 +117,11 @@ struct all_types {
                      add_rsurface(sb, 1, gen(GCO_STRING, polyline({0, 0, 0, 1, 0, 1, 3, 1, 1})),
                                   gen(GCO_CONIC, arc(c, 1.0, x, zt, 1.0, 4.0))),
                      {0.1, 0.3, 0.3, 0.8, 0.6, 0.5, 0.9, 0.2}, 1e-6});
+    // Curve 1 a NURBS over 0..5 joined backwards: its tangent scaled and turned.
+    cases.push_back({"rsurface jdir 1 nurbs",
+                     add_rsurface(sb, 1, gen(GCO_PCURVE, nurbs(3, cubic, {0, 0, 0, 2, 5, 5, 5}, 1)),
+                                  gen(GCO_CONIC, arc(c, 2.0, x, z, 0.5, 2.0))),
+                     std_uv(0, 1, 0, 1), 1e-6});
   }
 };
 
