@@ -148,8 +148,7 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   }
   double* const at = at_s.room(3 * static_cast<std::size_t>(d.npts));
   if (eval_surface_points(block, surface_id, d.npts, d.uv.data(), at) != 0) return -1;
-  // Per triangle: its centroid, then its three side middles (a side shared by two
-  // triangles is measured twice; the cost is one evaluation). Room past them for one more
+  // Per triangle: its centroid, then its three side middles. Room past them for one more
   // point a side (below).
   const std::size_t sets_at_most = 4 * static_cast<std::size_t>(std::max(d.nfacets, 0));
   const std::size_t room = sets_at_most + 3 * static_cast<std::size_t>(std::max(d.nfacets, 0));
@@ -157,16 +156,39 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   double* const dir = dir_s.room(2 * room);
   double* const mean = mean_s.room(3 * room);
   ends.resize(2 * sets_at_most);
+  auto triangle = [&](int f) -> const int* {
+    const facet& fa = d.facets[static_cast<std::size_t>(f)];
+    if (fa.nloops != 1 || fa.loops.size() < 4 || fa.loops[0] != 3) return nullptr;
+    const int* v = &fa.loops[1];
+    for (int k = 0; k < 3; ++k)
+      if (v[k] < 0 || v[k] >= d.npts) return nullptr;
+    return v;
+  };
+  // A side two triangles share is measured once, for the first that has it: its middle and
+  // the mean of its corners do not depend on the order of its corners.
+  thread_local std::vector<std::pair<std::uint64_t, int>> side_keys;
+  thread_local std::vector<char> repeated;
+  side_keys.clear();
+  repeated.assign(3 * static_cast<std::size_t>(std::max(d.nfacets, 0)), 0);
+  for (int f = 0; f < d.nfacets; ++f)
+    if (const int* v = triangle(f))
+      for (int k = 0; k < 3; ++k) {
+        const auto a = static_cast<std::uint32_t>(std::min(v[k], v[(k + 1) % 3]));
+        const auto b = static_cast<std::uint32_t>(std::max(v[k], v[(k + 1) % 3]));
+        side_keys.emplace_back((static_cast<std::uint64_t>(a) << 32) | b, 3 * f + k);
+      }
+  std::sort(side_keys.begin(), side_keys.end());
+  for (std::size_t k = 1; k < side_keys.size(); ++k)
+    if (side_keys[k].first == side_keys[k - 1].first)
+      repeated[static_cast<std::size_t>(side_keys[k].second)] = 1;
   std::size_t nsets = 0;
   for (int f = 0; f < d.nfacets; ++f) {
-    const facet& fa = d.facets[static_cast<std::size_t>(f)];
-    if (fa.nloops != 1 || fa.loops.size() < 4 || fa.loops[0] != 3) continue;
-    const int* v = &fa.loops[1];
-    bool ok = true;
-    for (int k = 0; k < 3; ++k) ok = ok && v[k] >= 0 && v[k] < d.npts;
-    if (!ok) continue;
+    const int* v = triangle(f);
+    if (v == nullptr) continue;
     const int sets[4][3] = {{v[0], v[1], v[2]}, {v[0], v[1], -1}, {v[1], v[2], -1}, {v[2], v[0], -1}};
-    for (const auto& s : sets) {
+    for (int which = 0; which < 4; ++which) {
+      const int* s = sets[which];
+      if (which > 0 && repeated[3 * static_cast<std::size_t>(f) + which - 1]) continue;
       const int n = s[2] < 0 ? 2 : 3;
       uv_middle(d, free, s, n, &uv[2 * nsets]);
       ends[2 * nsets] = s[0], ends[2 * nsets + 1] = s[2] < 0 ? s[1] : -1;  // a side's corners
