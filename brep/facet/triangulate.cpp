@@ -134,9 +134,11 @@ void set_ear_cut(const double* din, const double* dout, const double* a, const d
 }
 
 // A vertex's blocked mark is made when the ear choice first asks for it, not when its cut
-// changes: cutting an ear changes no mark but those of its two neighbours, which lose
-// theirs, so the mark made later is the one made at once, and most vertices are never
-// asked (a valid ear with a shorter cut comes first).
+// changes (its two neighbours lose theirs at every cut): on a polygon that does not touch
+// itself, cutting an ear changes no other vertex's answer, so the mark made later is the
+// one made at once, and most vertices are never asked (a valid ear with a shorter cut
+// comes first). Where a polygon touches itself (a bridge walked both ways) the later mark
+// sees the polygon as it is when the ear is taken.
 constexpr signed char kUnmarked = -1;
 
 // The ear-clipping state of one polygon; index arithmetic is cyclic.
