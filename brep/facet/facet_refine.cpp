@@ -166,21 +166,34 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   };
   // A side two triangles share is measured once, for the first that has it: its middle and
   // the mean of its corners do not depend on the order of its corners.
-  thread_local std::vector<std::pair<std::uint64_t, int>> side_keys;
+  // The sides are listed by their lower corner, each list in facet order.
+  thread_local std::vector<int> first_at, fill_at, side_far, side_at;
   thread_local std::vector<char> repeated;
-  side_keys.clear();
+  const std::size_t np = static_cast<std::size_t>(d.npts);
   repeated.assign(3 * static_cast<std::size_t>(std::max(d.nfacets, 0)), 0);
+  first_at.assign(np + 1, 0);
+  for (int f = 0; f < d.nfacets; ++f)
+    if (const int* v = triangle(f))
+      for (int k = 0; k < 3; ++k) ++first_at[static_cast<std::size_t>(std::min(v[k], v[(k + 1) % 3])) + 1];
+  for (std::size_t i = 0; i < np; ++i) first_at[i + 1] += first_at[i];
+  fill_at.assign(first_at.begin(), first_at.end() - 1);
+  side_far.resize(static_cast<std::size_t>(first_at[np]));
+  side_at.resize(static_cast<std::size_t>(first_at[np]));
   for (int f = 0; f < d.nfacets; ++f)
     if (const int* v = triangle(f))
       for (int k = 0; k < 3; ++k) {
-        const auto a = static_cast<std::uint32_t>(std::min(v[k], v[(k + 1) % 3]));
-        const auto b = static_cast<std::uint32_t>(std::max(v[k], v[(k + 1) % 3]));
-        side_keys.emplace_back((static_cast<std::uint64_t>(a) << 32) | b, 3 * f + k);
+        const int a = std::min(v[k], v[(k + 1) % 3]), b = std::max(v[k], v[(k + 1) % 3]);
+        const int at_k = fill_at[static_cast<std::size_t>(a)]++;
+        side_far[static_cast<std::size_t>(at_k)] = b;
+        side_at[static_cast<std::size_t>(at_k)] = 3 * f + k;
       }
-  std::sort(side_keys.begin(), side_keys.end());
-  for (std::size_t k = 1; k < side_keys.size(); ++k)
-    if (side_keys[k].first == side_keys[k - 1].first)
-      repeated[static_cast<std::size_t>(side_keys[k].second)] = 1;
+  for (std::size_t i = 0; i < np; ++i)
+    for (int q = first_at[i]; q < first_at[i + 1]; ++q)
+      for (int r = first_at[i]; r < q; ++r)
+        if (side_far[static_cast<std::size_t>(r)] == side_far[static_cast<std::size_t>(q)]) {
+          repeated[static_cast<std::size_t>(side_at[static_cast<std::size_t>(q)])] = 1;
+          break;
+        }
   std::size_t nsets = 0;
   for (int f = 0; f < d.nfacets; ++f) {
     const int* v = triangle(f);
