@@ -450,18 +450,19 @@ int split_edges_at_degenerate(int face_id, gco_block* block) {
         gco::edge* e = edge_id > 0 ? edge_at(block, edge_id) : nullptr;
         if (!e) continue;
         const int curve = e->curvid;
+        double Y[3], p, dist, a, b;
+        if (project_point_to_curve(block, curve, pole.data(), Y, &p, &dist) != 0 || !(dist < F))
+          continue;
+        if (get_curve_extents(block, curve, &a, &b) != 0 || !(b > a)) continue;
+        if (!(p - a > 1e-4 && b - p > 1e-4)) continue;
+        // The length only for a curve the pole lies on inside its ends: most lie far from it
+        // or end there, and a B-spline's length is integrated.
         double w = 0.0;
         if (get_curve_length(block, curve, &w) != 0) {
           progress_error("Error in evaluation of curve %d length for edge split\n", curve);
           return -1;
         }
-        double Y[3], p, dist, a, b;
-        if (project_point_to_curve(block, curve, pole.data(), Y, &p, &dist) != 0 || !(dist < F))
-          continue;
-        if (get_curve_extents(block, curve, &a, &b) != 0 || !(b > a)) continue;
-        if (!(p - a > 1e-4 && b - p > 1e-4 && (p - a) * w / (b - a) > min_piece &&
-              (b - p) * w / (b - a) > min_piece))
-          continue;
+        if (!((p - a) * w / (b - a) > min_piece && (b - p) * w / (b - a) > min_piece)) continue;
         if (check_pole_split_point(block, face_id, k, p, a, b, du, dv, box) != 0) continue;
 
         // This use's uv parameter.

@@ -398,6 +398,15 @@ int build_ogl_faces(gco_block* block, const int* face_ids, int nfaces, int map_s
   return rc;
 }
 
+namespace {
+thread_local bool stop_at_uv_crossing = false;
+}  // namespace
+
+stop_edges_at_uv_crossing_scope::stop_edges_at_uv_crossing_scope() : was(stop_at_uv_crossing) {
+  stop_at_uv_crossing = true;
+}
+stop_edges_at_uv_crossing_scope::~stop_edges_at_uv_crossing_scope() { stop_at_uv_crossing = was; }
+
 int process_solid_edges_ogl(gco_block* block, int solid_id) {
   if (!max_face_uv_read) {
     const char* env = std::getenv("QV_MAX_FACE_UV");
@@ -484,7 +493,12 @@ int process_solid_edges_ogl(gco_block* block, int solid_id) {
       rc = compute_edge_points(block, D, E, edges.data(), V, vertices.data(), &store);
       brep_options.surface_facet_tol = T;
     }
-    if (rc == 0 && F == 1) rc = one_face_cure(block, face_ids.data(), faces, edges);
+    if (rc == 0 && F == 1) {
+      const long crossings = uv_polyline_crossings_found();
+      rc = one_face_cure(block, face_ids.data(), faces, edges);
+      if (rc == 0 && stop_at_uv_crossing && uv_polyline_crossings_found() != crossings)
+        rc = kEdgesStoppedAtCrossing;
+    }
     if (rc == 0 && overlap_correction) rc = overlap_correction(block, faces, edges, &store);
   }
   if (store_kept) std::swap(store, kept_edge_store());

@@ -19,6 +19,19 @@
 // Returns 0, or -1 after a reported failure (no attribute written).
 int process_solid_edges_ogl(gco_block* block, int solid_id);
 
+// While a scope lives on this thread, process_solid_edges_ogl of a one-face solid stops
+// after the one-face cure, before the boundary corrections, when a crossing of the face's
+// uv polyline was found (uv_polyline_crossings_found rose), and returns
+// kEdgesStoppedAtCrossing: a caller that facets such a face again anyway need not finish.
+constexpr int kEdgesStoppedAtCrossing = -3;
+struct stop_edges_at_uv_crossing_scope {
+  stop_edges_at_uv_crossing_scope();
+  ~stop_edges_at_uv_crossing_scope();
+  stop_edges_at_uv_crossing_scope(const stop_edges_at_uv_crossing_scope&) = delete;
+  stop_edges_at_uv_crossing_scope& operator=(const stop_edges_at_uv_crossing_scope&) = delete;
+  bool was;
+};
+
 // QV_MAX_FACE_UV is read on the first processing of a run; this forgets it, so that the
 // next processing reads it again. Called with the run's other resets.
 void reset_edge_processing_state();

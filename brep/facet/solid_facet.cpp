@@ -245,8 +245,17 @@ int extract_stage(gco_block* block, int face_id, face_work& w) {
 int prepare_stage(face_work& w, double uv_cap = 0.0) {
   return prepare_faces_for_facetting(&w.block, w.solid, uv_cap);
 }
-int edge_and_reinit_stages(face_work& w) {
-  if (process_solid_edges_ogl(&w.block, w.solid) != 0) return -1;
+// With stop_at_crossing, kEdgesStoppedAtCrossing when the edge processing stopped there.
+int edge_and_reinit_stages(face_work& w, bool stop_at_crossing = false) {
+  int rc = 0;
+  if (stop_at_crossing) {
+    const stop_edges_at_uv_crossing_scope stop;
+    rc = process_solid_edges_ogl(&w.block, w.solid);
+  } else {
+    rc = process_solid_edges_ogl(&w.block, w.solid);
+  }
+  if (rc == kEdgesStoppedAtCrossing) return rc;
+  if (rc != 0) return -1;
   return reinit_ogl_fsurf_data(&w.block, w.solid, &w.faces, &w.edges, &w.nfaces, &w.nedges);
 }
 
@@ -468,8 +477,11 @@ namespace {
 // Returns 0 when it is facetted (a partial record keeps its facets); 2 when it is but its
 // uv boundary crossed itself on the way; 1 when its preparation or a face record failed
 // (the records facetted stay in *out); -1 when its extraction fails, -2 when its edge
-// processing or re-initialisation fails (*out empty).
-int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* out) {
+// processing or re-initialisation fails (*out empty). With stop_at_crossing, 3 (*out empty)
+// as soon as the edge processing finds its uv boundary crossing itself: the result would
+// be 2, 1 or -2, each of which has the face facetted again.
+int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* out,
+                     bool stop_at_crossing = false) {
   free_facet_data(out);
   const long crossings = uv_polyline_crossings_found();
   // The face's uv curves are made twice (here and in the preparation, at another
@@ -487,7 +499,9 @@ int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* 
   if (uv_cap <= 0.0 && generate_face_edge_data(&w.block, work_face, uv_tol, 0) != 0)
     progress_error("Error in face curvelist creation for ogl\n");
   if (prepare_stage(w, uv_cap) != 0) return 1;
-  if (edge_and_reinit_stages(w) != 0) return -2;
+  const int edges_rc = edge_and_reinit_stages(w, stop_at_crossing);
+  if (edges_rc == kEdgesStoppedAtCrossing) return 3;
+  if (edges_rc != 0) return -2;
   // A face record that fails outright is left out; the other records keep their facets.
   face_facet_data tmp;
   bool failed = false;
@@ -517,6 +531,8 @@ int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* 
   return uv_polyline_crossings_found() != crossings ? 2 : 0;
 }
 
+int g_first_pass_stops = 1;
+
 // A face of the solid driver that gave no whole result at the run's facet tolerance,
 // facetted at a tenth of it with the retry's uv curves (with the preparation's own, the
 // bottle's thread face failed its edge processing there too, at a third of the cost). Not
@@ -538,6 +554,12 @@ int facet_solid_face_finer(gco_block* block, int fid, face_facet_data* out) {
 }
 
 }  // namespace
+
+int set_first_pass_stops_at_uv_crossing(int on) {
+  const int old = g_first_pass_stops;
+  g_first_pass_stops = on;
+  return old;
+}
 
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
   if (!out) return -1;
@@ -564,7 +586,9 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
     const int fid = face_ids[static_cast<std::size_t>(i)];
     gco_slot* fs = gco_slot_at(block, fid);
     progress_info("solid %d face [%d] gco_id %d miptr %d\n", solid_id, i, fid, fs ? fs->id : -1);
-    int rc = facet_solid_face(block, fid, 0.0, &face);
+    // A first pass whose uv boundary crosses itself stops there: the face is facetted
+    // again, and the first pass is finished only when that fails.
+    int rc = facet_solid_face(block, fid, 0.0, &face, g_first_pass_stops != 0);
     if (rc != 0 && rc != -1) {
       // Once more with finer uv curves; the first result stands unless this one is whole
       // and its boundary never crossed itself.
@@ -575,6 +599,8 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
         progress_warn("Warning - face gco id %d of solid %d facetted again with uv curves within %g\n",
                       fid, solid_id, cap);
         std::swap(face, again);
+      } else if (rc == 3) {
+        rc = facet_solid_face(block, fid, 0.0, &face);
       }
       if (rc == 2) rc = 0;
     }

@@ -56,10 +56,16 @@ int facet_face_for_check_points(gco_block* block, int face_id, face_facet_data* 
 // boundary crossed itself, is first facetted once more as facet_brep_face does ("Warning -
 // face gco id %d of solid %d facetted again with uv curves within %g"); when that gives no
 // whole result or no facets, at a tenth of the facet tolerance (the same finer uv curves)
-// ("Warning - face gco id %d facetted at %g, finer than the tolerance %g"). Returns 0; -1 when
+// ("Warning - face gco id %d facetted at %g, finer than the tolerance %g"). A first pass
+// whose uv boundary is found crossing itself stops there (before the boundary corrections)
+// and is finished only when the second pass is not whole: the facets are those of running
+// both in full, the run log lacks the stopped pass's later lines. Returns 0; -1 when
 // the slot is no such solid or a face cannot be extracted (that face is named too); after
 // -1 *out is empty.
 int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out);
+// Whether facet_brep_solid stops a first pass at its uv crossing (1, the start) or runs it
+// in full (0), for tests. Returns the previous value.
+int set_first_pass_stops_at_uv_crossing(int on);
 
 // Re-initialisation from the OGL attributes of the work solid solid_id: one face record per
 // face (surface, type, sense, loops, edges per loop, edge list; no grid) and one edge

@@ -15,6 +15,14 @@ namespace {
 
 double cross2(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
 
+// |(x, y)|: the square root of the sum of squares where that cannot overflow or lose
+// digits (the polygons come scaled near a unit box), else std::hypot, which is several
+// times slower.
+double length2d(double x, double y) {
+  const double q = x * x + y * y;
+  return q > 1e-280 && q < 1e280 ? std::sqrt(q) : std::hypot(x, y);
+}
+
 // The surface facet tolerance, or its default while the run has none.
 double area_tol() {
   const double t = brep_options.surface_facet_tol;
@@ -75,20 +83,20 @@ ear_sides sides_of(const double* s, const double* tip, const double* f, const do
 }
 
 ear_sides sides_of(const double* s, const double* tip, const double* f) {
-  const double len[3] = {std::hypot(tip[0] - s[0], tip[1] - s[1]),
-                         std::hypot(f[0] - tip[0], f[1] - tip[1]),
-                         std::hypot(s[0] - f[0], s[1] - f[1])};
+  const double len[3] = {length2d(tip[0] - s[0], tip[1] - s[1]),
+                         length2d(f[0] - tip[0], f[1] - tip[1]),
+                         length2d(s[0] - f[0], s[1] - f[1])};
   return sides_of(s, tip, f, len);
 }
 
 // Whether q lies inside the ear by more than eps from each side (its signed distance from
-// a side of no length counting 0).
+// a side of no length counting 0): the distance times the side's length against eps times
+// it, which saves a division per side.
 bool inside_ear(const ear_sides& e, double eps, const double* q) {
   for (int i = 0; i < 3; ++i) {
+    if (!(e.len[i] > 0.0)) return false;
     const double* a = e.from[i];
-    const double d =
-        e.len[i] > 0.0 ? (e.ex[i] * (q[1] - a[1]) - e.ey[i] * (q[0] - a[0])) / e.len[i] : 0.0;
-    if (!(d > eps)) return false;
+    if (!(e.ex[i] * (q[1] - a[1]) - e.ey[i] * (q[0] - a[0]) > eps * e.len[i])) return false;
   }
   return true;
 }
@@ -96,7 +104,7 @@ bool inside_ear(const ear_sides& e, double eps, const double* q) {
 // Unit direction from a to b; (0, 0) when they meet. Returns |b - a|.
 double unit_direction(const double* a, const double* b, double* out) {
   const double v[2] = {b[0] - a[0], b[1] - a[1]};
-  const double len = std::hypot(v[0], v[1]);
+  const double len = length2d(v[0], v[1]);
   out[0] = len > 0.0 ? v[0] / len : 0.0;
   out[1] = len > 0.0 ? v[1] / len : 0.0;
   return len;
@@ -113,7 +121,7 @@ void set_ear_cut(const double* din, const double* dout, const double* a, const d
   cut_dir[0] = cut_dir[1] = 0.0;
   if (*conv > 0.0) {
     const double v[2] = {b[0] - a[0], b[1] - a[1]};
-    const double len = std::hypot(v[0], v[1]);
+    const double len = length2d(v[0], v[1]);
     if (len > 0.0) {
       *cut_len = len;
       cut_dir[0] = v[0] / len;
@@ -125,6 +133,14 @@ void set_ear_cut(const double* din, const double* dout, const double* a, const d
   }
 }
 
+// A vertex's blocked mark is made when the ear choice first asks for it, not when its cut
+// changes (its two neighbours lose theirs at every cut): on a polygon that does not touch
+// itself, cutting an ear changes no other vertex's answer, so the mark made later is the
+// one made at once, and most vertices are never asked (a valid ear with a shorter cut
+// comes first). Where a polygon touches itself (a bridge walked both ways) the later mark
+// sees the polygon as it is when the ear is taken.
+constexpr signed char kUnmarked = -1;
+
 // The ear-clipping state of one polygon; index arithmetic is cyclic.
 struct ear_state {
   int n = 0;
@@ -134,7 +150,7 @@ struct ear_state {
   std::vector<double> conv;
   std::vector<double> cut_len;
   std::vector<double> cut_dir;
-  std::vector<char> blocked;
+  std::vector<signed char> blocked;  // 1 blocked, 0 not, kUnmarked until asked
   std::vector<char> gone;     // work flags of one clipping round
   double max_cut = 0.0;
 
@@ -196,7 +212,7 @@ struct ear_state {
     conv.assign(n, 0.0);
     cut_len.assign(n, 0.0);
     cut_dir.assign(2 * n, 0.0);
-    blocked.assign(n, 0);
+    blocked.assign(n, kUnmarked);
     max_cut = 0.0;
     for (int k = 0; k < n; ++k) set_dir(k);
     for (int k = 0; k < n; ++k) set_vertex(k);
@@ -466,15 +482,16 @@ int clip_ears(ear_state& s, std::vector<polygon_triangle>* tris) {
     split_quad(s, tris);
     return 0;
   }
-  for (int k = 0; k < s.n; ++k) s.check_ear_cut(k);
   const int rounds = s.n - 2;
   for (int round = 0; round < rounds && s.n > 4; ++round) {
     const int n = s.n;
-    auto choose = [&]() {
+    // The shortest cut among the vertices not marked blocked; an unmarked one is marked
+    // then, and when blocked the choice is made again without it.
+    auto choose_marked = [&]() {
       int ear = -1;
       double best = 2.0 * s.max_cut;
       for (int k = 0; k < n; ++k) {
-        if (s.conv[k] <= 0.0 || s.blocked[k] || !(s.cut_len[k] < best)) continue;
+        if (s.conv[k] <= 0.0 || s.blocked[k] == 1 || !(s.cut_len[k] < best)) continue;
         const double* a = s.pt(k - 1);
         const double* b = s.pt(k + 1);
         const double r[2] = {(a[0] - b[0]) / s.cut_len[k], (a[1] - b[1]) / s.cut_len[k]};
@@ -492,10 +509,18 @@ int clip_ears(ear_state& s, std::vector<polygon_triangle>* tris) {
       }
       return ear;
     };
+    auto choose = [&]() {
+      for (;;) {
+        const int ear = choose_marked();
+        if (ear < 0 || s.blocked[ear] != kUnmarked) return ear;
+        s.check_ear_cut(ear);
+        if (!s.blocked[ear]) return ear;
+      }
+    };
     int ear = choose();
     if (ear < 0) {
       // Marks of vertices away from the last cuts may be stale: mark every vertex afresh.
-      for (int k = 0; k < n; ++k) s.check_ear_cut(k);
+      s.blocked.assign((std::size_t)n, kUnmarked);
       ear = choose();
     }
     if (ear < 0) return 1;
@@ -536,8 +561,8 @@ int clip_ears(ear_state& s, std::vector<polygon_triangle>* tris) {
     s.set_dir(before);
     s.set_vertex(before);
     s.set_vertex(before + 1);
-    s.check_ear_cut(before);
-    s.check_ear_cut(before + 1);
+    s.blocked[(std::size_t)s.w(before)] = kUnmarked;
+    s.blocked[(std::size_t)s.w(before + 1)] = kUnmarked;
   }
   return 0;
 }
@@ -552,7 +577,8 @@ struct linked_ears {
   int head = 0;  // slot of vertex 0
   std::vector<double> p;
   std::vector<int> id, nx, pv;
-  std::vector<char> alive, blocked;
+  std::vector<char> alive;
+  std::vector<signed char> blocked;  // as in ear_state
   std::vector<double> dir, conv, cut_len, cut_dir;
   std::vector<double> edge_len;  // |edge k -> nx[k]|, as set_dir found it
   double max_cut = 0.0;
@@ -811,9 +837,10 @@ struct linked_ears {
         }
   }
 
-  // The ear test of the plain choice, less the comparison with the best so far.
+  // The ear test of the plain choice, less the comparison with the best so far and the
+  // blocked mark when there is none yet (choose makes it).
   bool ear_ok(int k) const {
-    if (conv[k] <= 0.0 || blocked[k] || !(cut_len[k] < 2.0 * max_cut)) return false;
+    if (conv[k] <= 0.0 || blocked[k] == 1 || !(cut_len[k] < 2.0 * max_cut)) return false;
     const int kp = pv[k], kn = nx[k];
     const double* a = pt(kp);
     const double* b = pt(kn);
@@ -848,7 +875,13 @@ struct linked_ears {
   int choose() {
     while (!heap.empty()) {
       const ear_key top = heap.front();
-      if (alive[top.slot] && version[top.slot] == top.version) return top.slot;
+      const int k = top.slot;
+      if (alive[k] && version[k] == top.version) {
+        if (blocked[k] == kUnmarked) check_ear_cut(k);
+        if (!blocked[k]) return k;
+        ++version[k];
+        queued_len[k] = -1.0;
+      }
       std::pop_heap(heap.begin(), heap.end(), later);
       heap.pop_back();
     }
@@ -857,7 +890,7 @@ struct linked_ears {
 
   void mark_all() {
     int k = head;
-    for (int i = 0; i < n; ++i, k = nx[k]) check_ear_cut(k);
+    for (int i = 0; i < n; ++i, k = nx[k]) blocked[k] = kUnmarked;
     k = head;
     for (int i = 0; i < n; ++i, k = nx[k]) refresh(k);
   }
@@ -916,7 +949,7 @@ int clip_ears_indexed(ear_state& s, std::vector<polygon_triangle>* tris) {
     L.pv[k] = (k + n0 - 1) % n0;
   }
   L.alive.assign(n0, 1);
-  L.blocked.assign(n0, 0);
+  L.blocked.assign(n0, kUnmarked);
   L.dir.assign(2 * n0, 0.0);
   L.edge_len.assign(n0, 0.0);
   L.conv.assign(n0, 0.0);
@@ -997,8 +1030,7 @@ int clip_ears_indexed(ear_state& s, std::vector<polygon_triangle>* tris) {
       L.build();
     else if (L.built_with > 0)
       L.add_edge(before, after);
-    L.check_ear_cut(before);
-    L.check_ear_cut(after);
+    L.blocked[before] = L.blocked[after] = kUnmarked;
     L.refresh(L.pv[before]);
     L.refresh(before);
     L.refresh(after);

@@ -54,7 +54,9 @@
 #include "brep/check/topology_check.h"
 #include "brep/check/validate_faces.h"
 #include "brep/faces/face_boundary.h"
+#include "brep/facet/edge_processing.h"
 #include "brep/facet/mass_properties.h"
+#include "brep/facet/overlapping_boundaries.h"
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
 #include "framework/options.h"
@@ -435,6 +437,80 @@ TEST(RealModelsCoarse, FacesThatFailAtTheToleranceMeshFinerOnTheirSurface) {
         EXPECT_EQ(facet_brep_face(&ob.b, f.gco_id, &d, &unfacetted), 0) << "face " << f.gco_id;
         EXPECT_EQ(unfacetted, 0) << "face " << f.gco_id;
         EXPECT_GT(d.nfacets, 0) << "face " << f.gco_id;
+      }
+    }
+  }
+}
+
+// The bottle's thread face (fourth of the solid): its first pass's uv boundary crosses
+// itself at a hundredth and a thousandth of the size, so the solid driver facets it again,
+// and the first pass stops at the crossing, before the boundary corrections. The facets
+// must be those of running the first pass in full, also when the second pass fails and
+// the first is finished after all (a correction failing on the second pass's call).
+int correction_calls = 0;
+int failing_call = -1;
+int correction_failing_once(gco_block* block, std::vector<ogl_face_data>& faces,
+                            std::vector<ogl_edge_data>& edges, facet_point_store* store) {
+  if (correction_calls++ == failing_call) return -1;
+  return correct_overlapping_boundaries(block, faces, edges, store);
+}
+
+TEST(RealModelsCoarse, FirstPassStoppedAtItsUvCrossingGivesTheFacetsOfAWholeOne) {
+  TopoDS_Shape shape;
+  std::string why;
+  const int read = sampleparts::read_sample_part("occ/bottle.brep", &shape, &why);
+  if (read == 1) GTEST_SKIP() << why;
+  ASSERT_EQ(read, 0) << why;
+  struct run_result {
+    int rc = 0;
+    face_facet_data d;
+    std::string log;
+  };
+  // The faces before the thread face make one correction call each; its two passes make
+  // the next two: the second pass's is the fourth call when the first pass stops, else the
+  // fifth.
+  auto run = [&](double rel, bool stop, bool fail_second_pass) {
+    freshrun::reset_facet_run();
+    owned_block ob;
+    occtimport::imported_model m;
+    run_result r;
+    if (occtimport::import_occt_shape(&ob.b, shape, &m, &why) != 0 || m.solids.size() != 1) {
+      r.rc = -9;
+      return r;
+    }
+    brep_options.surface_facet_tol = rel * sampleparts::vertex_box_size(shape);
+    const int was = set_first_pass_stops_at_uv_crossing(stop ? 1 : 0);
+    correction_calls = 0;
+    failing_call = fail_second_pass ? (stop ? 3 : 4) : -1;
+    set_overlap_correction(correction_failing_once);
+    testlog::captured_log log;
+    r.rc = facet_brep_solid(&ob.b, m.solids[0], &r.d);
+    r.log = log.text();
+    set_overlap_correction(nullptr);
+    set_first_pass_stops_at_uv_crossing(was);
+    return r;
+  };
+  for (const double rel : {1e-2, 1e-3}) {
+    for (const bool fail_second_pass : {false, true}) {
+      SCOPED_TRACE(std::to_string(rel) + (fail_second_pass ? ", second pass failing" : ""));
+      const run_result whole = run(rel, false, fail_second_pass);
+      const run_result stopped = run(rel, true, fail_second_pass);
+      ASSERT_EQ(whole.rc, 0);
+      ASSERT_EQ(stopped.rc, 0);
+      EXPECT_EQ(whole.log.find("facetted again") != std::string::npos, !fail_second_pass);
+      EXPECT_EQ(stopped.d.npts, whole.d.npts);
+      EXPECT_EQ(stopped.d.nfacets, whole.d.nfacets);
+      EXPECT_TRUE(stopped.d.points == whole.d.points);
+      bool same_facets = stopped.d.nfacets == whole.d.nfacets;
+      for (int f = 0; same_facets && f < whole.d.nfacets; ++f)
+        same_facets = stopped.d.facets[(std::size_t)f].loops == whole.d.facets[(std::size_t)f].loops;
+      EXPECT_TRUE(same_facets);
+      // At a hundredth the whole first pass fails in its boundary corrections; the stopped one
+      // never reaches them, unless it is finished after the second pass failed.
+      if (rel == 1e-2) {
+        const char* failed = "Error in creating non-overlapping boundary";
+        EXPECT_NE(whole.log.find(failed), std::string::npos);
+        EXPECT_EQ(stopped.log.find(failed) != std::string::npos, fail_second_pass);
       }
     }
   }

@@ -141,6 +141,9 @@ run_result facet_model(gco_block* b, const std::vector<int>& solids, const std::
                        int min_uses) {
   set_shared_point_box_min_uses(min_uses);
   set_crossing_grid_min_points(min_uses);
+  // The first passes run whole: a thread face of the bottle whose uv boundary crosses
+  // itself takes its neighbours' points in the first pass's boundary corrections.
+  const int stops = set_first_pass_stops_at_uv_crossing(0);
   reset_shared_point_box_stats();
   g_corrected.clear();
   run_result r;
@@ -160,6 +163,7 @@ run_result facet_model(gco_block* b, const std::vector<int>& solids, const std::
   r.projected = c.projected;
   r.skipped = c.skipped;
   r.kept = c.kept;
+  set_first_pass_stops_at_uv_crossing(stops);
   return r;
 }
 
