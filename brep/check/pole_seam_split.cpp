@@ -20,6 +20,7 @@
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_edit.h"
+#include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_length.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
@@ -450,18 +451,29 @@ int split_edges_at_degenerate(int face_id, gco_block* block) {
         gco::edge* e = edge_id > 0 ? edge_at(block, edge_id) : nullptr;
         if (!e) continue;
         const int curve = e->curvid;
-        double w = 0.0;
-        if (get_curve_length(block, curve, &w) != 0) {
-          progress_error("Error in evaluation of curve %d length for edge split\n", curve);
-          return -1;
-        }
         double Y[3], p, dist, a, b;
         if (project_point_to_curve(block, curve, pole.data(), Y, &p, &dist) != 0 || !(dist < F))
           continue;
         if (get_curve_extents(block, curve, &a, &b) != 0 || !(b > a)) continue;
-        if (!(p - a > 1e-4 && b - p > 1e-4 && (p - a) * w / (b - a) > min_piece &&
-              (b - p) * w / (b - a) > min_piece))
-          continue;
+        if (!(p - a > 1e-4 && b - p > 1e-4)) continue;
+        // The length only matters for a curve that passes near the pole, and measuring it
+        // costs more than the projection that tells. The chord between the curve's ends is
+        // no longer than it: where the chord passes the test the length would too.
+        auto long_enough = [&](double w) {
+          return (p - a) * w / (b - a) > min_piece && (b - p) * w / (b - a) > min_piece;
+        };
+        double ends[6];
+        const double ab[2] = {a, b};
+        const bool chord_passes = eval_gco_curve(block, curve, 2, ab, 0, ends) == 0 &&
+                                  long_enough((1.0 - 1e-9) * dist3(ends, ends + 3));
+        if (!chord_passes) {
+          double w = 0.0;
+          if (get_curve_length(block, curve, &w) != 0) {
+            progress_error("Error in evaluation of curve %d length for edge split\n", curve);
+            return -1;
+          }
+          if (!long_enough(w)) continue;
+        }
         if (check_pole_split_point(block, face_id, k, p, a, b, du, dv, box) != 0) continue;
 
         // This use's uv parameter.

@@ -150,6 +150,10 @@ struct projection_memo {
   std::vector<record_image> images;
   std::vector<projection_answer> answers;
   std::vector<std::uint64_t> table;  // tag and index + 1, 0 empty; a power of two long
+  // One bit per hash value's low bits, set for every key kept: a clear bit tells a key that
+  // is not kept without the table (the first making asks only such keys).
+  std::vector<std::uint64_t> seen;
+  static constexpr int kSeenBits = 20;
   std::size_t cursor = 0;
   // The last query looked up and what was found (-1: nothing), for the keep that follows.
   projection_key asked{};
@@ -189,6 +193,8 @@ struct projection_memo {
     if (cursor < answers.size() && answers[cursor].key == k) return (long)cursor++;
     if (table.empty()) return -1;
     const std::uint64_t h = k.hash();
+    const std::uint64_t bit = h & ((1u << kSeenBits) - 1);
+    if (!(seen[bit >> 6] >> (bit & 63) & 1)) return -1;
     const std::uint64_t tag = h >> 32 << 32;
     const std::size_t mask = table.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -213,19 +219,24 @@ struct projection_memo {
       table.assign(std::max<std::size_t>(1024, 2 * table.size()), 0);
       for (std::uint32_t i = 0; i < answers.size(); ++i) place(i);
     }
+    if (seen.empty()) seen.assign((std::size_t)1 << (kSeenBits - 6), 0);
     answers.push_back(a);
     place((std::uint32_t)(answers.size() - 1));
+    const std::uint64_t bit = a.key.hash() & ((1u << kSeenBits) - 1);
+    seen[bit >> 6] |= std::uint64_t{1} << (bit & 63);
   }
   void clear() {
     images.clear();
     answers.clear();
     table.clear();
+    seen.clear();
     cursor = 0;
     asked_valid = false;
   }
 };
 
 thread_local projection_memo projections;
+int answers_enabled = 1;
 
 // |dS/du du + dS/dv dv| with the derivatives of a foot (result + 3, result + 6).
 double first_order_reach(const double* result, const double* from, const double* to) {
@@ -240,7 +251,7 @@ double first_order_reach(const double* result, const double* from, const double*
 
 bool projection_key_of(const double point[3], const gco::psurface* s, int start_given,
                        int closure, projection_key* k) {
-  if (memo.depth == 0 || !memo.enabled || !s || !point) return false;
+  if (memo.depth == 0 || !answers_enabled || !s || !point) return false;
   try {
     k->image = projections.image_of(s);
   } catch (const std::bad_alloc&) {
@@ -264,6 +275,12 @@ projection_start_memo_scope::~projection_start_memo_scope() {
     memo.clear();
     projections.clear();
   }
+}
+
+int set_projection_answer_memo(int on) {
+  const int was = answers_enabled;
+  answers_enabled = on ? 1 : 0;
+  return was;
 }
 
 int set_projection_start_memo(int on) {
@@ -355,10 +372,9 @@ void projection_memo_keep(const double point[3], const gco::psurface* s, double 
   a.uv[1] = uv[1];
   try {
     if (projections.answers.size() >= kMaxAnswers) {
-      projections.answers.clear();
-      projections.table.clear();
-      projections.cursor = 0;
-      projections.asked_valid = false;
+      const std::vector<record_image> images = std::move(projections.images);
+      projections.clear();
+      projections.images = images;
     }
     long i;
     if (projections.asked_valid && projections.asked == a.key) {

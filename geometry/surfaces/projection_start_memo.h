@@ -40,6 +40,10 @@ int psurface_projection_start_search(const double point[3], gco::psurface* s, do
 // Returns 0 and writes result and uv when an answer serves; -1 otherwise (nothing written).
 int projection_memo_find(const double point[3], const gco::psurface* s, double tol,
                          int start_given, int closure, double result[9], double uv[2]);
+// 1 (the default): scopes keep projection answers; 0: every projection is made (their answers
+// differ from the kept ones within the tolerance, so this is no switch of the same bits).
+// Returns the previous value.
+int set_projection_answer_memo(int on);
 // Keeps a successful projection's answer (start: the start it was given, after the wrap
 // across seams; read only when start_given is 1).
 void projection_memo_keep(const double point[3], const gco::psurface* s, double tol,

@@ -51,9 +51,9 @@ foot project(const double* P, gco::psurface* s, double tol, const double* start)
 
 // The projection itself, with kept answers switched off for the call.
 foot plain(const double* P, gco::psurface* s, double tol, const double* start) {
-  const int was = set_projection_start_memo(0);
+  const int was = set_projection_answer_memo(0);
   const foot f = project(P, s, tol, start);
-  set_projection_start_memo(was);
+  set_projection_answer_memo(was);
   return f;
 }
 
