@@ -153,7 +153,7 @@ struct projection_memo {
   // One bit per hash value's low bits, set for every key kept: a clear bit tells a key that
   // is not kept without the table (the first making asks only such keys).
   std::vector<std::uint64_t> seen;
-  static constexpr int kSeenBits = 20;
+  static constexpr int kSeenBits = 15;
   std::size_t cursor = 0;
   // The last query looked up and what was found (-1: nothing), for the keep that follows.
   projection_key asked{};
