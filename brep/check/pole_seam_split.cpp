@@ -20,6 +20,7 @@
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_edit.h"
+#include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_length.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
@@ -455,14 +456,24 @@ int split_edges_at_degenerate(int face_id, gco_block* block) {
           continue;
         if (get_curve_extents(block, curve, &a, &b) != 0 || !(b > a)) continue;
         if (!(p - a > 1e-4 && b - p > 1e-4)) continue;
-        // The length only for a curve the pole lies on inside its ends: most lie far from it
-        // or end there, and a B-spline's length is integrated.
-        double w = 0.0;
-        if (get_curve_length(block, curve, &w) != 0) {
-          progress_error("Error in evaluation of curve %d length for edge split\n", curve);
-          return -1;
+        // The length only matters for a curve that passes near the pole, and measuring it
+        // costs more than the projection that tells. The chord between the curve's ends is
+        // no longer than it: where the chord passes the test the length would too.
+        auto long_enough = [&](double w) {
+          return (p - a) * w / (b - a) > min_piece && (b - p) * w / (b - a) > min_piece;
+        };
+        double ends[6];
+        const double ab[2] = {a, b};
+        const bool chord_passes = eval_gco_curve(block, curve, 2, ab, 0, ends) == 0 &&
+                                  long_enough((1.0 - 1e-9) * dist3(ends, ends + 3));
+        if (!chord_passes) {
+          double w = 0.0;
+          if (get_curve_length(block, curve, &w) != 0) {
+            progress_error("Error in evaluation of curve %d length for edge split\n", curve);
+            return -1;
+          }
+          if (!long_enough(w)) continue;
         }
-        if (!((p - a) * w / (b - a) > min_piece && (b - p) * w / (b - a) > min_piece)) continue;
         if (check_pole_split_point(block, face_id, k, p, a, b, du, dv, box) != 0) continue;
 
         // This use's uv parameter.

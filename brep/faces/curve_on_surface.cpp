@@ -33,7 +33,8 @@ void accept_point(const double* points, int i, gco_block* block, int surface_id,
   double* si = surface + 9 * (size_t)i;
   double* ui = uv + 2 * (size_t)i;
   const double* up = uv + 2 * (size_t)(i - 1);
-  double di = vec_dist2_inline(points + 3 * (size_t)i, si);
+  const double walked = vec_dist2_inline(points + 3 * (size_t)i, si);
+  double di = walked;
   double ni[3];
   vec_cross_inline(si + 3, si + 6, ni);
   const bool crossed = (ui[0] < w->E[0] && w->E[0] < up[0]) || (ui[0] > w->E[2] && w->E[2] > up[0]) ||
@@ -44,6 +45,10 @@ void accept_point(const double* points, int i, gco_block* block, int surface_id,
     if (reproject_point_fresh(points + 3 * (size_t)i, block, surface_id, tol, &bound, si, ui) == 0) {
       w->dp = bound;
       vec_cross_inline(si + 3, si + 6, ni);
+    } else {
+      // The walked foot stands, so its distance is the one the next point is measured
+      // against: an edge that leaves its surface is not projected afresh at every later point.
+      w->dp = walked;
     }
   } else {
     w->dp = di;

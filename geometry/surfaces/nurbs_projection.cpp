@@ -14,6 +14,7 @@
 #include "geometry/surfaces/nurbs_corner_search.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
 #include "geometry/surfaces/nurbs_projection_start.h"
+#include "geometry/surfaces/projection_start_memo.h"
 #include "geometry/surfaces/psurface_words.h"
 #include "geometry/surfaces/surface_range.h"
 
@@ -662,19 +663,24 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
   } else {
     psurface_degenerate_ends(s, &ucode, &vcode, ebox);
   }
-  psurface_eval_scope scope(s, kept ? setup.bounds : nullptr);
-  if (!scope.ok()) return -1;
-  if (!kept && setup.depth > 0) {
-    setup.keep(s, uc, vc, ucode, vcode, box, ebox);
-    psurface_corner_facts(s, box, &setup.corners);
-  }
+  if (projection_memo_find(point, s, tol, start_given, closure, result, uv) == 0) return 0;
   const double given[2] = {uv[0], uv[1]};
-  if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result, uv,
-                             setup.depth > 0 ? &setup.corners : nullptr) == 0)
-    return 0;
-  const int st = start_and_passes(point, s, tol, start_given, ucl, vcl, ucode, vcode, box,
-                                  result, uv);
-  if (st == 0 && in_box(uv, box)) return 0;
-  return bounded_fallback(point, s, tol, ucl, vcl, box, start_given == 1 ? given : nullptr,
-                          result, uv);
+  const int rc = [&]() {
+    psurface_eval_scope scope(s, kept ? setup.bounds : nullptr);
+    if (!scope.ok()) return -1;
+    if (!kept && setup.depth > 0) {
+      setup.keep(s, uc, vc, ucode, vcode, box, ebox);
+      psurface_corner_facts(s, box, &setup.corners);
+    }
+    if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result,
+                               uv, setup.depth > 0 ? &setup.corners : nullptr) == 0)
+      return 0;
+    const int st = start_and_passes(point, s, tol, start_given, ucl, vcl, ucode, vcode, box,
+                                    result, uv);
+    if (st == 0 && in_box(uv, box)) return 0;
+    return bounded_fallback(point, s, tol, ucl, vcl, box, start_given == 1 ? given : nullptr,
+                            result, uv);
+  }();
+  if (rc == 0) projection_memo_keep(point, s, tol, start_given, closure, given, result, uv);
+  return rc;
 }

@@ -29,3 +29,23 @@ int set_projection_start_memo(int on);
 int psurface_projection_start_search(const double point[3], gco::psurface* s, double* u,
                                      double* v, double* dist);
 
+
+// Answers of whole projections onto a psurface (project_point_psurface), kept in the same
+// scopes and only while a psurface_setup_scope is open (its records stay as they are). The
+// solid facetter projects the same edge samples twice, the second time at a coarser
+// tolerance: an answer found at a tolerance no coarser than the one asked for is an answer
+// within it. For a walked projection (start given) the kept foot serves only a start that
+// lies, to first order, no farther from it than the kept start did plus the tolerance, so
+// that Newton steps from it would come to that foot. Never a failure: those are made again.
+// Returns 0 and writes result and uv when an answer serves; -1 otherwise (nothing written).
+int projection_memo_find(const double point[3], const gco::psurface* s, double tol,
+                         int start_given, int closure, double result[9], double uv[2]);
+// 1 (the default): scopes keep projection answers; 0: every projection is made (their answers
+// differ from the kept ones within the tolerance, so this is no switch of the same bits).
+// Returns the previous value.
+int set_projection_answer_memo(int on);
+// Keeps a successful projection's answer (start: the start it was given, after the wrap
+// across seams; read only when start_given is 1).
+void projection_memo_keep(const double point[3], const gco::psurface* s, double tol,
+                          int start_given, int closure, const double start[2],
+                          const double result[9], const double uv[2]);
