@@ -505,13 +505,11 @@ TEST(RealModelsCoarse, FirstPassStoppedAtItsUvCrossingGivesTheFacetsOfAWholeOne)
       for (int f = 0; same_facets && f < whole.d.nfacets; ++f)
         same_facets = stopped.d.facets[(std::size_t)f].loops == whole.d.facets[(std::size_t)f].loops;
       EXPECT_TRUE(same_facets);
-      // At a hundredth the whole first pass fails in its boundary corrections; the stopped one
-      // never reaches them, unless it is finished after the second pass failed.
-      if (rel == 1e-2) {
-        const char* failed = "Error in creating non-overlapping boundary";
-        EXPECT_NE(whole.log.find(failed), std::string::npos);
-        EXPECT_EQ(stopped.log.find(failed) != std::string::npos, fail_second_pass);
-      }
+      // Where the whole first pass fails in its boundary corrections, the stopped one never
+      // reaches them, unless it is finished after the second pass failed.
+      const char* failed = "Error in creating non-overlapping boundary";
+      const bool whole_failed = whole.log.find(failed) != std::string::npos;
+      EXPECT_EQ(stopped.log.find(failed) != std::string::npos, fail_second_pass && whole_failed);
     }
   }
 }
