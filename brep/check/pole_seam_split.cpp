@@ -16,6 +16,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/edge.h"
 #include "gco/records/generator.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
@@ -42,6 +43,25 @@ double unit_factor() {
 }
 
 using topo::slot_type;
+
+// Whether a NURBS edge curve's length can wait until the edge is found near the pole: its
+// measuring is most of this step's time, and most edges are nowhere near one. The record
+// changes the measuring makes are made at once, so the projection sees the same record; a
+// curve whose measuring fails for want of two distinct knots is measured at once, so that
+// it still stops the step.
+bool defer_pcurve_length(gco_block* block, int curve) {
+  gco_slot* s = gco_slot_at(block, curve);
+  if (!s || !s->header || !s->record || s->header->type != GCO_PCURVE) return false;
+  auto* pc = static_cast<gco::pcurve*>(s->record);
+  if (!pc->knots || !pc->points || pc->npoints < 1) return false;
+  int k = 0;
+  double* K = nullptr;
+  get_distinct_knots(pc->knots, pcurve_knot_count(pc->degree, pc->npoints), pc->degree, &k, &K);
+  delete[] K;
+  if (k < 2) return false;
+  pcurve_length_record_checks(pc);
+  return true;
+}
 
 gco::face* face_at(gco_block* block, int id) {
   return topo::face_with_uses(block, id, true);
@@ -451,13 +471,18 @@ int split_edges_at_degenerate(int face_id, gco_block* block) {
         if (!e) continue;
         const int curve = e->curvid;
         double w = 0.0;
-        if (get_curve_length(block, curve, &w) != 0) {
+        const bool deferred = defer_pcurve_length(block, curve);
+        if (!deferred && get_curve_length(block, curve, &w) != 0) {
           progress_error("Error in evaluation of curve %d length for edge split\n", curve);
           return -1;
         }
         double Y[3], p, dist, a, b;
         if (project_point_to_curve(block, curve, pole.data(), Y, &p, &dist) != 0 || !(dist < F))
           continue;
+        if (deferred && get_curve_length(block, curve, &w) != 0) {
+          progress_error("Error in evaluation of curve %d length for edge split\n", curve);
+          return -1;
+        }
         if (get_curve_extents(block, curve, &a, &b) != 0 || !(b > a)) continue;
         if (!(p - a > 1e-4 && b - p > 1e-4 && (p - a) * w / (b - a) > min_piece &&
               (b - p) * w / (b - a) > min_piece))
