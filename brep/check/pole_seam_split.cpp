@@ -21,6 +21,7 @@
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_edit.h"
+#include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_length.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
@@ -61,6 +62,16 @@ bool defer_pcurve_length(gco_block* block, int curve) {
   if (k < 2) return false;
   pcurve_length_record_checks(pc);
   return true;
+}
+
+// Whether half the chord of the curve over [a, b] makes both pieces at p longer than min.
+bool pieces_long_by_chord(gco_block* block, int curve, double a, double b, double p,
+                          double min) {
+  const double t[2] = {a, b};
+  double P[6];
+  if (eval_gco_curve(block, curve, 2, t, 0, P) != 0) return false;
+  const double half = 0.5 * dist3(P, P + 3);
+  return (p - a) * half / (b - a) > min && (b - p) * half / (b - a) > min;
 }
 
 gco::face* face_at(gco_block* block, int id) {
@@ -479,13 +490,18 @@ int split_edges_at_degenerate(int face_id, gco_block* block) {
         double Y[3], p, dist, a, b;
         if (project_point_to_curve(block, curve, pole.data(), Y, &p, &dist) != 0 || !(dist < F))
           continue;
-        if (deferred && get_curve_length(block, curve, &w) != 0) {
+        if (get_curve_extents(block, curve, &a, &b) != 0 || !(b > a)) continue;
+        if (!(p - a > 1e-4 && b - p > 1e-4)) continue;
+        // Half the chord is below any length the measuring gives: where it already makes
+        // both pieces long enough, so would the length.
+        const bool long_by_chord =
+            deferred && pieces_long_by_chord(block, curve, a, b, p, min_piece);
+        if (deferred && !long_by_chord && get_curve_length(block, curve, &w) != 0) {
           progress_error("Error in evaluation of curve %d length for edge split\n", curve);
           return -1;
         }
-        if (get_curve_extents(block, curve, &a, &b) != 0 || !(b > a)) continue;
-        if (!(p - a > 1e-4 && b - p > 1e-4 && (p - a) * w / (b - a) > min_piece &&
-              (b - p) * w / (b - a) > min_piece))
+        if (!long_by_chord &&
+            !((p - a) * w / (b - a) > min_piece && (b - p) * w / (b - a) > min_piece))
           continue;
         if (check_pole_split_point(block, face_id, k, p, a, b, du, dv, box) != 0) continue;
 
