@@ -16,6 +16,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/edge.h"
 #include "gco/records/generator.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
@@ -43,6 +44,35 @@ double unit_factor() {
 }
 
 using topo::slot_type;
+
+// Whether a NURBS edge curve's length can wait until the edge is found near the pole: its
+// measuring is most of this step's time, and most edges are nowhere near one. The record
+// changes the measuring makes are made at once, so the projection sees the same record; a
+// curve whose measuring fails for want of two distinct knots is measured at once, so that
+// it still stops the step.
+bool defer_pcurve_length(gco_block* block, int curve) {
+  gco_slot* s = gco_slot_at(block, curve);
+  if (!s || !s->header || !s->record || s->header->type != GCO_PCURVE) return false;
+  auto* pc = static_cast<gco::pcurve*>(s->record);
+  if (!pc->knots || !pc->points || pc->npoints < 1) return false;
+  int k = 0;
+  double* K = nullptr;
+  get_distinct_knots(pc->knots, pcurve_knot_count(pc->degree, pc->npoints), pc->degree, &k, &K);
+  delete[] K;
+  if (k < 2) return false;
+  pcurve_length_record_checks(pc);
+  return true;
+}
+
+// Whether half the chord of the curve over [a, b] makes both pieces at p longer than min.
+bool pieces_long_by_chord(gco_block* block, int curve, double a, double b, double p,
+                          double min) {
+  const double t[2] = {a, b};
+  double P[6];
+  if (eval_gco_curve(block, curve, 2, t, 0, P) != 0) return false;
+  const double half = 0.5 * dist3(P, P + 3);
+  return (p - a) * half / (b - a) > min && (b - p) * half / (b - a) > min;
+}
 
 gco::face* face_at(gco_block* block, int id) {
   return topo::face_with_uses(block, id, true);
@@ -451,29 +481,28 @@ int split_edges_at_degenerate(int face_id, gco_block* block) {
         gco::edge* e = edge_id > 0 ? edge_at(block, edge_id) : nullptr;
         if (!e) continue;
         const int curve = e->curvid;
+        double w = 0.0;
+        const bool deferred = defer_pcurve_length(block, curve);
+        if (!deferred && get_curve_length(block, curve, &w) != 0) {
+          progress_error("Error in evaluation of curve %d length for edge split\n", curve);
+          return -1;
+        }
         double Y[3], p, dist, a, b;
         if (project_point_to_curve(block, curve, pole.data(), Y, &p, &dist) != 0 || !(dist < F))
           continue;
         if (get_curve_extents(block, curve, &a, &b) != 0 || !(b > a)) continue;
         if (!(p - a > 1e-4 && b - p > 1e-4)) continue;
-        // The length only matters for a curve that passes near the pole, and measuring it
-        // costs more than the projection that tells. The chord between the curve's ends is
-        // no longer than it: where the chord passes the test the length would too.
-        auto long_enough = [&](double w) {
-          return (p - a) * w / (b - a) > min_piece && (b - p) * w / (b - a) > min_piece;
-        };
-        double ends[6];
-        const double ab[2] = {a, b};
-        const bool chord_passes = eval_gco_curve(block, curve, 2, ab, 0, ends) == 0 &&
-                                  long_enough((1.0 - 1e-9) * dist3(ends, ends + 3));
-        if (!chord_passes) {
-          double w = 0.0;
-          if (get_curve_length(block, curve, &w) != 0) {
-            progress_error("Error in evaluation of curve %d length for edge split\n", curve);
-            return -1;
-          }
-          if (!long_enough(w)) continue;
+        // Half the chord is below any length the measuring gives: where it already makes
+        // both pieces long enough, so would the length.
+        const bool long_by_chord =
+            deferred && pieces_long_by_chord(block, curve, a, b, p, min_piece);
+        if (deferred && !long_by_chord && get_curve_length(block, curve, &w) != 0) {
+          progress_error("Error in evaluation of curve %d length for edge split\n", curve);
+          return -1;
         }
+        if (!long_by_chord &&
+            !((p - a) * w / (b - a) > min_piece && (b - p) * w / (b - a) > min_piece))
+          continue;
         if (check_pole_split_point(block, face_id, k, p, a, b, du, dv, box) != 0) continue;
 
         // This use's uv parameter.

@@ -14,6 +14,7 @@
 #include "brep/faces/face_boundary.h"
 #include "framework/options.h"
 #include "framework/run_state.h"
+#include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
 #include "gco/records/edge.h"
@@ -21,6 +22,9 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/vertex.h"
 #include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/conic_to_pcurve.h"
+#include "geometry/curves/curve_length.h"
+#include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/surface_eval.h"
@@ -219,6 +223,67 @@ TEST_F(PoleSeamSplit, SplitOnlyWhereBothPiecesAreLongEnough) {
     EXPECT_EQ(face_edge_use_count(face_of(b, m.faces[1])), 3 + c.added / 3) << c.what;
     EXPECT_EQ(check_brep_topology(&b, m.solid), 0) << c.what;
   }
+}
+
+// The same rule on a Nurbs meridian, whose length is measured only where half its chord
+// does not already make both pieces long enough: the split happens exactly where the
+// measured length says both pieces pass 0.001 mm, both where the chord settles it and where
+// it does not.
+TEST_F(PoleSeamSplit, NurbsMeridianSplitsWhereItsLengthSays) {
+  const double h = M_PI / 2;
+  struct nurbs_case {
+    const char* what;
+    double beyond;  // angle past the pole
+    bool chord_settles;
+  };
+  const nurbs_case cases[] = {
+      {"piece beyond the pole 0.0006 mm", 0.0003, false},
+      {"piece beyond the pole 0.0016 mm", 0.0008, false},
+      {"piece beyond the pole 0.02 mm", 0.01, true},
+  };
+  int splits = 0;
+  for (const auto& c : cases) {
+    splitfix::fixture_block fb;
+    gco_block& b = fb.b;
+    const auto m = splitfix::add_meridian_pair(&b, 0.0, h + c.beyond);
+    const int curve = edge_of(b, m.N)->curvid;
+    gco::pcurve* pc = nullptr;
+    gco::pcurve* measured = nullptr;
+    ASSERT_EQ(conic_to_nurbs_pcurve(static_cast<gco::conic*>(b.slots[curve].record), &pc), 0);
+    ASSERT_EQ(conic_to_nurbs_pcurve(static_cast<gco::conic*>(b.slots[curve].record), &measured),
+              0);
+    free_gco_data(b.slots, curve);
+    b.slots[curve].record = pc;
+    b.slots[curve].header->type = GCO_PCURVE;
+
+    // What measuring the whole length decides, and what half the chord would.
+    double w = 0.0, a = 0.0, e = 0.0, t = 0.0, d = 0.0, foot[3], pole[3], ends[6];
+    ASSERT_EQ(pcurve_length(measured, &w), 0);
+    free_pcurve(&measured);
+    EXPECT_NEAR(w, kSphereR * (h + c.beyond), 1e-6 * w) << c.what;
+    north_pole(pole);
+    ASSERT_EQ(project_point_to_curve(&b, curve, pole, foot, &t, &d), 0);
+    ASSERT_EQ(get_curve_extents(&b, curve, &a, &e), 0);
+    const double te[2] = {a, e};
+    ASSERT_EQ(eval_gco_curve(&b, curve, 2, te, 0, ends), 0);
+    const double chord = dist(ends, ends + 3);
+    auto long_enough = [&](double len) {
+      return (t - a) * len / (e - a) > 0.001 && (e - t) * len / (e - a) > 0.001;
+    };
+    EXPECT_EQ(long_enough(0.5 * chord), c.chord_settles) << c.what;
+    const bool split = long_enough(w);
+    splits += split ? 1 : 0;
+
+    const int n = b.count;
+    EXPECT_EQ(split_edges_at_degenerate(m.faces[0], &b), 0) << c.what;
+    EXPECT_EQ(b.count, n + (split ? 3 : 0)) << c.what;
+    if (split) {
+      EXPECT_LT(dist(vertex_of(b, n + 2)->org, pole), 1e-7) << c.what;
+    }
+    EXPECT_EQ(check_brep_topology(&b, m.solid), 0) << c.what;
+  }
+  // One case is left whole, and one split without the chord settling it.
+  EXPECT_EQ(splits, 2);
 }
 
 // When the edge's other use cannot be found, nothing is cut (the curve, the count and both
