@@ -189,6 +189,21 @@ void weld_dropped_catids(const std::vector<std::pair<int, int>>& merged, const f
   std::vector<int> loops, ids;
   for (int f = 0; f < nf; ++f) {
     facet& fa = (*facets)[(std::size_t)f];
+    bool moved = false;
+    for (std::size_t at = 0; at < fa.loops.size() && !moved;) {
+      const int count = fa.loops[at];
+      if (count < 0 || at + 1 + (std::size_t)count > fa.loops.size()) break;
+      for (int k = 0; k < count && !moved; ++k) {
+        const int id = fa.loops[at + 1 + (std::size_t)k];
+        moved = to(id) != id;
+      }
+      at += 1 + (std::size_t)count;
+    }
+    if (!moved) {
+      if (kept != f) (*facets)[(std::size_t)kept] = std::move(fa);
+      ++kept;
+      continue;
+    }
     loops.clear();
     int nloops = 0;
     bool keep = true;
