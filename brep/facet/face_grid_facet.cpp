@@ -137,17 +137,101 @@ bool same_point(int id, int other, const face_facet_data& out, double close,
 // The closing corner counts as well: a triangle with two corners at a pole (two grid
 // columns' points both at the apex) would otherwise stay as a zero-area sliver, and its
 // doubled side hides the mesh's border along the edge there.
+// [out] *merged: (dropped, kept) for each catid dropped as close to another.
 void clean_loop(const int* ids, int count, const face_facet_data& out, double close,
-                surface_points* surf, std::vector<int>* kept) {
+                surface_points* surf, std::vector<int>* kept,
+                std::vector<std::pair<int, int>>* merged) {
   kept->clear();
   for (int k = 0; k < count; ++k) {
     const int id = ids[k];
-    if (k > 0 && (id == ids[k - 1] || same_point(id, kept->back(), out, close, surf))) continue;
+    if (k > 0 && id == ids[k - 1]) continue;
+    if (k > 0 && same_point(id, kept->back(), out, close, surf)) {
+      if (id != kept->back()) merged->push_back({id, kept->back()});
+      continue;
+    }
     kept->push_back(id);
   }
   while (kept->size() > 1 && (kept->back() == kept->front() ||
-                              same_point(kept->back(), kept->front(), out, close, surf)))
+                              same_point(kept->back(), kept->front(), out, close, surf))) {
+    if (kept->back() != kept->front()) merged->push_back({kept->back(), kept->front()});
     kept->pop_back();
+  }
+}
+
+// A catid one polygon dropped as close to another may stay in the polygon beside it, which
+// shares the grid line: a boundary point a hair from a crossing on that line, the one
+// polygon keeping the point and the other the crossing, leaves a crack between the two
+// (from the pair to the far side of the triangles). Each such group becomes its least
+// catid (a grid node or crossing before a boundary point) in every facet, where it lies
+// within close of it; the loops then lose repeats, and a facet whose outer loop is left
+// with fewer than three goes, as an inner loop does.
+void weld_dropped_catids(const std::vector<std::pair<int, int>>& merged, const face_facet_data& out,
+                         double close, int nf, std::vector<facet>* facets, int* kept_facets) {
+  std::vector<int> root((std::size_t)out.npts);
+  for (int i = 0; i < out.npts; ++i) root[(std::size_t)i] = i;
+  auto find = [&](int x) {
+    while (root[(std::size_t)x] != x) x = root[(std::size_t)x] = root[(std::size_t)root[(std::size_t)x]];
+    return x;
+  };
+  for (const auto& [a, b] : merged) {
+    if (a < 0 || b < 0 || a >= out.npts || b >= out.npts) continue;
+    const int ra = find(a), rb = find(b);
+    if (ra != rb) root[(std::size_t)std::max(ra, rb)] = std::min(ra, rb);
+  }
+  auto to = [&](int id) {
+    if (id < 0 || id >= out.npts) return id;
+    const int r = find(id);
+    return point_distance(&out.points[(std::size_t)(3 * id)], &out.points[(std::size_t)(3 * r)]) < close
+               ? r
+               : id;
+  };
+  int kept = 0;
+  std::vector<int> loops, ids;
+  for (int f = 0; f < nf; ++f) {
+    facet& fa = (*facets)[(std::size_t)f];
+    bool moved = false;
+    for (std::size_t at = 0; at < fa.loops.size() && !moved;) {
+      const int count = fa.loops[at];
+      if (count < 0 || at + 1 + (std::size_t)count > fa.loops.size()) break;
+      for (int k = 0; k < count && !moved; ++k) {
+        const int id = fa.loops[at + 1 + (std::size_t)k];
+        moved = to(id) != id;
+      }
+      at += 1 + (std::size_t)count;
+    }
+    if (!moved) {
+      if (kept != f) (*facets)[(std::size_t)kept] = std::move(fa);
+      ++kept;
+      continue;
+    }
+    loops.clear();
+    int nloops = 0;
+    bool keep = true;
+    for (std::size_t at = 0; at < fa.loops.size() && keep;) {
+      const int count = fa.loops[at];
+      if (count < 0 || at + 1 + (std::size_t)count > fa.loops.size()) break;
+      ids.clear();
+      for (int k = 0; k < count; ++k) {
+        const int id = to(fa.loops[at + 1 + (std::size_t)k]);
+        if (ids.empty() || id != ids.back()) ids.push_back(id);
+      }
+      while (ids.size() > 1 && ids.back() == ids.front()) ids.pop_back();
+      if (ids.size() >= 3) {
+        loops.push_back((int)ids.size());
+        loops.insert(loops.end(), ids.begin(), ids.end());
+        ++nloops;
+      } else if (at == 0) {
+        keep = false;
+      }
+      at += 1 + (std::size_t)count;
+    }
+    if (!keep || nloops == 0) continue;
+    fa.loops = loops;
+    fa.nloops = nloops;
+    if (kept != f) (*facets)[(std::size_t)kept] = std::move(fa);
+    ++kept;
+  }
+  *kept_facets = kept;
 }
 
 }  // namespace
@@ -160,8 +244,10 @@ int store_polygons_to_facets(const facet_point_store& store, int degenerate, dou
   surf.surface = surface_id;
   const int need = store.npolygons - out->facet_capacity;
   if (need > 0 && grow_face_facet_data(out, 0, need) != 0) return -1;
-  // Work list only: nothing below calls back into here.
+  // Work lists only: nothing below calls back into here.
   thread_local std::vector<int> kept;
+  thread_local std::vector<std::pair<int, int>> merged;
+  merged.clear();
   int nf = 0;
   for (int p = 0; p < store.npolygons; ++p) {
     const facet_polygon& fp = store.polygons[(std::size_t)p];
@@ -173,7 +259,7 @@ int store_polygons_to_facets(const facet_point_store& store, int degenerate, dou
       if (at >= fp.loops.size()) break;
       const int count = fp.loops[at];
       if (count < 0 || at + 1 + (std::size_t)count > fp.loops.size()) break;
-      clean_loop(&fp.loops[at + 1], count, *out, close, &surf, &kept);
+      clean_loop(&fp.loops[at + 1], count, *out, close, &surf, &kept, &merged);
       at += 1 + (std::size_t)count;
       if (kept.size() >= 3) {
         // Most polygons have one loop: its list is then made at its size in one allocation.
@@ -193,6 +279,7 @@ int store_polygons_to_facets(const facet_point_store& store, int degenerate, dou
     if (!keep || f.nloops == 0) continue;
     out->facets[(std::size_t)nf++] = std::move(f);
   }
+  if (!merged.empty()) weld_dropped_catids(merged, *out, close, nf, &out->facets, &nf);
   out->nfacets = nf;
   return 0;
 }

@@ -58,8 +58,10 @@ int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
 // An inner loop left with fewer than 3 is removed ("OGL facetting - invalid domain data for
 // surface\n", "... for degenerate surface\n" when degenerate is 1); an outer one drops the
 // facet ("OGL facetting - invalid outer domain data for surface\n" when the facet had more
-// loops or its outer loop lost nothing). [in] block, surface_id: only read. Returns 0; -1
-// when out's facets cannot grow (out untouched).
+// loops or its outer loop lost nothing). A catid dropped as close to another then goes from
+// every facet, each group of such catids becoming its least one (within close of it), so
+// that two polygons sharing a grid line keep one point there. [in] block, surface_id: only
+// read. Returns 0; -1 when out's facets cannot grow (out untouched).
 int store_polygons_to_facets(const facet_point_store& store, int degenerate, double close,
                              face_facet_data* out, gco_block* block = nullptr,
                              int surface_id = 0);

@@ -205,6 +205,49 @@ int next_boundary_intersection_ordered(const grid_intersection* records, int hit
   return hit;
 }
 
+void separate_close_crossings(grid_intersection* records, int n_snapped,
+                              const std::vector<int>& by_num, double gap) {
+  std::vector<int> on;
+  const std::size_t n = by_num.size();
+  for (std::size_t g = 0; g < n;) {
+    // One feature's records: [g, h) of the index by num.
+    std::size_t h = g + 1;
+    const int num = records[by_num[g]].num;
+    while (h < n && records[by_num[h]].num == num) ++h;
+    if (num < 0 || h - g < 2) {
+      g = h;
+      continue;
+    }
+    on.assign(by_num.begin() + static_cast<std::ptrdiff_t>(g),
+              by_num.begin() + static_cast<std::ptrdiff_t>(h));
+    g = h;
+    std::stable_sort(on.begin(), on.end(),
+                     [&](int a, int b) { return records[a].line_frac < records[b].line_frac; });
+    auto lf = [&](std::size_t k) { return records[on[k]].line_frac; };
+    for (std::size_t a = 0; a < on.size();) {
+      // A run: records each closer than gap to the one before.
+      std::size_t b = a;
+      bool crossing = on[a] >= n_snapped;
+      while (b + 1 < on.size() && lf(b + 1) - lf(b) < gap) {
+        ++b;
+        crossing = crossing || on[b] >= n_snapped;
+      }
+      const std::size_t m = b - a + 1;
+      // Runs are maximal, so the neighbours lie a gap away at least; a run near a node is
+      // not pushed closer to it.
+      const double lo = a > 0 ? lf(a - 1) + gap : std::min(lf(a), gap);
+      const double hi = b + 1 < on.size() ? lf(b + 1) - gap : std::max(lf(b), 1.0 - gap);
+      const double span = static_cast<double>(m - 1) * gap;
+      if (m >= 2 && crossing && std::isfinite(lf(a)) && std::isfinite(lf(b)) && span <= hi - lo) {
+        const double start = std::clamp(0.5 * (lf(a) + lf(b)) - 0.5 * span, lo, hi - span);
+        for (std::size_t k = 0; k < m; ++k)
+          records[on[a + k]].line_frac = start + static_cast<double>(k) * gap;
+      }
+      a = b + 1;
+    }
+  }
+}
+
 namespace {
 
 // One face's tracing: the data every path reads and the context of the path in work.
@@ -618,6 +661,7 @@ int trace_grid_facets(const ogl_face_data& face, int sense, int nbpts, const int
   tracer tr{trace_ctx{}, flags, lists, records->data(), node_state, cells, store};
   try {
     sort_intersection_index(records->data(), n_isect, &tr.ctx.index);
+    separate_close_crossings(records->data(), n_snapped, tr.ctx.index, kCrossingGap);
   } catch (const std::bad_alloc&) {
     return -1;
   }

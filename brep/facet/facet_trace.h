@@ -63,9 +63,19 @@ int next_boundary_intersection_ordered(const grid_intersection* records, int hit
 // keeps every scan.
 int set_boundary_order_min_records(int records);
 
+// Crossings of one grid feature closer than gap in line fraction (two boundary runs a hair
+// apart, the sides of a slit) spread to gap apart in their order, keeping a gap from the
+// feature's other records, where the feature has room: the walk steps 1e-6 past each hit
+// and would skip the second. Runs of snapped records alone (the first n_snapped) are left
+// as ordered. by_num: the records' indices by num (sort_intersection_index).
+constexpr double kCrossingGap = 3e-6;
+void separate_close_crossings(grid_intersection* records, int n_snapped,
+                              const std::vector<int>& by_num, double gap);
+
 // Traces every triangle of the grid into store. sense: +1 or -1. records: the n_isect
 // intersections (the first n_snapped snapped ones); coinciding snapped records are ordered
-// first (records may change, and the counts used are local copies). node_state: two ints
+// first and close crossings spread (records may change, and the counts used are local
+// copies). node_state: two ints
 // per node (state, catid). Returns 0, -1 when a trace failed or the polygon array cannot
 // be grown up front (nothing traced then), -2 when a closed outline could not be stored
 // (the other paths are still traced). Polygons stored stay in every case.

@@ -537,6 +537,41 @@ TEST_F(FaceGridFacet, PolygonLoopsCleanedIntoFacets) {
   }
 }
 
+// Two polygons on either side of a grid line share its part from a node to a crossing; a
+// boundary point lies a hair below the crossing, another a hair above it. Each polygon's
+// cleaning drops the later of a close pair: the lower one kept the point below and dropped
+// the crossing, the upper one the crossing: a crack from the pair to the node. The three
+// become the crossing in both.
+TEST_F(FaceGridFacet, PointsDroppedAsCloseGoFromEveryFacet) {
+  // 0, 1 the bottom corners, 3 the node on the line v = 1, 4 the crossing on it, 5 and 6 the
+  // boundary points below and above it, 2 and 7 the top corners.
+  const double xyz[8][3] = {{0, 0, 0}, {0.9, 0, 0}, {0.9, 2, 0},        {0, 1, 0},
+                            {0.9, 1, 0}, {0.9, 1 - 5e-5, 0}, {0.9, 1 + 5e-5, 0}, {0, 2, 0}};
+  const std::vector<int> lower = {0, 1, 5, 4, 3}, upper = {3, 4, 6, 2, 7};
+  facet_point_store store;
+  ASSERT_EQ(init_facet_point_store(&store, 8, 2, 4), 0);
+  face_facet_data out;
+  ASSERT_EQ(init_face_facet_data(&out, 8), 0);
+  for (int k = 0; k < 8; ++k)
+    for (int c = 0; c < 3; ++c) out.points[3 * k + c] = xyz[k][c];
+  out.npts = store.npoints = 8;
+  int at = 0;
+  for (const auto& l : {lower, upper}) {
+    facet_polygon& p = store.polygons[at++];
+    p.normal[2] = 1.0;
+    p.nloops = 1;
+    p.loops.push_back((int)l.size());
+    p.loops.insert(p.loops.end(), l.begin(), l.end());
+  }
+  store.npolygons = 2;
+  ASSERT_EQ(store_polygons_to_facets(store, 0, 1e-3, &out), 0);
+  ASSERT_EQ(out.nfacets, 2);
+  EXPECT_EQ(out.facets[0].loops, (std::vector<int>{4, 0, 1, 4, 3}));
+  EXPECT_EQ(out.facets[1].loops, (std::vector<int>{4, 3, 4, 2, 7}));
+  free_facet_point_store(&store);
+  free_facet_data(&out);
+}
+
 // The solid diagnostics switch prints the boundary, the grid and the intersections.
 TEST_F(FaceGridFacet, DiagnosticsFollowTheSwitch) {
   brep_options.surface_facet_tol = 0.1;

@@ -534,48 +534,34 @@ TEST_F(SolidFacetLeftOutFaces, BoltWithSweptThreadMeetsEveryCheck) {
 // A shank of the thread's crest radius with the swept thread of six turns cut out of it. The
 // cut leaves the crest cylinder a helical slit where the thread's apex touches it: twelve
 // loops of two helix edges 5e-5 apart (one a turn between the seam's crossings) and
-// excursions as narrow in its outer loop. Far narrower than any facet tolerance, they fail
-// the grid tracing of the face's records at every tolerance (1e-2 to 3e-4 of the size), and
-// the partial facets the driver keeps leave out 13 to 27 % of the face's area: the solid's
-// volume comes out 711.9 at 1e-2 against 931.8. A known failure until such slits mesh; the
-// shank cut at 4.9 (a groove of its own width) meets every check.
+// excursions as narrow in its outer loop. Their two sides cross a grid diagonal 1e-6 apart
+// in its fraction, and the tracer, stepping that far past each crossing, skipped the
+// second: the boundary then came back behind the path ("Tracing error 205") at every
+// tolerance, and the partial facets left out 13 to 27 % of the face (the volume 711.9 at
+// 1e-2 against 931.8). The shank cut at 4.9 (a groove of its own width) beside it.
 TEST_F(SolidFacetLeftOutFaces, ShankWithThreadCutOutKeepsItsVolume) {
   const double turns = 6, length = 1.5 * turns + 4;
   const TopoDS_Shape thread = swept_m10_thread(turns, false);
   ASSERT_FALSE(thread.IsNull());
   const double thread_volume = occtbrep::occt_volume(thread);
-  std::string known;
-  for (double radius : {4.9, 5.0}) {
-    SCOPED_TRACE("radius " + std::to_string(radius));
-    const TopoDS_Shape shank =
-        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.5), gp_Dir(0, 0, 1)), radius, length).Shape();
+  const struct {
+    double radius, rel;
+  } rows[] = {{4.9, 1e-2}, {5.0, 1e-2}, {5.0, 3e-3}, {5.0, 1e-3}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE("radius " + std::to_string(row.radius) + " at " + std::to_string(row.rel));
+    const TopoDS_Shape shank = BRepPrimAPI_MakeCylinder(
+        gp_Ax2(gp_Pnt(0, 0, -0.5), gp_Dir(0, 0, 1)), row.radius, length).Shape();
     const TopoDS_Shape shape = BRepAlgoAPI_Cut(shank, thread).Shape();
     ASSERT_TRUE(occtbrep::occt_valid(shape));
     // At the crest radius the thread lies wholly inside the shank: the library's volume is
     // the difference of the two.
-    const double whole = M_PI * radius * radius * length;
-    if (radius == 5.0) {
+    if (row.radius == 5.0) {
+      const double whole = M_PI * row.radius * row.radius * length;
       EXPECT_NEAR(occtbrep::occt_volume(shape), whole - thread_volume, 1e-3 * whole);
     }
     freshrun::reset_run();
-    if (radius == 4.9) {
-      expect_every_check(shape, "groove cut shank", 1e-2);
-      continue;
-    }
-    realmodels::facet_figures g;
-    g.facet_rel = 1e-2;
-    std::string why;
-    ASSERT_EQ(realmodels::check_facetting(shape, "slit cut shank", &g, &why), 0) << why;
-    EXPECT_EQ(g.facetted, g.faces);
-    EXPECT_EQ(g.zero_area_facets, 0);
-    if (std::fabs(g.volume - g.occt_volume) <= g.occt_area * g.tol && g.gap_faults == 0) {
-      ADD_FAILURE() << "the slit cut shank meets its volume now: drop the known-failure mark";
-      continue;
-    }
-    known = "volume " + std::to_string(g.volume) + " of " + std::to_string(g.occt_volume) +
-            ", " + std::to_string(g.gap_faults) + " gap faults";
+    expect_every_check(shape, row.radius == 5.0 ? "slit cut shank" : "groove cut shank", row.rel);
   }
-  if (!known.empty()) GTEST_SKIP() << "known failure, the crest cylinder's slit: " << known;
 }
 
 }  // namespace

@@ -264,6 +264,86 @@ TEST_F(FacetTrace, FacetsTileTheBoundary) {
     }
 }
 
+// Two boundary runs a hair apart (the two sides of a slit left where a cutting tool only
+// touched the face), across grid lines and diagonals of a 5 x 5 grid at right angles: each
+// line's two crossings lie 5.7e-7 apart in its fraction, nearer than the 1e-6 the walk
+// steps past a crossing, which skipped the second and then met the boundary coming back
+// behind the path ("Tracing error 205"). A slit hole across the diagonal and the lower
+// v-line of cell (1, 1), and a notch from the outer loop's top over two cells' diagonals
+// and their lines; each must tile as its wider form does.
+TEST_F(FacetTrace, SlitsAHairWideTile) {
+  const double n[2] = {M_SQRT1_2, M_SQRT1_2};
+  const loop_uv square = {{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}};
+  for (const double w : {1e-7, 1e-3}) {
+    SCOPED_TRACE(w);
+    const loop_uv slit = reversed({{0.3, 0.44},
+                                   {0.52, 0.22},
+                                   {0.52 + w * n[0], 0.22 + w * n[1]},
+                                   {0.3 + w * n[0], 0.44 + w * n[1]}});
+    // Down the notch's far side from the top, across its tip and back up its near side.
+    const double tip[2] = {0.46, 0.64};
+    const loop_uv notched = {{0.1, 0.1},
+                             {0.9, 0.1},
+                             {0.9, 0.9},
+                             {0.2 + w * M_SQRT2, 0.9},
+                             {tip[0] + w * n[0], tip[1] + w * n[1]},
+                             {tip[0], tip[1]},
+                             {0.2, 0.9},
+                             {0.1, 0.9}};
+    const struct {
+      const char* name;
+      std::vector<loop_uv> loops;
+    } cases[] = {{"slit hole", {square, slit}}, {"notch", {notched}}};
+    for (const auto& c : cases)
+      for (int sense : {1, -1}) {
+        SCOPED_TRACE(std::string(c.name) + (sense > 0 ? " +" : " -"));
+        testlog::captured_log log;
+        traced t;
+        run(c.loops, 5, sense, &t);
+        check_tiling(t, sense);
+        EXPECT_EQ(log.text().find("Tracing"), std::string::npos) << log.text();
+      }
+  }
+}
+
+// Close records of one feature spread to the gap in their order, centred where they were,
+// kept a gap from the feature's other records and never pushed nearer a node; a run with
+// no room, one of snapped records alone, and records of other features stay.
+TEST_F(FacetTrace, CloseCrossingsSpreadInTheirOrder) {
+  const double g = kCrossingGap;
+  const struct row {
+    const char* name;
+    std::vector<std::pair<int, double>> in;  // (num, line fraction); the first two snapped
+    std::vector<double> out;
+  } rows[] = {
+      {"a pair", {{5, 0.1}, {5, 0.9}, {2, 0.5 + 5e-7}, {2, 0.5}},
+       {0.1, 0.9, 0.50000025 + g / 2, 0.50000025 - g / 2}},
+      {"three, other features apart",
+       {{8, 0.5}, {9, 0.5}, {2, 0.3}, {2, 0.3 + 1e-6}, {2, 0.3 + 2e-6}, {11, 0.3}},
+       {0.5, 0.5, 0.3 + 1e-6 - g, 0.3 + 1e-6, 0.3 + 1e-6 + g, 0.3}},
+      {"next to a node", {{5, 0.1}, {5, 0.9}, {2, 1e-7}, {2, 5e-7}}, {0.1, 0.9, 1e-7, 1e-7 + g}},
+      {"kept from a neighbour",
+       {{5, 0.1}, {5, 0.9}, {2, 0.5}, {2, 0.5 + 5e-7}, {2, 0.5 + 4e-6}},
+       {0.1, 0.9, 0.5 - 2e-6, 0.5 + 1e-6, 0.5 + 4e-6}},
+      {"no room between neighbours",
+       {{5, 0.1}, {5, 0.9}, {2, 0.5}, {2, 0.5 + 3.1e-6}, {2, 0.5 + 3.5e-6}, {2, 0.5 + 6.6e-6}},
+       {0.1, 0.9, 0.5, 0.5 + 3.1e-6, 0.5 + 3.5e-6, 0.5 + 6.6e-6}},
+      {"snapped alone", {{2, 0.5}, {2, 0.5 + 1.5e-6}, {5, 0.3}}, {0.5, 0.5 + 1.5e-6, 0.3}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<grid_intersection> recs(r.in.size());
+    for (std::size_t k = 0; k < recs.size(); ++k) {
+      recs[k].num = r.in[k].first;
+      recs[k].line_frac = r.in[k].second;
+    }
+    std::vector<int> index;
+    sort_intersection_index(recs.data(), (int)recs.size(), &index);
+    separate_close_crossings(recs.data(), 2, index, g);
+    for (std::size_t k = 0; k < recs.size(); ++k) EXPECT_NEAR(recs[k].line_frac, r.out[k], 1e-15) << k;
+  }
+}
+
 TEST_F(FacetTrace, TriangleInsideFaceGivesItsCorners) {
   // The whole grid cell (1, 1) of a 4 x 4 grid inside the face: its two triangles come out
   // as the three corner catids, reversed for sense -1.
