@@ -21,14 +21,7 @@
 #include "support/occt_oracle_projection.h"
 
 namespace {
-struct owned {
-  gco::psurface* s;
-  explicit owned(gco::psurface* p) : s(p) {}
-  ~owned() {
-    free_psurface_iso_cache(&s->cache);  // the test helper predates the cache
-    oracle::free_test_psurface(&s);
-  }
-};
+using owned = oracle::owned_psurface;
 
 void occt_point(const gco::psurface& s, double u, double v, double* P, double* Su = nullptr,
                 double* Sv = nullptr) {

@@ -59,7 +59,6 @@ struct folded_case {
     brute_force();
   }
   ~folded_case() {
-    free_psurface_iso_cache(&s->cache);
     oracle::free_test_psurface(&s);
   }
   int count() const { return (int)points.size() / 3; }

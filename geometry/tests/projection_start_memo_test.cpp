@@ -13,14 +13,7 @@
 
 namespace {
 
-struct owned {
-  gco::psurface* s;
-  explicit owned(gco::psurface* p) : s(p) {}
-  ~owned() {
-    free_psurface_iso_cache(&s->cache);
-    oracle::free_test_psurface(&s);
-  }
-};
+using owned = oracle::owned_psurface;
 
 struct start {
   int rc = 7;

@@ -162,6 +162,5 @@ TEST(PsurfaceWordsUnchanged, MemoSearchesAgainAfterAHeadChange) {
     differ += !(got == before[i]);
   }
   EXPECT_GT(differ, 0);
-  free_psurface_iso_cache(&s->cache);
   oracle::free_test_psurface(&s);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gco/records/psurface.h"
 #include "gco/uniform_knots.h"
 
 namespace oracle {
@@ -54,6 +55,7 @@ gco::psurface* make_psurface(char kind, int degree_u, int degree_v, int ncols, i
 
 void free_test_psurface(gco::psurface** s) {
   if (!s || !*s) return;
+  free_psurface_iso_cache(&(*s)->cache);
   if ((*s)->rows) delete[] (*s)->rows[0];
   delete[] (*s)->rows;
   delete[] (*s)->uknots;

@@ -60,7 +60,16 @@ gco::psurface* make_psurface(char kind, int degree_u, int degree_v, int ncols, i
                              const std::vector<double>& xyzw, const std::vector<double>& uknots,
                              const std::vector<double>& vknots, const double* origin,
                              int rational);
-void free_test_psurface(gco::psurface** s);
+void free_test_psurface(gco::psurface** s);  // its iso-curve cache too
+
+// Frees a test psurface when it goes out of scope.
+struct owned_psurface {
+  gco::psurface* s;
+  explicit owned_psurface(gco::psurface* p) : s(p) {}
+  owned_psurface(const owned_psurface&) = delete;
+  owned_psurface& operator=(const owned_psurface&) = delete;
+  ~owned_psurface() { free_test_psurface(&s); }
+};
 
 // Random clamped stored knots for degree p and n points: range [a, b], interior knots at
 // random spacing, some repeated up to multiplicity p when `repeats` is true.
