@@ -1,6 +1,7 @@
 #include "brep/facet/solid_facet.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -314,6 +315,18 @@ void thin_grid_values(int* n, std::vector<double>* values) {
 
 namespace {
 
+// Appends a face record's facets to a face's result; the first record with facets becomes
+// the empty result whole (nothing to offset or copy), with the box and step of a result
+// that was appended to.
+int take_or_append_record(face_facet_data* record, face_facet_data* out) {
+  if (out->npts != 0 || out->nfacets != 0 || record->nfacets <= 0)
+    return append_face_facets(record, out);
+  std::swap(*record, *out);
+  out->step = 0;
+  std::fill_n(out->box, 6, 0.0);
+  return 0;
+}
+
 // facet_brep_face's work at one uv-curve cap (0: none) into *out, emptied first.
 // [out] *failed: the face records that failed outright or whose append failed; *crossed:
 // whether its uv boundary crossed itself on the way. Returns 0; -1 when a stage before the
@@ -332,7 +345,7 @@ int facet_face_records(gco_block* block, int face_id, double uv_cap, face_facet_
     int nfacets = 0;
     const int rc = facet_record(w, face, i, &tmp, &nfacets);
     if (rc != 0 && !(rc == -2 && nfacets > 0)) ++*failed;
-    if (append_face_facets(&tmp, out) != 0) {
+    if (take_or_append_record(&tmp, out) != 0) {
       free_facet_data(&tmp);
       free_facet_data(out);
       ++*failed;
@@ -516,7 +529,7 @@ int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* 
       failed = true;
       continue;
     }
-    if (append_face_facets(&tmp, out) != 0) {
+    if (take_or_append_record(&tmp, out) != 0) {
       progress_error("Error in addition of brep face facets to brep block\n");
       failed = true;
     }
@@ -582,6 +595,14 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
   auto left_out = [&](int fid) {
     progress_error("Face gco id %d of solid %d left out of its facets\n", fid, solid_id);
   };
+  // The faces' facets are kept and appended once all are made, after one growth of the
+  // solid's arrays to their sum: grown face by face they were copied and faulted in anew
+  // at each reallocation.
+  std::vector<face_facet_data> kept;
+  std::vector<int> kept_ids;
+  kept.reserve(static_cast<std::size_t>(nf));
+  kept_ids.reserve(static_cast<std::size_t>(nf));
+  long long total_facets = out->nfacets;
   for (int i = 0; i < nf; ++i) {
     const int fid = face_ids[static_cast<std::size_t>(i)];
     gco_slot* fs = gco_slot_at(block, fid);
@@ -623,13 +644,34 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out) {
     if (rc == -2) rc = 1;
     // A face narrower than the points' merge distance gives none without failing.
     if (face.nfacets == 0) rc = 1;
-    if (append_face_facets(&face, out) != 0) {
-      progress_error("Error in addition of brep face facets to brep block\n");
-      rc = 1;
+    if (face.nfacets > 0) {
+      total_facets += face.nfacets;
+      kept.push_back(std::move(face));
+      kept_ids.push_back(fid);
     }
     free_facet_data(&face);
     if (rc == 1) left_out(fid);
-    progress_info("face %d number of facets %d\n", i, out->nfacets);
+    progress_info("face %d number of facets %lld\n", i, total_facets);
+  }
+  long long sum_points = out->npts, sum_facets = out->nfacets;
+  for (const face_facet_data& k : kept) {
+    sum_points += k.npts;
+    sum_facets += k.nfacets;
+  }
+  // A growth that fails leaves the appends to grow (and report) one by one.
+  const long long more_points = std::max(0LL, sum_points - out->point_capacity);
+  const long long more_facets = std::max(0LL, sum_facets - out->facet_capacity);
+  if (more_points > 0 || more_facets > 0) {
+    const long long cap = INT_MAX;
+    grow_face_facet_data(out, static_cast<int>(std::min(more_points, cap)),
+                         static_cast<int>(std::min(more_facets, cap)));
+  }
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    if (append_face_facets(&kept[k], out) != 0) {
+      progress_error("Error in addition of brep face facets to brep block\n");
+      left_out(kept_ids[k]);
+    }
+    free_facet_data(&kept[k]);
   }
   progress_info("brep %d fsol points total %d  facets total %d\n", solid_id, out->npts,
                 out->nfacets);
