@@ -193,7 +193,7 @@ class SolidFacetLeftOutFaces : public ::testing::Test {
 TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
   const TopoDS_Shape shape = offset_loft();
   ASSERT_FALSE(shape.IsNull());
-  for (double rel : {1e-2, 1e-3}) {
+  for (double rel : {1e-2, 3e-3, 1e-3}) {
     SCOPED_TRACE(rel);
     owned_block ob;
     occtimport::imported_model m;

@@ -534,7 +534,7 @@ TEST_P(KernelPartModels, RealModelChecks) {
   const char* what[5] = {"mesh gaps", "deviation", "volume", "area", "facets without area"};
   bool failed[5] = {false, false, false, false, false};
   std::string figures;
-  for (const double rel : {1e-2, 1e-3}) {  // the finer last: the README table keeps its rows
+  for (const double rel : {1e-2, 3e-3, 1e-3}) {  // the finer last: the README table keeps its rows
     SCOPED_TRACE("facet tolerance " + std::to_string(rel) + " of the size");
     freshrun::reset_run();
     realmodels::facet_figures r;
@@ -573,7 +573,7 @@ TEST_P(KernelPartModels, RealModelChecks) {
   if (!known_failures.empty()) GTEST_SKIP() << "known failures:" << known_failures << figures;
 }
 
-// Measured today (facet tolerances 1e-2 and 1e-3 of the model's size): every row passes.
+// Measured today (facet tolerances 1e-2, 3e-3 and 1e-3 of the model's size): every row passes.
 INSTANTIATE_TEST_SUITE_P(
     Kernel, KernelPartModels,
     ::testing::Values(
