@@ -196,7 +196,6 @@ struct model_case {
   const char* file;    // under the data folder
   int floor;           // faces that must pass (measured)
   int unfacetted = 0;  // faces known to fail facetting (each one explained where listed)
-  double gaps_at = 0;  // facet tolerance (of the size) at which its mesh is known to leave a gap
 };
 
 void PrintTo(const model_case& c, std::ostream* os) { *os << c.file; }
@@ -320,10 +319,7 @@ TEST_P(RealModels, TopologyValidationAndFacettedMassProperties) {
     EXPECT_EQ(r.area_faults, 0);
     EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
     EXPECT_LE(r.deviation, r.tol);
-    if (rel == mc.gaps_at)
-      EXPECT_GT(r.gap_faults, 0) << "no mesh gap now: drop its known-failure mark";
-    else
-      EXPECT_EQ(r.gap_faults, 0);
+    EXPECT_EQ(r.gap_faults, 0);
     EXPECT_EQ(r.zero_area_facets, 0);
     // A solid with a face that cannot be facetted has no volume.
     if (r.bsolids > 0 && mc.unfacetted == 0) {
@@ -557,13 +553,11 @@ TEST_P(RealModels, SolidDriverNamesEveryFaceWithoutFacets) {
 // up to 0.0155 off it), facets with the uv curves of the retry (finer than the
 // preparation's own); the library calls the model valid. Its small sphere faces, each a corner patch with a pole, come out 2-3%
 // short in area: the chord error of their coarse mesh (within tol), not a fault. No model
-// may leave a gap between neighbouring faces' meshes, but for one known fault: at 3e-3 the
-// bottle's neck cylinder (face 23) misses one sliver triangle where its boundary crosses a
-// grid line at a point snapped onto it, right beside the next boundary point (a slit from
-// its edge 7 down to the face's lower row of nodes), so its border leaves the edge.
+// may leave a gap between neighbouring faces' meshes: at 3e-3 the bottle's neck cylinder
+// (face 23) once missed a sliver triangle beside a boundary point snapped onto a grid line.
 INSTANTIATE_TEST_SUITE_P(
     SampleParts, RealModels,
-    ::testing::Values(model_case{"occ/bottle.brep", 70, 0, 3e-3},
+    ::testing::Values(model_case{"occ/bottle.brep", 70},
                       model_case{"occ/CrankArm.brep", 53}, model_case{"occ/Pump_Nut.brep", 25},
                       model_case{"occ/wedge_ok.brep", 6}, model_case{"occ/Ball.brep", 17},
                       model_case{"occ/MAT.brep", 1}, model_case{"step/screw.step", 10},
