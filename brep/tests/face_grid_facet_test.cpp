@@ -474,6 +474,36 @@ TEST_F(FaceGridFacet, BoundaryPointsFarFromTheirCurveStay) {
 
 // Polygon loops are cleaned of repeated and coinciding catids; a loop left with fewer than
 // three goes, and with an outer loop its whole facet.
+// A point store and an output record over the same points, each polygon flat with normal
+// +z and its loops given as lists of point ids; both freed with it.
+struct polygon_points {
+  facet_point_store store{};
+  face_facet_data out{};
+  bool ok = false;
+  polygon_points(const double (*xyz)[3], int n) {
+    ok = init_facet_point_store(&store, n, 2, 4) == 0 && init_face_facet_data(&out, n) == 0;
+    if (!ok) return;
+    for (int k = 0; k < n; ++k)
+      for (int c = 0; c < 3; ++c) out.points[3 * k + c] = xyz[k][c];
+    out.npts = store.npoints = n;
+  }
+  polygon_points(const polygon_points&) = delete;
+  polygon_points& operator=(const polygon_points&) = delete;
+  ~polygon_points() {
+    free_facet_point_store(&store);
+    free_facet_data(&out);
+  }
+  void add(const std::vector<std::vector<int>>& loops) {
+    facet_polygon& p = store.polygons[store.npolygons++];
+    p.normal[2] = 1.0;
+    p.nloops = (int)loops.size();
+    for (const auto& l : loops) {
+      p.loops.push_back((int)l.size());
+      p.loops.insert(p.loops.end(), l.begin(), l.end());
+    }
+  }
+};
+
 TEST_F(FaceGridFacet, PolygonLoopsCleanedIntoFacets) {
   struct row {
     const char* name;
@@ -500,22 +530,11 @@ TEST_F(FaceGridFacet, PolygonLoopsCleanedIntoFacets) {
                             {1, 1, 5e-5}, {0.2, 0.2, 0}, {0.4, 0.2, 0}, {0.3, 0.4, 0}};
   for (const row& r : rows) {
     testlog::captured_log log;
-    facet_point_store store;
-    ASSERT_EQ(init_facet_point_store(&store, 8, 2, 4), 0);
-    face_facet_data out;
-    ASSERT_EQ(init_face_facet_data(&out, 8), 0);
-    for (int k = 0; k < 8; ++k)
-      for (int c = 0; c < 3; ++c) out.points[3 * k + c] = xyz[k][c];
-    out.npts = store.npoints = 8;
-    facet_polygon& p = store.polygons[0];
-    p.normal[2] = 1.0;
-    p.nloops = (int)r.loops.size();
-    for (const auto& l : r.loops) {
-      p.loops.push_back((int)l.size());
-      p.loops.insert(p.loops.end(), l.begin(), l.end());
-    }
-    store.npolygons = 1;
-    ASSERT_EQ(store_polygons_to_facets(store, r.degenerate, 1e-3, &out), 0) << r.name;
+    polygon_points pp(xyz, 8);
+    ASSERT_TRUE(pp.ok);
+    pp.add(r.loops);
+    face_facet_data& out = pp.out;
+    ASSERT_EQ(store_polygons_to_facets(pp.store, r.degenerate, 1e-3, &out), 0) << r.name;
     if (r.expect.empty()) {
       EXPECT_EQ(out.nfacets, 0) << r.name;
     } else {
@@ -532,8 +551,6 @@ TEST_F(FaceGridFacet, PolygonLoopsCleanedIntoFacets) {
     const std::string text = log.text();
     for (const char* m : {inner, inner_deg, outer})
       EXPECT_EQ(text.find(m) != std::string::npos, r.message == m) << r.name << ": " << m;
-    free_facet_point_store(&store);
-    free_facet_data(&out);
   }
 }
 
@@ -548,28 +565,15 @@ TEST_F(FaceGridFacet, PointsDroppedAsCloseGoFromEveryFacet) {
   const double xyz[8][3] = {{0, 0, 0}, {0.9, 0, 0}, {0.9, 2, 0},        {0, 1, 0},
                             {0.9, 1, 0}, {0.9, 1 - 5e-5, 0}, {0.9, 1 + 5e-5, 0}, {0, 2, 0}};
   const std::vector<int> lower = {0, 1, 5, 4, 3}, upper = {3, 4, 6, 2, 7};
-  facet_point_store store;
-  ASSERT_EQ(init_facet_point_store(&store, 8, 2, 4), 0);
-  face_facet_data out;
-  ASSERT_EQ(init_face_facet_data(&out, 8), 0);
-  for (int k = 0; k < 8; ++k)
-    for (int c = 0; c < 3; ++c) out.points[3 * k + c] = xyz[k][c];
-  out.npts = store.npoints = 8;
-  int at = 0;
-  for (const auto& l : {lower, upper}) {
-    facet_polygon& p = store.polygons[at++];
-    p.normal[2] = 1.0;
-    p.nloops = 1;
-    p.loops.push_back((int)l.size());
-    p.loops.insert(p.loops.end(), l.begin(), l.end());
-  }
-  store.npolygons = 2;
-  ASSERT_EQ(store_polygons_to_facets(store, 0, 1e-3, &out), 0);
+  polygon_points pp(xyz, 8);
+  ASSERT_TRUE(pp.ok);
+  pp.add({lower});
+  pp.add({upper});
+  face_facet_data& out = pp.out;
+  ASSERT_EQ(store_polygons_to_facets(pp.store, 0, 1e-3, &out), 0);
   ASSERT_EQ(out.nfacets, 2);
   EXPECT_EQ(out.facets[0].loops, (std::vector<int>{4, 0, 1, 4, 3}));
   EXPECT_EQ(out.facets[1].loops, (std::vector<int>{4, 3, 4, 2, 7}));
-  free_facet_point_store(&store);
-  free_facet_data(&out);
 }
 
 // The solid diagnostics switch prints the boundary, the grid and the intersections.

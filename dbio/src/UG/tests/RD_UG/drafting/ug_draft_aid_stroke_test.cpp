@@ -83,6 +83,16 @@ struct draft_aid_stroke : ug_fixture {
     EXPECT_EQ(UF_DRF_create_gdt_symbol(1, rows, origin, 0, 1, &o, at, 1, &t), 0);
     return t;
   }
+  // A one-row label "LBL" at (10, 10) whose leader points at (40, 0).
+  static int create_lbl_label(tag_t* label) {
+    const double at[3] = {40, 0, 0}, o[3] = {10, 10, 0};
+    nx_drf_object obj;
+    UF_DRF_init_object_structure(&obj);
+    char row[] = "LBL";
+    char* rows[] = {row};
+    return UF_DRF_create_label(1, rows, o, 2, &obj, at, label);
+  }
+
   int stroke(tag_t tag, int subtype, int slot = kSlot) {
     int at = slot;
     const int r = RD_drafting_aid2_stroke_UG(tag, subtype, slots, &at);
@@ -343,13 +353,8 @@ TEST_F(draft_aid_stroke, terminators_end_only_the_leaders_drawn_from_leader_reco
   } cases[] = {{4, false}, {1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.display);
-    const double at[3] = {40, 0, 0}, o[3] = {10, 10, 0};
-    nx_drf_object obj;
-    UF_DRF_init_object_structure(&obj);
-    char row[] = "LBL";
-    char* rows[] = {row};
     tag_t label = 0;
-    ASSERT_EQ(UF_DRF_create_label(1, rows, o, 2, &obj, at, &label), 0);
+    ASSERT_EQ(create_lbl_label(&label), 0);
     int mpi[NXK_DRF_MPI];
     double mpr[NXK_DRF_MPR];
     char rad[NXK_DRF_SYMBOL_BUFSIZE + 1] = {}, dia[NXK_DRF_SYMBOL_BUFSIZE + 1] = {};
@@ -392,13 +397,8 @@ TEST_F(draft_aid_stroke, arrows_follow_the_arrow_display_slot) {
     mpi[31] = c.hatch_material;  // MPI 32 "Cross Hatch Material"
     mpi[32] = c.display;         // MPI 33 "Arrow Display"
     ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, rad, dia), 0);
-    const double at[3] = {40, 0, 0}, o[3] = {10, 10, 0};
-    nx_drf_object obj;
-    UF_DRF_init_object_structure(&obj);
-    char row[] = "LBL";
-    char* rows[] = {row};
     tag_t label = 0;
-    ASSERT_EQ(UF_DRF_create_label(1, rows, o, 2, &obj, at, &label), 0);
+    ASSERT_EQ(create_lbl_label(&label), 0);
     const size_t drawn_before = count_in_log("<INFO> - Arrow inst 1 ");
     delete_gco_entity(slots, kSlot);
     slots[kSlot].header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
