@@ -9,6 +9,7 @@
 
 #include "dbio/src/UG/RD_UG/pmi/pd_note_texts.h"
 #include "gco/records/dimension2.h"
+#include "platform/nxopen/standin.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ void check(const gco::dimension2* d) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 4096) return 0;
+  // The stand-in logs every call it answers; a fresh session keeps that log to one input's.
+  nxk_reset();
   const int type = data[0] % 20;
   std::vector<std::vector<std::string>> groups(1, std::vector<std::string>(1));
   for (size_t i = 1; i < size; ++i) {
