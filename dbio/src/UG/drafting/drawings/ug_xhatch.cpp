@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "dbio/src/UG/drafting/dimensions/drafting_shared.h"
@@ -680,9 +681,11 @@ int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag) {
       return fallback();
     }
     if (x->tolerance < 0) {
-      const int number = static_cast<int>(-x->tolerance);
+      // A picture number past int's range names no view: the drawing's own view takes it.
+      const bool numbered = -x->tolerance <= static_cast<double>(std::numeric_limits<int>::max());
+      const int number = numbered ? static_cast<int>(-x->tolerance) : 0;
       int view_slot = -1;
-      for (int i = 0; i < block->count && view_slot < 0; ++i) {
+      for (int i = 0; numbered && i < block->count && view_slot < 0; ++i) {
         const gco_slot& v = block->slots[i];
         if (v.id >= 0 && v.header && v.header->type == GCO_VIEW && v.record &&
             static_cast<const gco::view*>(v.record)->number == number)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,12 @@ TEST_F(xhatch_test, drawing_hatch_placed_by_its_tolerance) {
     tag_t view;
     double pref;
   };
-  const row rows[] = {{-3, member, 0.001}, {-5, sheet, 0.001}, {0.5, 0, 0.5}};
+  // A picture number past int's range names no view: the sheet takes the hatch.
+  const row rows[] = {{-3, member, 0.001},
+                      {-5, sheet, 0.001},
+                      {0.5, 0, 0.5},
+                      {-1e300, sheet, 0.001},
+                      {-std::numeric_limits<double>::infinity(), sheet, 0.001}};
   int id = 3;
   for (const row& r : rows) {
     // Source lines in drawing coordinates: the square at (20, 15) lies at (10, 10) on the sheet.
