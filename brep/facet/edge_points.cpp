@@ -87,6 +87,21 @@ const double* store_point(const facet_point_store& s, int id) {
   return (id >= 0 && id < s.npoints) ? &s.points[3 * static_cast<std::size_t>(id)] : nullptr;
 }
 
+// Whether every control point of c lies within eps of the line through its first and last
+// one: the curve then keeps to that line and no chord of it sags.
+bool pcurve_is_line(const gco::pcurve* c, double eps) {
+  if (!c || !c->points || c->npoints < 2) return false;
+  const double* a = c->points;
+  const double* b = c->points + 4 * (c->npoints - 1);
+  if (dist2(a, b) < 1e-24) return false;
+  for (int i = 1; i + 1 < c->npoints; ++i) {
+    double foot[3], g = 0.0, d = 0.0;
+    vec_project_point_to_line_inline(a, b, c->points + 4 * i, 3, foot, &g, &d);
+    if (!(d <= eps)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 double edge_count_tolerance() {
@@ -108,7 +123,18 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
   double e0 = 0.0, e1 = 1.0;
   get_pcurve_extents(pc, &e0, &e1);
   int surf[2] = {-1, -1};
-  for (int f = 0; f < nf; ++f) surf[f] = face_of(block, edge.face[f])->surfid;
+  bool plane[2] = {false, false};
+  for (int f = 0; f < nf; ++f) {
+    surf[f] = face_of(block, edge.face[f])->surfid;
+    plane[f] = slot_type(block, surf[f]) == GCO_PLANE;
+  }
+  // A plane's middle between two edge points lies on their chord, so a plane face never
+  // shows the sag of a curved edge (and is not measured), and no grid line refines its
+  // border: there the curve's own middle is measured instead. The border need only keep
+  // near the edge, so that sag is held to ten times the walk's tolerance (held to the
+  // tolerance itself, planes took many more points than the gaps to their neighbours ask).
+  const double sag_tol = 10.0 * tol;
+  const bool own_sag = (plane[0] || plane[1]) && !pcurve_is_line(pc, tol);
 
   double prev[3] = {0, 0, 0}, prev_uv[2][2] = {{0, 0}, {0, 0}};
   bool prev_proj[2] = {false, false};
@@ -128,6 +154,7 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
     return eval_pcurve_points(pc, 1, &t, 0, xyz);
   };
   double cur_uv[2][2] = {{0, 0}, {0, 0}};
+  double prev_t = p[0];
   if (eval_at(p[0], prev, prev_uv) != 0) return -1;
   // Over nondecreasing counts (no NaN) the first interval with c[i] < F <= c[i + 1] is the
   // one before the first count not below F; other counts take the scan.
@@ -160,6 +187,7 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
     int k = 0;
     if (chord > 10.0 * tol) {
       for (int f = 0; f < nf; ++f) {
+        if (plane[f]) continue;
         double mid[2];
         if (through_uv) {
           mid[0] = 0.5 * (prev_uv[f][0] + cur_uv[f][0]);
@@ -184,6 +212,15 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
           k = std::max(k, static_cast<int>(std::min(std::floor(std::sqrt(d / tol)),
                                                     std::floor(0.1 * chord / tol))));
       }
+      if (own_sag) {
+        const double tm = 0.5 * (prev_t + t);
+        double s[3], foot[3], g = 0.0, d = 0.0;
+        if (eval_pcurve_points(pc, 1, &tm, 0, s) != 0) return -1;
+        vec_project_point_to_line_inline(prev, cur, s, 3, foot, &g, &d);
+        if (d > sag_tol)
+          k = std::max(k, static_cast<int>(std::min(std::floor(std::sqrt(d / sag_tol)),
+                                                    std::floor(0.1 * chord / sag_tol))));
+      }
     }
     if (k >= 1) {
       const double w = p[span + 1] - p[0];
@@ -197,6 +234,7 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
       F += k;
     }
     std::copy(cur, cur + 3, prev);
+    prev_t = t;
     for (int f = 0; f < 2; ++f) {
       prev_uv[f][0] = cur_uv[f][0];
       prev_uv[f][1] = cur_uv[f][1];

@@ -410,6 +410,36 @@ TEST_F(EdgePoints, BulgingFaceRaisesTheCount) {
   EXPECT_DOUBLE_EQ(c2[1], 1.0);
 }
 
+TEST_F(EdgePoints, PlaneFaceRaisesTheCountByItsCurvesOwnSag) {
+  // A plane's middle between two edge points lies on their chord, so on a plane the count
+  // rises by the curve's own sag, measured at ten times the walk's tolerance: a Bezier arc
+  // 205 x long whose middle lies 42 x off its chord gets min(sqrt(4.2), 2.05) = 2 points
+  // more; an arc within 10 x, or a straight Bezier, none.
+  const double x = 0.001, L = 205 * x;
+  facefix::fixture_block fb;
+  facefix::add_entity(&fb.b, GCO_POINT, 'g', create_point(0));
+  const double o[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  const int plane = facefix::add_entity(&fb.b, GCO_PLANE, 'g', create_plane(2500, 0, 0, 1, 0, o, u, v));
+  const int face = facefix::add_entity(&fb.b, GCO_FACE, 'g', create_face(2100, 0, plane, 1, 1, 1));
+  const struct {
+    double sag;
+    double count;
+  } cases[] = {{42 * x, 3.0}, {9 * x, 1.0}, {0.0, 1.0}};
+  for (const auto& k : cases) {
+    // The middle control point twice the sag off the chord puts the arc's middle at the sag.
+    const double pts[12] = {0, 0, 0, 1, L / 2, 2 * k.sag, 0, 1, L, 0, 0, 1};
+    const int arc = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(701, 2, 3, pts));
+    ogl_edge_data e;
+    e.curve = arc;
+    e.face[0] = face;
+    e.position[0] = 0;
+    double p[2] = {0.0, 0.0}, c[2] = {0.0, 1.0};
+    curve_param_range(rec<gco::pcurve>(&fb.b, arc), GCO_PCURVE, &p[0], &p[1]);
+    ASSERT_EQ(refine_pcurve_edge_counts(&fb.b, e, x, 1, p, c), 0) << "sag " << k.sag;
+    EXPECT_DOUBLE_EQ(c[1], k.count) << "sag " << k.sag;
+  }
+}
+
 TEST_F(EdgePoints, UvGapBetweenUsesIsWarned) {
   // The cube's first face with its second use's uv curve moved off its neighbour's end: a gap
   // of 0.15 beside curves of length 1 is warned, one of 0.05 is not.

@@ -228,9 +228,8 @@ TopoDS_Shape spline_prism() {
   return BRepPrimAPI_MakePrism(f, gp_Vec(0, 0, 15)).Shape();
 }
 
-// A plate outline (a rectangle with one spline side) round four spline islands and two round
-// holes: a profile of many contours, like a line of text.
-TopoDS_Shape many_contour_prism() {
+// A rectangle with one side an S-shaped cubic spline.
+TopoDS_Wire spline_side_outline() {
   TColgp_Array1OfPnt poles(1, 4);
   poles.SetValue(1, gp_Pnt(60, 0, 0)), poles.SetValue(2, gp_Pnt(70, 8, 0));
   poles.SetValue(3, gp_Pnt(50, 16, 0)), poles.SetValue(4, gp_Pnt(60, 24, 0));
@@ -244,7 +243,17 @@ TopoDS_Shape many_contour_prism() {
   outer.Add(BRepBuilderAPI_MakeEdge(side).Edge());
   outer.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(60, 24, 0), gp_Pnt(0, 24, 0)).Edge());
   outer.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 24, 0), gp_Pnt(0, 0, 0)).Edge());
-  BRepBuilderAPI_MakeFace mk(outer.Wire());
+  return outer.Wire();
+}
+
+TopoDS_Shape spline_side_prism() {
+  return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(spline_side_outline()).Face(), gp_Vec(0, 0, 3)).Shape();
+}
+
+// The plate outline round four spline islands and two round holes: a profile of many
+// contours, like a line of text.
+TopoDS_Shape many_contour_prism() {
+  BRepBuilderAPI_MakeFace mk(spline_side_outline());
   for (int k = 0; k < 4; ++k)
     mk.Add(TopoDS::Wire(wire_of(closed_spline(7, 3.5, 0.25, 8 + 12 * k, 8)).Reversed()));
   for (int k = 0; k < 2; ++k)
@@ -655,6 +664,21 @@ TEST(KernelParts, MeshesMeetOnExtrusionsAndFillet) {
     EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
     EXPECT_EQ(r.zero_area_facets, 0);
   }
+}
+
+// Faces facetted one at a time: a plane cap alone gave its spline edge the points its own
+// surface asked for, and a plane's middle between two edge points lies on their chord, so
+// at 3e-4 of the size a chord of the cap's border sagged 0.0228 off the spline at tol
+// 0.0194 while the side wall's border followed it. Both borders must follow the edge.
+TEST(KernelParts, PlaneCapsBorderFollowsItsSplineEdge) {
+  freshrun::reset_run();
+  realmodels::facet_figures r;
+  r.facet_rel = 3e-4;
+  std::string why;
+  ASSERT_EQ(realmodels::check_facetting(spline_side_prism(), "spline side", &r, &why), 0) << why;
+  EXPECT_GT(r.gap_edges, 0);
+  EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+  EXPECT_EQ(r.zero_area_facets, 0);
 }
 
 // The widest distance of a triangle side of d from the surface of F, sampled along the side
