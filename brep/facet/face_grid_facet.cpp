@@ -294,7 +294,11 @@ void negate_u(face_facet_data* out) {
 // the edge's own points takes that point (the curve at its parameter, the vertex at an end)
 // instead: the surface at its uv can lie farther from the edge than the projection reaches,
 // and the neighbouring face, which shares the edge's points, would then find no border
-// beside its own.
+// beside its own. Where an edge along a parameter line (a chord of constant u or v, as the
+// line a face is split along) starts at the end of one that is not, the point takes the
+// latter's end: the line's curve ends on the surface, the split's vertex on the other
+// edge's curve, and the piece of the face on the far side of the split, where that edge
+// starts, takes the edge's end too.
 void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
                                  const std::vector<ogl_edge_data>& edges,
                                  const boundary_polygon& poly, const boundary_point_lists& lists,
@@ -304,11 +308,51 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
   // Per edge its points as (id, place) sorted, kept per thread: the first place of an id is
   // the first of its run (nothing below comes back here).
   thread_local std::vector<std::pair<int, int>> at;
-  for (int k = 0; k < poly.nedges && k < K; ++k) {
+  const int nk = std::min(poly.nedges, K), n = poly.npoints;
+  // Per edge its run, the point after it (round its loop) and whether it runs along a
+  // parameter line; per point the edge whose run ends before it.
+  thread_local std::vector<int> run_first, run_last, ends_before;
+  thread_local std::vector<char> along_line;
+  run_first.assign((std::size_t)std::max(nk, 0), -1);
+  run_last.assign(run_first.size(), -1);
+  along_line.assign(run_first.size(), 0);
+  ends_before.assign((std::size_t)std::max(n, 0), -1);
+  const double flat[2] = {
+      face.nuvals > 1 ? 1e-6 * std::fabs(face.u_values[(std::size_t)(face.nuvals - 1)] - face.u_values[0]) : 0.0,
+      face.nvvals > 1 ? 1e-6 * std::fabs(face.v_values[(std::size_t)(face.nvvals - 1)] - face.v_values[0]) : 0.0};
+  auto after = [&](int i) {
+    if (i + 1 < n && poly.flags[(std::size_t)(i + 1)] >= 0) return i + 1;
+    while (i > 0 && poly.flags[(std::size_t)i] >= 0) --i;
+    return i;
+  };
+  for (int k = 0; k < nk; ++k) {
+    int first = 0, last = -1;
+    if (boundary_edge_run(poly, k, &first, &last) != 0 || first < 0 || last < first || last >= n)
+      continue;
+    run_first[(std::size_t)k] = first, run_last[(std::size_t)k] = last;
+    const int end = after(last);
+    ends_before[(std::size_t)end] = k;
+    if (first == last)
+      for (int c = 0; c < 2; ++c)
+        if (std::fabs(poly.points[(std::size_t)(2 * end + c)] - poly.points[(std::size_t)(2 * first + c)]) <= flat[c])
+          along_line[(std::size_t)k] = 1;
+  }
+  // The end of edge k2's own points that is point id `id`, or null.
+  auto own_end = [&](int k2, int id) -> const double* {
+    const int e2 = face.edge_list[(std::size_t)(K + k2)];
+    if (e2 < 0 || e2 >= (int)edges.size()) return nullptr;
+    const ogl_edge_data& o = edges[(std::size_t)e2];
+    const int m = std::min({o.npts2 > 0 ? o.npts2 : o.npts, (int)o.point_ids.size(), (int)o.params.size()});
+    if (m < 1) return nullptr;
+    if (o.point_ids[0] == id) return o.start_point;
+    if (o.point_ids[(std::size_t)(m - 1)] == id) return o.end_point;
+    return nullptr;
+  };
+  for (int k = 0; k < nk; ++k) {
     const int e = face.edge_list[(std::size_t)(K + k)];
     if (e < 0 || e >= (int)edges.size()) continue;
-    int first = 0, last = -1;
-    if (boundary_edge_run(poly, k, &first, &last) != 0) continue;
+    const int first = run_first[(std::size_t)k], last = run_last[(std::size_t)k];
+    if (first < 0) continue;
     const ogl_edge_data& ed = edges[(std::size_t)e];
     const int ne = std::min({ed.npts2 > 0 ? ed.npts2 : ed.npts, (int)ed.point_ids.size(),
                              (int)ed.params.size()});
@@ -338,13 +382,19 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
       if (hit != at.end()) {
         const int j = hit->second;
         double q[3];
-        const double* src = nullptr;
-        if (j == 0) {
-          src = ed.start_point;
-        } else if (j == ne - 1) {
-          src = ed.end_point;
-        } else if (eval_gco_curve(block, ed.curve, 1, &ed.params[(std::size_t)j], 1, q) == 0) {
-          src = q;
+        const int before = i == first ? ends_before[(std::size_t)i] : -1;
+        const double* src = (j == 0 || j == ne - 1) && along_line[(std::size_t)k] && before >= 0 &&
+                                    before != k && !along_line[(std::size_t)before]
+                                ? own_end(before, hit->first)
+                                : nullptr;
+        if (src == nullptr || !(point_distance(p, src) < 10.0 * tol)) {
+          src = nullptr;
+          if (j == 0)
+            src = ed.start_point;
+          else if (j == ne - 1)
+            src = ed.end_point;
+          else if (eval_gco_curve(block, ed.curve, 1, &ed.params[(std::size_t)j], 1, q) == 0)
+            src = q;
         }
         if (src != nullptr && point_distance(p, src) < 10.0 * tol) {
           for (int a = 0; a < 3; ++a) p[a] = src[a];
@@ -381,6 +431,10 @@ struct uv_restore {
 // evaluated off the edge, the end then pulled back onto the edge in 3D alone. The snapped
 // values keep the tracing consistent; the chord's points get its own value back after
 // triangulation. Moves within 1e-6 of the grid's extent (rounding) are left alone.
+// A crossing of any other chord with a moved end lies on the moved chord, off the edge by
+// as much as the move (up to a hundredth of a cell, which on a steep surface and a fine
+// tolerance is more than the tolerance): it gets the uv where the chord as it was crosses
+// the same grid line (its place along it, for a diagonal).
 std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundary_polygon& poly,
                                            const std::vector<double>& offset, int n,
                                            const std::vector<grid_intersection>& records,
@@ -421,7 +475,25 @@ std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundar
   for (const grid_intersection& r : records) {
     if (r.num < 0 || r.catid < 0 || r.seg < 0 || r.seg >= n || r.seg_frac <= 0.0) continue;
     const int c = seg_iso[(std::size_t)r.seg];
-    if (c >= 0) out.push_back({r.catid, c, P[2 * r.seg + c]});
+    if (c >= 0) {
+      out.push_back({r.catid, c, P[2 * r.seg + c]});
+      continue;
+    }
+    const int i = r.seg, j = next[(std::size_t)i];
+    if (j == i || !(moved(i, 0) || moved(i, 1) || moved(j, 0) || moved(j, 1))) continue;
+    // The line kept: u for a u-line (type 0), v for a v-line (1); neither for a diagonal.
+    const int line = r.num % 3;
+    const double at[2] = {r.u, r.v};
+    double t = r.seg_frac;
+    if (line < 2) {
+      const double d = P[2 * j + line] - P[2 * i + line];
+      if (std::fabs(d) > flat[line]) t = (at[line] - P[2 * i + line]) / d;
+    }
+    t = std::clamp(t, 0.0, 1.0);
+    for (int k = 0; k < 2; ++k) {
+      const double value = k == line ? at[k] : P[2 * i + k] + t * (P[2 * j + k] - P[2 * i + k]);
+      if (value != at[k]) out.push_back({r.catid, k, value});
+    }
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -14,6 +15,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 
 #include "brep/facet/boundary_polygon.h"
 #include "brep/facet/edge_processing.h"
@@ -28,9 +36,11 @@
 #include "framework/run_state.h"
 #include "geometry/curves/curve_projection.h"
 #include "geometry/surfaces/surface_range.h"
+#include "support/block_builders.h"
 #include "support/log_capture.h"
 #include "support/polygon_winding.h"
 #include "support/surface_fixtures.h"
+#include "testsupport/occt_import.h"
 
 namespace {
 
@@ -465,6 +475,141 @@ TEST_F(FaceGridFacet, BoundaryPointsFarFromTheirCurveStay) {
     for (int k = 0; k < d.npts; ++k) {
       EXPECT_NEAR(pt(d, k)[2], z, 1e-9);
       EXPECT_LE(std::hypot(pt(d, k)[0] - 0.4, pt(d, k)[1] + 0.3), 1.25 + 1e-6);
+    }
+    free_facet_data(&d);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
+}
+
+// The triangle sides a mesh uses once, as pairs of point indices.
+std::vector<std::pair<int, int>> border_sides(const face_facet_data& d) {
+  std::map<std::pair<int, int>, int> uses;
+  for (int f = 0; f < d.nfacets; ++f) {
+    const std::vector<int>& l = d.facets[(std::size_t)f].loops;
+    if (l.size() < 4 || l[0] != 3) continue;
+    for (int k = 0; k < 3; ++k) {
+      const int a = l[(std::size_t)(1 + k)], b = l[(std::size_t)(1 + (k + 1) % 3)];
+      ++uses[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  std::vector<std::pair<int, int>> out;
+  for (const auto& [side, n] : uses)
+    if (n == 1) out.push_back(side);
+  return out;
+}
+
+// A boundary point snapped onto a grid line moves by up to a hundredth of a cell: on a
+// coarse grid and a fine tolerance, more than the tolerance. The crossings of its chords
+// with other grid lines lie on the moved chords; the mesh must still follow the edges. The
+// triangular caps of a prism (corners (0, 0), (1, 0), (0.3, 1)) on a grid of three lines
+// each way: the middle u-line just beside the apex, the middle v-line across a slanted
+// side near it.
+TEST_F(FaceGridFacet, CrossingsBesideASnappedPointStayOnTheEdge) {
+  const double tol = 1e-3;
+  brep_options.surface_facet_tol = tol;
+  BRepBuilderAPI_MakePolygon tri(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0.3, 1, 0), true);
+  const TopoDS_Shape prism =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(tri.Wire()).Face(), gp_Vec(0, 0, 0.5)).Shape();
+  blocks::owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, prism, &m, &why), 0) << why;
+  const double corner[3][2] = {{0, 0}, {1, 0}, {0.3, 1}};
+  int checked = 0;
+  for (const occtimport::imported_face& F : m.faces) {
+    gridfix::staged_face st;
+    ASSERT_EQ(gridfix::stage_face(&ob.b, F.gco_id, &st), "");
+    if (st.faces[0].surface_type != 22) continue;
+    boundary_polygon poly;
+    ASSERT_EQ(build_boundary_polygon(st.faces[0], 0, st.edges, &poly), 0);
+    if (poly.npoints != 3) continue;  // a side
+    // The corner whose chords both run slanted, and the next one.
+    int apex = -1;
+    for (int i = 0; i < 3; ++i) {
+      bool slanted = true;
+      for (int j : {(i + 1) % 3, (i + 2) % 3})
+        for (int c = 0; c < 2; ++c)
+          slanted = slanted && std::fabs(poly.points[(std::size_t)(2 * i + c)] -
+                                         poly.points[(std::size_t)(2 * j + c)]) > 0.1;
+      if (slanted) apex = i;
+    }
+    ASSERT_GE(apex, 0);
+    const double* a = &poly.points[(std::size_t)(2 * apex)];
+    const double* b = &poly.points[(std::size_t)(2 * ((apex + 1) % 3))];
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int i = 0; i < 3; ++i)
+      for (int c = 0; c < 2; ++c)
+        lo[c] = std::min(lo[c], poly.points[(std::size_t)(2 * i + c)]),
+        hi[c] = std::max(hi[c], poly.points[(std::size_t)(2 * i + c)]);
+    const double su = 0.01 * (hi[0] - lo[0] + 1.0) / 2;
+    ogl_face_data f = st.faces[0];
+    f.nuvals = 3, f.nvvals = 3;
+    f.u_values = {lo[0] - 0.5, a[0] + 0.5 * su, hi[0] + 0.5};
+    f.v_values = {lo[1] - 0.5, a[1] + 0.2 * (b[1] - a[1]), hi[1] + 0.5};
+    face_facet_data d;
+    ASSERT_EQ(facet_face_on_grid(&st.work->b, &f, 0, st.edges, &d), 0);
+    const std::vector<std::pair<int, int>> sides = border_sides(d);
+    ASSERT_GE(sides.size(), 4u);
+    double worst = 0.0;
+    for (const auto& [p, q] : sides)
+      for (int id : {p, q}) {
+        double nearest = 1e300;
+        for (int k = 0; k < 3; ++k) {
+          const double* e0 = corner[k];
+          const double* e1 = corner[(k + 1) % 3];
+          const double dx = e1[0] - e0[0], dy = e1[1] - e0[1];
+          const double t = std::clamp(((pt(d, id)[0] - e0[0]) * dx + (pt(d, id)[1] - e0[1]) * dy) /
+                                          (dx * dx + dy * dy), 0.0, 1.0);
+          nearest = std::min(nearest, std::hypot(pt(d, id)[0] - e0[0] - t * dx, pt(d, id)[1] - e0[1] - t * dy));
+        }
+        worst = std::max(worst, nearest);
+      }
+    EXPECT_LE(worst, 1e-9);
+    free_facet_data(&d);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
+}
+
+// Where a chord along a parameter line (the line a face is split along) starts at the end
+// of an edge that is not, the mesh's point there is that edge's end, as in the piece on the
+// other side of the line, where that edge starts. The end caps of a block with one rounded
+// edge: an arc between straight edges, whose ends there are moved a little off (as a split
+// line's curve ends on the surface, off the vertex by the uv curve's error).
+TEST_F(FaceGridFacet, PointWhereALineMeetsACurvedEdgeIsTheCurvedEdgesEnd) {
+  const double tol = 0.01;
+  brep_options.surface_facet_tol = tol;
+  facefix::fixture_block src;
+  const solidfix::solid_fixture sf = solidfix::add_rounded_block(&src.b, solidfix::surface_form::analytic);
+  int checked = 0;
+  for (int face : sf.faces) {
+    gridfix::staged_face st;
+    ASSERT_EQ(gridfix::stage_face(&src.b, face, &st), "");
+    if (st.faces[0].surface_type != 22) continue;
+    std::vector<std::array<double, 3>> arc_ends;
+    for (const ogl_edge_data& e : st.edges)
+      if (e.npts > 2) {
+        arc_ends.push_back({e.start_point[0], e.start_point[1], e.start_point[2]});
+        arc_ends.push_back({e.end_point[0], e.end_point[1], e.end_point[2]});
+      }
+    if (arc_ends.empty()) continue;
+    int moved = 0;
+    for (ogl_edge_data& e : st.edges) {
+      if (e.npts > 2) continue;
+      for (double* q : {e.start_point, e.end_point})
+        for (const auto& a : arc_ends)
+          if (std::hypot(q[0] - a[0], q[1] - a[1], q[2] - a[2]) < 1e-9) q[2] += 0.3 * tol, ++moved;
+    }
+    ASSERT_EQ(moved, 2);
+    ogl_face_data f = st.faces[0];
+    face_facet_data d;
+    ASSERT_EQ(facet_face_on_grid(&st.work->b, &f, 0, st.edges, &d), 0);
+    for (const auto& a : arc_ends) {
+      double nearest = 1e300;
+      for (int k = 0; k < d.npts; ++k)
+        nearest = std::min(nearest, std::hypot(pt(d, k)[0] - a[0], pt(d, k)[1] - a[1], pt(d, k)[2] - a[2]));
+      EXPECT_LT(nearest, 1e-12);
     }
     free_facet_data(&d);
     ++checked;
