@@ -771,13 +771,15 @@ int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag) {
       }
       tags.push_back(line);
     }
-    int members = 0;
+    long long members = 0;
+    bool negative = false;
     for (int b = 0; x->nbnd_graphics && b < x->nbnds; ++b) {
       counts.push_back(x->nbnd_graphics[b]);
       members += x->nbnd_graphics[b];
+      negative = negative || x->nbnd_graphics[b] < 0;
     }
     collected = true;
-    if (members != static_cast<int>(tags.size())) {
+    if (negative || members != static_cast<long long>(tags.size())) {
       // Boundary counts that do not add up to the lines would make NX read past them.
       progress_error("Error Cannot set UG tags for Cross Hatching %d\n", id);
       result = -1;
@@ -792,7 +794,7 @@ int wr_xhatch_ug(const ug_entity_call& call, tag_t* tag) {
     if (debug) progress_debug("<DIM_INFO> - %d Xhatch boundary tags :\n", x->nents);
     std::vector<int> ids;
     std::vector<int> per_boundary;
-    for (int b = 0; x->nbnd_graphics && b < x->nbnds; ++b) per_boundary.push_back(x->nbnd_graphics[b]);
+    for (int b = 0; x->nbnd_graphics && b < x->nbnds; ++b) per_boundary.push_back(std::max(0, x->nbnd_graphics[b]));
     int model_members = 0, draw_members = 0, dropped = 0;
     int boundary = 0, left_in_boundary = per_boundary.empty() ? x->nents : per_boundary[0];
     std::vector<int> kept(per_boundary.size(), 0);

@@ -388,6 +388,24 @@ TEST_F(xhatch_test, line_count_difference) {
   EXPECT_TRUE(logged("<DIM_INFO> - Error - Xhatch inconsistency\n"));
 }
 
+TEST_F(xhatch_test, boundary_counts_that_miss_the_lines_are_refused) {
+  // Four lines; counts that add up to four only with a negative one, or past int's range.
+  const int32_t rows[][2] = {{-1, 5}, {6, -2}, {2147483647, 2147483647}, {2147483647, -2147483643}};
+  int id = 1;
+  for (const auto& r : rows) {
+    gco::xhatch* x = square(id, 0, 0, {});
+    delete[] x->nbnd_graphics;
+    x->nbnd_graphics = new int32_t[2]{r[0], r[1]};
+    x->nbnds = 2;
+    nxk_clear_calls();
+    tag_t t = 0;
+    wr_xhatch_ug(call(id), &t);
+    EXPECT_TRUE(logged("Error Cannot set UG tags for Cross Hatching " + std::to_string(id) + "\n")) << r[0] << log();
+    EXPECT_FALSE(called("UF_DRF_create_crosshatch")) << r[0];
+    ++id;
+  }
+}
+
 TEST_F(xhatch_test, fallback_without_source_lines_writes_nothing) {
   gco::xhatch* x = square(1, 0, 0, {});
   x->nbnd_graphics[0] = 5;  // one member more than the graphics: NX refuses the boundary
