@@ -61,6 +61,18 @@ T* rec(gco_block* b, int id) {
 }
 int type_of(gco_block* b, int id) { return b->slots[id].header->type; }
 
+// The count a one-face edge along the pcurve `curve` reaches over its whole range from one
+// span, or -1 when the refinement fails.
+double one_span_count(gco_block* b, int curve, int face, double tol) {
+  ogl_edge_data e;
+  e.curve = curve;
+  e.face[0] = face;
+  e.position[0] = 0;
+  double p[2] = {0.0, 0.0}, c[2] = {0.0, 1.0};
+  curve_param_range(rec<gco::pcurve>(b, curve), GCO_PCURVE, &p[0], &p[1]);
+  return refine_pcurve_edge_counts(b, e, tol, 1, p, c) == 0 ? c[1] : -1.0;
+}
+
 std::vector<double> attr_values(gco_block* b, int id, int32_t code) {
   std::vector<double> v;
   int index = 0;
@@ -396,18 +408,9 @@ TEST_F(EdgePoints, BulgingFaceRaisesTheCount) {
   const int line = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(700, 1, 2, pts));
   gco::face* fr = create_face(2100, 0, cyl, 1, 1, 1);
   const int face = facefix::add_entity(&fb.b, GCO_FACE, 'g', fr);
-  ogl_edge_data e;
-  e.curve = line;
-  e.face[0] = face;
-  e.position[0] = 0;
-  double p[2] = {0.0, 0.0}, c[2] = {0.0, 1.0};
-  curve_param_range(rec<gco::pcurve>(&fb.b, line), GCO_PCURVE, &p[0], &p[1]);
-  ASSERT_EQ(refine_pcurve_edge_counts(&fb.b, e, x, 1, p, c), 0);
-  EXPECT_DOUBLE_EQ(c[1], 3.0);
+  EXPECT_DOUBLE_EQ(one_span_count(&fb.b, line, face, x), 3.0);
   // Within the tolerance of the chord: nothing added.
-  double c2[2] = {0.0, 1.0};
-  ASSERT_EQ(refine_pcurve_edge_counts(&fb.b, e, 5 * x, 1, p, c2), 0);
-  EXPECT_DOUBLE_EQ(c2[1], 1.0);
+  EXPECT_DOUBLE_EQ(one_span_count(&fb.b, line, face, 5 * x), 1.0);
 }
 
 TEST_F(EdgePoints, PlaneFaceRaisesTheCountByItsCurvesOwnSag) {
@@ -429,14 +432,7 @@ TEST_F(EdgePoints, PlaneFaceRaisesTheCountByItsCurvesOwnSag) {
     // The middle control point twice the sag off the chord puts the arc's middle at the sag.
     const double pts[12] = {0, 0, 0, 1, L / 2, 2 * k.sag, 0, 1, L, 0, 0, 1};
     const int arc = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(701, 2, 3, pts));
-    ogl_edge_data e;
-    e.curve = arc;
-    e.face[0] = face;
-    e.position[0] = 0;
-    double p[2] = {0.0, 0.0}, c[2] = {0.0, 1.0};
-    curve_param_range(rec<gco::pcurve>(&fb.b, arc), GCO_PCURVE, &p[0], &p[1]);
-    ASSERT_EQ(refine_pcurve_edge_counts(&fb.b, e, x, 1, p, c), 0) << "sag " << k.sag;
-    EXPECT_DOUBLE_EQ(c[1], k.count) << "sag " << k.sag;
+    EXPECT_DOUBLE_EQ(one_span_count(&fb.b, arc, face, x), k.count) << "sag " << k.sag;
   }
 }
 
