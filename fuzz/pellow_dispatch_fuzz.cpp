@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int which = data[0] % 3;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string param = bytes.substr(0, bytes.find('\0'));
+  // The stand-in logs every call and dialog; one input's worth at a time keeps memory bounded.
   nxk_clear_dialogs();
+  nxk_clear_calls();
   pellow_run.leg_name = "before";
   ran = 0;
   int result = 0;
