@@ -31,7 +31,7 @@ struct ug_assembly_read : ug_assembly_read_fixture {
   tag_t top = 0, b_part = 0, a1 = 0, a2 = 0, hidden = 0, b_inst = 0, c_inst = 0, e_inst = 0;
   std::string top_file, a_file, b_file, c_file, e_file;
 
-  // The assembly: C (mm, one point) in B (inch, one point) at (1, 2, 3) inches; top
+  // The assembly: C (mm, one point) in B (inch, one point) at (1, 2, 3) inches; top
   // (mm, one point) holds A twice at (10, 0, 0) and (20, 0, 0), a blanked third A, B at
   // (100, 0, 0) turned 90 degrees about Z, and E through "Empty".
   void build() {
