@@ -49,33 +49,53 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 echo "== fuzz targets (${fuzz_seconds}s each, the GCO file reader three times that; $(date +%T))"
 shopt -s nullglob
 targets=(build-asan/bin/*_fuzz)
-# The targets run side by side (each on one core); their outputs are printed in order.
+# The targets run at most one a core, each for its whole time on a core of its own, so an
+# input's time against the per-input limit is its own and not the machine's load. The
+# longest runs first; each target's lines (printed in name order) give its time and the
+# slowest input it met (libFuzzer names inputs of a second or more).
 logs=$(mktemp -d)
-pids=()
-for t in "${targets[@]}"; do
+slots=$jobs
+run_target() {
+  local t=$1 name secs corpus seeds status slowest start
   name=$(basename "$t" _fuzz)
   secs=$fuzz_seconds
   [ "$name" = gco_reader ] && secs=$((fuzz_seconds * 3))
-  (
-    set +e
-    corpus=$(mktemp -d)
-    seeds="$root/testdata/fuzz/$name"
-    [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-    echo "-- $name (${secs}s)"
-    # A fatal-signal handler of ours (the kernel session installs one) must not hide a
-    # crash from the sanitizer. The tests keep the handler: some of them test it.
-    cd "$corpus" && ASAN_OPTIONS=allow_user_segv_handler=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
-    status=${PIPESTATUS[0]}
-    rm -rf "$corpus"
-    exit "$status"
-  ) > "$logs/$name.log" 2>&1 &
-  pids+=($!)
+  corpus=$(mktemp -d)
+  seeds="$root/testdata/fuzz/$name"
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  start=$(date +%s)
+  # A fatal-signal handler of ours (the kernel session installs one) must not hide a
+  # crash from the sanitizer. The tests keep the handler: some of them test it.
+  (cd "$corpus" && ASAN_OPTIONS=allow_user_segv_handler=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+     "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -report_slow_units=1 \
+     -print_final_stats=0 "$corpus" > "$logs/$name.out" 2>&1)
+  status=$?
+  slowest=$(grep -o 'Slowest unit: [0-9]* s' "$logs/$name.out" | tail -n 1 | grep -o '[0-9][0-9]*')
+  slowest=${slowest:+$slowest s}
+  {
+    echo "-- $name (${secs}s, ran $(( $(date +%s) - start ))s; slowest input ${slowest:-under 1 s})"
+    if [ "$status" -eq 0 ]; then grep -E '^Done [0-9]+ runs' "$logs/$name.out" | tail -n 1
+    else tail -n 60 "$logs/$name.out"; fi
+  } > "$logs/$name.log"
+  rm -rf "$corpus" "$logs/$name.out"
+  [ "$status" -eq 0 ] || touch "$logs/$name.failed"
+}
+ordered=()
+for t in "${targets[@]}"; do [ "$(basename "$t" _fuzz)" = gco_reader ] && ordered=("$t" "${ordered[@]}") || ordered+=("$t"); done
+running=0
+set +e
+for t in "${ordered[@]}"; do
+  if [ "$running" -ge "$slots" ]; then wait -n; running=$((running - 1)); fi
+  run_target "$t" &
+  running=$((running + 1))
 done
+wait
+set -e
 failed=0
-for i in "${!targets[@]}"; do
-  wait "${pids[$i]}" || failed=1
-  cat "$logs/$(basename "${targets[$i]}" _fuzz).log"
+for t in "${targets[@]}"; do
+  name=$(basename "$t" _fuzz)
+  cat "$logs/$name.log"
+  [ -e "$logs/$name.failed" ] && failed=1
 done
 rm -rf "$logs"
 if [ "$failed" -ne 0 ]; then
