@@ -278,8 +278,7 @@ int fix_vertex_three_of_many(gco_block* block, vertex_data v, const std::vector<
     chosen = primary;
     complete = true;
   } else if (primary.size() == 2) {
-    chosen = primary;
-    chosen.push_back(secondary[0]);
+    chosen = {primary[0], primary[1], secondary[0]};
   } else {
     chosen.assign(secondary.begin(), secondary.begin() + 3);
   }

@@ -183,7 +183,7 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
     for (int i = 0; i < kAngleSlots; ++i) angle_key[i] = 0, angle_c[i] = 1.0, angle_s[i] = 0.0;
   int run = -1;
   const double* Q = g;
-  double h = 0.0, W[3], dW[3];  // the generator point's height and radius (and its turn)
+  double h = 0.0, W[3] = {}, dW[3] = {};  // the generator point's height and radius (and its turn)
   for (int k = 0; k < count; ++k) {
     const double v = uv[2 * k + 1];
     double c, sn;

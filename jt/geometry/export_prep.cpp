@@ -167,3 +167,8 @@ int sum_solid_mprops(gco_block* block, int gco_id, double mprops[5]) {
   for (int k = 0; k < 3; ++k) mprops[2 + k] = sum.centre[k];
   return 0;
 }
+
+double jt_single(double v) {
+  volatile float f = static_cast<float>(v);
+  return f;
+}

@@ -1,9 +1,10 @@
 #pragma once
-// Small routines of the JT export: a case-blind text comparison, the one-slot block of a
-// facetted solid, the marker of details the Expand-Part mode makes, one attribute's listing
-// and the mass properties of a detail or of the design summed over its B-rep solids. The
-// ditto extents under a transform are get_ditto_extents (geometry/blocks/extents.h), the
-// range extents get_range_extents, the int list Generic_Int_List (framework/generic_lists.h).
+// Small routines of the JT export: a case-blind text comparison, single precision, the
+// one-slot block of a facetted solid, the marker of details the Expand-Part mode makes, one
+// attribute's listing and the mass properties of a detail or of the design summed over its
+// B-rep solids. The ditto extents under a transform are get_ditto_extents
+// (geometry/blocks/extents.h), the range extents get_range_extents, the int list
+// Generic_Int_List (framework/generic_lists.h).
 
 #include "gco/block.h"
 
@@ -35,3 +36,7 @@ void print_attribute(const attribute& attr, const char* prefix);
 // written, or -1 with nothing written: another type, a detail without members, a design that
 // holds a standalone ditto (an assembly), or no solid that answered.
 int sum_solid_mprops(gco_block* block, int gco_id, double mprops[5]);
+
+// The float nearest v (as a JT file stores it), widened back. Kept out of line and stored
+// through a volatile float: g++ -O3's vector form of the two casts drops the rounding.
+double jt_single(double v);

@@ -12,6 +12,7 @@
 #include "gco/entity_header.h"
 #include "gco/records/view_3d.h"
 #include "geometry/blocks/extents.h"
+#include "jt/geometry/export_prep.h"
 #include "jt/geometry/jt_run_tables.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/jt_pmi_writers.h"
@@ -529,7 +530,7 @@ int writeModelViews(JtkUnitHierarchy* part, gco_slot* slots) {
       continue;
     }
     const double* D = cap->eye_direction;
-    auto f = [](double x) { return static_cast<double>(static_cast<float>(x)); };
+    const auto f = jt_single;
     mv->setEyeDirection(f(D[0]), f(D[1]), f(D[2]), f(D[3]));
     mv->setEyePosition(f(cap->eye_position[0]), f(cap->eye_position[1]), f(cap->eye_position[2]));
     mv->setTargetPoint(f(cap->target[0]), f(cap->target[1]), f(cap->target[2]));

@@ -5,14 +5,9 @@
 #include "framework/run_log.h"
 #include "gco/records/espace.h"
 #include "gco/records/point.h"
+#include "jt/geometry/export_prep.h"
 #include "jt/geometry/jt_run_tables.h"
 #include "platform/jt/jtk.h"
-
-namespace {
-
-double single(double v) { return static_cast<double>(static_cast<float>(v)); }
-
-}  // namespace
 
 int writeAxisSystemPMI(JtkUnitHierarchy* part, const gco::espace* axes) {
   if (!axes) return -1;
@@ -23,9 +18,9 @@ int writeAxisSystemPMI(JtkUnitHierarchy* part, const gco::espace* axes) {
   frame->setName(JtkString(axes->name ? axes->name : ""));
   double origin[3], x[3], y[3];
   for (int k = 0; k < 3; ++k) {
-    origin[k] = single(axes->origin[k]);
-    x[k] = single(axes->matrix[0][k]);
-    y[k] = single(axes->matrix[1][k]);
+    origin[k] = jt_single(axes->origin[k]);
+    x[k] = jt_single(axes->matrix[0][k]);
+    y[k] = jt_single(axes->matrix[1][k]);
   }
   frame->setCoordinateFrame(origin, x, y);
   return id;

@@ -253,6 +253,25 @@ TEST_F(ModelViews, ViewsGoToTheirSetsAndEachEntityAdvancesTheId) {
   EXPECT_EQ(captureModelView(part, block.slots, ids[0]), 0);
 }
 
+TEST_F(ModelViews, CameraIsWrittenInSinglePrecision) {
+  // A conic camera under the first view calculation keeps the view's origin and target.
+  const double origin[3] = {0.1, 1.0 / 3.0, 0.7};
+  const int id = view("v", kX, kY, "Capture", origin);
+  triple(id, "CAMERA_TARGET", 0.2, 0.3, 0.6);
+  add_text_attribute_u(&block, id, 30305, "CAPTURE_VIEW_TYPE", "3DConicCamera");
+  jt_options.view_calc = 1;
+  captureModelView(part, block.slots, id);
+  writeModelViews(part, block.slots);
+  const std::string dump = jtk_dump();
+  // The floats nearest each value, widened back.
+  EXPECT_NE(dump.find(".setEyePosition(0.10000000149011612, 0.3333333432674408, 0.699999988079071)"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find(".setTargetPoint(0.20000000298023224, 0.30000001192092896, 0.6000000238418579)"),
+            std::string::npos)
+      << dump;
+}
+
 TEST_F(ModelViews, ManagedViewsGetADesignGroup) {
   const int managed = view("Shown", kX, kY, "View");
   const int unmanaged = view("All", kX, kY, "View");

@@ -80,7 +80,6 @@ TEST_F(ReferenceGeometry, FrameValuesAreSinglePrecision) {
                       "0.800000011920929 0], [-0.800000011920929 0.6000000238418579 0])"),
             std::string::npos)
       << dump;
-  EXPECT_EQ(static_cast<double>(static_cast<float>(0.1)), 0.10000000149011612);
   free_espace(&axes);
 }
 
@@ -90,7 +89,7 @@ TEST_F(ReferenceGeometry, PlaneTakesTheRunningIdThenMovesItOn) {
   EXPECT_EQ(writeRefPlane(part, corners, nullptr), 40);
   EXPECT_EQ(name_of(0), "Ref_Plane_40");
   EXPECT_EQ(part->getPMIEntity(JtkPMI_ENTITY, 0)->getId(), 40);
-  // The next annotation adds one before it takes the id: 42, and 41 stays unused.
+  // The running id has moved on past the plane's, so the next plane takes 41.
   EXPECT_EQ(jt_run.running_pmi_id, 41);
   EXPECT_EQ(writeRefPlane(part, corners, "Top"), 41);
   EXPECT_EQ(name_of(1), "Top");

@@ -800,10 +800,8 @@ int UF_CURVE_ask_curve_struct_data(tag_t curve, int* type, double** data) {
       a1[i] = ca * rows[i] + sa * rows[3 + i];
       a2[i] = -sa * rows[i] + ca * rows[3 + i];
     }
-    v = {0, 0, 0, double(o->subtype), r[1], r[2], r[6], r[7]};
-    v.insert(v.end(), centre, centre + 3);
-    v.insert(v.end(), a1, a1 + 3);
-    v.insert(v.end(), a2, a2 + 3);
+    v = {0,         0,         0,         double(o->subtype), r[1],  r[2],  r[6],  r[7],  centre[0],
+         centre[1], centre[2], a1[0],     a1[1],              a1[2], a2[0], a2[1], a2[2]};
   } else if (g.kind == "SPLINE") {
     v = {0, 0, 0, double(g.ints[0]), double(g.ints[1])};
     v.insert(v.end(), g.reals.begin(), g.reals.end());
