@@ -92,6 +92,14 @@ struct install {
   testsupport::program_run host(const std::vector<std::string>& params) {
     return host_showing(part, params);
   }
+  // The 3D PDF panel's options file, naming `output`, and its publish folder.
+  void pdf_panel(const std::string& output) {
+    fs::create_directories(file("publish"));
+    write_file(file("pdf_options.txt"), "3DPDF\n" + part + "\n" + output + "\nprogress_file\n" +
+                                             out + "/bracket.log\ndefault\n2\n");
+    env.push_back("QV_3DPDF_PUBLISH_DIR=" + file("publish"));
+    env.push_back("FAKE_BRELLPDF_OPTIONS=" + file("pdf_options.txt"));
+  }
   testsupport::program_run host_showing(const std::string& shown,
                                         const std::vector<std::string>& params,
                                         const std::vector<std::string>& more = {}) {
@@ -260,12 +268,23 @@ TEST(pellow_entry_host, a_run_script_that_writes_nothing_has_failed) {
     EXPECT_FALSE(file_exists(output));
   }
   // The same when the write leg of an export of the loaded part writes nothing.
-  install in;
-  in.panel_options("BRELLEXP", {"slot", in.part, in.out + "/bracket"});
-  in.env.push_back("FAKE_WENDRILL_NO_OUTPUT=1");
-  const testsupport::program_run run = in.host({"CORVANE_TO_LOAD_REZUR"});
-  EXPECT_TRUE(has(run.out, "ufusr CORVANE_TO_LOAD_REZUR rc 1\n")) << run.out << run.err;
-  EXPECT_EQ(host_summary(in), "Translation failed - code 1");
+  for (const char* param : {"CORVANE_TO_LOAD_REZUR", "CORVANE_TO_LOAD_3DPDF"}) {
+    SCOPED_TRACE(param);
+    install in;
+    const bool pdf = std::string(param) == "CORVANE_TO_LOAD_3DPDF";
+    const std::string output = in.out + (pdf ? "/bracket.pdf" : "/bracket");
+    if (pdf)
+      in.pdf_panel(output);
+    else
+      in.panel_options("BRELLEXP", {"slot", in.part, output});
+    in.env.push_back("FAKE_WENDRILL_NO_OUTPUT=1");
+    const testsupport::program_run run = in.host({param});
+    EXPECT_TRUE(has(run.out, std::string("ufusr ") + param + " rc 1\n")) << run.out << run.err;
+    EXPECT_TRUE(has(read_file(in.file("dialogs.txt")),
+                    "line 1 Error - output '" + output + "' was not written\n"))
+        << read_file(in.file("dialogs.txt"));
+    EXPECT_EQ(host_summary(in), "Translation failed - code 1");
+  }
 }
 
 // The read leg's losses reach the result of every export of the loaded part, not only the
@@ -285,11 +304,7 @@ TEST(pellow_entry_host, read_errors_of_the_loaded_part_are_no_success) {
     install in;
     const std::string output = in.out + "/" + r.output;
     if (r.pdf) {
-      fs::create_directories(in.file("publish"));
-      write_file(in.file("pdf_options.txt"), "3DPDF\n" + in.part + "\n" + output +
-                                                 "\nprogress_file\n" + in.out + "/bracket.log\ndefault\n2\n");
-      in.env.push_back("QV_3DPDF_PUBLISH_DIR=" + in.file("publish"));
-      in.env.push_back("FAKE_BRELLPDF_OPTIONS=" + in.file("pdf_options.txt"));
+      in.pdf_panel(output);
     } else if (std::string(r.param) == "CORVANE_TO_LOAD_CATIA4") {
       in.panel_options("BRELLEXP", {"slot", in.part, output, "title"});
     } else {
