@@ -9,7 +9,8 @@
 //                                 file gets FAKE_WENDRILL_PROGRESS's bytes (unset: a line
 //                                 naming the leg); an output ending ".prt" (an import) gets
 //                                 the fixture part FAKE_WENDRILL_PRT, any other a line
-//                                 naming the leg and the input
+//                                 naming the leg and the input (none when
+//                                 FAKE_WENDRILL_NO_OUTPUT is set: a leg that read nothing)
 // and exits with FAKE_WENDRILL_EXIT (unset: 0, or 9 when a file it was to write could not
 // be written).
 
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     if (!progress.empty())
       ok = write(progress, scripted("FAKE_WENDRILL_PROGRESS", "fake write leg " + leg + "\n"));
     const std::string out = after("-o");
-    if (!out.empty()) {
+    if (!out.empty() && env("FAKE_WENDRILL_NO_OUTPUT").empty()) {
       if (ends_with(out, ".prt"))
         ok = !env("FAKE_WENDRILL_PRT").empty() && write(out, scripted("FAKE_WENDRILL_PRT", "")) && ok;
       else

@@ -30,7 +30,8 @@ void UF_free(void* block);
 // Frees `n` strings of the ledger and the array holding them.
 void UF_free_string_array(int n, char** strings);
 // [out] the value of variable `name` (the environment, else the stand-in's default of
-// UGII_TMP_DIR and UGII_BASE_DIR; null when neither), session-owned until the next call.
+// UGII_TMP_DIR, UGII_BASE_DIR and UGII_VERSION, "v" and the session's major release; null
+// when neither), session-owned until the next call.
 int UF_translate_variable(const char* name, char** value);
 // Names the program for the syslog.
 int UF_MISC_set_program_name(const char* name);

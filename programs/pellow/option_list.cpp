@@ -13,6 +13,10 @@
 
 namespace {
 
+// The size of the pieces in which an arguments file has always been read: a "qv_cfile" line
+// that does not fit in one held its folder on the same line.
+constexpr size_t kPiece = 511;
+
 bool is_cfile_head(const std::string& head) {
   static const char kKeyword[] = "qv_cfile";
   if (head.size() < 8) return false;
@@ -60,19 +64,24 @@ int append_option_list(const char* options_file, const char* arguments_file) {
     }
     if (head.empty()) break;
     bool drop = false;
+    bool cfile = false;
     if (drop_next) {
       drop = true;
       drop_next = false;
     } else if (interactive && is_cfile_head(head)) {
       drop = true;
-      drop_next = true;
+      cfile = true;
     }
     if (!drop && std::fwrite(head.data(), 1, head.size(), out) != head.size()) write_failed = true;
-    if (c == EOF) break;
-    while (!line_ended && (c = next()) != EOF) {
+    size_t length = head.size();
+    while (!line_ended && c != EOF && (c = next()) != EOF) {
       if (!drop && std::fputc(c, out) == EOF) write_failed = true;
+      ++length;
       line_ended = c == '\n';
     }
+    // The folder after a "qv_cfile" line goes with it; a line longer than a piece holds its
+    // value itself, so the line after it stays.
+    if (cfile) drop_next = length <= kPiece;
     if (c == EOF) break;
   }
   std::fclose(in);

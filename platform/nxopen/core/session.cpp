@@ -402,6 +402,9 @@ int UF_translate_variable(const char* name, char** value) {
     g_session.translation = "/tmp";
   } else if (!std::strcmp(name, "UGII_BASE_DIR")) {
     g_session.translation = "/tmp/nxk_base";
+  } else if (!std::strcmp(name, "UGII_VERSION")) {
+    // NX always defines its version: "v" and the major release.
+    g_session.translation = "v" + std::to_string(g_session.version[0]);
   } else {
     return c.done(0);
   }

@@ -390,6 +390,14 @@ TEST_F(interactive, release_variables_come_from_the_environment) {
   EXPECT_STREQ(value, "2412");
   unsetenv("NX_COMPATIBLE_BASE_RELEASE_VERSION");
   unsetenv("UGII_VERSION");
+  // NX defines its version whatever the environment holds: "v" and the major release.
+  ASSERT_EQ(UF_translate_variable("UGII_VERSION", &value), 0);
+  ASSERT_NE(value, nullptr);
+  EXPECT_STREQ(value, "v2506");
+  nxk_set_release("NX V2412", 2412, 1, 0);
+  ASSERT_EQ(UF_translate_variable("UGII_VERSION", &value), 0);
+  ASSERT_NE(value, nullptr);
+  EXPECT_STREQ(value, "v2412");
   // A status without a text of its own.
   char message[NXK_TEXT_BUFSIZE];
   EXPECT_EQ(UF_get_fail_message(123456, message), NXK_ERR_NO_TEXT);

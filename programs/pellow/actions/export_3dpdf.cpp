@@ -21,6 +21,7 @@
 #include "framework/options.h"
 #include "framework/run_files.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "platform/nxopen/uf_session.h"
 #include "programs/pellow/leg/in_session_leg.h"
 #include "programs/pellow/option_list.h"
@@ -378,8 +379,10 @@ int export_loaded_3dpdf(const char* command, int source_code, int write_leg_code
   progress_begin_read_leg("UG", pellow_run.version.c_str());
   std::remove(gco_file.c_str());
   if (debug) run_options.quiet = 0;
+  run_status.read_status = 0;
   const int debug_switch = progress_log.debug;
   const int leg = run_in_undo_mark(args[1].c_str(), gco_file.c_str(), pellow_run.version.c_str());
+  const int read_status = run_status.read_status;
   progress_log.debug = debug_switch;
   if (progress_log.xml) write_progress_text("</qv_wrap_read_leg>\n");
   if (progress_log.file) std::fflush(progress_log.file);
@@ -413,5 +416,12 @@ int export_loaded_3dpdf(const char* command, int source_code, int write_leg_code
   std::remove(load_options.c_str());
   std::remove(child_progress.c_str());
   if (!std::getenv("QVC_RETAIN_GCO")) std::remove(gco_file.c_str());
-  return code < 0 ? code : -code;
+  if (code != 0) return code < 0 ? code : -code;
+  // A write leg that ended well but left no file has failed all the same.
+  if (!exists(args[2])) {
+    error_dialog("Error - output '" + args[2] + "' was not written");
+    return 1;
+  }
+  // What the read leg lost is missing from the PDF too.
+  return read_status;
 }

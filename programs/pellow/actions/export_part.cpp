@@ -102,9 +102,15 @@ std::string progress_path(const std::string& folder, const std::string& base) {
   return folder + (managed_base(base) ? std::string(kManagedProgressBase) : base) + ".log";
 }
 
+// A translation whose output is not there afterwards has failed, whatever its exit code.
+int missing_output(const std::string& output) {
+  return fail(1, "Error - output '" + output + "' was not written");
+}
+
 int saved_export(const char* leg, const char* part_path, const char* extension, bool upload) {
   nx_read_options.interactive = 1;
   const std::string part = part_path ? part_path : "";
+  if (part.empty()) return fail(-1, "Error - no part is displayed");
   std::string folder, base;
   if (!output_folder(part.c_str(), folder, base)) return -1;
   std::string script;
@@ -113,7 +119,11 @@ int saved_export(const char* leg, const char* part_path, const char* extension, 
   std::vector<std::string> words = {script, leg ? leg : "", "-i", part, "-o", output,
                                     "progress_file", progress_path(folder, base)};
   if (upload) words.push_back("upload_TDP");
-  return minus_abs(run_script(words));
+  const int code = run_script(words);
+  if (code != 0) return minus_abs(code);
+  // The upload packs and sends the part itself; its output name is only the staging's.
+  if (!upload && util_file_exists(output.c_str()) != 1) return missing_output(output);
+  return 0;
 }
 
 // The exchange files in the shared temporary folder are written for their owner only and
@@ -322,20 +332,26 @@ int export_loaded_part(const char* leg, int source_code, int write_leg_code,
   const bool xml = progress_log.xml != 0;
   if (xml && progress_log.file) std::fputs("<qv_wrap_read_leg Name=\"UG\">\n", progress_log.file);
   progress_begin_read_leg("UG", version_text());
-  std::remove(gco.c_str());
+  // The GCO file leg's output is replaced only by a whole new file: an earlier one stays
+  // until then. The intermediate of a write leg goes first.
+  if (write_leg_code != kGcoFileLeg) std::remove(gco.c_str());
   if (debug) run_options.quiet = 0;
   run_status.read_status = 0;
+  run_status.write_status = 0;
   const int debug_switch = progress_log.debug;
   const int leg_result = run_in_undo_mark(args[1].c_str(), gco.c_str(), version_text());
   progress_log.debug = debug_switch;
   if (xml && progress_log.file) std::fputs("</qv_wrap_read_leg>\n", progress_log.file);
   if (progress_log.file) std::fflush(progress_log.file);
-  if (util_file_exists(gco.c_str()) != 1) return fail(1, "Error - NX read failure - program terminating");
+  // Nothing read or the write failed: no new GCO file, whatever an earlier run left there.
+  const int read_status = run_status.read_status;
+  const bool written = read_status != -997 && run_status.write_status == 0 &&
+                       util_file_exists(gco.c_str()) == 1;
+  if (!written) return fail(1, "Error - NX read failure - program terminating");
 
   if (write_leg_code == kGcoFileLeg) {
     progress_end();
-    const int status = run_status.read_status;
-    return status == 0 && leg_result != 0 ? leg_result : status;
+    return read_status == 0 && leg_result != 0 ? leg_result : read_status;
   }
   if (!std::getenv("QVC_RETAIN_GCO")) exchange.paths.push_back(gco);
 
@@ -363,7 +379,10 @@ int export_loaded_part(const char* leg, int source_code, int write_leg_code,
     open_progress_file();
   }
   merge_child_progress_file(child_progress.c_str(), write_leg_code);
-  return minus_abs(code);
+  if (code != 0) return minus_abs(code);
+  if (util_file_exists(args[2].c_str()) != 1) return missing_output(args[2]);
+  // What the read leg lost is missing from the output too.
+  return read_status != 0 ? read_status : leg_result;
 }
 
 int import_part(const char* leg, const char* part_path, const char* filter) {

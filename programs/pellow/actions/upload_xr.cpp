@@ -124,6 +124,13 @@ struct internal_variables_guard {
   }
 };
 
+// The option reset clears the upload mode; the entry reads it afterwards to word the
+// summary, so it is given back on every way out.
+struct upload_mode_guard {
+  int mode;
+  ~upload_mode_guard() { nx_read_options.upload_tdp = mode; }
+};
+
 // The run log is closed on every way out; the next action opens its own.
 struct progress_file_guard {
   ~progress_file_guard() { close_progress_file(); }
@@ -182,6 +189,7 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
   progress_file_guard close_log;
 
   const int tdp_mode = nx_read_options.upload_tdp;
+  const upload_mode_guard keep_mode{tdp_mode};
   nx_read_options.interactive = 1;
   const char* inst_value = std::getenv("QV_INST");
   const std::string inst = inst_value && *inst_value ? with_separator(inst_value) : "";

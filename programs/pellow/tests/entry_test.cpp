@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,10 +88,27 @@ struct install {
     write_file(file(std::string(panel) + "_options.txt"), text);
     env.push_back(std::string("FAKE_") + panel + "_OPTIONS=" + file(std::string(panel) + "_options.txt"));
   }
+  // nxk_host on pellow.so with the display part `shown` ("" none) and host options `more`.
   testsupport::program_run host(const std::vector<std::string>& params) {
-    std::vector<std::string> args = {"--module", kBin + "/pellow.so", "--part", part,
-                                     "--release", "NX V2506", "--dialogs", file("dialogs.txt"),
-                                     "--save-as", file("after.prt")};
+    return host_showing(part, params);
+  }
+  // The 3D PDF panel's options file, naming `output`, and its publish folder.
+  void pdf_panel(const std::string& output) {
+    fs::create_directories(file("publish"));
+    write_file(file("pdf_options.txt"), "3DPDF\n" + part + "\n" + output + "\nprogress_file\n" +
+                                             out + "/bracket.log\ndefault\n2\n");
+    env.push_back("QV_3DPDF_PUBLISH_DIR=" + file("publish"));
+    env.push_back("FAKE_BRELLPDF_OPTIONS=" + file("pdf_options.txt"));
+  }
+  testsupport::program_run host_showing(const std::string& shown,
+                                        const std::vector<std::string>& params,
+                                        const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"--module", kBin + "/pellow.so", "--release", "NX V2506",
+                                     "--dialogs", file("dialogs.txt")};
+    if (!shown.empty()) {
+      args.insert(args.end(), {"--part", shown, "--save-as", file("after.prt")});
+    }
+    args.insert(args.end(), more.begin(), more.end());
     for (const std::string& p : params) {
       args.push_back("--param");
       args.push_back(p);
@@ -147,6 +165,215 @@ TEST(pellow_entry_host, export_and_load_to_a_gco_file_leaves_the_part_as_it_was)
   EXPECT_FALSE(file_exists(in.file("script.log")));
   EXPECT_EQ(read_file(in.file("after.prt")), read_file(in.part));
   EXPECT_TRUE(has(read_file(in.file("dialogs.txt")), "line 2 Translation completed successfully\n"));
+}
+
+// A part of notes only, made with the stand-in in this process and saved: nothing of it is
+// read without a drafting mode.
+std::string notes_only_part(const std::string& path) {
+  nxk_reset();
+  EXPECT_EQ(UF_initialize(), 0);
+  tag_t p = 0, note = 0;
+  EXPECT_EQ(UF_PART_new(path.c_str(), UF_PART_metric, &p), 0);
+  char row[] = "NOTES ONLY";
+  char* rows[] = {row};
+  const double origin[3] = {10, 20, 0};
+  EXPECT_EQ(UF_DRF_create_note(1, rows, origin, 0, &note), 0);
+  EXPECT_EQ(UF_PART_save(), 0);
+  nxk_reset();
+  return path;
+}
+
+// The summary dialog's second line, "" when the run showed none.
+std::string host_summary(const install& in) {
+  const std::string dialogs = read_file(in.file("dialogs.txt"));
+  const size_t title = dialogs.rfind("title Translation Summary\n");
+  if (title == std::string::npos) return "";
+  const size_t l2 = dialogs.find("line 2 ", title);
+  if (l2 == std::string::npos) return "";
+  const size_t end = dialogs.find('\n', l2);
+  return dialogs.substr(l2 + 7, end - l2 - 7);
+}
+
+// The faults that make the bracket's read lose its first body: the read goes on with the
+// rest and reports read errors.
+const char* const kLoseABody = "NXK_FAULTS=UF_PS_ask_ps_tag_of_object:1:990003";
+
+// Every failed action leaves the output an earlier run made byte for byte as it was.
+TEST(pellow_entry_host, a_failed_action_keeps_the_earlier_output) {
+  const std::string earlier = "earlier output\n";
+  struct row {
+    const char* what;
+    const char* param;
+    const char* output;  // under the output folder
+    std::vector<std::string> panel;  // the export panel's options file after the part
+    std::vector<std::string> env;
+    bool notes_only;
+    int rc;
+    const char* error;  // "" none
+  };
+  const row rows[] = {
+      {"nothing read", "CORVANE_TO_LOAD_VWR", "bracket.vwr", {"bracket.vwr"}, {}, true, 1,
+       "Error - NX read failure - program terminating"},
+      {"panel cancelled", "CORVANE_TO_LOAD_VWR", "bracket.vwr", {"bracket.vwr"},
+       {"FAKE_BRELLEXP_CODE=99"}, false, 99, "Translation Cancelled by User"},
+      {"write leg failed", "CORVANE_TO_LOAD_CATIA4", "bracket.model", {"bracket.model", "title"},
+       {"FAKE_WENDRILL_EXIT=5", "FAKE_WENDRILL_NO_OUTPUT=1"}, false, -5, ""},
+      {"saved part, nothing written", "CORVANE_TO_VWR", "bracket.vwr", {},
+       {"FAKE_WENDRILL_EXIT=3", "FAKE_WENDRILL_NO_OUTPUT=1"}, false, -3, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    install in;
+    if (r.notes_only) {
+      fs::remove(in.part);
+      notes_only_part(in.part);
+    }
+    const std::string output = in.out + "/" + r.output;
+    write_file(output, earlier);
+    if (!r.panel.empty()) {
+      std::vector<std::string> lines = {"slot", in.part};
+      for (const std::string& l : r.panel) lines.push_back(l == "title" ? l : in.out + "/" + l);
+      in.panel_options("BRELLEXP", lines);
+    }
+    in.env.insert(in.env.end(), r.env.begin(), r.env.end());
+    const testsupport::program_run run = in.host({r.param});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, std::string("ufusr ") + r.param + " rc " + std::to_string(r.rc) + "\n"))
+        << run.out;
+    EXPECT_EQ(host_summary(in), "Translation failed - code " + std::to_string(r.rc));
+    if (*r.error) {
+      EXPECT_TRUE(has(read_file(in.file("dialogs.txt")), r.error));
+    }
+    EXPECT_EQ(read_file(output), earlier);
+    EXPECT_FALSE(file_exists(output + ".gco"));
+  }
+}
+
+// An output that is not there after the run script ended well is a failure, not a success.
+TEST(pellow_entry_host, a_run_script_that_writes_nothing_has_failed) {
+  for (const char* param : {"CORVANE_TO_VWR", "CORVANE_TO_REZUR"}) {
+    SCOPED_TRACE(param);
+    install in;
+    fs::remove(in.part);
+    notes_only_part(in.part);
+    in.env.push_back("FAKE_WENDRILL_NO_OUTPUT=1");
+    const testsupport::program_run run = in.host({param});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, std::string("ufusr ") + param + " rc 1\n")) << run.out;
+    const std::string output = in.out + (std::string(param) == "CORVANE_TO_VWR" ? "/bracket.vwr" : "/bracket");
+    EXPECT_TRUE(has(read_file(in.file("dialogs.txt")),
+                    "title Translation Error\nline 1 Error - output '" + output + "' was not written\n"))
+        << read_file(in.file("dialogs.txt"));
+    EXPECT_EQ(host_summary(in), "Translation failed - code 1");
+    EXPECT_FALSE(file_exists(output));
+  }
+  // The same when the write leg of an export of the loaded part writes nothing.
+  for (const char* param : {"CORVANE_TO_LOAD_REZUR", "CORVANE_TO_LOAD_3DPDF"}) {
+    SCOPED_TRACE(param);
+    install in;
+    const bool pdf = std::string(param) == "CORVANE_TO_LOAD_3DPDF";
+    const std::string output = in.out + (pdf ? "/bracket.pdf" : "/bracket");
+    if (pdf)
+      in.pdf_panel(output);
+    else
+      in.panel_options("BRELLEXP", {"slot", in.part, output});
+    in.env.push_back("FAKE_WENDRILL_NO_OUTPUT=1");
+    const testsupport::program_run run = in.host({param});
+    EXPECT_TRUE(has(run.out, std::string("ufusr ") + param + " rc 1\n")) << run.out << run.err;
+    EXPECT_TRUE(has(read_file(in.file("dialogs.txt")),
+                    "line 1 Error - output '" + output + "' was not written\n"))
+        << read_file(in.file("dialogs.txt"));
+    EXPECT_EQ(host_summary(in), "Translation failed - code 1");
+  }
+}
+
+// The read leg's losses reach the result of every export of the loaded part, not only the
+// GCO file's: the write leg ended well on a GCO file that lacks a body.
+TEST(pellow_entry_host, read_errors_of_the_loaded_part_are_no_success) {
+  struct row {
+    const char* param;
+    const char* output;
+    bool pdf;
+  };
+  const row rows[] = {{"CORVANE_TO_LOAD_VWR", "bracket.vwr", false},
+                      {"CORVANE_TO_LOAD_REZUR", "bracket", false},
+                      {"CORVANE_TO_LOAD_CATIA4", "bracket.model", false},
+                      {"CORVANE_TO_LOAD_3DPDF", "bracket.pdf", true}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.param);
+    install in;
+    const std::string output = in.out + "/" + r.output;
+    if (r.pdf) {
+      in.pdf_panel(output);
+    } else if (std::string(r.param) == "CORVANE_TO_LOAD_CATIA4") {
+      in.panel_options("BRELLEXP", {"slot", in.part, output, "title"});
+    } else {
+      in.panel_options("BRELLEXP", {"slot", in.part, output});
+    }
+    in.env.push_back(kLoseABody);
+    const testsupport::program_run run = in.host({r.param});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, std::string("ufusr ") + r.param + " rc 1\n")) << run.out;
+    EXPECT_EQ(host_summary(in), "Translation failed - code 1");
+    // What was read was written: the output is there, and the log names the loss.
+    EXPECT_TRUE(file_exists(output));
+    EXPECT_TRUE(has(read_file(in.out + "/bracket.log"), "Error asking PS tag of UG body"));
+  }
+}
+
+// The upload's failures are summarised as an upload's, whenever they happen.
+TEST(pellow_entry_host, a_failed_upload_is_summarised_as_an_upload) {
+  struct row {
+    const char* what;
+    std::vector<std::string> env;
+    int rc;
+  };
+  const row rows[] = {{"cancelled", {"FAKE_BRELLQZV_CODE=99"}, 99},
+                      {"no panel for the release", {"NX_COMPATIBLE_BASE_RELEASE_VERSION=1999"}, -1}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    install in;
+    in.env.erase(std::remove(in.env.begin(), in.env.end(), "NX_COMPATIBLE_BASE_RELEASE_VERSION=2506"),
+                 in.env.end());
+    in.env.insert(in.env.end(), r.env.begin(), r.env.end());
+    if (r.rc != -1) in.env.push_back("NX_COMPATIBLE_BASE_RELEASE_VERSION=2506");
+    const testsupport::program_run run = in.host({"CORVANE_TO_LOAD_XR", "CORVANE_TO_LOAD_VWR"});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "ufusr CORVANE_TO_LOAD_XR rc " + std::to_string(r.rc) + "\n")) << run.out;
+    const std::string dialogs = read_file(in.file("dialogs.txt"));
+    EXPECT_TRUE(has(dialogs, "title Translation Summary\nline 1 Part: " + in.part +
+                                 "\nline 2 Upload failed - code " + std::to_string(r.rc) + "\n"))
+        << dialogs;
+    // The next action is a translation again.
+    EXPECT_TRUE(has(dialogs, "line 2 Translation failed - code ")) << dialogs;
+  }
+}
+
+// Without a displayed part nothing is exported: the run script is not started on no input.
+TEST(pellow_entry_host, a_saved_part_export_needs_a_displayed_part) {
+  install in;
+  const testsupport::program_run run = in.host_showing("", {"CORVANE_TO_VWR"});
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_TRUE(has(run.out, "ufusr CORVANE_TO_VWR rc -1\n")) << run.out;
+  EXPECT_TRUE(has(read_file(in.file("dialogs.txt")),
+                  "title Translation Error\nline 1 Error - no part is displayed\n"));
+  EXPECT_EQ(host_summary(in), "Translation failed - code -1");
+  EXPECT_FALSE(file_exists(in.file("script.log")));
+}
+
+// NX always names its version: without NX_COMPATIBLE_BASE_RELEASE_VERSION the panel is found
+// under "v" and the session's major release.
+TEST(pellow_entry_host, the_panel_is_found_by_nx_s_own_version) {
+  install in;
+  in.panel_options("BRELLEXP", {"slot", in.part, in.out + "/bracket.vwr"});
+  in.env.erase(std::remove(in.env.begin(), in.env.end(), "NX_COMPATIBLE_BASE_RELEASE_VERSION=2506"),
+               in.env.end());
+  const testsupport::program_run run =
+      in.host_showing(in.part, {"CORVANE_TO_LOAD_VWR"}, {"--version", "2506.0.0"});
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_TRUE(has(run.out, "ufusr CORVANE_TO_LOAD_VWR rc 0\n")) << run.out << read_file(in.file("dialogs.txt"));
+  EXPECT_TRUE(has(read_file(in.file("panel.log")), "ufsta brellexp"));
+  EXPECT_TRUE(file_exists(in.out + "/bracket.vwr"));
 }
 
 // ufusr in this process, on an interactive session of the stand-in.

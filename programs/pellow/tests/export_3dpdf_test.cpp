@@ -306,7 +306,7 @@ TEST_F(pdf_export, each_failure_reports_and_leaves_its_files) {
        [&](pdf_export& t) { ::mkdir(t.load_options().c_str(), 0700); }, -1,
        "Error - writing to GUI load_options_file '" + load_options() + "'",
        {"UGNX_export_loadOptions0.txt"}},
-      {"no panel", [&](pdf_export&) { unsetenv("NX_COMPATIBLE_BASE_RELEASE_VERSION"); }, -1,
+      {"no panel", [&](pdf_export&) { set("NX_COMPATIBLE_BASE_RELEASE_VERSION", "1999"); }, -1,
        "Invalid installation - NO dialog panel found - contact Corvane\n",
        {"UGNX_export_loadOptions0.txt"}},
       {"no publish folder", [&](pdf_export&) { set("QV_3DPDF_PUBLISH_DIR", tmp.file("none")); }, 1,

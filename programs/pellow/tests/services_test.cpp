@@ -283,12 +283,28 @@ TEST_F(option_list, an_interactive_run_drops_each_qv_cfile_line_and_the_next) {
 
 TEST_F(option_list, long_lines_are_kept_or_dropped_whole) {
   nx_read_options.interactive = 1;
+  // A qv_cfile line and the long folder line after it go whole.
   const std::string folder = "/" + std::string(1500, 'f') + "\n";
-  const std::string keyword = "qv_cfile" + std::string(600, ' ') + "\n";
   const std::string kept = std::string(1200, 'k') + "\n";
-  write_file(arguments, keyword + folder + kept + "last\n");
+  write_file(arguments, "qv_cfile\n" + folder + kept + "last\n");
   EXPECT_EQ(append_option_list(options.c_str(), arguments.c_str()), 0);
   EXPECT_EQ(appended(), kept + "last\n");
+  // A qv_cfile line too long for one 511-character piece goes alone: the line after it stays.
+  struct row {
+    size_t length;  // of the qv_cfile line without its end
+    std::string appended;
+  };
+  const row rows[] = {{600, "simplify_solids\nquiet\n"},
+                      {511, "simplify_solids\nquiet\n"},
+                      {510, "quiet\n"},
+                      {2000, "simplify_solids\nquiet\n"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.length);
+    write_file(options, "user_option\n");
+    write_file(arguments, "qv_cfile" + std::string(r.length - 8, '/') + "\nsimplify_solids\nquiet\n");
+    EXPECT_EQ(append_option_list(options.c_str(), arguments.c_str()), 0);
+    EXPECT_EQ(appended(), r.appended);
+  }
   // Binary bytes pass unchanged.
   nx_read_options.interactive = 0;
   write_file(options, "user_option\n");

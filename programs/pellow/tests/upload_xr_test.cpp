@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -276,6 +278,8 @@ TEST_F(upload, panel_codes_give_their_text_and_are_the_result) {
     else
       expect_one_dialog("Upload Error", {r.text});
     EXPECT_EQ(internal_variables(), std::vector<std::string>{});
+    // The mode the option reset cleared is back: the summary is an upload's.
+    EXPECT_EQ(nx_read_options.upload_tdp, 2);
   }
 }
 
@@ -377,15 +381,20 @@ TEST_F(upload, a_progress_file_that_cannot_be_opened_after_the_panel) {
 }
 
 TEST_F(upload, the_log_folder_of_the_panel) {
-  // Its own folder: the progress file stays where it is (the same file, not made anew).
+  // Its own folder: the progress file stays where it is (the same file, not made anew). The
+  // descriptor held open keeps its inode, so a file made anew cannot be given it back.
   write_file(out + "/bracket.log", "old");
-  struct stat first {};
-  ASSERT_EQ(stat((out + "/bracket.log").c_str(), &first), 0);
+  const int held = ::open((out + "/bracket.log").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
   panel_sets({"QV_INTERNAL_LOG_DIR=" + out + "/", "QV_INTERNAL_SERVER_URL=https://viewer"});
   EXPECT_EQ(run(), 0) << nxk_dialogs_text();
-  struct stat after {};
-  ASSERT_EQ(stat((out + "/bracket.log").c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, first.st_ino);
+  struct stat kept {}, now {};
+  ASSERT_EQ(::fstat(held, &kept), 0);
+  ::close(held);
+  EXPECT_EQ(kept.st_nlink, 1u) << "the progress file was removed";
+  ASSERT_EQ(stat((out + "/bracket.log").c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, kept.st_ino);
+  EXPECT_EQ(now.st_dev, kept.st_dev);
   EXPECT_TRUE(has(read_file(out + "/bracket.log"), "List of entities"));
 
   // Another folder: the old file goes and the run logs at the new path.
@@ -458,7 +467,8 @@ TEST(pellow_host_upload, the_displayed_bracket_is_uploaded_twice_in_one_session)
   fs::create_symlink(kBin + "/fake_ostrel", inst + "/bin/ostrel");
   write_file(tmp.file("vars.txt"), "QV_INTERNAL_SERVER_URL=https://viewer\n"
                                    "QV_INTERNAL_USER_EMAIL=u@x\n"
-                                   "QV_INTERNAL_USER_PASSWORD=secret-pw\n");
+                                   "QV_INTERNAL_USER_PASSWORD=secret-pw\n"
+                                   "QV_INTERNAL_EXTRA=not for the helper\n");
   const std::vector<std::string> env = testsupport::scratch_environment(
       tmp.path, {"QV_INST=" + inst, "QV_OUT_DIR=" + out, "APPDATA=" + tmp.file("appdata"),
                  "UGII_TMP_DIR=" + tmp.path, "NX_COMPATIBLE_BASE_RELEASE_VERSION=2506",
@@ -499,6 +509,8 @@ TEST(pellow_host_upload, the_displayed_bracket_is_uploaded_twice_in_one_session)
     if (uploads < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(uploads, 2) << read_file(helper);
+  // No variable of the panel's prefix reached the helper, not even one no setting reads.
+  EXPECT_FALSE(has(read_file(helper), "env=QV_INTERNAL_")) << read_file(helper);
   EXPECT_TRUE(has(read_file(helper), "arg=" + tmp.path + "/Corvane_TDP/bracket_vwr.tdp\n"));
   EXPECT_EQ(read_file(tmp.file("after.prt")), read_file(part));
 }

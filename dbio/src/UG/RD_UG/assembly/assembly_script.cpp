@@ -13,6 +13,7 @@
 #include "framework/options.h"
 #include "framework/run_header.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 
 namespace {
 
@@ -153,6 +154,12 @@ int write_assembly_script() {
 
   const int n = static_cast<int>(ug_read_state.valid_refsets.size());
   if (n == 0) return 0;
+  // Without a folder every output and run log of the script would be named at the root.
+  if (out_dir.empty()) {
+    progress_error("Error - no output directory for the assembly script (as_out_dir) - no script written\n");
+    run_status.read_status = 1;
+    return 0;
+  }
   std::vector<script_record> records(static_cast<size_t>(n));
   for (int j = 0; j < n; ++j) {
     records[j].refset = &ug_read_state.valid_refsets[j];

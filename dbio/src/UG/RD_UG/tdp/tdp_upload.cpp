@@ -12,6 +12,8 @@
 #include "framework/generic_map.h"
 #include "framework/run_log.h"
 
+extern char** environ;
+
 namespace {
 
 // The variable's value ("" unset), then gone from the environment.
@@ -66,6 +68,15 @@ void read_tdp_upload_settings(tdp_upload_settings& settings) {
   const char* folder = std::getenv("QV_TDP_Folder");
   settings.tdp_folder = folder ? folder : "Self";
   const std::string formats = take_env("QV_INTERNAL_OUTPUT_FORMATS");
+  // Whatever else the panel handed on under the prefix goes too: the helper started next
+  // must inherit none of it.
+  std::vector<std::string> others;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "QV_INTERNAL_", 12) == 0) {
+      const char* eq = std::strchr(*e, '=');
+      others.emplace_back(*e, eq ? static_cast<size_t>(eq - *e) : std::strlen(*e));
+    }
+  for (const std::string& name : others) unsetenv(name.c_str());
   settings.output_formats.clear();
   if (!formats.empty()) {
     size_t start = 0;

@@ -31,8 +31,8 @@ struct tdp_package {
 
 // Fills the settings from QV_INTERNAL_SERVER_URL (else QV_TDP_ServerUrl),
 // QV_INTERNAL_USER_EMAIL, _USER_PASSWORD, _LOG_DIR, _PROJECT_NAME, _PROJECT_ID,
-// _CONFIG_NAME, _ONLY_TOP_LEVEL, _OUTPUT_FORMATS and QV_TDP_Folder, removing the nine
-// QV_INTERNAL_ variables from the environment.
+// _CONFIG_NAME, _ONLY_TOP_LEVEL, _OUTPUT_FORMATS and QV_TDP_Folder, removing every
+// QV_INTERNAL_ variable from the environment, these nine and any other.
 void read_tdp_upload_settings(tdp_upload_settings& settings);
 // Fills the folders of the package and makes the output and files folders. 0 when ready;
 // 1 with out_code -1 (and the reason in the run log) when no package can be made.

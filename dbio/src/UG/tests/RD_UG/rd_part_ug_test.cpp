@@ -305,6 +305,8 @@ TEST_F(rd_part_ug_root, structure_read_clears_the_entity_classes_and_moves_into_
 // counted further, no block is made, and NX is left as it is.
 TEST_F(rd_part_ug_root, assembly_script_writes_the_script_and_ends_with_zero) {
   tess_options.assy_script = 1;
+  tess_options.as_out_dir_set = true;
+  tess_options.as_out_dir = path("out");
   g_results.refsets = true;
   ug_read_state.assy_script_file = path("assy.bat");
   EXPECT_EQ(read(), 0) << log();

@@ -12,6 +12,7 @@
 #include "dbio/src/UG/RD_UG/session/output_names.h"
 #include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/options.h"
+#include "framework/run_state.h"
 #include "gco/typed_attributes.h"
 #include "ug_block_fixture.h"
 #include "testsupport/run_log_capture.h"
@@ -206,6 +207,25 @@ TEST_F(ug_assembly_script, without_records_or_a_file_nothing_is_written) {
   testsupport::run_log_capture capture;
   ASSERT_EQ(write_assembly_script(), 0);
   EXPECT_TRUE(capture.has("Error opening assembly script file '" + ug_read_state.assy_script_file + "'\n"));
+}
+
+// Without an output folder every output would be named at the root: no script, an error.
+TEST_F(ug_assembly_script, no_output_folder_is_an_error) {
+  add("top.prt", "None");
+  write_file(ug_read_state.assy_script_file, "earlier\n");
+  for (const char* how : {"unset", "empty", "quotes only"}) {
+    SCOPED_TRACE(how);
+    tess_options.as_out_dir_set = std::string(how) != "unset";
+    tess_options.as_out_dir = std::string(how) == "quotes only" ? "\"\"" : "";
+    run_status.read_status = 0;
+    testsupport::run_log_capture capture;
+    ASSERT_EQ(write_assembly_script(), 0);
+    EXPECT_TRUE(capture.has("Error - no output directory for the assembly script (as_out_dir) - no script written\n"))
+        << capture.str();
+    EXPECT_EQ(run_status.read_status, 1);
+    EXPECT_EQ(script(), "earlier\n");
+  }
+  run_status.read_status = 0;
 }
 
 TEST_F(ug_assembly_script, batch_values_that_would_break_a_line) {

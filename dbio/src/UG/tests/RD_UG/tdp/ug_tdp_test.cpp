@@ -104,8 +104,13 @@ TEST_F(ug_tdp, settings_come_from_the_environment_and_leave_it) {
   setenv("QV_INTERNAL_OUTPUT_FORMATS", "jt;;step", 1);
   setenv("QV_INTERNAL_USER_PASSWORD", "secret", 1);
   setenv("QV_INTERNAL_ONLY_TOP_LEVEL", "1", 1);
+  // A variable of the prefix that no setting reads goes as well.
+  setenv("QV_INTERNAL_NEW_SETTING", "x", 1);
+  setenv("QV_INTERNAL_", "y", 1);
   tdp_upload_settings s;
   read_tdp_upload_settings(s);
+  EXPECT_EQ(std::getenv("QV_INTERNAL_NEW_SETTING"), nullptr);
+  EXPECT_EQ(std::getenv("QV_INTERNAL_"), nullptr);
   EXPECT_EQ(s.server_url, "https://viewer.example");
   EXPECT_EQ(s.output_formats, (std::vector<std::string>{"jt", "", "step"}));
   EXPECT_EQ(s.tdp_folder, "Self");
