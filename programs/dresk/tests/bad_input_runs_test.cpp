@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -342,9 +343,9 @@ TEST(BadInputRuns, KillsAfterThePartIsMadeLeaveTheEarlierPart) {
     int nth;
   } moments[] = {{"UF_PART_new", 1},          {"UF_PART_save", 1}, {"UF_PART_open", 1},
                  {"UF_CURVE_create_point", 2}, {"UF_PART_save", 3}};
-  for (int sig : {SIGTERM, SIGKILL}) {
+  for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
     for (const auto& m : moments) {
-      SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM after " : "SIGKILL after ") + m.routine);
+      SCOPED_TRACE(std::string(strsignal(sig)) + " after " + m.routine);
       const int status = run_killed("dresk", tmp, "two.gco", m.routine, m.nth, sig);
       ASSERT_GE(status, 0) << "the run ended before the moment";
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
@@ -354,7 +355,7 @@ TEST(BadInputRuns, KillsAfterThePartIsMadeLeaveTheEarlierPart) {
         if (n != "out.prt" && n.find(".gco") == std::string::npos && n.rfind("qv", 0) != 0 &&
             n.rfind("nxk_syslog", 0) != 0)
           left.push_back(n);
-      if (sig == SIGTERM) {
+      if (sig != SIGKILL) {
         EXPECT_EQ(left, std::vector<std::string>{});
       } else {
         for (const std::string& n : left) EXPECT_EQ(n.rfind("out.prt.", 0), 0u) << n;
@@ -380,21 +381,21 @@ TEST(BadInputRuns, OrvellKilledAroundItsSolidStepLeavesTheEarlierPart) {
                 .exit_code,
             0);
   const std::string earlier = read_file(tmp.file("out.prt"));
-  for (int sig : {SIGTERM, SIGKILL}) {
+  for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
     for (const auto& m : std::vector<std::pair<const char*, int>>{
              {"UF_PART_open", 1}, {"UF_MODL_create_bsurf", 1}, {"UF_MODL_ask_body_type", 2}}) {
-      SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM after " : "SIGKILL after ") + m.first);
+      SCOPED_TRACE(std::string(strsignal(sig)) + " after " + m.first);
       const int status = run_killed("orvell", tmp, kSample, m.first, m.second, sig);
       ASSERT_GE(status, 0) << "the run ended before the moment";
       // Once the kernel's handler is in (open solids), a termination ends the kernel call and
       // the run goes on to fail (completion code 1).
       EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == sig) ||
-                  (sig == SIGTERM && WIFEXITED(status) && WEXITSTATUS(status) == 1))
+                  (sig != SIGKILL && WIFEXITED(status) && WEXITSTATUS(status) == 1))
           << status;
       EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
       for (const std::string& n : testsupport::folder_names(tmp.path)) {
         EXPECT_EQ(n.find("qvcug"), std::string::npos) << n;
-        if (sig == SIGTERM) {
+        if (sig != SIGKILL) {
           EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
         }
       }
