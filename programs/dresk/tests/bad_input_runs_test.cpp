@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -24,6 +25,7 @@
 
 #include "gco/block.h"
 #include "gco/entity_header.h"
+#include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
@@ -230,10 +232,41 @@ TEST(BadInputRuns, EachRunEndsWithTrueCodesAndLeavesItsOutputWholeOrAsItWas) {
     }
     const auto after = outputs_of(tmp);
     EXPECT_FALSE(any_temporary(after));
+    // The output the run was given: its name among the arguments.
+    const std::string target = c.args.size() > 1 ? c.args[1] : "";
+    auto named = [&](const std::map<std::string, std::string>& files) {
+      std::map<std::string, std::string> out;
+      for (const auto& f : files)
+        if (!target.empty() && (f.first == target || f.first.rfind(target + "/", 0) == 0)) out.insert(f);
+      return out;
+    };
     switch (c.output) {
-      case run_case::unchanged: EXPECT_EQ(after, before); break;
-      case run_case::absent: EXPECT_EQ(after, before); break;
-      case run_case::written: EXPECT_GT(after.size(), before.size()); break;
+      case run_case::unchanged:
+        EXPECT_FALSE(named(before).empty());
+        EXPECT_EQ(after, before);
+        break;
+      case run_case::absent:
+        EXPECT_TRUE(named(after).empty()) << testing::PrintToString(named(after));
+        EXPECT_EQ(after, before);
+        break;
+      case run_case::written: {
+        // Only the output is new, and it reads back as what the program writes.
+        auto rest = after;
+        for (const auto& f : named(after)) rest.erase(f.first);
+        EXPECT_EQ(rest, before);
+        const auto out = named(after);
+        ASSERT_FALSE(out.empty());
+        if (std::string(c.program) == "quillon") {
+          gco_block back;
+          EXPECT_GT(read_gco_file(tmp.file(target).c_str(), &back), 0);
+          free_gco_block(&back);
+        } else {
+          // A part folder whose part file holds records beyond its header.
+          EXPECT_TRUE(out.count(target + "/_pd")) << testing::PrintToString(out);
+          EXPECT_GT(out.count(target + "/_pd") ? out.at(target + "/_pd").size() : 0u, 512u);
+        }
+        break;
+      }
     }
   }
 }
@@ -535,16 +568,43 @@ TEST(BadInputRuns, ReadersKilledLeaveTheEarlierOutput) {
   if (!tracing) GTEST_SKIP() << "no strace: the moments while the output is written were not tried";
 }
 
-// Six runs at once writing one part name: the part left is one whole run's output, and
-// every run's confirm line says it wrote.
+// A part's records as lines, less its save time.
+std::vector<std::string> part_lines(const std::string& path) {
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  EXPECT_EQ(nxk_read_part_file(path.c_str(), &recs, &fault), 0) << fault;
+  std::vector<std::string> lines;
+  for (const auto& r : recs) {
+    std::string line = r.kind;
+    for (const std::string& f : r.fields) line += " " + f;
+    if (line.find("\"MTIME\"") == std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Six runs at once writing one part name: the part left is exactly one run's whole output,
+// and every run's confirm line says it wrote.
 TEST(BadInputRuns, SixRunsAtOnceLeaveOneWholePart) {
   scratch_dir tmp;
-  std::vector<std::string> wholes;
+  std::vector<std::vector<std::string>> wholes;
   for (int k = 0; k < 6; ++k) {
     std::vector<std::array<double, 3>> points;
     for (int i = 0; i <= k; ++i) points.push_back({double(i), double(k), 0});
     write_points_file(tmp.file("in" + std::to_string(k) + ".gco"), points);
+    // Each run's output, made alone under the same name.
+    const std::string alone = tmp.file("alone" + std::to_string(k));
+    std::filesystem::create_directories(alone);
+    ASSERT_EQ(testsupport::run_program(kBin + "dresk",
+                                       {tmp.file("in" + std::to_string(k) + ".gco"), alone + "/shared.prt"},
+                                       testsupport::scratch_environment(alone), alone)
+                  .exit_code,
+              0);
+    wholes.push_back(part_lines(alone + "/shared.prt"));
+    ASSERT_FALSE(wholes.back().empty());
+    std::filesystem::remove_all(alone);
   }
+  for (int k = 1; k < 6; ++k) ASSERT_NE(wholes[k], wholes[k - 1]);
+  const auto before = testsupport::folder_names(tmp.path);
   for (int round = 0; round < 3; ++round) {
     std::vector<pid_t> kids;
     for (int k = 0; k < 6; ++k) {
@@ -566,20 +626,21 @@ TEST(BadInputRuns, SixRunsAtOnceLeaveOneWholePart) {
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    std::vector<nxk_prt_record> recs;
-    std::string fault;
-    ASSERT_EQ(nxk_read_part_file(tmp.file("shared.prt").c_str(), &recs, &fault), 0) << fault;
-    int points = 0;
-    for (const auto& r : recs) points += r.kind == "O" && r.fields.size() > 1 && r.fields[1] == "2";
-    EXPECT_GE(points, 1);
-    EXPECT_LE(points, 6);
+    const std::vector<std::string> left = part_lines(tmp.file("shared.prt"));
+    int matches = 0;
+    for (const auto& whole : wholes) matches += left == whole;
+    EXPECT_EQ(matches, 1) << testing::PrintToString(left);
     for (int k = 0; k < 6; ++k) {
       const auto lines = read_lines(tmp.file("log" + std::to_string(k) + "/qv_confirm1"));
       ASSERT_EQ(lines.size(), static_cast<size_t>(round + 1));
       EXPECT_EQ(lines.back(), "0," + tmp.file("shared.prt"));
     }
-    for (const std::string& n : testsupport::folder_names(tmp.path))
-      EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+    // The inputs, the part, the log folders: nothing else.
+    std::vector<std::string> expected = before;
+    expected.push_back("shared.prt");
+    for (int k = 0; k < 6; ++k) expected.push_back("log" + std::to_string(k));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(testsupport::folder_names(tmp.path), expected);
   }
 }
 
