@@ -132,6 +132,14 @@ const std::vector<run_case>& cases() {
        run_case::written},
       {"mavrin_smart_patch", "mavrin", {kPrt + "patch_body.prt", "out", "smart"}, nullptr, 0, "0", "",
        run_case::written},
+      // An assembly read from another folder: its child beside it is found there, as NX does.
+      {"quillon_assembly_from_another_folder", "quillon", {"sub/asm.prt", "out.gco"},
+       [](const scratch_dir&) {
+         std::filesystem::create_directory("sub");
+         std::filesystem::copy_file(kPrt + "spline.prt", "sub/leaf.prt");
+         write_part_placing("sub/asm.prt", {"leaf.prt"});
+       },
+       0, "0,out.gco", "", run_case::written},
       // Parts that place themselves: refused at once with the reason.
       {"quillon_self_placing", "quillon", {"self.prt", "out.gco"},
        [](const scratch_dir&) { write_part_placing("self.prt", {"self.prt"}); }, 0, "14,out.gco",
