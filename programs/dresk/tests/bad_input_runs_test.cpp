@@ -32,6 +32,7 @@
 #include "gco/records/view.h"
 #include "gco/records/point.h"
 #include "platform/nxopen/standin.h"
+#include "testsupport/rezur/brep_fixture.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
@@ -292,6 +293,46 @@ TEST(BadInputRuns, AMirroredBodyWrittenByMavrinReadsBackWhole) {
   EXPECT_FALSE(any_line_contains(log, "connectivity")) << read_file(tmp.file("qvcprogress0a.log"));
   EXPECT_FALSE(any_line_contains(log, "solid not valid"));
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"});
+}
+
+// A REZUR box with one value infinite (a line's end, a plane's offset, a plane's origin):
+// orvell writes no body that cannot be read back. A part it says it wrote whole (confirm 0)
+// quillon reads whole; a solid it could not write is a loss named in the run log.
+TEST(BadInputRuns, AnInfiniteValueInAREZURSolidIsNeverAnUnreadableBody) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    int entity;
+    int sub;
+    std::vector<double> reals;
+    int type;
+  } cases[] = {
+      {"line end", rezur_fixture::kBoxFirstLine, 0, {inf, -2, 0.5, 3, -2, 0.5}, 1056},
+      {"plane offset", rezur_fixture::kBoxFirstPlane, 1, {0, 0, -1, inf}, 4320},
+      {"plane origin", rezur_fixture::kBoxFirstPlane, 2, {1, -2, inf, 0, 1, 0, 1, 0, 0}, 1472},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir tmp;
+    rezur_fixture::part box = rezur_fixture::box_part(2);
+    box.model[static_cast<size_t>(c.entity - 1)].subs[static_cast<size_t>(c.sub)] =
+        rezur_fixture::reals_sub(c.type, c.reals, 2);
+    ASSERT_EQ(rezur_fixture::write_part_folder(tmp.file("inf"), rezur_fixture::build_pd(box)), 0);
+    const auto env = testsupport::scratch_environment(tmp.path);
+    testsupport::run_program(kBin + "orvell", {"inf", "out.prt", "confirm", "1"}, env, tmp.path);
+    const std::vector<std::string> confirm = read_lines(tmp.file("qv_confirm1"));
+    const std::string log = read_file(tmp.file("qvcprogress05.log"));
+    ASSERT_EQ(confirm.size(), 1u) << log;
+    if (std::filesystem::exists(tmp.file("out.prt"))) {
+      testsupport::run_program(kBin + "quillon", {"out.prt", "back.gco", "confirm", "2"}, env, tmp.path);
+      const std::vector<std::string> back = read_lines(tmp.file("qv_confirm2"));
+      EXPECT_TRUE(back == std::vector<std::string>{"0,back.gco"} || confirm[0] != "0")
+          << confirm[0] << " " << testing::PrintToString(back) << read_file(tmp.file("qvcprogress5a.log"));
+    }
+    if (confirm[0] != "0") {
+      EXPECT_TRUE(log.find("ERROR") != std::string::npos || log.find("Error") != std::string::npos) << log;
+    }
+  }
 }
 
 // ---- kills ----
