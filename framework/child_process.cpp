@@ -1,13 +1,17 @@
 #include "framework/child_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "framework/output_temporaries.h"
 #include "framework/run_log.h"
@@ -46,6 +50,96 @@ int spawn(const std::vector<std::string>& args, const posix_spawn_file_actions_t
   // Buffered output of ours must reach shared files before the child writes to them.
   std::fflush(nullptr);
   return posix_spawnp(&pid, argv[0], actions, attributes, argv.data(), environ);
+}
+
+// The program's path: args[0] when it holds a '/', else the first executable of that name
+// in PATH (as posix_spawnp looks); empty when there is none.
+std::string program_path(const std::string& word) {
+  if (word.find('/') != std::string::npos) return word;
+  const char* env = std::getenv("PATH");
+  const std::string path = env ? env : "/bin:/usr/bin";
+  for (size_t start = 0; start <= path.size();) {
+    size_t colon = path.find(':', start);
+    if (colon == std::string::npos) colon = path.size();
+    std::string folder = path.substr(start, colon - start);
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + "/" + word;
+    struct stat st;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    start = colon + 1;
+  }
+  return "";
+}
+
+// Starts a child the run waits for, tied to the run: it is killed when the run's process
+// ends, however it ends (PR_SET_PDEATHSIG, and a check that the parent did not end before
+// that took hold), and a termination of the run from the moment it exists kills it first
+// (SIGINT and SIGTERM are held back until the child is noted). Standard streams on
+// /dev/null with `quiet`. Returns 0 and the pid, or the error number of the failed start.
+int spawn_tied(const std::vector<std::string>& args, bool quiet, pid_t& pid) {
+  if (args.empty() || args[0].empty()) return EINVAL;
+  const std::string path = program_path(args[0]);
+  if (path.empty()) return ENOENT;
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& word : args) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return errno;
+  std::fflush(nullptr);
+  sigset_t held, old;
+  sigemptyset(&held);
+  sigaddset(&held, SIGINT);
+  sigaddset(&held, SIGTERM);
+  sigprocmask(SIG_BLOCK, &held, &old);
+  const pid_t parent = getpid();
+  pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls until exec.
+    for (int sig : {SIGINT, SIGTERM}) {
+      struct sigaction sa;
+      if (sigaction(sig, nullptr, &sa) == 0 && sa.sa_handler != SIG_IGN) signal(sig, SIG_DFL);
+    }
+    int error = 0;
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) error = errno;
+    if (getppid() != parent) _exit(127);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (!error && quiet) {
+      for (int fd = 0; fd <= 2 && !error; ++fd) {
+        const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null < 0 || dup2(null, fd) < 0) error = errno;
+        if (null > 2) close(null);
+      }
+    }
+    if (!error) {
+      execve(path.c_str(), argv.data(), environ);
+      error = errno;
+    }
+    while (write(report[1], &error, sizeof error) < 0 && errno == EINTR) {
+    }
+    _exit(127);
+  }
+  const int fork_error = pid < 0 ? errno : 0;
+  if (pid > 0) note_waited_child(pid);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  close(report[1]);
+  if (fork_error) {
+    close(report[0]);
+    return fork_error;
+  }
+  int error = 0;
+  ssize_t n;
+  while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof error) && error != 0) {
+    note_waited_child(0);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return error;
+  }
+  return 0;
 }
 
 int wait_for(pid_t pid) {
@@ -109,7 +203,7 @@ int run_child_process(const std::vector<std::string>& args) {
   if (progress_log.file) progress_debug("Command: %s", line.c_str());
 
   pid_t pid = 0;
-  int error = spawn(args, nullptr, nullptr, pid);
+  int error = spawn_tied(args, false, pid);
   if (error != 0) {
     reopen_progress_file_if_closed();
     progress_error("ERROR: %d invoking CreateProcess\n", error);
@@ -123,12 +217,16 @@ int run_child_process(const std::vector<std::string>& args) {
 int spawn_and_wait(const std::vector<std::string>& args, int* exit_status) {
   reap_finished_async_children();
   pid_t pid = 0;
-  int error = spawn(args, nullptr, nullptr, pid);
+  int error = spawn_tied(args, false, pid);
   if (error != 0) return error;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return errno;
+    if (errno != EINTR) {
+      note_waited_child(0);
+      return errno;
+    }
   }
+  note_waited_child(0);
   int code = -1;
   if (WIFEXITED(status)) code = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
@@ -142,13 +240,8 @@ int run_converter(const std::vector<std::string>& args) {
   if (!words.empty()) util_strip_quotes(words[0]);
   std::string program = words.empty() ? std::string() : words[0];
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd = 0; fd <= 2; ++fd)
-    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   pid_t pid = 0;
-  int error = spawn(words, &actions, nullptr, pid);
-  posix_spawn_file_actions_destroy(&actions);
+  int error = spawn_tied(words, true, pid);
 
   int code = error == 0 ? wait_for(pid) : -1;
   if (code == -1) {

@@ -8,6 +8,10 @@
 // Exit codes: a child that exits with status s gives s read as a signed byte, so a
 // script's "exit -101" arrives as -101 (statuses 128-255 come back as -128..-1); a child
 // ended by signal n gives 128 + n (129 and above, which no exit status can give).
+//
+// A child the run waits for dies with the run: it is killed when the run's process ends,
+// even when that is killed outright, and a SIGINT or SIGTERM of the run kills it first
+// (output_temporaries.h), so that it writes nothing once the run has cleaned up.
 
 #include <string>
 #include <vector>

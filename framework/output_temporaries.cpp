@@ -34,6 +34,12 @@ constexpr size_t kPrefixSize = 256;
 char g_prefix_dirs[kSlots][kNameSize];
 char g_prefixes[kSlots][kPrefixSize];
 volatile sig_atomic_t g_prefix_used[kSlots];
+// Name stems in a folder whose entries "<stem><pid of the waited child>..." go once the
+// child is killed: the child's own temporaries.
+constexpr int kChildSlots = 8;
+char g_child_dirs[kChildSlots][kNameSize];
+char g_child_stems[kChildSlots][kPrefixSize];
+volatile sig_atomic_t g_child_stem_used[kChildSlots];
 
 // Whether `name` is `prefix` or starts with it followed by '.', '-' or '_'.
 bool named_by_prefix(const char* name, const char* prefix) {
@@ -210,27 +216,65 @@ void release_output_prefix(const std::string& folder, const std::string& prefix)
     if (g_prefix_used[i] && folder == g_prefix_dirs[i] && prefix == g_prefixes[i]) g_prefix_used[i] = 0;
 }
 
+namespace {
+// The pid of a name "<stem><...>" whose digits start at `at` and end at the end or at '.',
+// '-' or '_' (then `*end` is there); 0 when there are none.
+long pid_in_name(const std::string& name, size_t at, size_t* end) {
+  size_t e = at;
+  while (e < name.size() && name[e] >= '0' && name[e] <= '9' && e - at < 10) ++e;
+  if (e == at || (e < name.size() && name[e] != '.' && name[e] != '-' && name[e] != '_')) return 0;
+  *end = e;
+  return std::strtol(name.c_str() + at, nullptr, 10);
+}
+
+bool process_gone(long pid) {
+  if (pid <= 0 || pid == static_cast<long>(getpid())) return false;
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+}  // namespace
+
 void remove_stale_prefixed_outputs(const std::string& folder, const std::string& stem) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    // "<stem><six>_<pid>" and what follows it, ending ".tmp".
+    // "<stem><six>_<pid>" and whatever follows it after '.', '-' or '_'.
     const std::string name = it->path().filename().string();
-    if (name.compare(0, stem.size(), stem) != 0 || name.size() < stem.size() + 12 ||
-        name.compare(name.size() - 4, 4, ".tmp") != 0)
-      continue;
+    if (name.compare(0, stem.size(), stem) != 0 || name.size() < stem.size() + 8) continue;
     const size_t under = stem.size() + 6;
     if (name[under] != '_') continue;
-    size_t end_digits = under + 1;
-    while (end_digits < name.size() && name[end_digits] >= '0' && name[end_digits] <= '9') ++end_digits;
-    if (end_digits == under + 1) continue;
-    const std::string own = name.substr(0, end_digits);
-    if (!named_by_prefix(name.c_str(), own.c_str())) continue;
-    const long pid = std::strtol(name.c_str() + under + 1, nullptr, 10);
-    if (pid <= 0 || pid == static_cast<long>(getpid())) continue;
-    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    size_t digits_end = 0;
+    if (!process_gone(pid_in_name(name, under + 1, &digits_end))) continue;
     std::error_code rm;
     fs::remove_all(it->path(), rm);
   }
+}
+
+void remove_stale_pid_named(const std::string& folder, const std::string& stem) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, stem.size(), stem) != 0) continue;
+    size_t digits_end = 0;
+    if (!process_gone(pid_in_name(name, stem.size(), &digits_end)) || digits_end >= name.size()) continue;
+    std::error_code rm;
+    fs::remove_all(it->path(), rm);
+  }
+}
+
+std::string pid_named_stem(const std::string& stem) { return stem + std::to_string(static_cast<long>(getpid())) + "_"; }
+
+void hold_child_temporaries(const std::string& folder, const std::string& stem) {
+  if (folder.empty() || stem.empty() || folder.size() >= kNameSize || stem.size() + 24 >= kPrefixSize ||
+      stem.find('/') != std::string::npos)
+    return;
+  for (int i = 0; i < kChildSlots; ++i)
+    if (g_child_stem_used[i] && folder == g_child_dirs[i] && stem == g_child_stems[i]) return;
+  for (int i = 0; i < kChildSlots; ++i)
+    if (!g_child_stem_used[i]) {
+      std::memcpy(g_child_dirs[i], folder.c_str(), folder.size() + 1);
+      std::memcpy(g_child_stems[i], stem.c_str(), stem.size() + 1);
+      g_child_stem_used[i] = 1;
+      return;
+    }
 }
 
 void note_waited_child(int pid) { g_child = pid; }
@@ -238,8 +282,22 @@ void note_waited_child(int pid) { g_child = pid; }
 void remove_output_temporaries_now() {
   if (const pid_t child = static_cast<pid_t>(g_child)) {
     kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
     g_child = 0;
+    // The child's own temporaries: "<stem><pid>_...".
+    for (int i = 0; i < kChildSlots; ++i) {
+      if (!g_child_stem_used[i]) continue;
+      char prefix[kPrefixSize];
+      size_t n = 0;
+      for (; g_child_stems[i][n] && n + 1 < kPrefixSize; ++n) prefix[n] = g_child_stems[i][n];
+      char digits[24];
+      int d = 0;
+      for (unsigned long v = static_cast<unsigned long>(child); v; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
+      while (d && n + 1 < kPrefixSize) prefix[n++] = digits[--d];
+      prefix[n] = 0;
+      remove_prefixed_at(g_child_dirs[i], prefix);
+    }
   }
   for (int i = 0; i < kSlots; ++i)
     if (g_used[i]) {

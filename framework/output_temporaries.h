@@ -26,11 +26,20 @@ void hold_output_folder(const std::string& path);
 // removed at SIGINT/SIGTERM once the child is killed. At most 64 at once; or taken off.
 void hold_output_prefix(const std::string& folder, const std::string& prefix);
 void release_output_prefix(const std::string& folder, const std::string& prefix);
-// Removes the half-written files a process killed outright (or its child) left under such
-// names: the entries of `folder` named `stem`, six letters or digits, "_<pid>", then one of
-// those characters and more, ending ".tmp", whose process no longer runs. Whole files of
-// such names stay (a run may keep them on purpose).
+// Removes what a process killed outright (or its child) left under such names: the entries
+// of `folder` named `stem`, six letters or digits, "_<pid>", then nothing or one of those
+// characters and more, whose process no longer runs.
 void remove_stale_prefixed_outputs(const std::string& folder, const std::string& stem);
+
+// "<stem><pid>_": the start of a temporary's name that carries this process's id, so that
+// the next run can tell it from a running process's (remove_stale_pid_named) and a parent
+// that kills this process can remove it (hold_child_temporaries).
+std::string pid_named_stem(const std::string& stem);
+// Removes the entries of `folder` named "<stem><pid>_..." whose process no longer runs.
+void remove_stale_pid_named(const std::string& folder, const std::string& stem);
+// The entries of `folder` named "<stem><pid of the waited child>_..." are removed at
+// SIGINT/SIGTERM once that child is killed. At most 8 stems.
+void hold_child_temporaries(const std::string& folder, const std::string& stem);
 
 // Renames `temporary` over `target` and takes it off the list: 0, or -1 with the temporary
 // removed and the target as it was.

@@ -62,7 +62,7 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 
 std::vector<std::string> base_environment() {
   std::vector<std::string> env;
-  for (const char* name : {"PATH", "HOME", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+  for (const char* name : {"PATH", "HOME", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "UGII_TMP_DIR"}) {
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
   }
   return env;

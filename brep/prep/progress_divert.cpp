@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/file_utils.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_log.h"
 
 int divert_progress_log(FILE** kept, std::string* path) {
@@ -14,7 +15,10 @@ int divert_progress_log(FILE** kept, std::string* path) {
   path->clear();
   // mkstemp makes the name and the file in one step, so no other process can take the name
   // between the two.
-  std::string name = get_temp_dir_path() + "tstmp" + "XXXXXX";
+  // Named for this process, so that what a kill leaves can be told from a running run's.
+  const std::string folder = get_temp_dir_path();
+  remove_stale_pid_named(folder, "tstmp");
+  std::string name = folder + pid_named_stem("tstmp") + "XXXXXX";
   const int fd = mkstemp(name.data());
   if (fd < 0) return -1;
   FILE* file = fdopen(fd, "w");

@@ -119,8 +119,8 @@ TEST(OutputTemporaries, ATerminationRemovesWhatIsNamedByAHeldPrefix) {
   EXPECT_EQ(folder_names(tmp.path), expected);
 }
 
-// The half-written files of an ended process's base names go; whole files, a running
-// process's and other names stay.
+// What an ended process left under its base names goes, whole or half-written; a running
+// process's and other names stay. So do the pid-named temporaries ("<stem><pid>_...").
 TEST(OutputTemporaries, HalfWrittenFilesOfAnEndedRunsBaseNamesGo) {
   scratch_dir tmp;
   const std::string gone = std::to_string(ended_pid()), live = std::to_string(getppid());
@@ -130,13 +130,20 @@ TEST(OutputTemporaries, HalfWrittenFilesOfAnEndedRunsBaseNamesGo) {
   } files[] = {
       {"qvcugab12cd_" + gone + ".xmt_txt.4242.Xy12ab.tmp", false},
       {"qvcugab12cd_" + gone + "-01.xmt_txt.4242.Xy12ab.tmp", false},
-      {"qvcugab12cd_" + gone + ".xmt_txt", true},  // whole: kept on purpose, perhaps
+      {"qvcugab12cd_" + gone + ".xmt_txt", false},
+      {"qvcugab12cd_" + gone + ".gco", false},
+      {"qvcugab12cd_" + gone + "x.gco", true},
+      {"rollback_" + gone + "_Ab12cd", false},
+      {"rollback_" + live + "_Ab12cd", true},
+      {"rollback_" + gone, true},
+      {"rollback_Ab12cd", true},
       {"qvcugab12cd_" + live + ".xmt_txt.4242.Xy12ab.tmp", true},
       {"qvcugab12_" + gone + ".xmt_txt.4242.Xy12ab.tmp", true},
       {"other_" + gone + ".tmp", true},
   };
   for (const auto& f : files) write_file(tmp.file(f.name), "x");
   remove_stale_prefixed_outputs(tmp.path, "qvcug");
+  remove_stale_pid_named(tmp.path, "rollback_");
   std::vector<std::string> expected;
   for (const auto& f : files)
     if (f.stays) expected.push_back(f.name);

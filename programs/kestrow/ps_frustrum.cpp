@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/file_utils.h"
+#include "framework/output_temporaries.h"
 
 namespace {
 
@@ -299,7 +300,11 @@ void fr_open_rollback(const int* min_size, const int* max_size, int* size, int* 
   if (stream) *stream = 0;
   if (size) *size = 0;
   if (!stream) return set(status, PSK_FR_BAD_GUISE);
-  std::string path = get_temp_dir_path() + "rollback_XXXXXX";
+  // Named for this process: a parent that kills it removes it, and so does the next run once
+  // a kill outright left it.
+  const std::string folder = get_temp_dir_path();
+  remove_stale_pid_named(folder, "rollback_");
+  std::string path = folder + pid_named_stem("rollback_") + "XXXXXX";
   const int fd = mkstemp(path.data());
   if (fd < 0) return set(status, PSK_FR_OPEN_FAIL);
   FILE* file = fdopen(fd, "w+b");

@@ -237,6 +237,9 @@ struct nxk_part {
   // The name NX Manager knows the part by ("%..." or "@...", nxk_set_managed_name; "" none):
   // UF_PART_ask_part_name gives it; the file name still finds the part. Session only.
   std::string managed_name;
+  // The names instances gave it when it was found in their part's folder or a search
+  // directory rather than under the name itself. Session only.
+  std::vector<std::string> placed_as;
   int units = UF_PART_metric;
   double dtol = 0.0254;
   double atol = 0.5;
@@ -511,11 +514,15 @@ std::vector<nxk_object*> nxk_feature_order(const nxk_part& p);
 nxk_part* nxk_part_by_name(const std::string& name);
 
 // ---- assemblies ----
-// The loaded part of file `name`, or null.
+// The loaded part of file `name` (or placed under that name), or null.
 nxk_part* nxk_loaded_part(const std::string& name);
 // Opens the children of a part just loaded whose files exist and are not loaded (at any
 // depth).
 void nxk_load_children(nxk_part* p);
+// The file a child named `child` in part `parent` is loaded from, as NX looks for it: a
+// relative name in the parent's own folder first (load option 0, the default; with option 1
+// the search directories before it), else as it is given; an absolute name as it is.
+std::string nxk_child_file(const nxk_part* parent, const std::string& child);
 // The loaded assembly structure under `root` as an occurrence tree can hold it: no part placed
 // on its own path (a cycle), at most NXK_MAX_ASSEMBLY_DEPTH levels and at most
 // NXK_MAX_OCCURRENCES part occurrences. "" or what is wrong.

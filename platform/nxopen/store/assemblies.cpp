@@ -184,22 +184,62 @@ std::string nxk_occ_name(tag_t occ) {
 nxk_part* nxk_loaded_part(const std::string& name) {
   for (auto& p : nxk_state().parts)
     if (p->file == name) return p.get();
+  for (auto& p : nxk_state().parts)
+    if (std::find(p->placed_as.begin(), p->placed_as.end(), name) != p->placed_as.end()) return p.get();
   return nullptr;
 }
+
+std::string nxk_child_file(const nxk_part* parent, const std::string& child) {
+  namespace fs = std::filesystem;
+  const fs::path name(child);
+  if (child.empty() || name.is_absolute()) return child;
+  std::vector<fs::path> folders;
+  if (nxk_state().assem.load_options == 1)
+    for (const std::string& d : nxk_state().search_dirs) folders.emplace_back(d);
+  if (parent) folders.push_back(fs::path(parent->file).parent_path());
+  std::error_code ec;
+  for (const fs::path& folder : folders) {
+    if (folder.empty()) continue;
+    const fs::path candidate = folder / name;
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return child;
+}
+
+namespace {
+// Opens the child `name` of `parent` from where NX finds it; the loaded part answers to
+// `name` too. The open's status; 0 when it is loaded already.
+int load_child(const nxk_part* parent, const std::string& name, tag_t* child, nx_load_status* st) {
+  *child = 0;
+  if (nxk_part* p = nxk_loaded_part(name)) {
+    *child = p->tag;
+    return 0;
+  }
+  const std::string file = nxk_child_file(parent, name);
+  nxk_part* found = nxk_loaded_part(file);
+  int s = 0;
+  if (!found) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return NXK_ERR_NO_FILE;
+    s = UF_PART_open_quiet(file.c_str(), child, st);
+    if (s) return s;
+    found = nxk_loaded_part(file);
+  }
+  if (found) {
+    *child = found->tag;
+    if (found->file != name) found->placed_as.push_back(name);
+  }
+  return s;
+}
+}  // namespace
 
 void nxk_load_children(nxk_part* p) {
   std::vector<std::string> files;
   for (const nxk_object* i : instances_of(*p)) files.push_back(i->child_file);
   for (const std::string& f : files) {
-    std::error_code ec;
-    if (nxk_loaded_part(f)) continue;
-    if (!std::filesystem::exists(f, ec)) {
-      nxk_state().load_failures.emplace_back(f, NXK_ERR_NO_FILE);
-      continue;
-    }
     tag_t child = 0;
     nx_load_status st;
-    if (int s = UF_PART_open_quiet(f.c_str(), &child, &st)) nxk_state().load_failures.emplace_back(f, s);
+    if (int s = load_child(p, f, &child, &st)) nxk_state().load_failures.emplace_back(f, s);
   }
 }
 
@@ -417,7 +457,9 @@ int UF_ASSEM_ensure_child_loaded(tag_t part_occ, nx_load_status* status) {
   if (!i) return c.done(NXK_ERR_NOT_ALIVE);
   tag_t t = 0;
   nx_load_status st;
-  const int s = UF_PART_open_quiet(i->child_file.c_str(), &t, &st);
+  nxk_ref owner;
+  const nxk_part* parent = nxk_resolve(i->tag, &owner) == 0 ? owner.part : nullptr;
+  const int s = load_child(parent, i->child_file, &t, &st);
   if (status) *status = nx_load_status{s ? 1 : 0, 1, s};
   return c.done(s);
 }

@@ -377,7 +377,8 @@ nxk_part* nxk_part_by_name(const std::string& name) {
   if (name.empty()) return nullptr;
   for (auto& p : nxk_state().parts)
     if (p->file == name || p->managed_name == name) return p.get();
-  return nullptr;
+  // A child found in its assembly's folder answers to the name the assembly gives it.
+  return nxk_loaded_part(name);
 }
 
 // ---- assemblies ----

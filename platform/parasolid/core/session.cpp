@@ -2,6 +2,8 @@
 
 #include "platform/parasolid/core/session.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdarg>
@@ -99,8 +101,24 @@ std::string entity_line(int tag, const psk_entity& e) {
   return s;
 }
 
+// PSK_STOP_AFTER_CALL=<routine>:<n> stops the process after the n-th call of the routine
+// (tests signal a run, or its parent, at a known moment and let it go on).
+std::string g_stop_routine;
+long g_stop_nth = 0, g_stop_seen = 0;
+
+void read_stop_after_call() {
+  g_stop_routine.clear();
+  g_stop_nth = g_stop_seen = 0;
+  const char* spec = std::getenv("PSK_STOP_AFTER_CALL");
+  const char* colon = spec ? std::strrchr(spec, ':') : nullptr;
+  if (!colon || colon == spec) return;
+  g_stop_routine.assign(spec, colon);
+  g_stop_nth = std::atol(colon + 1);
+}
+
 void write_call_line(const psk_call_record& c) {
   psk_journal_call(c);
+  if (g_stop_nth > 0 && c.routine == g_stop_routine && ++g_stop_seen == g_stop_nth) raise(SIGSTOP);
   if (!g_call_log_file) return;
   std::fprintf(g_call_log_file, "%d %s %s -> %d", c.sequence, c.routine.c_str(), c.args.c_str(),
                c.error);
@@ -145,6 +163,7 @@ int psk_start_session(int env) {
   if (const char* path = std::getenv("PSK_CALL_LOG")) {
     if (*path) g_call_log_file = std::fopen(path, "a");
   }
+  read_stop_after_call();
   return 0;
 }
 

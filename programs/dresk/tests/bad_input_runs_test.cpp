@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,12 +25,14 @@
 
 #include "gco/block.h"
 #include "gco/entity_header.h"
+#include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
 #include "gco/records/view.h"
 #include "gco/records/point.h"
 #include "platform/nxopen/standin.h"
+#include "testsupport/rezur/brep_fixture.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
@@ -129,6 +133,14 @@ const std::vector<run_case>& cases() {
        run_case::written},
       {"mavrin_smart_patch", "mavrin", {kPrt + "patch_body.prt", "out", "smart"}, nullptr, 0, "0", "",
        run_case::written},
+      // An assembly read from another folder: its child beside it is found there, as NX does.
+      {"quillon_assembly_from_another_folder", "quillon", {"sub/asm.prt", "out.gco"},
+       [](const scratch_dir&) {
+         std::filesystem::create_directory("sub");
+         std::filesystem::copy_file(kPrt + "spline.prt", "sub/leaf.prt");
+         write_part_placing("sub/asm.prt", {"leaf.prt"});
+       },
+       0, "0,out.gco", "", run_case::written},
       // Parts that place themselves: refused at once with the reason.
       {"quillon_self_placing", "quillon", {"self.prt", "out.gco"},
        [](const scratch_dir&) { write_part_placing("self.prt", {"self.prt"}); }, 0, "14,out.gco",
@@ -229,10 +241,41 @@ TEST(BadInputRuns, EachRunEndsWithTrueCodesAndLeavesItsOutputWholeOrAsItWas) {
     }
     const auto after = outputs_of(tmp);
     EXPECT_FALSE(any_temporary(after));
+    // The output the run was given: its name among the arguments.
+    const std::string target = c.args.size() > 1 ? c.args[1] : "";
+    auto named = [&](const std::map<std::string, std::string>& files) {
+      std::map<std::string, std::string> out;
+      for (const auto& f : files)
+        if (!target.empty() && (f.first == target || f.first.rfind(target + "/", 0) == 0)) out.insert(f);
+      return out;
+    };
     switch (c.output) {
-      case run_case::unchanged: EXPECT_EQ(after, before); break;
-      case run_case::absent: EXPECT_EQ(after, before); break;
-      case run_case::written: EXPECT_GT(after.size(), before.size()); break;
+      case run_case::unchanged:
+        EXPECT_FALSE(named(before).empty());
+        EXPECT_EQ(after, before);
+        break;
+      case run_case::absent:
+        EXPECT_TRUE(named(after).empty()) << testing::PrintToString(named(after));
+        EXPECT_EQ(after, before);
+        break;
+      case run_case::written: {
+        // Only the output is new, and it reads back as what the program writes.
+        auto rest = after;
+        for (const auto& f : named(after)) rest.erase(f.first);
+        EXPECT_EQ(rest, before);
+        const auto out = named(after);
+        ASSERT_FALSE(out.empty());
+        if (std::string(c.program) == "quillon") {
+          gco_block back;
+          EXPECT_GT(read_gco_file(tmp.file(target).c_str(), &back), 0);
+          free_gco_block(&back);
+        } else {
+          // A part folder whose part file holds records beyond its header.
+          EXPECT_TRUE(out.count(target + "/_pd")) << testing::PrintToString(out);
+          EXPECT_GT(out.count(target + "/_pd") ? out.at(target + "/_pd").size() : 0u, 512u);
+        }
+        break;
+      }
     }
   }
 }
@@ -250,6 +293,46 @@ TEST(BadInputRuns, AMirroredBodyWrittenByMavrinReadsBackWhole) {
   EXPECT_FALSE(any_line_contains(log, "connectivity")) << read_file(tmp.file("qvcprogress0a.log"));
   EXPECT_FALSE(any_line_contains(log, "solid not valid"));
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"});
+}
+
+// A REZUR box with one value infinite (a line's end, a plane's offset, a plane's origin):
+// orvell writes no body that cannot be read back. A part it says it wrote whole (confirm 0)
+// quillon reads whole; a solid it could not write is a loss named in the run log.
+TEST(BadInputRuns, AnInfiniteValueInAREZURSolidIsNeverAnUnreadableBody) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    int entity;
+    int sub;
+    std::vector<double> reals;
+    int type;
+  } cases[] = {
+      {"line end", rezur_fixture::kBoxFirstLine, 0, {inf, -2, 0.5, 3, -2, 0.5}, 1056},
+      {"plane offset", rezur_fixture::kBoxFirstPlane, 1, {0, 0, -1, inf}, 4320},
+      {"plane origin", rezur_fixture::kBoxFirstPlane, 2, {1, -2, inf, 0, 1, 0, 1, 0, 0}, 1472},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir tmp;
+    rezur_fixture::part box = rezur_fixture::box_part(2);
+    box.model[static_cast<size_t>(c.entity - 1)].subs[static_cast<size_t>(c.sub)] =
+        rezur_fixture::reals_sub(c.type, c.reals, 2);
+    ASSERT_EQ(rezur_fixture::write_part_folder(tmp.file("inf"), rezur_fixture::build_pd(box)), 0);
+    const auto env = testsupport::scratch_environment(tmp.path);
+    testsupport::run_program(kBin + "orvell", {"inf", "out.prt", "confirm", "1"}, env, tmp.path);
+    const std::vector<std::string> confirm = read_lines(tmp.file("qv_confirm1"));
+    const std::string log = read_file(tmp.file("qvcprogress05.log"));
+    ASSERT_EQ(confirm.size(), 1u) << log;
+    if (std::filesystem::exists(tmp.file("out.prt"))) {
+      testsupport::run_program(kBin + "quillon", {"out.prt", "back.gco", "confirm", "2"}, env, tmp.path);
+      const std::vector<std::string> back = read_lines(tmp.file("qv_confirm2"));
+      EXPECT_TRUE(back == std::vector<std::string>{"0,back.gco"} || confirm[0] != "0")
+          << confirm[0] << " " << testing::PrintToString(back) << read_file(tmp.file("qvcprogress5a.log"));
+    }
+    if (confirm[0] != "0") {
+      EXPECT_TRUE(log.find("ERROR") != std::string::npos || log.find("Error") != std::string::npos) << log;
+    }
+  }
 }
 
 // ---- kills ----
@@ -342,9 +425,9 @@ TEST(BadInputRuns, KillsAfterThePartIsMadeLeaveTheEarlierPart) {
     int nth;
   } moments[] = {{"UF_PART_new", 1},          {"UF_PART_save", 1}, {"UF_PART_open", 1},
                  {"UF_CURVE_create_point", 2}, {"UF_PART_save", 3}};
-  for (int sig : {SIGTERM, SIGKILL}) {
+  for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
     for (const auto& m : moments) {
-      SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM after " : "SIGKILL after ") + m.routine);
+      SCOPED_TRACE(std::string(strsignal(sig)) + " after " + m.routine);
       const int status = run_killed("dresk", tmp, "two.gco", m.routine, m.nth, sig);
       ASSERT_GE(status, 0) << "the run ended before the moment";
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
@@ -354,7 +437,7 @@ TEST(BadInputRuns, KillsAfterThePartIsMadeLeaveTheEarlierPart) {
         if (n != "out.prt" && n.find(".gco") == std::string::npos && n.rfind("qv", 0) != 0 &&
             n.rfind("nxk_syslog", 0) != 0)
           left.push_back(n);
-      if (sig == SIGTERM) {
+      if (sig != SIGKILL) {
         EXPECT_EQ(left, std::vector<std::string>{});
       } else {
         for (const std::string& n : left) EXPECT_EQ(n.rfind("out.prt.", 0), 0u) << n;
@@ -380,21 +463,21 @@ TEST(BadInputRuns, OrvellKilledAroundItsSolidStepLeavesTheEarlierPart) {
                 .exit_code,
             0);
   const std::string earlier = read_file(tmp.file("out.prt"));
-  for (int sig : {SIGTERM, SIGKILL}) {
+  for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
     for (const auto& m : std::vector<std::pair<const char*, int>>{
              {"UF_PART_open", 1}, {"UF_MODL_create_bsurf", 1}, {"UF_MODL_ask_body_type", 2}}) {
-      SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM after " : "SIGKILL after ") + m.first);
+      SCOPED_TRACE(std::string(strsignal(sig)) + " after " + m.first);
       const int status = run_killed("orvell", tmp, kSample, m.first, m.second, sig);
       ASSERT_GE(status, 0) << "the run ended before the moment";
       // Once the kernel's handler is in (open solids), a termination ends the kernel call and
       // the run goes on to fail (completion code 1).
       EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == sig) ||
-                  (sig == SIGTERM && WIFEXITED(status) && WEXITSTATUS(status) == 1))
+                  (sig != SIGKILL && WIFEXITED(status) && WEXITSTATUS(status) == 1))
           << status;
       EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
       for (const std::string& n : testsupport::folder_names(tmp.path)) {
         EXPECT_EQ(n.find("qvcug"), std::string::npos) << n;
-        if (sig == SIGTERM) {
+        if (sig != SIGKILL) {
           EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
         }
       }
@@ -534,16 +617,43 @@ TEST(BadInputRuns, ReadersKilledLeaveTheEarlierOutput) {
   if (!tracing) GTEST_SKIP() << "no strace: the moments while the output is written were not tried";
 }
 
-// Six runs at once writing one part name: the part left is one whole run's output, and
-// every run's confirm line says it wrote.
+// A part's records as lines, less its save time.
+std::vector<std::string> part_lines(const std::string& path) {
+  std::vector<nxk_prt_record> recs;
+  std::string fault;
+  EXPECT_EQ(nxk_read_part_file(path.c_str(), &recs, &fault), 0) << fault;
+  std::vector<std::string> lines;
+  for (const auto& r : recs) {
+    std::string line = r.kind;
+    for (const std::string& f : r.fields) line += " " + f;
+    if (line.find("\"MTIME\"") == std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Six runs at once writing one part name: the part left is exactly one run's whole output,
+// and every run's confirm line says it wrote.
 TEST(BadInputRuns, SixRunsAtOnceLeaveOneWholePart) {
   scratch_dir tmp;
-  std::vector<std::string> wholes;
+  std::vector<std::vector<std::string>> wholes;
   for (int k = 0; k < 6; ++k) {
     std::vector<std::array<double, 3>> points;
     for (int i = 0; i <= k; ++i) points.push_back({double(i), double(k), 0});
     write_points_file(tmp.file("in" + std::to_string(k) + ".gco"), points);
+    // Each run's output, made alone under the same name.
+    const std::string alone = tmp.file("alone" + std::to_string(k));
+    std::filesystem::create_directories(alone);
+    ASSERT_EQ(testsupport::run_program(kBin + "dresk",
+                                       {tmp.file("in" + std::to_string(k) + ".gco"), alone + "/shared.prt"},
+                                       testsupport::scratch_environment(alone), alone)
+                  .exit_code,
+              0);
+    wholes.push_back(part_lines(alone + "/shared.prt"));
+    ASSERT_FALSE(wholes.back().empty());
+    std::filesystem::remove_all(alone);
   }
+  for (int k = 1; k < 6; ++k) ASSERT_NE(wholes[k], wholes[k - 1]);
+  const auto before = testsupport::folder_names(tmp.path);
   for (int round = 0; round < 3; ++round) {
     std::vector<pid_t> kids;
     for (int k = 0; k < 6; ++k) {
@@ -565,20 +675,21 @@ TEST(BadInputRuns, SixRunsAtOnceLeaveOneWholePart) {
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    std::vector<nxk_prt_record> recs;
-    std::string fault;
-    ASSERT_EQ(nxk_read_part_file(tmp.file("shared.prt").c_str(), &recs, &fault), 0) << fault;
-    int points = 0;
-    for (const auto& r : recs) points += r.kind == "O" && r.fields.size() > 1 && r.fields[1] == "2";
-    EXPECT_GE(points, 1);
-    EXPECT_LE(points, 6);
+    const std::vector<std::string> left = part_lines(tmp.file("shared.prt"));
+    int matches = 0;
+    for (const auto& whole : wholes) matches += left == whole;
+    EXPECT_EQ(matches, 1) << testing::PrintToString(left);
     for (int k = 0; k < 6; ++k) {
       const auto lines = read_lines(tmp.file("log" + std::to_string(k) + "/qv_confirm1"));
       ASSERT_EQ(lines.size(), static_cast<size_t>(round + 1));
       EXPECT_EQ(lines.back(), "0," + tmp.file("shared.prt"));
     }
-    for (const std::string& n : testsupport::folder_names(tmp.path))
-      EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+    // The inputs, the part, the log folders: nothing else.
+    std::vector<std::string> expected = before;
+    expected.push_back("shared.prt");
+    for (int k = 0; k < 6; ++k) expected.push_back("log" + std::to_string(k));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(testsupport::folder_names(tmp.path), expected);
   }
 }
 

@@ -43,6 +43,8 @@ int report_uf_error(const char* routine, int status) {
   char message[NXK_TEXT_BUFSIZE];
   if (UF_get_fail_message(status, message) == 0)
     progress_error("ERROR : %s - %s\n", routine ? routine : "", message);
+  else  // a code NX has no text for is still an error the log names
+    progress_error("ERROR : %s - NX error code %d\n", routine ? routine : "", status);
   return status;
 }
 

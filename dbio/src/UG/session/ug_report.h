@@ -4,8 +4,9 @@
 
 #include "platform/nxopen/uf_types.h"
 
-// One error line "ERROR : <routine> - <NX's message>" for a non-zero status; nothing for 0
-// or for a status NX has no message for. Changes no run state. Returns the status.
+// One error line "ERROR : <routine> - <NX's message>" for a non-zero status, or "ERROR :
+// <routine> - NX error code <status>" when NX has no message for it; nothing for 0. Changes
+// no run state. Returns the status.
 int report_uf_error(const char* routine, int status);
 
 // NX's message for a failed status in buf, or "Unable to obtain UF error message"; buf.

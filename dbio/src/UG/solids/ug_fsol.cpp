@@ -126,8 +126,16 @@ int add_triangles(const int32_t* v, int n, const double* points, const double* n
   return last;
 }
 
-// Adjacencies rebuilt and the model finished; failures reported.
-void finish_model(tag_t model) {
+// Adjacencies rebuilt and the model finished; failures reported. False, with the model
+// deleted, when it holds no facet: a solid left empty is lost, not written.
+bool finish_model(tag_t model) {
+  int facets = 0;
+  if (UF_FACET_ask_n_facets_in_model(model, &facets) == 0 && facets == 0) {
+    progress_error("Error facetted solid gave no facets in Unigraphics\n");
+    run_status.write_status = 1;
+    UF_OBJ_delete_object(model);
+    return false;
+  }
   if (const int s = UF_FACET_rebuild_adjacencies(model)) {
     progress_error("Error rebuilding facet adjacencies in Unigraphics\n");
     nx_error(s);
@@ -138,6 +146,7 @@ void finish_model(tag_t model) {
     nx_error(s);
     run_status.write_status = 1;
   }
+  return true;
 }
 
 // The display part's new facet model, or 0 (reported, write status set).
@@ -283,7 +292,7 @@ int wr_fsol_ug(gco_block* block, int gco_id, tag_t* tag) {
       added_lines(b, id);
     }
   }
-  finish_model(model);
+  if (!finish_model(model)) return -1;
   *tag = model;
   return 0;
 }
@@ -353,7 +362,7 @@ int wr_fsol2_ug(gco_block* block, int gco_id, tag_t* tag) {
       }
     }
   }
-  finish_model(model);
+  if (!finish_model(model)) return -1;
   *tag = model;
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "dbio/src/UG/solids/ug_open_solid.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/child_process.h"
+#include "framework/file_utils.h"
 #include "framework/options.h"
 #include "framework/output_temporaries.h"
 #include "framework/run_log.h"
@@ -193,8 +194,10 @@ std::string piece_name(const std::string& base, int piece, const char* tail) {
 int make_base_name(std::string* base) {
   std::string dir = env_set("QVC_TEMP_DIR") ? env_set("QVC_TEMP_DIR") : "/tmp";
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-  // What a run killed outright left half-written under its base names goes first.
-  remove_stale_prefixed_outputs(dir, "qvcug");
+  // What a run killed outright left under its base names goes first, unless this run keeps
+  // its solid files for a look (then it removes no other run's either).
+  if (!std::getenv("QVC_NO_DEL_PS_FILES") && !std::getenv("QVC_RETAIN_GCO") && !std::getenv("DEBUG_FIX_SOLID"))
+    remove_stale_prefixed_outputs(dir, "qvcug");
   static std::mt19937 gen(std::random_device{}());
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -720,6 +723,9 @@ int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
     for (const std::string& a : args) progress_blank(" %s", a.c_str());
     progress_blank("\n");
 
+    // kestrow's own temporaries go with it when a termination kills it.
+    hold_child_temporaries(get_temp_dir_path(), "rollback_");
+    hold_child_temporaries(get_temp_dir_path(), "tstmp");
     int code = 0;
     if (spawn_and_wait(args, &code) != 0) {
       run_status.write_status = 1;

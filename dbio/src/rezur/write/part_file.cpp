@@ -554,7 +554,8 @@ int c4x_close_part(c4x_part** part, gco_block* block, int count) {
 
 int c4x_write_attr_file(const std::string& path) {
   // Truncated: an older, longer file would otherwise keep its tail.
-  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+  // Read and write as _pd and _fd are, less what the umask takes.
+  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) {
     screen_message("Error opening file %s for write\n", path.c_str());
     return -1;

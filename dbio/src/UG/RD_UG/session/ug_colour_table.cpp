@@ -45,8 +45,10 @@ int pack_ug_rgb(const double rgb[3]) {
 
 int get_default_object_colours(int* object_colour, int* creation_colour) {
   char* value = nullptr;
-  if (report_uf_error("UF_get_customer_default",
-                      UF_get_customer_default("UG_objectColor", 0, &value)) == 0 && value) {
+  // A default the site never set is no error: the part's own colours stand.
+  const int ds = UF_get_customer_default("UG_objectColor", 0, &value);
+  if (ds != NXK_DEFAULT_UNSET) report_uf_error("UF_get_customer_default", ds);
+  if (ds == 0 && value) {
     progress_info("INFO: Default object colour is '%s'\n", value);
     if (all_digits(value)) {
       *object_colour = std::atoi(value);

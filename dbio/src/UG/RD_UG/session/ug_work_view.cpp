@@ -117,8 +117,10 @@ int get_view_fitting_option(int* value) {
     progress_blank("%s", v == 0 ? " 'Fit'\n" : v == 1 ? " 'Current'\n" : " 'Saved'\n");
     *value = v;
     char* text = nullptr;
-    if (report_uf_error("UF_get_customer_default",
-                        UF_get_customer_default("UG_viewFittingOption", 0, &text)) == 0 && text)
+    // A default the site never set is no error.
+    const int ds = UF_get_customer_default("UG_viewFittingOption", 0, &text);
+    if (ds != NXK_DEFAULT_UNSET) report_uf_error("UF_get_customer_default", ds);
+    if (ds == 0 && text)
       progress_info("INFO : Default view fitting option = %s\n", text);
     UF_free(text);
     session->UndoLastNVisibleMarks(1);

@@ -26,11 +26,17 @@ struct ug_report : ug_fixture {
   }
 };
 
-TEST_F(ug_report, uf_error_writes_only_statuses_with_text) {
+// A failed status is always named: by NX's text, or by its code when NX has none.
+TEST_F(ug_report, uf_error_names_every_failed_status) {
   start();
   EXPECT_EQ(report_uf_error("UF_PART_save", 0), 0);
-  EXPECT_EQ(report_uf_error("UF_PART_save", NXK_ERR_NO_TEXT), NXK_ERR_NO_TEXT);
   EXPECT_EQ(log(), "");
+  EXPECT_EQ(report_uf_error("UF_PART_save", 123456), 123456);
+  EXPECT_EQ(log(), "ERROR : UF_PART_save - NX error code 123456\n");
+}
+
+TEST_F(ug_report, uf_error_gives_nx_text) {
+  start();
   EXPECT_EQ(report_uf_error("UF_PART_open", NXK_ERR_NO_FILE), NXK_ERR_NO_FILE);
   EXPECT_EQ(log(), "ERROR : UF_PART_open - File not found\n");
 }

@@ -170,6 +170,23 @@ TEST_F(ug_fsol, a_facet_outside_its_points_is_refused_not_read) {
   EXPECT_EQ(model_facets().size(), 1u);
 }
 
+// A solid read with no facet (what a garbled record leaves) makes no empty facet model:
+// it is reported lost.
+TEST_F(ug_fsol, a_solid_that_gives_no_facet_is_lost_not_written_empty) {
+  gco::fsol* f = create_fsol(2851, 3, 0);
+  for (int i = 0; i < 9; ++i) f->points[i] = i;
+  const int id = b.add(GCO_FSOL, f);
+  tag_t tag = 0;
+  EXPECT_EQ(wr_fsol_ug(&b.block, id, &tag), -1);
+  EXPECT_EQ(tag, 0);
+  EXPECT_TRUE(logged("Error facetted solid gave no facets in Unigraphics\n")) << log();
+  EXPECT_EQ(run_status.write_status, 1);
+  std::vector<nxk_prt_record> records;
+  EXPECT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(read_prt(path("m.prt"), &records), 0);
+  EXPECT_TRUE(prt_payloads(records, "FACETS").empty());
+}
+
 TEST_F(ug_fsol, second_form_facets_by_face_group) {
   // Facet 0: a fan polygon of 150 vertices on a circle; facet 1: a strip of 4.
   const int n = 150;

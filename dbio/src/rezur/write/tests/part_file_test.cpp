@@ -291,4 +291,15 @@ TEST_P(FdFile, AttrFileIsTruncatedToItsFiftySixBytes) {
   EXPECT_EQ(c4x_write_attr_file(dir.file("no/such/_pd.attr")), -1);
 }
 
+// A new _pd.attr is readable as _pd and _fd are: 0644 less the user's umask.
+TEST_P(FdFile, AttrFileFollowsTheUmask) {
+  const mode_t kept = ::umask(022);
+  const std::string path = dir.file("new_pd.attr");
+  ASSERT_EQ(c4x_write_attr_file(path), 0);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  ::umask(kept);
+}
+
 }  // namespace
