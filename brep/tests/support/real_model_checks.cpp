@@ -380,6 +380,15 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
         return best;
       }
       sides = least_chain(start, end, banned).first;
+      if (sides.empty()) {
+        // No chain between them: a mesh may drop the side of an edge shorter than its
+        // tolerance (ends closer than the mesh's weld, or a side of two faces). The two
+        // points stand for the polyline; the edge's samples still have to lie within
+        // `near` of one of them, which a longer edge's middle does not.
+        for (const int n : {start, end})
+          best.push_back({nodes[static_cast<std::size_t>(n)], nodes[static_cast<std::size_t>(n)]});
+        return best;
+      }
     } else {
       double least = 1e300;
       // The nodes nearest the curve's middle, however far (a fine mesh's points along the

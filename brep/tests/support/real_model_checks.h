@@ -70,7 +70,9 @@ struct edge_gap {
 };
 
 // The two faces' polylines along edge e (borders a and b of the faces on either side, facet
-// tolerance tol) and how far apart they lie; no polyline along the edge gives 1e300.
+// tolerance tol) and how far apart they lie; no polyline along the edge gives 1e300. Where
+// a face's border has points near both vertices but no chain between them, those two points
+// stand for its polyline (a mesh may drop an edge shorter than the tolerance).
 edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const polyline_sides& b,
                           double tol);
 
