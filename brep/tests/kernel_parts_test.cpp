@@ -759,6 +759,43 @@ TopoDS_Shape filleted_hole_grid(int n, double spacing, double radius, double fil
   return mk.IsDone() ? mk.Shape() : TopoDS_Shape();
 }
 
+// A plate spacing n x spacing n x 4 minus an n x n grid of through holes of the radius.
+TopoDS_Shape hole_grid_plate(int n, double spacing, double radius) {
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeBox(spacing * n, spacing * n, 4).Shape());
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(spacing * (i + 0.5), spacing * (j + 0.5), -1), gp_Dir(0, 0, 1)),
+                                            radius, 6).Shape());
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tools);
+  cut.Build();
+  return cut.IsDone() ? cut.Shape() : TopoDS_Shape();
+}
+
+// Plates with 10 x 10 and 20 x 20 round holes of radius 2 at a spacing of 10: their plane
+// faces took two boundary points of one hole and one of the next hole along a 45-degree row
+// as a triangle (their snapped uv had area, their places none), 2n - 3 facets without area
+// at 1e-2 of the size, one per diagonal row.
+TEST(KernelParts, HoleGridPlatesHaveNoFacetWithoutArea) {
+  for (const int n : {10, 20}) {
+    const TopoDS_Shape shape = hole_grid_plate(n, 10, 2.0);
+    ASSERT_FALSE(shape.IsNull());
+    for (const double rel : {1e-2, 5e-3, 3e-3, 2e-3, 1e-3}) {
+      SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(n) + " holes at " + std::to_string(rel));
+      freshrun::reset_run();
+      realmodels::facet_figures r;
+      r.facet_rel = rel;
+      std::string why;
+      ASSERT_EQ(realmodels::check_facetting(shape, "hole grid", &r, &why), 0) << why;
+      EXPECT_EQ(r.facetted, r.faces);
+      EXPECT_EQ(r.zero_area_facets, 0);
+      EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+    }
+  }
+}
+
 // A curved slot plate: between arcs of radius 50 and 40 about 80 and 64 long, joined at
 // each end by a line, each arc meeting its line through an edge `tiny` long (a line at a
 // slant), extruded 10: its two plane faces hold four edges about 1.5e-4 of the size long.
