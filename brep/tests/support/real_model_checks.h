@@ -30,7 +30,9 @@ struct uv_figures {
 struct facet_figures {
   bool measure_deviation = false;  // in: measure the deviation (costs a projection a point)
   double facet_rel = 1e-3;         // in: facet tolerance relative to the model's size
-  int faces = 0, facetted = 0;
+  // faces: those checked; a face of an invalid model that the library gives no area is
+  // named in the log and counted in no_area_faces only.
+  int faces = 0, facetted = 0, no_area_faces = 0;
   int status_before = 0, faults_before = 0, status_after = 0, faults_after = 0;
   std::string first_fault;  // first topology fault line, before or after validation
   int solids = 0, validated = 0;
