@@ -884,25 +884,33 @@ TopoDS_Shape hole_grid_plate(int n, double spacing, double radius) {
 
 // Plates with 10 x 10 and 20 x 20 round holes of radius 2 at a spacing of 10: their plane
 // faces took two boundary points of one hole and one of the next hole along a 45-degree row
-// as a triangle (their snapped uv had area, their places none), 2n - 3 facets without area
-// at 1e-2 of the size, one per diagonal row.
-TEST(KernelParts, HoleGridPlatesHaveNoFacetWithoutArea) {
-  for (const int n : {10, 20}) {
-    const TopoDS_Shape shape = hole_grid_plate(n, 10, 2.0);
-    ASSERT_FALSE(shape.IsNull());
-    for (const double rel : {1e-2, 5e-3, 3e-3, 2e-3, 1e-3}) {
-      SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(n) + " holes at " + std::to_string(rel));
-      freshrun::reset_run();
-      realmodels::facet_figures r;
-      r.facet_rel = rel;
-      std::string why;
-      ASSERT_EQ(realmodels::check_facetting(shape, "hole grid", &r, &why), 0) << why;
-      EXPECT_EQ(r.facetted, r.faces);
-      EXPECT_EQ(r.zero_area_facets, 0);
-      EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
-    }
+// as a triangle (their snapped uv had area, their places none): 2n - 3 facets without area,
+// one per diagonal row (17 on 10 x 10 at 1e-2 of the size, 37 on 20 x 20 at three of these
+// tolerances).
+class HoleGridPlates : public ::testing::TestWithParam<int> {};
+
+TEST_P(HoleGridPlates, HaveNoFacetWithoutArea) {
+  const int n = GetParam();
+  const TopoDS_Shape shape = hole_grid_plate(n, 10, 2.0);
+  ASSERT_FALSE(shape.IsNull());
+  for (const double rel : {1e-2, 5e-3, 3e-3, 2e-3, 1e-3}) {
+    SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(n) + " holes at " + std::to_string(rel));
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(shape, "hole grid", &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, r.faces);
+    EXPECT_EQ(r.zero_area_facets, 0);
+    EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
   }
 }
+
+// One case each, so that the two run side by side.
+INSTANTIATE_TEST_SUITE_P(KernelParts, HoleGridPlates, ::testing::Values(10, 20),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::to_string(i.param) + "x" + std::to_string(i.param);
+                         });
 
 // A curved slot plate: between arcs of radius 50 and 40 about 80 and 64 long, joined at
 // each end by a line, each arc meeting its line through an edge `tiny` long (a line at a
