@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <new>
 #include <utility>
 #include <vector>
@@ -532,7 +533,17 @@ int flip_flat_triangles(face_facet_data* d) {
     }
     return longest > 0.0 && area <= 1e-12 * longest ? mid : -1;
   };
-  std::vector<std::pair<std::pair<int, int>, int>> sides;  // (from, to) -> facet
+  std::map<std::pair<int, int>, int> sides;  // (from, to) -> facet, made at the first flat one
+  auto add_sides = [&](const facet& F, int f) {
+    for (int k = 0; k < 3; ++k) sides[{F.loops[1 + k], F.loops[1 + (k + 1) % 3]}] = f;
+  };
+  auto drop_sides = [&](const facet& F, int f) {
+    for (int k = 0; k < 3; ++k) {
+      const auto it = sides.find({F.loops[1 + k], F.loops[1 + (k + 1) % 3]});
+      if (it != sides.end() && it->second == f) sides.erase(it);
+    }
+  };
+  bool indexed = false;
   int flipped = 0;
   for (int t = 0; t < d->nfacets; ++t) {
     facet& T = d->facets[static_cast<std::size_t>(t)];
@@ -540,18 +551,15 @@ int flip_flat_triangles(face_facet_data* d) {
     const int m = flat_middle(T);
     if (m < 0) continue;
     const int B = T.loops[1 + m], C = T.loops[1 + (m + 1) % 3], A = T.loops[1 + (m + 2) % 3];
-    if (sides.empty()) {
-      for (int f = 0; f < d->nfacets; ++f) {
-        const facet& F = d->facets[static_cast<std::size_t>(f)];
-        if (!is_tri(F)) continue;
-        for (int k = 0; k < 3; ++k) sides.push_back({{F.loops[1 + k], F.loops[1 + (k + 1) % 3]}, f});
-      }
-      std::sort(sides.begin(), sides.end());
-    }
+    if (!indexed)
+      for (int f = 0; f < d->nfacets; ++f)
+        if (is_tri(d->facets[static_cast<std::size_t>(f)])) add_sides(d->facets[static_cast<std::size_t>(f)], f);
+    indexed = true;
     // T runs A -> B -> C; the triangle across C -> A runs A -> C.
-    const auto at = std::lower_bound(sides.begin(), sides.end(), std::make_pair(std::make_pair(A, C), -1));
-    if (at == sides.end() || at->first != std::make_pair(A, C) || at->second == t) continue;
-    facet& N = d->facets[static_cast<std::size_t>(at->second)];
+    const auto at = sides.find({A, C});
+    if (at == sides.end() || at->second == t) continue;
+    const int nt = at->second;
+    facet& N = d->facets[static_cast<std::size_t>(nt)];
     if (!is_tri(N)) continue;
     int kA = 0;
     while (kA < 3 && N.loops[1 + kA] != A) ++kA;
@@ -575,19 +583,20 @@ int flip_flat_triangles(face_facet_data* d) {
         }
       return false;
     };
-    const bool normals = T.vertex_normals.size() >= 9 && N.vertex_normals.size() >= 9;
-    double nA[3], nB[3], nC[3], nX[3];
-    if (normals) {
-      normal_of(N, A, nA), normal_of(T, B, nB), normal_of(N, C, nC), normal_of(N, X, nX);
-    }
+    double nA[3] = {0, 0, 0}, nB[3] = {0, 0, 0}, nC[3] = {0, 0, 0}, nX[3] = {0, 0, 0};
+    const bool normals = normal_of(N, A, nA) && normal_of(T, B, nB) && normal_of(N, C, nC) &&
+                         normal_of(N, X, nX);
+    drop_sides(T, t);
+    drop_sides(N, nt);
     T.loops = {3, A, B, X};
     N.loops = {3, B, C, X};
+    add_sides(T, t);
+    add_sides(N, nt);
     std::copy(N.normal, N.normal + 3, T.normal);
     if (normals) {
       T.vertex_normals = {nA[0], nA[1], nA[2], nB[0], nB[1], nB[2], nX[0], nX[1], nX[2]};
       N.vertex_normals = {nB[0], nB[1], nB[2], nC[0], nC[1], nC[2], nX[0], nX[1], nX[2]};
     }
-    sides.clear();  // made again for the next flat triangle
     ++flipped;
   }
   return flipped;
