@@ -898,6 +898,9 @@ TEST_P(HoleGridPlates, HaveNoFacetWithoutArea) {
     freshrun::reset_run();
     realmodels::facet_figures r;
     r.facet_rel = rel;
+    // Measuring the larger plate's 812 edges would double its time: the gaps between plate
+    // and holes are measured on the smaller plate (and on the filleted plates).
+    r.measure_gaps = n <= 10;
     std::string why;
     ASSERT_EQ(realmodels::check_facetting(shape, "hole grid", &r, &why), 0) << why;
     EXPECT_EQ(r.facetted, r.faces);

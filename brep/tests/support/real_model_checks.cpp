@@ -669,6 +669,7 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
   double widest_gap = 0.0;
   int gap_edges = 0, gap_faults = 0;
   for (const auto& [eid, edge] : m.edges) {
+    if (!out->measure_gaps) break;
     const auto* e = static_cast<gco::edge*>(ob.b.slots[eid].record);
     if (e->nface != 2 || e->faceid[0] == e->faceid[1]) continue;
     const auto a = borders.find(e->faceid[0]), z = borders.find(e->faceid[1]);

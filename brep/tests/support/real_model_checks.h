@@ -29,6 +29,7 @@ struct uv_figures {
 
 struct facet_figures {
   bool measure_deviation = false;  // in: measure the deviation (costs a projection a point)
+  bool measure_gaps = true;        // in: measure the mesh gaps along every shared edge
   double facet_rel = 1e-3;         // in: facet tolerance relative to the model's size
   // faces: those checked; a face of an invalid model that the library gives no area is
   // named in the log and counted in no_area_faces only.
