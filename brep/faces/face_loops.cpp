@@ -61,7 +61,8 @@ int loop_start(const gco::face* f, int loop) {
 
 // Whether the uv line from (eu, ev) to (su, sv) runs along a side of the surface's box (both
 // ends within 0.001 of it) that is one point: samples along the whole side within 0.001 per
-// coordinate of the first, the match used for poles.
+// coordinate of the first, the match used for poles, or within a thousandth of the
+// surface's extent (a pole that the model's own accuracy spreads wider on a small part).
 bool collapsed_along(gco_block* block, int surface_id, double eu, double ev, double su,
                      double sv) {
   int cu = 0, cv = 0;
@@ -70,6 +71,23 @@ bool collapsed_along(gco_block* block, int surface_id, double eu, double ev, dou
   auto near = [](double a, double b, double side) {
     return std::fabs(a - side) < 0.001 && std::fabs(b - side) < 0.001;
   };
+  double reach = 0.001;
+  {
+    constexpr int m = 5;
+    double uv[2 * m * m], p[3 * m * m];
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < m; ++j) {
+        uv[2 * (m * i + j)] = box[0] + (box[2] - box[0]) * i / (m - 1);
+        uv[2 * (m * i + j) + 1] = box[1] + (box[3] - box[1]) * j / (m - 1);
+      }
+    if (eval_surface_points(block, surface_id, m * m, uv, p) == 0) {
+      double lo[3] = {p[0], p[1], p[2]}, hi[3] = {p[0], p[1], p[2]};
+      for (int k = 1; k < m * m; ++k)
+        for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], p[3 * k + c]), hi[c] = std::max(hi[c], p[3 * k + c]);
+      const double extent = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+      if (std::isfinite(extent)) reach = std::max(reach, 1e-3 * extent);
+    }
+  }
   constexpr int n = 17;
   for (int side = 0; side < 4; ++side) {
     const bool along_v = side == 0 || side == 2;  // u fixed at box[side]
@@ -84,7 +102,7 @@ bool collapsed_along(gco_block* block, int surface_id, double eu, double ev, dou
     bool one = true;
     for (int k = 1; k < n && one; ++k)
       for (int j = 0; j < 3; ++j)
-        if (!(std::fabs(p[3 * k + j] - p[j]) < 0.001)) one = false;
+        if (!(std::fabs(p[3 * k + j] - p[j]) < reach)) one = false;
     if (one) return true;
   }
   return false;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <new>
 #include <utility>
 #include <vector>
@@ -498,6 +499,109 @@ std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundar
   return out;
 }
 
+// Triangles whose three points lie on one line once the snapped boundary points are
+// back where they belong (two points of one hole's boundary and one of the next hole along a
+// row of holes at 45 degrees): each is flipped with the triangle across its longest side, so
+// that its middle point joins that triangle's far corner. The two new triangles take their
+// points' normals from the old ones. Returns how many were flipped.
+int flip_flat_triangles(face_facet_data* d) {
+  auto uv = [&](int i) { return &d->uv[2 * static_cast<std::size_t>(i)]; };
+  auto is_tri = [&](const facet& f) {
+    if (f.nloops != 1 || f.loops.size() < 4 || f.loops[0] != 3) return false;
+    for (int k = 1; k <= 3; ++k)
+      if (f.loops[k] < 0 || f.loops[k] >= d->npts) return false;
+    return true;
+  };
+  auto xyz = [&](int i) { return &d->points[3 * static_cast<std::size_t>(i)]; };
+  // The loop place (0..2) of the middle point of a triangle without area in space, or -1.
+  auto flat_middle = [&](const facet& f) {
+    const double* a = xyz(f.loops[1]);
+    const double* b = xyz(f.loops[2]);
+    const double* c = xyz(f.loops[3]);
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double area = std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                   u[0] * w[1] - u[1] * w[0]);
+    double longest = 0.0;
+    int mid = -1;
+    for (int k = 0; k < 3; ++k) {
+      const double* p = xyz(f.loops[1 + (k + 1) % 3]);
+      const double* q = xyz(f.loops[1 + (k + 2) % 3]);
+      const double s2 = (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                        (p[2] - q[2]) * (p[2] - q[2]);
+      if (s2 > longest) longest = s2, mid = k;
+    }
+    return longest > 0.0 && area <= 1e-12 * longest ? mid : -1;
+  };
+  std::map<std::pair<int, int>, int> sides;  // (from, to) -> facet, made at the first flat one
+  auto add_sides = [&](const facet& F, int f) {
+    for (int k = 0; k < 3; ++k) sides[{F.loops[1 + k], F.loops[1 + (k + 1) % 3]}] = f;
+  };
+  auto drop_sides = [&](const facet& F, int f) {
+    for (int k = 0; k < 3; ++k) {
+      const auto it = sides.find({F.loops[1 + k], F.loops[1 + (k + 1) % 3]});
+      if (it != sides.end() && it->second == f) sides.erase(it);
+    }
+  };
+  bool indexed = false;
+  int flipped = 0;
+  for (int t = 0; t < d->nfacets; ++t) {
+    facet& T = d->facets[static_cast<std::size_t>(t)];
+    if (!is_tri(T)) continue;
+    const int m = flat_middle(T);
+    if (m < 0) continue;
+    const int B = T.loops[1 + m], C = T.loops[1 + (m + 1) % 3], A = T.loops[1 + (m + 2) % 3];
+    if (!indexed)
+      for (int f = 0; f < d->nfacets; ++f)
+        if (is_tri(d->facets[static_cast<std::size_t>(f)])) add_sides(d->facets[static_cast<std::size_t>(f)], f);
+    indexed = true;
+    // T runs A -> B -> C; the triangle across C -> A runs A -> C.
+    const auto at = sides.find({A, C});
+    if (at == sides.end() || at->second == t) continue;
+    const int nt = at->second;
+    facet& N = d->facets[static_cast<std::size_t>(nt)];
+    if (!is_tri(N)) continue;
+    int kA = 0;
+    while (kA < 3 && N.loops[1 + kA] != A) ++kA;
+    if (kA == 3 || N.loops[1 + (kA + 1) % 3] != C) continue;
+    const int X = N.loops[1 + (kA + 2) % 3];
+    // Both new triangles must turn as the face does.
+    auto turn = [&](int p, int q, int r) {
+      const double* a = uv(p);
+      const double* b = uv(q);
+      const double* c = uv(r);
+      return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    };
+    const double sense = turn(A, C, X);
+    if (!(turn(A, B, X) * sense > 0.0 && turn(B, C, X) * sense > 0.0)) continue;
+    auto normal_of = [&](const facet& F, int id, double* out) {
+      if (F.vertex_normals.size() < 9) return false;
+      for (int k = 0; k < 3; ++k)
+        if (F.loops[1 + k] == id) {
+          std::copy(&F.vertex_normals[3 * k], &F.vertex_normals[3 * k] + 3, out);
+          return true;
+        }
+      return false;
+    };
+    double nA[3] = {0, 0, 0}, nB[3] = {0, 0, 0}, nC[3] = {0, 0, 0}, nX[3] = {0, 0, 0};
+    const bool normals = normal_of(N, A, nA) && normal_of(T, B, nB) && normal_of(N, C, nC) &&
+                         normal_of(N, X, nX);
+    drop_sides(T, t);
+    drop_sides(N, nt);
+    T.loops = {3, A, B, X};
+    N.loops = {3, B, C, X};
+    add_sides(T, t);
+    add_sides(N, nt);
+    std::copy(N.normal, N.normal + 3, T.normal);
+    if (normals) {
+      T.vertex_normals = {nA[0], nA[1], nA[2], nB[0], nB[1], nB[2], nX[0], nX[1], nX[2]};
+      N.vertex_normals = {nB[0], nB[1], nB[2], nC[0], nC[1], nC[2], nX[0], nX[1], nX[2]};
+    }
+    ++flipped;
+  }
+  return flipped;
+}
+
 // After the boundary points are put back onto their edges, two catids of one corner (a
 // corner snapped onto a grid line and a crossing at that line's end, say) can land on one
 // position: the triangle between them has no area, and the border along the edge there
@@ -739,6 +843,7 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
   }
   project_boundary_onto_edges(block, f, edges, w.poly, w.lists, out);
   if (result != -1) merge_collapsed_corners(out, 1e-9 * tol, block, f.surface, 0.01 * tol);
+  if (result != -1) flip_flat_triangles(out);
   return free_face_facet_work(result, grid_made, &f, &w);
 }
 

@@ -25,6 +25,10 @@
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <Geom2d_Line.hxx>
+#include <gp_Dir2d.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_Wire.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
@@ -681,6 +685,110 @@ TEST(KernelParts, PlaneCapsBorderFollowsItsSplineEdge) {
   EXPECT_EQ(r.zero_area_facets, 0);
 }
 
+// The patch of degenerate_patch scaled by side with its collapsed side v = 0 spread by
+// spread (between neighbouring control points), bounded by the side u = 0, the side v = 1
+// and the side u = 1 (variant 0: v = 1 in two edges; 1: u = 0 in two), with one vertex at
+// the pole and its degenerate edge.
+TopoDS_Shape degenerate_patch_of_four_edges(double side, int variant, double spread) {
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j) {
+      const double x = side * (i - 1) / 3.0, y = side * (j - 1) / 3.0;
+      poles.SetValue(i, j, j == 1 ? gp_Pnt(0.5 * side + (i - 2.5) * spread, 0, 0)
+                                  : gp_Pnt(0.5 * side + (x - 0.5 * side) * y / side, y, 0.15 * side * std::sin((x + y) / side)));
+    }
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0), knots.SetValue(2, 1.0);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(4);
+  Handle(Geom_Surface) S = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  // The pole: one vertex wide enough for the side's spread.
+  BRep_Builder bb;
+  TopoDS_Vertex pole, c0, c1;
+  bb.MakeVertex(pole, S->Value(0.5, 0.0), std::max(1e-7, 4.0 * spread));
+  bb.MakeVertex(c0, S->Value(0.0, 1.0), 1e-7);
+  bb.MakeVertex(c1, S->Value(1.0, 1.0), 1e-7);
+  TopoDS_Vertex mid;
+  bb.MakeVertex(mid, variant == 0 ? S->Value(0.5, 1.0) : S->Value(0.0, 0.5), 1e-7);
+  auto iso_edge = [&](bool u_iso, double at, double a, double b, const TopoDS_Vertex& va,
+                      const TopoDS_Vertex& vb) {
+    Handle(Geom_Curve) c = u_iso ? S->UIso(at) : S->VIso(at);
+    TopoDS_Edge e = BRepBuilderAPI_MakeEdge(c, va, vb, a, b).Edge();
+    bb.UpdateEdge(e, std::max(1e-7, 4.0 * spread));  // its end at the pole is that far off
+    return e;
+  };
+  TopoDS_Face F;
+  bb.MakeFace(F, S, 1e-7);
+  TopoDS_Wire W;
+  bb.MakeWire(W);
+  // From the pole up the side u = 0, along v = 1 and down u = 1 to the pole again, one of
+  // the three sides in two edges; then the pole's degenerate edge, with no 3D curve.
+  if (variant == 1) {
+    bb.Add(W, iso_edge(true, 0.0, 0.0, 0.5, pole, mid));
+    bb.Add(W, iso_edge(true, 0.0, 0.5, 1.0, mid, c0));
+  } else {
+    bb.Add(W, iso_edge(true, 0.0, 0.0, 1.0, pole, c0));
+  }
+  if (variant == 0) {
+    bb.Add(W, iso_edge(false, 1.0, 0.0, 0.5, c0, mid));
+    bb.Add(W, iso_edge(false, 1.0, 0.5, 1.0, mid, c1));
+  } else {
+    bb.Add(W, iso_edge(false, 1.0, 0.0, 1.0, c0, c1));
+  }
+  bb.Add(W, TopoDS::Edge(iso_edge(true, 1.0, 0.0, 1.0, pole, c1).Reversed()));
+  TopoDS_Edge D;
+  bb.MakeEdge(D);
+  bb.UpdateEdge(D, new Geom2d_Line(gp_Pnt2d(1.0, 0.0), gp_Dir2d(-1, 0)), F, 1e-7);
+  bb.Degenerated(D, true);
+  bb.Add(D, pole.Oriented(TopAbs_FORWARD));
+  bb.Add(D, pole.Oriented(TopAbs_REVERSED));
+  bb.Range(D, 0.0, 1.0);
+  bb.Add(W, D);
+  bb.Add(F, W.Reversed());
+  BRepLib::BuildCurves3d(F);
+  ShapeFix_Face fix(F);
+  fix.Perform();
+  return fix.Face();
+}
+
+// A patch whose side v = 0 is a pole spread by the model's accuracy (its control points
+// 1.5e-3 apart on a patch 1.5 across), bounded by four edges (one of its three sides in two)
+// and the pole's degenerate edge, which has no 3D curve: the pole was taken as a point only
+// within 0.001, so the degenerate use got no uv curve ("Error in generation of face %d
+// degenerate edge data"), the face no uv curves and no facets.
+TEST(KernelParts, PatchWithASpreadPoleAndFourEdgesGetsItsBoundary) {
+  for (const int variant : {0, 1}) {
+    SCOPED_TRACE("variant " + std::to_string(variant));
+    const TopoDS_Shape shape = degenerate_patch_of_four_edges(1.5, variant, 5e-4);
+    int edges = 0, degenerated = 0;
+    for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+      ++edges;
+      if (BRep_Tool::Degenerated(TopoDS::Edge(ex.Current()))) ++degenerated;
+    }
+    ASSERT_EQ(edges, 5);
+    ASSERT_EQ(degenerated, 1);
+    ASSERT_TRUE(occtbrep::occt_valid(shape));
+    freshrun::reset_run();
+    std::string why;
+    realmodels::uv_figures uv;
+    ASSERT_EQ(realmodels::check_uv_curves(shape, &uv, &why), 0) << why;
+    EXPECT_EQ(uv.made, 1);
+    EXPECT_EQ(uv.passed, 1);
+    for (const double rel : {1e-2, 1e-3}) {
+      freshrun::reset_run();
+      realmodels::facet_figures r;
+      r.facet_rel = rel;
+      r.measure_deviation = true;
+      ASSERT_EQ(realmodels::check_facetting(shape, "spread pole", &r, &why), 0) << why;
+      EXPECT_EQ(r.facetted, 1) << rel;
+      EXPECT_EQ(r.area_faults, 0) << rel;
+      EXPECT_NEAR(r.area, r.occt_area, r.area_bound) << rel;
+      EXPECT_LE(r.deviation, r.tol) << rel;
+      EXPECT_EQ(r.zero_area_facets, 0) << rel;
+    }
+  }
+}
+
 // The widest distance of a triangle side of d from the surface of F, sampled along the side
 // at 32nds (not only at its middle).
 double widest_side_sag(const TopoDS_Face& F, const face_facet_data& d) {
@@ -758,6 +866,54 @@ TopoDS_Shape filleted_hole_grid(int n, double spacing, double radius, double fil
   mk.Build();
   return mk.IsDone() ? mk.Shape() : TopoDS_Shape();
 }
+
+// A plate spacing n x spacing n x 4 minus an n x n grid of through holes of the radius.
+TopoDS_Shape hole_grid_plate(int n, double spacing, double radius) {
+  TopTools_ListOfShape args, tools;
+  args.Append(BRepPrimAPI_MakeBox(spacing * n, spacing * n, 4).Shape());
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(spacing * (i + 0.5), spacing * (j + 0.5), -1), gp_Dir(0, 0, 1)),
+                                            radius, 6).Shape());
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tools);
+  cut.Build();
+  return cut.IsDone() ? cut.Shape() : TopoDS_Shape();
+}
+
+// Plates with 10 x 10 and 20 x 20 round holes of radius 2 at a spacing of 10: their plane
+// faces took two boundary points of one hole and one of the next hole along a 45-degree row
+// as a triangle (their snapped uv had area, their places none): 2n - 3 facets without area,
+// one per diagonal row (17 on 10 x 10 at 1e-2 of the size, 37 on 20 x 20 at three of these
+// tolerances).
+class HoleGridPlates : public ::testing::TestWithParam<int> {};
+
+TEST_P(HoleGridPlates, HaveNoFacetWithoutArea) {
+  const int n = GetParam();
+  const TopoDS_Shape shape = hole_grid_plate(n, 10, 2.0);
+  ASSERT_FALSE(shape.IsNull());
+  for (const double rel : {1e-2, 5e-3, 3e-3, 2e-3, 1e-3}) {
+    SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(n) + " holes at " + std::to_string(rel));
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    // Measuring the larger plate's 812 edges would double its time: the gaps between plate
+    // and holes are measured on the smaller plate (and on the filleted plates).
+    r.measure_gaps = n <= 10;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(shape, "hole grid", &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, r.faces);
+    EXPECT_EQ(r.zero_area_facets, 0);
+    EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+  }
+}
+
+// One case each, so that the two run side by side.
+INSTANTIATE_TEST_SUITE_P(KernelParts, HoleGridPlates, ::testing::Values(10, 20),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::to_string(i.param) + "x" + std::to_string(i.param);
+                         });
 
 // A curved slot plate: between arcs of radius 50 and 40 about 80 and 64 long, joined at
 // each end by a line, each arc meeting its line through an edge `tiny` long (a line at a

@@ -7,7 +7,10 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <BRep_Builder.hxx>
+#include <Geom_Line.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pnt.hxx>
@@ -57,6 +60,22 @@ TopoDS_Edge quarter_arc(double r) {
 
 TopoDS_Edge line_edge(const gp_Pnt& a, const gp_Pnt& b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); }
 
+// A line edge from the origin along x, L long, built by hand: the library's edge maker
+// refuses ends closer than its confusion distance.
+TopoDS_Edge short_line_edge(double L) {
+  BRep_Builder bb;
+  TopoDS_Vertex v0, v1;
+  bb.MakeVertex(v0, gp_Pnt(0, 0, 0), 1e-15);
+  bb.MakeVertex(v1, gp_Pnt(L, 0, 0), 1e-15);
+  TopoDS_Edge e;
+  bb.MakeEdge(e, new Geom_Line(gp_Pnt(0, 0, 0), gp::DX()), 1e-15);
+  v1.Orientation(TopAbs_REVERSED);
+  bb.Add(e, v0);
+  bb.Add(e, v1);
+  bb.Range(e, 0.0, L);
+  return e;
+}
+
 std::string figures(const realmodels::edge_gap& g) {
   char text[96];
   std::snprintf(text, sizeof text, "gap %.3g, missed %.3g, vertex %.3g", g.gap, g.missed, g.vertex);
@@ -94,6 +113,27 @@ TEST(MeshGapCheck, EdgeShorterThanTheWeldDistanceHasItsSide) {
   const realmodels::edge_gap g = realmodels::measure_edge_gap(e, a, b, kTol);
   EXPECT_FALSE(realmodels::edge_gap_fault(g, e, kTol)) << figures(g);
   EXPECT_LT(g.gap, 1e-9) << figures(g);
+}
+
+// Edges shorter than the tolerance whose meshes have points at both vertices but no side
+// between them: 2e-13 long (the mesh welds its ends, so no side is left) and 1.46 long at a
+// tolerance of 1.6 (a mesh side leaving each vertex, none along the edge). No chain joined
+// the vertices' nodes and the check read an infinite gap.
+TEST(MeshGapCheck, EdgeShorterThanTheToleranceWithoutASideIsMet) {
+  const struct {
+    double length, tol;
+  } rows[] = {{2e-13, kTol}, {1.46, 1.6}};
+  for (const auto& r : rows) {
+    const double L = r.length;
+    const TopoDS_Edge e = short_line_edge(L);
+    polyline_sides a = chain({{-5, -5, 0}, {0, 0, 0}});
+    append(&a, chain({{L, 0, 0}, {L + 5, -5, 0}}));
+    polyline_sides b = chain({{L + 5, 5, 0}, {L, 0, 0}});
+    append(&b, chain({{0, 0, 0}, {-5, 5, 0}}));
+    const realmodels::edge_gap g = realmodels::measure_edge_gap(e, a, b, r.tol);
+    EXPECT_FALSE(realmodels::edge_gap_fault(g, e, r.tol)) << L << ": " << figures(g);
+    EXPECT_LE(g.gap, L) << L << ": " << figures(g);
+  }
 }
 
 // A strip 0.05 wide outside a quarter circle of radius 10, half the tolerance: its whole
@@ -142,6 +182,12 @@ TEST(MeshGapCheck, RealGapsAreFound) {
       // Both inside the band, on either side of the edge: 0.16 apart.
       {"apart", chain({{0, -5, 0}, {0, 0, 0}, {5, -0.08, 0}, {10, 0, 0}, {10, -5, 0}}),
        chain({{10, 5, 0}, {10, 0, 0}, {5, 0.08, 0}, {0, 0, 0}, {0, 5, 0}})},
+      // The other face has points at both vertices and none along the edge between them.
+      {"no side", a, [] {
+         polyline_sides s = chain({{10, 5, 0}, {10, 0, 0}});
+         append(&s, chain({{0, 0, 0}, {0, 5, 0}}));
+         return s;
+       }()},
       // The other face stops short of the far vertex.
       {"short", a, chain({{6, 5, 0}, {6, 0, 0}, {5, 0, 0}, {0, 0, 0}, {0, 5, 0}})},
   };

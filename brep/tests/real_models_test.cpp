@@ -25,6 +25,12 @@
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pnt2d.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -885,6 +891,59 @@ TEST(OcctImportSweeps, ConeCutByASlantedCylinder) {
   ASSERT_EQ(realmodels::check_uv_curves(shape, &uv, &why), 0) << why;
   EXPECT_EQ(uv.made, uv.faces);
   EXPECT_EQ(uv.passed, uv.faces) << "worst " << uv.worst << " at tol " << uv.tol;
+}
+
+}  // namespace
+
+namespace {
+
+// A face of a sphere of radius 5 bounded by one meridian from pole to pole and back: a
+// slit, which the library finds invalid and gives no area.
+TopoDS_Shape slit_sphere_face() {
+  Handle(Geom_SphericalSurface) S = new Geom_SphericalSurface(gp_Ax3(gp::XOY()), 5.0);
+  BRep_Builder bb;
+  TopoDS_Face F;
+  bb.MakeFace(F, S, 1e-7);
+  TopoDS_Vertex south, north;
+  bb.MakeVertex(south, gp_Pnt(0, 0, -5), 1e-7);
+  bb.MakeVertex(north, gp_Pnt(0, 0, 5), 1e-7);
+  TopoDS_Edge E;
+  Handle(Geom_Curve) meridian = S->UIso(1.0);
+  bb.MakeEdge(E, meridian, 1e-7);
+  bb.Add(E, south.Oriented(TopAbs_FORWARD));
+  bb.Add(E, north.Oriented(TopAbs_REVERSED));
+  bb.Range(E, -M_PI / 2, M_PI / 2);
+  bb.UpdateEdge(E, new Geom2d_Line(gp_Pnt2d(1.0, 0.0), gp_Dir2d(0, 1)), F, 1e-7);
+  TopoDS_Wire W;
+  bb.MakeWire(W);
+  bb.Add(W, E.Oriented(TopAbs_FORWARD));
+  bb.Add(W, E.Oriented(TopAbs_REVERSED));
+  bb.Add(F, W);
+  TopoDS_Shell shell;
+  bb.MakeShell(shell);
+  bb.Add(shell, F);
+  return shell;
+}
+
+// A face the library gives no area on a model it finds invalid: neither facetted nor left
+// unfacetted by the checks, but named in the log as such.
+TEST(RealModelsCoarse, FaceTheLibraryGivesNoAreaIsNamedAndLeftOut) {
+  const TopoDS_Shape shape = slit_sphere_face();
+  ASSERT_FALSE(occtbrep::occt_valid(shape));
+  ASSERT_EQ(occtbrep::occt_area(shape), 0.0);
+  freshrun::reset_run();
+  realmodels::facet_figures r;
+  r.facet_rel = 1e-2;
+  std::string why;
+  testing::internal::CaptureStdout();
+  const int rc = realmodels::check_facetting(shape, "slit sphere", &r, &why);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(rc, 0) << why;
+  EXPECT_NE(out.find("slit sphere face "), std::string::npos) << out;
+  EXPECT_NE(out.find("no area by the library (model invalid)"), std::string::npos) << out;
+  EXPECT_EQ(r.no_area_faces, 1) << out;
+  EXPECT_EQ(r.faces, 0) << out;
+  EXPECT_EQ(r.facetted, 0) << out;
 }
 
 }  // namespace

@@ -380,6 +380,15 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
         return best;
       }
       sides = least_chain(start, end, banned).first;
+      if (sides.empty()) {
+        // No chain between them: a mesh may drop the side of an edge shorter than its
+        // tolerance (ends closer than the mesh's weld, or a side of two faces). The two
+        // points stand for the polyline; the edge's samples still have to lie within
+        // `near` of one of them, which a longer edge's middle does not.
+        for (const int n : {start, end})
+          best.push_back({nodes[static_cast<std::size_t>(n)], nodes[static_cast<std::size_t>(n)]});
+        return best;
+      }
     } else {
       double least = 1e300;
       // The nodes nearest the curve's middle, however far (a fine mesh's points along the
@@ -615,8 +624,16 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
   std::map<int, polyline_sides> borders;  // facetted faces' mesh borders
   std::map<int, std::string> kind_of;
   for (const occtimport::imported_face& F : m.faces) kind_of[F.gco_id] = F.kind;
+  int no_area = 0;
   for (const occtimport::imported_face& F : m.faces) {
     const double exact = occt_face_area(F.face);
+    if (!model_valid && !(exact > 0.0)) {
+      // Its area cannot be checked, nor can it tell whether the face should mesh.
+      ++no_area;
+      std::printf("  %s face %d (%s): no area by the library (model invalid): not checked\n",
+                  mc.file, F.gco_id, F.kind.c_str());
+      continue;
+    }
     face_facet_data d;
     int unfacetted = 0;
     const int rc = facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted);
@@ -652,6 +669,7 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
   double widest_gap = 0.0;
   int gap_edges = 0, gap_faults = 0;
   for (const auto& [eid, edge] : m.edges) {
+    if (!out->measure_gaps) break;
     const auto* e = static_cast<gco::edge*>(ob.b.slots[eid].record);
     if (e->nface != 2 || e->faceid[0] == e->faceid[1]) continue;
     const auto a = borders.find(e->faceid[0]), z = borders.find(e->faceid[1]);
@@ -695,11 +713,14 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
     std::snprintf(vol, sizeof vol, "%.6g / %.6g", volume, occt_vol);
   else if (nsolids > 0)
     std::snprintf(vol, sizeof vol, "- / %.6g", occt_vol);
+  if (no_area > 0)
+    std::printf("  %s: %d faces with no area by the library left unchecked\n", mc.file, no_area);
   std::printf("| %s | %zu | %d / %d | %d of %zu | %s | %.6g / %.6g | %d of %zu |%s\n",
               mc.file, m.faces.size(), before.faults, after.faults, validated, m.solids.size(),
-              vol, area, occt_area, facetted, m.faces.size(),
+              vol, area, occt_area, facetted, m.faces.size() - static_cast<std::size_t>(no_area),
               model_valid ? "" : " (library: model invalid)");
-  out->faces = static_cast<int>(m.faces.size()), out->facetted = facetted;
+  out->faces = static_cast<int>(m.faces.size()) - no_area, out->facetted = facetted;
+  out->no_area_faces = no_area;
   out->status_before = before.status, out->faults_before = before.faults;
   out->status_after = after.status, out->faults_after = after.faults;
   out->first_fault = before.first.empty() ? after.first : before.first;

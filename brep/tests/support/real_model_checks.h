@@ -29,8 +29,11 @@ struct uv_figures {
 
 struct facet_figures {
   bool measure_deviation = false;  // in: measure the deviation (costs a projection a point)
+  bool measure_gaps = true;        // in: measure the mesh gaps along every shared edge
   double facet_rel = 1e-3;         // in: facet tolerance relative to the model's size
-  int faces = 0, facetted = 0;
+  // faces: those checked; a face of an invalid model that the library gives no area is
+  // named in the log and counted in no_area_faces only.
+  int faces = 0, facetted = 0, no_area_faces = 0;
   int status_before = 0, faults_before = 0, status_after = 0, faults_after = 0;
   std::string first_fault;  // first topology fault line, before or after validation
   int solids = 0, validated = 0;
@@ -70,7 +73,9 @@ struct edge_gap {
 };
 
 // The two faces' polylines along edge e (borders a and b of the faces on either side, facet
-// tolerance tol) and how far apart they lie; no polyline along the edge gives 1e300.
+// tolerance tol) and how far apart they lie; no polyline along the edge gives 1e300. Where
+// a face's border has points near both vertices but no chain between them, those two points
+// stand for its polyline (a mesh may drop an edge shorter than the tolerance).
 edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const polyline_sides& b,
                           double tol);
 
