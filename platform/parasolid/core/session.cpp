@@ -314,52 +314,100 @@ std::vector<int> psk_live_tags() {
   return tags;
 }
 
+namespace {
+
+// Brings an index fed by the change feed up to date: relist(i) for every entity written
+// since it last read and for every entity new to it; a fresh index when the part of the
+// feed it needs was dropped.
+template <class Index, class Relist>
+void catch_up(Index* x, Relist relist) {
+  const size_t end = g_state.change_base + g_state.changed.size();
+  if (x->read < g_state.change_base || x->scanned > g_state.ents.size()) {
+    *x = Index{};
+    x->read = end;  // a full scan reads every entity as it is now
+  }
+  for (size_t k = x->read; k < end; ++k) {
+    const size_t i = g_state.changed[k - g_state.change_base];
+    if (i < x->scanned) relist(i);
+  }
+  x->read = end;
+  x->listed.resize(g_state.ents.size());
+  for (size_t i = x->scanned; i < g_state.ents.size(); ++i) relist(i);
+  x->scanned = g_state.ents.size();
+}
+
+// The sorted tags of the entries of `m` that `keep` accepts; m loses the others and its
+// duplicates (entries left by entities that moved on, or came back).
+template <class Keep>
+std::vector<int> tags_kept(std::vector<size_t>* m, Keep keep) {
+  m->erase(std::remove_if(m->begin(), m->end(), [&](size_t i) { return !keep(i); }), m->end());
+  std::sort(m->begin(), m->end());
+  m->erase(std::unique(m->begin(), m->end()), m->end());
+  std::vector<int> out;
+  out.reserve(m->size());
+  for (size_t i : *m) out.push_back(g_state.tag_base + static_cast<int>(i));
+  return out;
+}
+
+#ifndef NDEBUG
+// The index must answer what a pass over the session does (checked on sessions of a size
+// tests make).
+template <class Match>
+void check_index(const std::vector<int>& answer, const char* what, int tag, Match match) {
+  if (g_state.ents.size() > 50000) return;
+  std::vector<int> scan;
+  for (size_t i = 0; i < g_state.ents.size(); ++i)
+    if (g_state.ents[i].cls && match(g_state.ents[i]))
+      scan.push_back(g_state.tag_base + static_cast<int>(i));
+  if (scan != answer) {
+    std::fprintf(stderr, "psk: %s index of %d out of step\n", what, tag);
+    std::abort();
+  }
+}
+#endif
+
+}  // namespace
+
 std::vector<int> psk_body_members(int body) {
   std::vector<int> out;
   if (!g_state.running) return out;
   auto& x = g_state.body_index;
-  const size_t end = g_state.change_base + g_state.changed.size();
-  if (x.read < g_state.change_base || x.scanned > g_state.ents.size()) {
-    x = psk_session_state::body_index_rec{};
-    x.read = end;  // a full scan reads every entity as it is now
-  }
-  auto relist = [&](size_t i) {
+  catch_up(&x, [&](size_t i) {
     const psk_entity& e = g_state.ents[i];
     const int b = e.cls ? e.body : 0;
     if (b == x.listed[i]) return;
     x.listed[i] = b;
     if (b) x.members[b].push_back(i);
-  };
-  for (size_t k = x.read; k < end; ++k) {
-    const size_t i = g_state.changed[k - g_state.change_base];
-    if (i < x.scanned) relist(i);
-  }
-  x.read = end;
-  x.listed.resize(g_state.ents.size(), 0);
-  for (size_t i = x.scanned; i < g_state.ents.size(); ++i) relist(i);
-  x.scanned = g_state.ents.size();
+  });
   auto it = x.members.find(body);
-  if (it == x.members.end()) return out;
-  // Entries left by entities that moved on (or came back) go here.
-  std::vector<size_t>& m = it->second;
-  m.erase(std::remove_if(m.begin(), m.end(), [&](size_t i) { return x.listed[i] != body; }),
-          m.end());
-  std::sort(m.begin(), m.end());
-  m.erase(std::unique(m.begin(), m.end()), m.end());
-  out.reserve(m.size());
-  for (size_t i : m) out.push_back(g_state.tag_base + static_cast<int>(i));
+  if (it != x.members.end())
+    out = tags_kept(&it->second, [&](size_t i) { return x.listed[i] == body; });
 #ifndef NDEBUG
-  // The index must answer what a pass over the session does (checked on sessions of a
-  // size tests make).
-  std::vector<int> scan;
-  if (g_state.ents.size() > 50000) return out;
-  for (size_t i = 0; i < g_state.ents.size(); ++i)
-    if (g_state.ents[i].cls && g_state.ents[i].body == body)
-      scan.push_back(g_state.tag_base + static_cast<int>(i));
-  if (scan != out) {
-    std::fprintf(stderr, "psk: body index of %d out of step\n", body);
-    std::abort();
-  }
+  check_index(out, "body", body, [&](const psk_entity& e) { return e.body == body; });
+#endif
+  return out;
+}
+
+std::vector<int> psk_geom_dependants(int tag) {
+  std::vector<int> out;
+  if (!g_state.running) return out;
+  auto& x = g_state.geom_index;
+  static const std::vector<int> none;
+  catch_up(&x, [&](size_t i) {
+    const psk_entity& e = g_state.ents[i];
+    const std::vector<int>& refs = e.cls && e.g ? e.g->refs : none;
+    if (refs == x.listed[i]) return;
+    x.listed[i] = refs;
+    for (int r : refs) x.dependants[r].push_back(i);
+  });
+  auto uses = [&](const std::vector<int>& refs) {
+    return std::find(refs.begin(), refs.end(), tag) != refs.end();
+  };
+  auto it = x.dependants.find(tag);
+  if (it != x.dependants.end())
+    out = tags_kept(&it->second, [&](size_t i) { return uses(x.listed[i]); });
+#ifndef NDEBUG
+  check_index(out, "geometry", tag, [&](const psk_entity& e) { return e.g && uses(e.g->refs); });
 #endif
   return out;
 }

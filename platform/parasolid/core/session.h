@@ -125,6 +125,14 @@ struct psk_session_state {
     std::vector<int> listed;  // per ents index: the body it is listed under, 0 none
     std::unordered_map<int, std::vector<size_t>> members;  // may hold stale entries
   } body_index;
+  // Geometry by the geometry it is built on: ents indices listed under each tag their
+  // definitions referred to when last read (fed as the body index is).
+  struct geom_index_rec {
+    size_t read = 0;
+    size_t scanned = 0;
+    std::vector<std::vector<int>> listed;  // per ents index: the tags it is listed under
+    std::unordered_map<int, std::vector<size_t>> dependants;  // may hold stale entries
+  } geom_index;
 };
 
 // The process-wide session (running or not).
@@ -154,6 +162,9 @@ std::vector<int> psk_live_tags();
 // Every live entity whose `body` field is `body`, in increasing tag order, from the body
 // index (no pass over the session). Empty with no session running.
 std::vector<int> psk_body_members(int body);
+// Every live geometry entity whose definition refers to `tag` (is built on it), in
+// increasing tag order, from the geometry index (no pass over the session).
+std::vector<int> psk_geom_dependants(int tag);
 // Records that ents[index] was written other than through psk_modify (roll back).
 void psk_note_changed(size_t index);
 // Empties the undo log (no mark left).
