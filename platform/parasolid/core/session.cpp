@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/parasolid/check/check.h"
 #include "platform/parasolid/geom/store.h"
@@ -333,52 +334,224 @@ std::vector<int> psk_live_tags() {
   return tags;
 }
 
+namespace {
+
+// Brings an index fed by the change feed up to date: relist(i) for every entity written
+// since it last read and for every entity new to it; a fresh index when the part of the
+// feed it needs was dropped.
+template <class Index, class Relist>
+void catch_up(Index* x, Relist relist) {
+  const size_t end = g_state.change_base + g_state.changed.size();
+  if (x->read < g_state.change_base || x->scanned > g_state.ents.size()) {
+    *x = Index{};
+    x->read = end;  // a full scan reads every entity as it is now
+  }
+  for (size_t k = x->read; k < end; ++k) {
+    const size_t i = g_state.changed[k - g_state.change_base];
+    if (i < x->scanned) relist(i);
+  }
+  x->read = end;
+  x->listed.resize(g_state.ents.size());
+  for (size_t i = x->scanned; i < g_state.ents.size(); ++i) relist(i);
+  x->scanned = g_state.ents.size();
+}
+
+// The sorted tags of the entries of `m` that `keep` accepts; m loses the others and its
+// duplicates (entries left by entities that moved on, or came back).
+template <class Keep>
+std::vector<int> tags_kept(std::vector<size_t>* m, Keep keep) {
+  m->erase(std::remove_if(m->begin(), m->end(), [&](size_t i) { return !keep(i); }), m->end());
+  std::sort(m->begin(), m->end());
+  m->erase(std::unique(m->begin(), m->end()), m->end());
+  std::vector<int> out;
+  out.reserve(m->size());
+  for (size_t i : *m) out.push_back(g_state.tag_base + static_cast<int>(i));
+  return out;
+}
+
+#ifndef NDEBUG
+// The index must answer what a pass over the session does (checked on sessions of a size
+// tests make).
+template <class Match>
+void check_index(const std::vector<int>& answer, const char* what, int tag, Match match) {
+  if (g_state.ents.size() > 50000) return;
+  std::vector<int> scan;
+  for (size_t i = 0; i < g_state.ents.size(); ++i)
+    if (g_state.ents[i].cls && match(g_state.ents[i]))
+      scan.push_back(g_state.tag_base + static_cast<int>(i));
+  if (scan != answer) {
+    std::fprintf(stderr, "psk: %s index of %d out of step\n", what, tag);
+    std::abort();
+  }
+}
+#endif
+
+}  // namespace
+
 std::vector<int> psk_body_members(int body) {
   std::vector<int> out;
   if (!g_state.running) return out;
   auto& x = g_state.body_index;
-  const size_t end = g_state.change_base + g_state.changed.size();
-  if (x.read < g_state.change_base || x.scanned > g_state.ents.size()) {
-    x = psk_session_state::body_index_rec{};
-    x.read = end;  // a full scan reads every entity as it is now
-  }
-  auto relist = [&](size_t i) {
+  catch_up(&x, [&](size_t i) {
     const psk_entity& e = g_state.ents[i];
     const int b = e.cls ? e.body : 0;
     if (b == x.listed[i]) return;
     x.listed[i] = b;
     if (b) x.members[b].push_back(i);
-  };
-  for (size_t k = x.read; k < end; ++k) {
-    const size_t i = g_state.changed[k - g_state.change_base];
-    if (i < x.scanned) relist(i);
-  }
-  x.read = end;
-  x.listed.resize(g_state.ents.size(), 0);
-  for (size_t i = x.scanned; i < g_state.ents.size(); ++i) relist(i);
-  x.scanned = g_state.ents.size();
+  });
   auto it = x.members.find(body);
-  if (it == x.members.end()) return out;
-  // Entries left by entities that moved on (or came back) go here.
-  std::vector<size_t>& m = it->second;
-  m.erase(std::remove_if(m.begin(), m.end(), [&](size_t i) { return x.listed[i] != body; }),
-          m.end());
-  std::sort(m.begin(), m.end());
-  m.erase(std::unique(m.begin(), m.end()), m.end());
-  out.reserve(m.size());
-  for (size_t i : m) out.push_back(g_state.tag_base + static_cast<int>(i));
+  if (it != x.members.end())
+    out = tags_kept(&it->second, [&](size_t i) { return x.listed[i] == body; });
 #ifndef NDEBUG
-  // The index must answer what a pass over the session does (checked on sessions of a
-  // size tests make).
-  std::vector<int> scan;
-  if (g_state.ents.size() > 50000) return out;
-  for (size_t i = 0; i < g_state.ents.size(); ++i)
-    if (g_state.ents[i].cls && g_state.ents[i].body == body)
-      scan.push_back(g_state.tag_base + static_cast<int>(i));
-  if (scan != out) {
-    std::fprintf(stderr, "psk: body index of %d out of step\n", body);
-    std::abort();
+  check_index(out, "body", body, [&](const psk_entity& e) { return e.body == body; });
+#endif
+  return out;
+}
+
+std::vector<int> psk_geom_dependants(int tag) {
+  std::vector<int> out;
+  if (!g_state.running) return out;
+  auto& x = g_state.geom_index;
+  static const std::vector<int> none;
+  catch_up(&x, [&](size_t i) {
+    const psk_entity& e = g_state.ents[i];
+    const std::vector<int>& refs = e.cls && e.g ? e.g->refs : none;
+    if (refs == x.listed[i]) return;
+    x.listed[i] = refs;
+    for (int r : refs) x.dependants[r].push_back(i);
+  });
+  auto uses = [&](const std::vector<int>& refs) {
+    return std::find(refs.begin(), refs.end(), tag) != refs.end();
+  };
+  auto it = x.dependants.find(tag);
+  if (it != x.dependants.end())
+    out = tags_kept(&it->second, [&](size_t i) { return uses(x.listed[i]); });
+#ifndef NDEBUG
+  check_index(out, "geometry", tag, [&](const psk_entity& e) { return e.g && uses(e.g->refs); });
+#endif
+  return out;
+}
+
+namespace {
+
+bool names_geometry(const psk_entity& e) {
+  return e.g != nullptr || e.cls == PSK_CLASS_TRANSFORM || e.cls == PSK_CLASS_LIST;
+}
+
+// The tags an entity names for the orphan pass: geometry its definition's references;
+// topology, instances and the rest their `geom` and an instance's transform; transforms
+// and lists nothing.
+std::vector<int> named_by(const psk_entity& e) {
+  std::vector<int> out;
+  if (!e.cls) return out;
+  if (e.g) return e.g->refs;
+  if (names_geometry(e)) return out;
+  if (e.geom) out.push_back(e.geom);
+  if (e.cls == PSK_CLASS_INSTANCE && e.link[0]) out.push_back(e.link[0]);
+  return out;
+}
+
+psk_session_state::orphan_index_rec& orphan_index_now() {
+  auto& x = g_state.orphan_index;
+  catch_up(&x, [&](size_t i) {
+    const psk_entity& e = g_state.ents[i];
+    const int tag = g_state.tag_base + static_cast<int>(i);
+    // A change may leave the entity, or what it named, without a user.
+    x.candidates.push_back(tag);
+    if (e.cls == PSK_CLASS_LIST) x.lists.push_back(i);
+    std::vector<int> now = named_by(e);
+    if (now == x.listed[i]) return;
+    for (int t : x.listed[i]) x.candidates.push_back(t);
+    for (int t : now) x.users[t].push_back(i);
+    x.listed[i] = std::move(now);
+  });
+  return x;
+}
+
+}  // namespace
+
+std::vector<int> psk_orphan_geometry() {
+  std::vector<int> out;
+  if (!g_state.running) return out;
+  auto& x = orphan_index_now();
+  // used[tag]: 1 used, 2 not, absent not yet known. Geometry is used through what is built
+  // on it; definitions never refer back, so the walk ends.
+  std::unordered_map<int, int> used;
+  auto is_used = [&](int tag, auto&& self) -> bool {
+    auto it = used.find(tag);
+    if (it != used.end()) return it->second == 1;
+    used[tag] = 2;
+    bool yes = false;
+    auto u = x.users.find(tag);
+    if (u != x.users.end()) {
+      std::vector<size_t>& m = u->second;
+      m.erase(std::remove_if(m.begin(), m.end(),
+                             [&](size_t i) {
+                               const std::vector<int>& l = x.listed[i];
+                               return std::find(l.begin(), l.end(), tag) == l.end();
+                             }),
+              m.end());
+      for (size_t k = 0; k < m.size() && !yes; ++k) {
+        const psk_entity& e = g_state.ents[m[k]];
+        yes = e.g ? self(g_state.tag_base + static_cast<int>(m[k]), self) : true;
+      }
+    }
+    used[tag] = yes ? 1 : 2;
+    return yes;
+  };
+  // What an orphan was built on may have had no other user.
+  std::set<int> orphans;
+  std::vector<int> work;
+  work.swap(x.candidates);
+  while (!work.empty()) {
+    const int t = work.back();
+    work.pop_back();
+    const psk_entity* e = psk_get(t);
+    if (!e || !(e->g || e->cls == PSK_CLASS_TRANSFORM) || orphans.count(t) || is_used(t, is_used))
+      continue;
+    orphans.insert(t);
+    for (int r : x.listed[static_cast<size_t>(t - g_state.tag_base)]) work.push_back(r);
   }
+  out.assign(orphans.begin(), orphans.end());
+#ifndef NDEBUG
+  // The pass over the session that the index stands for.
+  if (g_state.ents.size() <= 50000) {
+    std::set<int> reached;
+    std::vector<int> stack;
+    for (size_t i = 0; i < g_state.ents.size(); ++i) {
+      const psk_entity& e = g_state.ents[i];
+      if (e.cls && !names_geometry(e))
+        for (int t : named_by(e)) stack.push_back(t);
+    }
+    while (!stack.empty()) {
+      const int t = stack.back();
+      stack.pop_back();
+      if (!reached.insert(t).second) continue;
+      if (const psk_entity* e = psk_get(t); e && e->g)
+        for (int r : e->g->refs) stack.push_back(r);
+    }
+    std::vector<int> scan;
+    for (size_t i = 0; i < g_state.ents.size(); ++i) {
+      const psk_entity& e = g_state.ents[i];
+      const int t = g_state.tag_base + static_cast<int>(i);
+      if (e.cls && (e.g || e.cls == PSK_CLASS_TRANSFORM) && !reached.count(t)) scan.push_back(t);
+    }
+    if (scan != out) {
+      std::fprintf(stderr, "psk: orphan index out of step\n");
+      std::abort();
+    }
+  }
+#endif
+  return out;
+}
+
+std::vector<int> psk_live_lists() {
+  std::vector<int> out;
+  if (!g_state.running) return out;
+  auto& x = orphan_index_now();
+  out = tags_kept(&x.lists, [&](size_t i) { return g_state.ents[i].cls == PSK_CLASS_LIST; });
+#ifndef NDEBUG
+  check_index(out, "list", 0, [&](const psk_entity& e) { return e.cls == PSK_CLASS_LIST; });
 #endif
   return out;
 }

@@ -125,6 +125,25 @@ struct psk_session_state {
     std::vector<int> listed;  // per ents index: the body it is listed under, 0 none
     std::unordered_map<int, std::vector<size_t>> members;  // may hold stale entries
   } body_index;
+  // Geometry by the geometry it is built on: ents indices listed under each tag their
+  // definitions referred to when last read (fed as the body index is).
+  struct geom_index_rec {
+    size_t read = 0;
+    size_t scanned = 0;
+    std::vector<std::vector<int>> listed;  // per ents index: the tags it is listed under
+    std::unordered_map<int, std::vector<size_t>> dependants;  // may hold stale entries
+  } geom_index;
+  // What DLORPH looks at: who names each tag (topology and instances by `geom` and an
+  // instance's transform, geometry by its definition), the lists, and the entities that may
+  // have lost their last user since the last orphan pass (after one, none is left unused).
+  struct orphan_index_rec {
+    size_t read = 0;
+    size_t scanned = 0;
+    std::vector<std::vector<int>> listed;  // per ents index: the tags it names
+    std::unordered_map<int, std::vector<size_t>> users;  // may hold stale entries
+    std::vector<size_t> lists;        // ents indices of lists, may hold stale entries
+    std::vector<int> candidates;      // tags, may repeat
+  } orphan_index;
 };
 
 // The process-wide session (running or not).
@@ -154,6 +173,15 @@ std::vector<int> psk_live_tags();
 // Every live entity whose `body` field is `body`, in increasing tag order, from the body
 // index (no pass over the session). Empty with no session running.
 std::vector<int> psk_body_members(int body);
+// Every live geometry entity whose definition refers to `tag` (is built on it), in
+// increasing tag order, from the geometry index (no pass over the session).
+std::vector<int> psk_geom_dependants(int tag);
+// The orphan geometry and transforms as DLORPH (1001) finds them, in increasing tag order:
+// those that nothing names but lists, geometry that is itself an orphan, or nothing at all.
+// From the orphan index: the caller deletes every one (the index takes the rest as used).
+std::vector<int> psk_orphan_geometry();
+// Every live list, in increasing tag order, from the orphan index.
+std::vector<int> psk_live_lists();
 // Records that ents[index] was written other than through psk_modify (roll back).
 void psk_note_changed(size_t index);
 // Empties the undo log (no mark left).

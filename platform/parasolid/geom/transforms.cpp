@@ -156,12 +156,8 @@ struct mover {
 // Derives the geometry that is built on `tag` again (after `tag` moved in place).
 void rederive_dependants(int tag, int depth) {
   if (depth > 16) return;
-  for (int t : psk_live_tags()) {
+  for (int t : psk_geom_dependants(tag)) {
     const psk_entity* e = psk_get(t);
-    if (!e->g) continue;
-    bool uses = false;
-    for (int r : e->g->refs) uses = uses || r == tag;
-    if (!uses) continue;
     auto g = std::make_shared<psk_geom>();
     g->cls = e->g->cls;
     g->type = e->g->type;

@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/parasolid/core/session.h"
 #include "platform/parasolid/frustrum.h"
+#include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/occt/occt.h"
 #include "platform/parasolid/pk.h"
@@ -582,4 +585,103 @@ TEST_F(kernel_session, orphans_go_and_geometry_in_use_stays) {
   EXPECT_EQ(err, PSK_ERR_BAD_TAG);
 }
 
+// The orphans of the session by a pass over it: geometry and transforms that no topology
+// or instance names, directly or through geometry built on them.
+std::set<int> orphans_by_scan() {
+  std::set<int> reached;
+  std::vector<int> stack;
+  for (int t : psk_live_tags()) {
+    const psk_entity* e = psk_get(t);
+    if (e->g || e->cls == PSK_CLASS_TRANSFORM || e->cls == PSK_CLASS_LIST) continue;
+    if (e->geom) stack.push_back(e->geom);
+    if (e->cls == PSK_CLASS_INSTANCE && e->link[0]) stack.push_back(e->link[0]);
+  }
+  while (!stack.empty()) {
+    const int t = stack.back();
+    stack.pop_back();
+    if (!reached.insert(t).second) continue;
+    if (const psk_entity* e = psk_get(t); e && e->g) stack.insert(stack.end(), e->g->refs.begin(), e->g->refs.end());
+  }
+  std::set<int> out;
+  for (int t : psk_live_tags()) {
+    const psk_entity* e = psk_get(t);
+    if ((e->g || e->cls == PSK_CLASS_TRANSFORM) && !reached.count(t)) out.insert(t);
+  }
+  return out;
+}
+
+// DLORPH removes exactly the scan's orphans and leaves every other entity.
+void expect_orphan_pass(const char* step) {
+  const std::set<int> doomed = orphans_by_scan();
+  const std::vector<int> live = psk_live_tags();
+  const int cls = PSK_ORPHAN_GEOMETRY;
+  int err = 0;
+  DLORPH(&cls, &err);
+  ASSERT_EQ(err, 0) << step;
+  for (int t : live) EXPECT_EQ(psk_get(t) == nullptr, doomed.count(t) == 1) << step << ", tag " << t;
+}
+
 }  // namespace
+
+// Orphan passes one after another, each finding what the session's changes since the last
+// one left unused: loose geometry (a trimmed curve whose basis goes with it), a body's
+// geometry after the body moved, the geometry of a deleted body (its copy keeps its own),
+// a body deleted and brought back by roll back, and a transform whose instance went.
+TEST_F(kernel_session, each_orphan_pass_finds_what_the_changes_since_left_unused) {
+  ASSERT_EQ(stamod(0, "/tmp/qvcpsw"), 0);
+  const int b1 = box(), b2 = box(5);
+  int err = 0, circle = 0, arc = 0, move = 0;
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+  double r = 1.0, t0 = 0.0, t1 = 1.0, d = 1.0;
+  // One edge of b1 on a trimmed circle: the circle is in use only through the trimmed curve.
+  CRCICU(o, z, &r, &circle, &err);
+  CRTRCU(&circle, &t0, &t1, &arc, &err);
+  for (int t : psk_body_members(b1))
+    if (psk_get(t)->cls == PSK_CLASS_EDGE) {
+      psk_modify(t)->geom = arc;
+      break;
+    }
+  expect_orphan_pass("first");
+  ASSERT_NE(psk_get(circle), nullptr);
+  const int loose_circle = circle;
+  CRCICU(o, z, &r, &circle, &err);
+  int loose_arc = 0;
+  CRTRCU(&circle, &t0, &t1, &loose_arc, &err);
+  CRETRA(z, &d, &move, &err);
+  const std::set<int> loose = orphans_by_scan();
+  EXPECT_EQ(loose, (std::set<int>{circle, loose_arc, move}));
+  expect_orphan_pass("loose geometry");
+  // Moving b1 gives it moved copies: its old geometry, the trimmed circle's basis too, is
+  // left unused.
+  CRETRA(z, &d, &move, &err);
+  APPTRA(&b1, &move, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(orphans_by_scan().count(loose_circle), 1u);
+  expect_orphan_pass("moved body");
+  int copy = 0;
+  COPYEN(&b1, &copy, &err);
+  ASSERT_EQ(err, 0);
+  DELENT(&b1, &err);
+  ASSERT_EQ(err, 0);
+  expect_orphan_pass("deleted body");
+  ROLSMK(&err);
+  ASSERT_EQ(err, 0);
+  DELENT(&b2, &err);
+  ROLBLM(&err);
+  ASSERT_EQ(err, 0);
+  ASSERT_NE(psk_get(b2), nullptr);
+  EXPECT_TRUE(orphans_by_scan().empty());
+  expect_orphan_pass("rolled back");
+  int assembly = 0, instance = 0, place = 0;
+  const int type = PSK_ASSEMBLY_TYPE, itype = PSK_INSTANCE_TYPE;
+  CRETRA(z, &d, &place, &err);
+  CREASS(&type, &assembly, &err);
+  CREINS(&assembly, &b2, &place, &itype, &instance, &err);
+  ASSERT_EQ(err, 0);
+  expect_orphan_pass("instanced");
+  ASSERT_NE(psk_get(place), nullptr);
+  DELENT(&assembly, &err);
+  ASSERT_EQ(err, 0);
+  expect_orphan_pass("assembly deleted");
+  EXPECT_EQ(psk_get(place), nullptr);
+}

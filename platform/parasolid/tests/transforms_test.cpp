@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "platform/parasolid/core/session.h"
+#include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/ki.h"
+#include "platform/parasolid/pk.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
 #include "support/ps_fixtures.h"
@@ -529,3 +532,104 @@ TEST_F(transforms, a_mirrored_face_on_a_bsurface_keeps_facing_the_same_way) {
 }
 
 }  // namespace
+
+namespace {
+
+// What is built on `tag`, by a pass over the session (the index's oracle).
+std::vector<int> dependants_by_scan(int tag) {
+  std::vector<int> out;
+  for (int t : psk_live_tags()) {
+    const psk_entity* e = psk_get(t);
+    if (e->g && std::find(e->g->refs.begin(), e->g->refs.end(), tag) != e->g->refs.end())
+      out.push_back(t);
+  }
+  return out;
+}
+
+// The index answers as the scan does for every live tag.
+void expect_index_in_step(const char* step) {
+  for (int t : psk_live_tags())
+    EXPECT_EQ(psk_geom_dependants(t), dependants_by_scan(t)) << step << ", tag " << t;
+}
+
+}  // namespace
+
+// A basis moved in place moves exactly the geometry built on it at that moment: the index
+// of dependants follows creation, deletion, copies, moved copies and both kinds of roll back.
+TEST_F(transforms, a_moved_basis_moves_what_is_built_on_it_now) {
+  const int c = circle(1.0);
+  const vec3 p = at(c, 1.5);
+  const motion mo = motions()[3];
+  const int tr = mo.make();
+  int err = 0;
+  const int gone = trim(c, 1, 2), kept = trim(c, 1, 2);
+  EXPECT_EQ(psk_geom_dependants(c), (std::vector<int>{gone, kept}));
+  DELENT(&gone, &err);
+  ASSERT_EQ(err, 0);
+  // A copy of a trimmed curve is built on a copy of its basis, not on the basis.
+  int copy = 0;
+  COPYEN(&kept, &copy, &err);
+  ASSERT_EQ(err, 0);
+  int copy_basis = 0;
+  double ends[6], params[2];
+  OUTRCU(&copy, &copy_basis, ends, params, &err);
+  ASSERT_NE(copy_basis, c);
+  EXPECT_EQ(psk_geom_dependants(c), std::vector<int>{kept});
+  EXPECT_EQ(psk_geom_dependants(copy_basis), std::vector<int>{copy});
+  expect_index_in_step("after delete and copy");
+
+  // Made and deleted after an interface mark, then rolled back: the deleted one is back.
+  ROLSMK(&err);
+  ASSERT_EQ(err, 0);
+  const int later = trim(c, 0.5, 1);
+  DELENT(&kept, &err);
+  EXPECT_EQ(psk_geom_dependants(c), std::vector<int>{later});
+  ROLBLM(&err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(psk_geom_dependants(c), std::vector<int>{kept});
+  expect_index_in_step("after ROLBLM");
+  // The same through a PK mark, with a move of a trimmed curve (its basis copied) between.
+  int mark = 0;
+  ASSERT_EQ(PK_MARK_create(&mark), 0);
+  APPTRA(&kept, &tr, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_TRUE(psk_geom_dependants(c).empty());
+  ASSERT_EQ(PK_MARK_goto(mark), 0);
+  EXPECT_EQ(psk_geom_dependants(c), std::vector<int>{kept});
+  expect_index_in_step("after PK_MARK_goto");
+
+  // Moving the basis moves the trimmed curve built on it, and nothing else.
+  const vec3 copy_before = at(copy, 1.5);
+  APPTRA(&c, &tr, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_LT(dist(at(c, 1.5), mo.apply(p)), 1e-13);
+  EXPECT_LT(dist(at(kept, 1.5), mo.apply(p)), 1e-13);
+  EXPECT_EQ(dist(at(copy, 1.5), copy_before), 0.0);
+  expect_index_in_step("after the move");
+}
+
+// Geometry built on geometry built on the moved one follows too: a surface swept along a
+// trimmed curve of the moved circle.
+TEST_F(transforms, a_moved_basis_moves_the_chain_built_on_it) {
+  int err = 0;
+  const int c = circle(1.0);
+  const int tc = trim(c, 1, 2);
+  const double dir[3] = {0, 0, 1};
+  int sweep = 0;
+  CRSEPS(&tc, dir, &sweep, &err);
+  ASSERT_EQ(err, 0) << "CRSEPS";
+  EXPECT_EQ(psk_geom_dependants(tc), std::vector<int>{sweep});
+  const motion mo = motions()[0];
+  const int tr = mo.make();
+  double box[4];
+  ASSERT_EQ(psk_surface_box(sweep, box), 0);
+  const double u = 0.5 * (box[0] + box[1]), v = 0.5 * (box[2] + box[3]);
+  double before[3], after[3];
+  ASSERT_EQ(psk_surface_eval(sweep, u, v, before, nullptr, nullptr, nullptr), 0);
+  APPTRA(&c, &tr, &err);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(psk_surface_eval(sweep, u, v, after, nullptr, nullptr, nullptr), 0);
+  EXPECT_LT(dist({after[0], after[1], after[2]}, mo.apply({before[0], before[1], before[2]})),
+            1e-12);
+  expect_index_in_step("after the chained move");
+}

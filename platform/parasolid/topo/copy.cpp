@@ -135,10 +135,8 @@ void COPYEN(const int* entity, int* copy, int* ifail) {
 void DLORPH(const int* cls, int* ifail) {
   psk_call_ctx c = psk_enter("DLORPH", "class %d", *cls);
   if (psk_fired(c, ifail)) return;
-  const std::vector<int> live = psk_live_tags();
   if (*cls == PSK_ORPHAN_LISTS) {
-    for (int t : live)
-      if (psk_get(t)->cls == PSK_CLASS_LIST) psk_delete_entity(t);
+    for (int t : psk_live_lists()) psk_delete_entity(t);
     *ifail = psk_leave(c, 0);
     return;
   }
@@ -146,27 +144,8 @@ void DLORPH(const int* cls, int* ifail) {
     *ifail = psk_leave(c, PSK_ERR_BAD_TOKEN);
     return;
   }
-  // Geometry in use: what topology and instances name, and what that is built on.
-  std::set<int> used;
-  std::vector<int> stack;
-  for (int t : live) {
-    const psk_entity* e = psk_get(t);
-    if (is_geometry(*e) || e->cls == PSK_CLASS_TRANSFORM || e->cls == PSK_CLASS_LIST) continue;
-    if (e->geom) stack.push_back(e->geom);
-    if (e->cls == PSK_CLASS_INSTANCE && e->link[0]) stack.push_back(e->link[0]);
-  }
-  while (!stack.empty()) {
-    const int t = stack.back();
-    stack.pop_back();
-    if (!used.insert(t).second) continue;
-    const psk_entity* e = psk_get(t);
-    if (e && e->g)
-      for (int r : e->g->refs) stack.push_back(r);
-  }
-  for (int t : live) {
-    const psk_entity* e = psk_get(t);
-    if (!e || used.count(t)) continue;
-    if (is_geometry(*e) || e->cls == PSK_CLASS_TRANSFORM) psk_delete_entity(t);
-  }
+  // Geometry in use is what topology and instances name, and what that is built on; the
+  // orphan index keeps track of it, so a pass costs what changed since the last one.
+  for (int t : psk_orphan_geometry()) psk_delete_entity(t);
   *ifail = psk_leave(c, 0);
 }
