@@ -114,6 +114,12 @@ nxk_session& nxk_state() { return g_session; }
 
 tag_t nxk_new_tag() { return g_next_tag++; }
 
+namespace {
+uint64_t g_tree_gen = 1;
+}
+void nxk_tree_changed() { ++g_tree_gen; }
+uint64_t nxk_tree_generation() { return g_tree_gen; }
+
 void nxk_bind_tag(tag_t tag, nxk_part* part, nxk_object* object) {
   g_tags[tag] = nxk_ref{part, object};
 }
@@ -160,6 +166,8 @@ nxk_object* nxk_add_object(nxk_part* part, int type, int subtype) {
   nxk_object* p = o.get();
   part->objects[p->pid] = std::move(o);
   nxk_bind_tag(p->tag, part, p);
+  // Faces and edges, made as bodies are asked, are in no occurrence tree.
+  if (type != UF_solid_type || (subtype != UF_solid_face_subtype && subtype != UF_solid_edge_subtype)) nxk_tree_changed();
   part->modified = 1;
   return p;
 }
