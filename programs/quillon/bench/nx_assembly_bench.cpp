@@ -5,14 +5,19 @@
 //
 // Each program runs as a process, as a user starts it (default keywords), on the root part.
 // One untimed run per case first checks completion code 0 and the output; each timed run is
-// one whole translation. Reported: the time per part occurrence, whose spread over the sizes
-// shows whether the cost is linear in the tree. A measurement, not a test.
+// one whole translation. Reported: the wall time, and per part occurrence the wall time and
+// the program's CPU time (user and system, from the children's resource use: on a shared
+// machine the steadier figure), whose spread over the sizes shows whether the cost is linear
+// in the tree; and that CPU time less the program's on the box part alone (start, fonts and
+// logs, paid once per run whatever the tree), per part occurrence. A measurement, not a test.
 //
 // `--generate=DIR:placed:N` or `--generate=DIR:lattice:LEVELS` writes the parts and exits
 // (for profiling a single run by hand).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +70,30 @@ testsupport::program_run run(const std::string& program, const std::string& part
                                   testsupport::scratch_environment(dir), dir);
 }
 
+// The CPU time (user and system) of the children waited for so far, in seconds.
+double children_cpu() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+// The program's CPU time on the box part alone (no occurrences): the least of three runs,
+// measured once per program. What every run costs whatever its tree (start, fonts, logs).
+double baseline_cpu(const char* program, const std::string& any_part) {
+  static std::map<std::string, double> done;
+  if (auto it = done.find(program); it != done.end()) return it->second;
+  const std::string box = fs::path(any_part).parent_path().string() + "/box.prt";
+  const std::string out = fs::path(any_part).parent_path().string() + "/" + program + ".box.out";
+  double best = 1e30;
+  for (int k = 0; k < 3; ++k) {
+    const double c0 = children_cpu();
+    run(program, box, out);
+    best = std::min(best, children_cpu() - c0);
+  }
+  return done[program] = best;
+}
+
 void BM_Translate(benchmark::State& state, const char* program, shape s) {
   const std::string part = root_part(s);
   const std::string out = fs::path(part).parent_path().string() + "/" + program + ".out";
@@ -74,20 +103,26 @@ void BM_Translate(benchmark::State& state, const char* program, shape s) {
     state.SkipWithError((std::string(program) + " failed: " + first.out + first.err).c_str());
     return;
   }
+  double cpu = 0;
   for (auto _ : state) {
+    const double c0 = children_cpu();
     const auto t0 = std::chrono::steady_clock::now();
     const testsupport::program_run r = run(program, part, out);
     const auto t1 = std::chrono::steady_clock::now();
+    cpu += children_cpu() - c0;
     if (r.exit_code != 0) {
       state.SkipWithError("a timed run failed");
       return;
     }
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  state.counters["occurrences"] = static_cast<double>(occurrences(s));
+  const double n = static_cast<double>(occurrences(s));
+  state.counters["occurrences"] = n;
   state.counters["us_per_occ"] = benchmark::Counter(
-      1e6 * static_cast<double>(occurrences(s)), benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  const double per_run = cpu / static_cast<double>(state.iterations());
+  state.counters["cpu_us_per_occ"] = 1e6 * per_run / n;
+  state.counters["net_cpu_us_per_occ"] = 1e6 * (per_run - baseline_cpu(program, part)) / n;
 }
 
 void register_all() {
