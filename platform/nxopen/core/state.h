@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -231,6 +232,16 @@ struct nxk_pmi_dim {
   std::vector<nxk_callout_feature> features;
 };
 
+// An occurrence's key: its path of instances and its prototype object (0 for a part
+// occurrence). Hashed, as trees are deep and wide and the key is looked up per query.
+struct nxk_occ_key_hash {
+  size_t operator()(const std::pair<std::vector<tag_t>, tag_t>& k) const {
+    uint64_t h = 1469598103934665603ULL ^ static_cast<uint32_t>(k.second);
+    for (tag_t t : k.first) h = (h ^ static_cast<uint32_t>(t)) * 1099511628211ULL;
+    return static_cast<size_t>(h * 1099511628211ULL);
+  }
+};
+
 // What a root part's occurrence queries read, kept between queries (store/assemblies.cpp):
 // built at one generation of the session's assembly inputs (nxk_tree_changed), used while
 // it holds. A copy (an undo mark's) starts empty, as its pointers are the original's.
@@ -278,7 +289,7 @@ struct nxk_part {
   // Occurrences of this part as a root: made when asked, never saved.
   std::vector<nxk_owned<nxk_object>> occurrences;
   // Where each occurrence (its path and prototype tag) stands in `occurrences`.
-  std::map<std::pair<std::vector<tag_t>, tag_t>, size_t> occurrence_index;
+  std::unordered_map<std::pair<std::vector<tag_t>, tag_t>, size_t, nxk_occ_key_hash> occurrence_index;
   mutable nxk_occ_cache occ_cache;
   std::vector<nxk_attr> attrs;                   // part attributes
   nxk_view_state views;                          // views, layouts, edits, cameras (nxk_views)
