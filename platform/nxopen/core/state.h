@@ -257,6 +257,13 @@ struct nxk_occ_cache {
   uint64_t part_tree_gen = 0;
   // The part occurrences below the root depth first, and those of each instance in that order.
   std::map<tag_t, std::vector<tag_t>> part_occs_of_inst;
+  // The objects each part occurrence holds (UF_ASSEM_cycle_ents_in_part_occ), with their places.
+  struct entities {
+    std::vector<tag_t> list;
+    std::unordered_map<tag_t, size_t> at;
+  };
+  uint64_t entities_gen = 0;
+  std::unordered_map<tag_t, entities> entities_of;
   nxk_occ_cache() = default;
   nxk_occ_cache(const nxk_occ_cache&) {}
   nxk_occ_cache& operator=(const nxk_occ_cache& o) {

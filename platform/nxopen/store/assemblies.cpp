@@ -597,13 +597,24 @@ tag_t UF_ASSEM_cycle_ents_in_part_occ(tag_t part_occ, tag_t entity) {
   nxk_object* o = nullptr;
   nxk_part* root = nullptr;
   if (occ_arg(part_occ, &o, &root)) return c.done(NXK_ERR_BAD_TAG), 0;
-  const std::vector<tag_t> path = o->occ_path;  // `o` may move as occurrences grow
-  bool after = entity == 0;
-  for (tag_t t : occ_entities(root, path)) {
-    if (after) return c.done(0), t;
-    after = t == entity;
+  nxk_occ_cache& k = root->occ_cache;
+  if (k.entities_gen != nxk_tree_generation()) {
+    k.entities_of.clear();
+    k.entities_gen = nxk_tree_generation();
   }
-  return c.done(0), 0;
+  auto held = k.entities_of.find(part_occ);
+  if (held == k.entities_of.end()) {
+    const std::vector<tag_t> path = o->occ_path;  // `o` may move as occurrences grow
+    nxk_occ_cache::entities e;
+    e.list = occ_entities(root, path);
+    for (size_t i = 0; i < e.list.size(); ++i) e.at.emplace(e.list[i], i);
+    held = k.entities_of.emplace(part_occ, std::move(e)).first;
+  }
+  const nxk_occ_cache::entities& e = held->second;
+  if (entity == 0) return c.done(0), e.list.empty() ? 0 : e.list.front();
+  auto at = e.at.find(entity);
+  if (at == e.at.end() || at->second + 1 >= e.list.size()) return c.done(0), 0;
+  return c.done(0), e.list[at->second + 1];
 }
 
 namespace {

@@ -62,12 +62,13 @@ struct listing {
   std::vector<std::string> asked_components, asked_bodies, asked_points;      // UF_MODL_ask_object
   std::vector<std::string> instances;                                         // cycle_inst_of_part
   std::vector<std::string> occs_of_instances;                                 // ask_part_occs_of_inst
+  std::vector<std::string> entities;  // cycle_ents_in_part_occ of each part occurrence
   std::vector<tag_t> component_tags;
   bool operator==(const listing& o) const {
     return cycled_components == o.cycled_components && cycled_bodies == o.cycled_bodies &&
            cycled_points == o.cycled_points && asked_components == o.asked_components &&
            asked_bodies == o.asked_bodies && asked_points == o.asked_points && instances == o.instances &&
-           occs_of_instances == o.occs_of_instances;
+           occs_of_instances == o.occs_of_instances && entities == o.entities;
   }
 };
 
@@ -93,6 +94,9 @@ listing list(tag_t root) {
   // Asked in an order that leaves each query to make what it meets first.
   l.asked_components = asked(UF_component_type, UF_part_occurrence_subtype);
   l.cycled_components = cycled(root, UF_component_type, &l.component_tags);
+  for (tag_t occ : l.component_tags)
+    for (tag_t e = UF_ASSEM_cycle_ents_in_part_occ(occ, 0); e; e = UF_ASSEM_cycle_ents_in_part_occ(occ, e))
+      l.entities.push_back(describe(e));
   l.cycled_bodies = cycled(root, UF_solid_type);
   l.cycled_points = cycled(root, UF_point_type);
   l.asked_bodies = asked(UF_solid_type, UF_solid_body_subtype);
@@ -139,6 +143,7 @@ TEST_F(occ_index, queries_follow_instances_added_and_removed) {
   EXPECT_EQ(joined(first.asked_components), "A B");
   EXPECT_EQ(joined(first.instances), "A:Entire Part B:BODY");
   EXPECT_EQ(joined(first.occs_of_instances), "A->A B->B");
+  EXPECT_EQ(joined(first.entities), "A/70 B/70");
 
   // An instance added: the tree grows, and the occurrences that were there keep their tags.
   const tag_t c = add("C", "", 40);
@@ -190,6 +195,7 @@ TEST_F(occ_index, queries_follow_the_childs_objects_and_reference_set) {
   l = list(top_part);
   EXPECT_EQ(joined(l.cycled_points), "A/2 B/2");
   EXPECT_EQ(joined(l.asked_points), "A/2 B/2");
+  EXPECT_EQ(joined(l.entities), "A/70 A/2 B/70 B/2");
 
   // The body deleted in the child: no instance holds it.
   ASSERT_EQ(UF_OBJ_delete_object(body), 0);
@@ -203,6 +209,7 @@ TEST_F(occ_index, queries_follow_the_childs_objects_and_reference_set) {
   l = list(top_part);
   EXPECT_EQ(joined(l.cycled_points), "A/2");
   EXPECT_EQ(joined(l.asked_points), "A/2");
+  EXPECT_EQ(joined(l.entities), "A/2");
   EXPECT_TRUE(fresh_listing(top, {leaf_part, top_part}) == l);
 }
 
@@ -220,6 +227,7 @@ TEST_F(occ_index, queries_follow_the_child_closed_and_opened_again) {
   EXPECT_EQ(l.component_tags, before.component_tags);
   EXPECT_TRUE(l.cycled_bodies.empty()) << joined(l.cycled_bodies);
   EXPECT_TRUE(l.asked_bodies.empty()) << joined(l.asked_bodies);
+  EXPECT_TRUE(l.entities.empty()) << joined(l.entities);
 
   // Opened again: its body is back in both components (a new object, so new occurrences).
   tag_t reopened = 0;
@@ -228,6 +236,7 @@ TEST_F(occ_index, queries_follow_the_child_closed_and_opened_again) {
   l = list(top_part);
   EXPECT_EQ(joined(l.cycled_bodies), "A/70 B/70");
   EXPECT_EQ(joined(l.asked_bodies), "A/70 B/70");
+  EXPECT_EQ(joined(l.entities), "A/70 B/70");
   EXPECT_EQ(l.component_tags, before.component_tags);
   EXPECT_TRUE(fresh_listing(top, {top_part}) == l);
 }
