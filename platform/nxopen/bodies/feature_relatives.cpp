@@ -343,6 +343,7 @@ void nxk_follow_suppression(nxk_part* p) {
       const int body = kernel_copy(f->kept_tool);
       if (!body) continue;
       tool->alive = 1;
+      nxk_tree_changed();
       tool->ps_body = body;
       nxk_bind_ps(body, tool);
       f->tool_out = 1;
@@ -352,6 +353,7 @@ void nxk_follow_suppression(nxk_part* p) {
       if (!f->kept_tool) f->kept_tool = kernel_copy(tool->ps_body);
       nxk_kill_body(p, tool);
       tool->alive = 0;
+      nxk_tree_changed();
       tool->attrs.clear();
       f->tool_out = 0;
       p->modified = 1;
@@ -740,9 +742,8 @@ tag_t holding_occurrence(tag_t occurrence) {
     if (path.empty()) return 0;
     path.pop_back();
   }
-  for (const auto& occ : ref.part->occurrences)
-    if (!occ->occ_proto && occ->occ_path == path) return occ->tag;
-  return 0;
+  auto it = ref.part->occurrence_index.find({path, 0});
+  return it == ref.part->occurrence_index.end() ? 0 : ref.part->occurrences[it->second]->tag;
 }
 }  // namespace
 

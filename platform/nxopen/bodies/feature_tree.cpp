@@ -396,6 +396,7 @@ int UF_MODL_delete_feature(nx_list_p features) {
     nxk_object* o = p->objects.at(b).get();
     nxk_kill_body(p, o);
     o->alive = 0;
+    nxk_tree_changed();
     o->attrs.clear();
   }
   // Expressions go while nothing uses them (users first: later ones may use earlier ones).

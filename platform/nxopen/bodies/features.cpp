@@ -53,6 +53,7 @@ void retire(nxk_part* p, nxk_object* o) {
   drop_topology(p, o);
   o->ps_body = 0;
   o->alive = 0;
+  nxk_tree_changed();
   o->attrs.clear();
   p->modified = 1;
 }
@@ -181,6 +182,7 @@ int finish_primitive(nxk_part* p, int sign, int ps_body, int kind, nxk_exp_batch
     if (int s = boolean(p, op, target, body, &results, false)) {
       nxk_kill_body(p, body);
       body->alive = 0;
+      nxk_tree_changed();
       exps->undo();
       return s;
     }

@@ -23,9 +23,12 @@
 namespace {
 
 nxk_session g_session;
-std::map<tag_t, nxk_ref> g_tags;
 // Tags are never reused in a process, so a tag of a closed part stays a bad tag.
 tag_t g_next_tag = 1000000001;
+// Where each tag made since the session began points, by tag - g_tag_base (null part:
+// not bound); tags are made in sequence, so this is the table's whole index.
+std::vector<nxk_ref> g_tags;
+tag_t g_tag_base = g_next_tag;
 
 struct fail_text {
   int code;
@@ -114,19 +117,29 @@ nxk_session& nxk_state() { return g_session; }
 
 tag_t nxk_new_tag() { return g_next_tag++; }
 
+namespace {
+uint64_t g_tree_gen = 1;
+}
+void nxk_tree_changed() { ++g_tree_gen; }
+uint64_t nxk_tree_generation() { return g_tree_gen; }
+
 void nxk_bind_tag(tag_t tag, nxk_part* part, nxk_object* object) {
-  g_tags[tag] = nxk_ref{part, object};
+  if (tag < g_tag_base || tag >= g_next_tag || !part) return;  // not made in this session
+  const size_t at = static_cast<size_t>(tag - g_tag_base);
+  if (at >= g_tags.size()) g_tags.resize(at + 1);
+  g_tags[at] = nxk_ref{part, object};
 }
 
 void nxk_unbind_part(const nxk_part* part) {
-  for (auto it = g_tags.begin(); it != g_tags.end();)
-    it = it->second.part == part ? g_tags.erase(it) : std::next(it);
+  for (nxk_ref& r : g_tags)
+    if (r.part == part) r = nxk_ref();
 }
 
 int nxk_resolve(tag_t tag, nxk_ref* ref) {
-  auto it = g_tags.find(tag);
-  if (it == g_tags.end()) return NXK_ERR_BAD_TAG;
-  *ref = it->second;
+  if (tag < g_tag_base) return NXK_ERR_BAD_TAG;
+  const size_t at = static_cast<size_t>(tag - g_tag_base);
+  if (at >= g_tags.size() || !g_tags[at].part) return NXK_ERR_BAD_TAG;
+  *ref = g_tags[at];
   return 0;
 }
 
@@ -160,6 +173,8 @@ nxk_object* nxk_add_object(nxk_part* part, int type, int subtype) {
   nxk_object* p = o.get();
   part->objects[p->pid] = std::move(o);
   nxk_bind_tag(p->tag, part, p);
+  // Faces and edges, made as bodies are asked, are in no occurrence tree.
+  if (type != UF_solid_type || (subtype != UF_solid_face_subtype && subtype != UF_solid_edge_subtype)) nxk_tree_changed();
   part->modified = 1;
   return p;
 }
@@ -504,6 +519,7 @@ void nxk_reset() {
   for (auto& kv : g_session.ledger) std::free(const_cast<void*>(kv.first));
   nxk_free_evaluators();
   g_tags.clear();
+  g_tag_base = g_next_tag;
   const int env_read = g_session.env_faults_read;
   g_session = nxk_session();
   g_session.env_faults_read = env_read;

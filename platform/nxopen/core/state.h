@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -231,6 +232,48 @@ struct nxk_pmi_dim {
   std::vector<nxk_callout_feature> features;
 };
 
+// An occurrence's key: its path of instances and its prototype object (0 for a part
+// occurrence). Hashed, as trees are deep and wide and the key is looked up per query.
+struct nxk_occ_key_hash {
+  size_t operator()(const std::pair<std::vector<tag_t>, tag_t>& k) const {
+    uint64_t h = 1469598103934665603ULL ^ static_cast<uint32_t>(k.second);
+    for (tag_t t : k.first) h = (h ^ static_cast<uint32_t>(t)) * 1099511628211ULL;
+    return static_cast<size_t>(h * 1099511628211ULL);
+  }
+};
+
+// What a root part's occurrence queries read, kept between queries (store/assemblies.cpp):
+// built at one generation of the session's assembly inputs (nxk_tree_changed), used while
+// it holds. A copy (an undo mark's) starts empty, as its pointers are the original's.
+struct nxk_occ_cache {
+  uint64_t instances_gen = 0;  // 0: not built
+  std::vector<nxk_object*> instances;  // alive instances in pid order
+  uint64_t tree_gen = 0;
+  std::vector<tag_t> tree;                   // nxk_tree_occurrences' answer
+  std::map<tag_t, size_t> tree_at;           // place of each in `tree`
+  std::map<int, std::vector<size_t>> by_type;  // places in `tree` by occurrence type
+  std::map<std::pair<int, int>, std::vector<size_t>> objects_by_kind;  // object occurrences by type, subtype
+  std::vector<size_t> part_occs;             // places of part occurrences in `tree`
+  uint64_t part_tree_gen = 0;
+  // The part occurrences below the root depth first, and those of each instance in that order.
+  std::map<tag_t, std::vector<tag_t>> part_occs_of_inst;
+  // The objects each part occurrence holds (UF_ASSEM_cycle_ents_in_part_occ), with their places.
+  struct entities {
+    std::vector<tag_t> list;
+    std::unordered_map<tag_t, size_t> at;
+  };
+  uint64_t entities_gen = 0;
+  std::unordered_map<tag_t, entities> entities_of;
+  nxk_occ_cache() = default;
+  nxk_occ_cache(const nxk_occ_cache&) {}
+  nxk_occ_cache& operator=(const nxk_occ_cache& o) {
+    if (this != &o) *this = nxk_occ_cache();
+    return *this;
+  }
+  nxk_occ_cache(nxk_occ_cache&&) = default;
+  nxk_occ_cache& operator=(nxk_occ_cache&&) = default;
+};
+
 struct nxk_part {
   tag_t tag = 0;
   std::string file;
@@ -256,7 +299,8 @@ struct nxk_part {
   // Occurrences of this part as a root: made when asked, never saved.
   std::vector<nxk_owned<nxk_object>> occurrences;
   // Where each occurrence (its path and prototype tag) stands in `occurrences`.
-  std::map<std::pair<std::vector<tag_t>, tag_t>, size_t> occurrence_index;
+  std::unordered_map<std::pair<std::vector<tag_t>, tag_t>, size_t, nxk_occ_key_hash> occurrence_index;
+  mutable nxk_occ_cache occ_cache;
   std::vector<nxk_attr> attrs;                   // part attributes
   nxk_view_state views;                          // views, layouts, edits, cameras (nxk_views)
   std::map<int, nxk_owned<nxk_object>> objects;  // by pid
@@ -418,6 +462,11 @@ struct nxk_ref {
 tag_t nxk_new_tag();
 void nxk_bind_tag(tag_t tag, nxk_part* part, nxk_object* object);
 void nxk_unbind_part(const nxk_part* part);
+// Marks a change of what occurrence trees are made of: objects made, deleted or retyped,
+// instances, reference sets, parts loaded, renamed or closed, undo. Cached trees are made
+// again on their next query.
+void nxk_tree_changed();
+uint64_t nxk_tree_generation();
 // 0 with *ref, or 990001.
 int nxk_resolve(tag_t tag, nxk_ref* ref);
 // An alive object: 0, 990001 bad tag (or a part tag), 990010 deleted.
@@ -541,6 +590,10 @@ int nxk_body_or_occ(tag_t tag, nxk_object** body, double metres_map[12]);
 // The occurrences of a root part's assembly tree, depth first: each part occurrence below
 // the root, then the object occurrences it holds.
 std::vector<tag_t> nxk_tree_occurrences(nxk_part* root);
+// The same tree kept with its indexes (made again only once its inputs changed), and the
+// place of an occurrence in it (tree.size() when it is not there).
+const nxk_occ_cache& nxk_occ_tree(nxk_part* root);
+size_t nxk_occ_tree_place(const nxk_occ_cache& tree, tag_t occ);
 // A part occurrence: 0 with its root part and the map from its part to the root in metres;
 // else a status.
 int nxk_part_occ_map(tag_t part_occ, nxk_part** root, double metres_map[12]);

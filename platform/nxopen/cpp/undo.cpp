@@ -27,6 +27,7 @@ bool in_mark(const nxk_undo_mark& m, tag_t part) {
 // stay closed, their kernel bodies, which the kernel's undo brings back, deleted again.
 void restore(const nxk_undo_mark& m) {
   nxk_session& ss = nxk_state();
+  nxk_tree_changed();
   for (size_t i = ss.parts.size(); i-- > 0;) {
     nxk_part* later = ss.parts[i].get();
     if (in_mark(m, later->tag)) continue;

@@ -375,20 +375,20 @@ int UF_MODL_ask_object(int type, int subtype, tag_t* object) {
         return c.done(0);
       }
     }
-  // Then, as NX does, the object occurrences of the part's components, in tree order.
-  bool past = !in_occurrences;
-  for (tag_t t : nxk_tree_occurrences(p)) {
-    nxk_ref ref;
-    if (nxk_resolve(t, &ref) || !ref.object || !ref.object->occ_proto) continue;
-    if (!past) {
-      past = t == after;
-      continue;
-    }
-    if (ref.object->type == type && ref.object->subtype == subtype) {
-      *object = t;
-      break;
-    }
+  // Then, as NX does, the object occurrences of the part's components, in tree order, from
+  // the place of the one given (none when it is no object occurrence of the tree).
+  const nxk_occ_cache& tree = nxk_occ_tree(p);
+  size_t start = 0;
+  if (in_occurrences) {
+    start = nxk_occ_tree_place(tree, after);
+    nxk_ref at;
+    if (start == tree.tree.size() || nxk_resolve(after, &at) || !at.object->occ_proto) return c.done(0);
+    ++start;
   }
+  auto of_kind = tree.objects_by_kind.find({type, subtype});
+  if (of_kind == tree.objects_by_kind.end()) return c.done(0);
+  auto it = std::lower_bound(of_kind->second.begin(), of_kind->second.end(), start);
+  if (it != of_kind->second.end()) *object = tree.tree[*it];
   return c.done(0);
 }
 

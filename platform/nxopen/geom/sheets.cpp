@@ -517,6 +517,7 @@ void uf5409(const tag_t* surface, const double* tolerance, const int* trim_flag,
   // The surface's tag is the sheet's now.
   so->type = UF_solid_type;
   so->subtype = UF_solid_body_subtype;
+  nxk_tree_changed();
   so->geom = nxk_geom{"BODY", {0}, {}, {}};
   so->ps_body = body;
   nxk_bind_ps(body, so);

@@ -15,11 +15,16 @@
 
 namespace {
 
-std::vector<nxk_object*> instances_of(const nxk_part& p) {
-  std::vector<nxk_object*> out;
-  for (const auto& kv : p.objects)
-    if (kv.second->alive && kv.second->type == UF_instance_type) out.push_back(kv.second.get());
-  return out;
+// The part's alive instances in pid order, kept until the assembly inputs change.
+const std::vector<nxk_object*>& instances_of(const nxk_part& p) {
+  nxk_occ_cache& k = p.occ_cache;
+  if (k.instances_gen != nxk_tree_generation()) {
+    k.instances.clear();
+    for (const auto& kv : p.objects)
+      if (kv.second->alive && kv.second->type == UF_instance_type) k.instances.push_back(kv.second.get());
+    k.instances_gen = nxk_tree_generation();
+  }
+  return k.instances;
 }
 
 // Whether part file `file` holds (at any depth, among loaded parts) the part `target`.
@@ -352,12 +357,15 @@ tag_t UF_ASSEM_cycle_inst_of_part(tag_t part, tag_t instance) {
   if (nxk_begin(c)) return c.done(0), 0;
   nxk_part* p = nxk_part_of_tag(part);
   if (!p) return c.done(NXK_ERR_BAD_TAG), 0;
-  bool after = instance == 0;
-  for (nxk_object* i : instances_of(*p)) {
-    if (after) return c.done(0), i->tag;
-    after = i->tag == instance;
-  }
-  return c.done(0), 0;
+  const std::vector<nxk_object*>& all = instances_of(*p);
+  if (instance == 0) return c.done(0), all.empty() ? 0 : all.front()->tag;
+  // Instances are in pid order: the one given is found by its pid.
+  nxk_ref ref;
+  if (nxk_resolve(instance, &ref) || ref.part != p || !ref.object || ref.object->pid < 0) return c.done(0), 0;
+  auto at = std::lower_bound(all.begin(), all.end(), ref.object->pid,
+                             [](const nxk_object* i, int pid) { return i->pid < pid; });
+  if (at == all.end() || (*at)->tag != instance || ++at == all.end()) return c.done(0), 0;
+  return c.done(0), (*at)->tag;
 }
 
 tag_t UF_ASSEM_ask_root_part_occ(tag_t part) {
@@ -565,6 +573,7 @@ int UF_ASSEM_add_ref_set_members(tag_t ref_set, int n_members, const tag_t* memb
     if (std::find(pids.begin(), pids.end(), o->pid) == pids.end()) pids.push_back(o->pid);
   }
   r->geom.refs = pids;
+  nxk_tree_changed();
   p->modified = 1;
   return c.done(0);
 }
@@ -630,16 +639,30 @@ tag_t UF_ASSEM_cycle_ents_in_part_occ(tag_t part_occ, tag_t entity) {
   nxk_object* o = nullptr;
   nxk_part* root = nullptr;
   if (occ_arg(part_occ, &o, &root)) return c.done(NXK_ERR_BAD_TAG), 0;
-  const std::vector<tag_t> path = o->occ_path;  // `o` may move as occurrences grow
-  bool after = entity == 0;
-  for (tag_t t : occ_entities(root, path)) {
-    if (after) return c.done(0), t;
-    after = t == entity;
+  nxk_occ_cache& k = root->occ_cache;
+  if (k.entities_gen != nxk_tree_generation()) {
+    k.entities_of.clear();
+    k.entities_gen = nxk_tree_generation();
   }
-  return c.done(0), 0;
+  auto held = k.entities_of.find(part_occ);
+  if (held == k.entities_of.end()) {
+    const std::vector<tag_t> path = o->occ_path;  // `o` may move as occurrences grow
+    nxk_occ_cache::entities e;
+    e.list = occ_entities(root, path);
+    for (size_t i = 0; i < e.list.size(); ++i) e.at.emplace(e.list[i], i);
+    held = k.entities_of.emplace(part_occ, std::move(e)).first;
+  }
+  const nxk_occ_cache::entities& e = held->second;
+  if (entity == 0) return c.done(0), e.list.empty() ? 0 : e.list.front();
+  auto at = e.at.find(entity);
+  if (at == e.at.end() || at->second + 1 >= e.list.size()) return c.done(0), 0;
+  return c.done(0), e.list[at->second + 1];
 }
 
-std::vector<tag_t> nxk_tree_occurrences(nxk_part* root) {
+namespace {
+// The tree depth first from the root occurrence: each part occurrence, then the object
+// occurrences it holds, then its children's. Makes what is missing, in that order.
+std::vector<tag_t> walk_tree(nxk_part* root) {
   std::vector<tag_t> out;
   const tag_t top = nxk_root_occ(root);
   if (!top) return out;
@@ -657,6 +680,36 @@ std::vector<tag_t> nxk_tree_occurrences(nxk_part* root) {
     stack.insert(stack.end(), kids.rbegin(), kids.rend());
   }
   return out;
+}
+}  // namespace
+
+const nxk_occ_cache& nxk_occ_tree(nxk_part* root) {
+  nxk_occ_cache& k = root->occ_cache;
+  if (k.tree_gen == nxk_tree_generation()) return k;
+  k.tree = walk_tree(root);
+  k.tree_at.clear();
+  k.by_type.clear();
+  k.objects_by_kind.clear();
+  k.part_occs.clear();
+  for (size_t i = 0; i < k.tree.size(); ++i) {
+    k.tree_at.emplace(k.tree[i], i);
+    nxk_ref ref;
+    if (nxk_resolve(k.tree[i], &ref) || !ref.object) continue;
+    k.by_type[ref.object->type].push_back(i);
+    if (ref.object->occ_proto)
+      k.objects_by_kind[{ref.object->type, ref.object->subtype}].push_back(i);
+    else
+      k.part_occs.push_back(i);
+  }
+  k.tree_gen = nxk_tree_generation();
+  return k;
+}
+
+std::vector<tag_t> nxk_tree_occurrences(nxk_part* root) { return nxk_occ_tree(root).tree; }
+
+size_t nxk_occ_tree_place(const nxk_occ_cache& tree, tag_t occ) {
+  auto it = tree.tree_at.find(occ);
+  return it == tree.tree_at.end() ? tree.tree.size() : it->second;
 }
 
 namespace {

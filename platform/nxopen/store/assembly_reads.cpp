@@ -73,19 +73,26 @@ int UF_ASSEM_ask_part_occs_of_inst(tag_t instance, tag_t** part_occs) {
   std::vector<tag_t> out;
   nxk_part* root = nxk_part_of_tag(nxk_state().display_part);
   if (root && nxk_root_occ(root)) {
-    // Depth first from the root: any occurrence whose path ends at the instance.
-    std::vector<tag_t> stack = nxk_occ_children(nxk_root_occ(root));
-    std::reverse(stack.begin(), stack.end());
-    size_t guard = 0;
-    while (!stack.empty() && ++guard < 1000000) {
-      const tag_t occ = stack.back();
-      stack.pop_back();
-      nxk_ref ref;
-      if (nxk_resolve(occ, &ref) || !ref.object || ref.object->occ_path.empty()) continue;
-      if (ref.object->occ_path.back() == instance) out.push_back(occ);
-      const std::vector<tag_t> kids = nxk_occ_children(occ);
-      stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    nxk_occ_cache& k = root->occ_cache;
+    if (k.part_tree_gen != nxk_tree_generation()) {
+      // Depth first from the root, each part occurrence under the instance its path ends at.
+      k.part_occs_of_inst.clear();
+      std::vector<tag_t> stack = nxk_occ_children(nxk_root_occ(root));
+      std::reverse(stack.begin(), stack.end());
+      size_t guard = 0;
+      while (!stack.empty() && ++guard < 1000000) {
+        const tag_t occ = stack.back();
+        stack.pop_back();
+        nxk_ref ref;
+        if (nxk_resolve(occ, &ref) || !ref.object || ref.object->occ_path.empty()) continue;
+        k.part_occs_of_inst[ref.object->occ_path.back()].push_back(occ);
+        const std::vector<tag_t> kids = nxk_occ_children(occ);
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+      }
+      k.part_tree_gen = nxk_tree_generation();
     }
+    auto it = k.part_occs_of_inst.find(instance);
+    if (it != k.part_occs_of_inst.end()) out = it->second;
   }
   *part_occs = tag_array(out);
   return c.done(static_cast<int>(out.size()));

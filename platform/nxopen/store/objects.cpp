@@ -246,16 +246,16 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
     const int s = next_object(p, after, keep, &type, object);
     if (s || *object) return c.done(s);
   }
-  // Then the occurrences of the part's assembly tree.
-  bool past = !after_occ;
-  for (tag_t t : nxk_tree_occurrences(p)) {
-    if (!past) {
-      past = t == after;
-      continue;
-    }
+  // Then the occurrences of the part's assembly tree, from the place of the one given.
+  const nxk_occ_cache& tree = nxk_occ_tree(p);
+  const size_t from = after_occ ? nxk_occ_tree_place(tree, after) + 1 : 0;
+  auto of_type = tree.by_type.find(type);
+  if (of_type == tree.by_type.end()) return c.done(0);
+  const std::vector<size_t>& places = of_type->second;
+  for (auto it = std::lower_bound(places.begin(), places.end(), from); it != places.end(); ++it) {
     nxk_ref r;
-    if (!nxk_resolve(t, &r) && r.object && r.object->alive && r.object->type == type) {
-      *object = t;
+    if (!nxk_resolve(tree.tree[*it], &r) && r.object && r.object->alive && r.object->type == type) {
+      *object = tree.tree[*it];
       return c.done(0);
     }
   }
@@ -332,6 +332,7 @@ int UF_OBJ_delete_object(tag_t object) {
   if (o->ps_topo || o->type == UF_expression_type) return c.done(NXK_ERR_INVALID_ARG);
   if (o->ps_body) nxk_kill_body(p, o);
   o->alive = 0;
+  nxk_tree_changed();
   o->attrs.clear();
   o->members.clear();
   remove_from_groups(p, o->pid);
@@ -378,6 +379,7 @@ int UF_OBJ_set_name(tag_t object, const char* name) {
   // NX names an object with 1 to 132 characters.
   if (!name || !*name || std::strlen(name) > NXK_MAX_TEXT) return c.done(NXK_ERR_INVALID_ARG);
   o->name = name;
+  if (o->type == UF_reference_set_type) nxk_tree_changed();  // instances find theirs by name
   p->modified = 1;
   return c.done(0);
 }

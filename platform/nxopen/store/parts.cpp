@@ -171,6 +171,7 @@ int open_part(const char* routine, const char* name, tag_t* part, nx_load_status
     nxk_part* fresh = loaded.get();
     const size_t before = ss.parts.size();
     ss.parts.push_back(std::move(loaded));
+    nxk_tree_changed();
     if (ss.open_depth++ == 0) ss.load_failures.clear();
     nxk_load_children(fresh);
     --ss.open_depth;
@@ -213,6 +214,7 @@ void drop_part(nxk_part* p) {
   for (auto it = ss.parts.begin(); it != ss.parts.end(); ++it)
     if (it->get() == p) {
       ss.parts.erase(it);
+      nxk_tree_changed();
       break;
     }
 }
@@ -238,6 +240,7 @@ int UF_PART_new(const char* name, int units, tag_t* part) {
   nxk_bind_tag(p->tag, p.get(), nullptr);
   *part = p->tag;
   nxk_state().parts.push_back(std::move(p));
+  nxk_tree_changed();
   nxk_state().display_part = nxk_state().work_part = *part;
   c.tag(*part);
   return c.done(0);
@@ -278,6 +281,7 @@ int UF_PART_save_as(const char* name) {
   if (int s = write_file(name, text)) return c.done(s);
   p->file = name;
   p->modified = 0;
+  nxk_tree_changed();
   return c.done(0);
 }
 
@@ -491,6 +495,7 @@ int UF_ASSEM_remove_instance(tag_t instance) {
   if (int s = nxk_object_of(instance, &o, &p)) return c.done(s);
   if (o->type != UF_instance_type) return c.done(NXK_ERR_WRONG_TYPE);
   o->alive = 0;
+  nxk_tree_changed();
   o->attrs.clear();
   p->modified = 1;
   return c.done(0);

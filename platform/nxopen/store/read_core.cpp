@@ -16,14 +16,18 @@
 
 int nxk_next_part_occ(nxk_part* p, tag_t after, tag_t* occ) {
   *occ = 0;
-  bool past = after == 0;
-  for (tag_t t : nxk_tree_occurrences(p)) {
-    nxk_ref ref;
-    if (nxk_resolve(t, &ref) || !ref.object || ref.object->occ_proto) continue;
-    if (past) return *occ = t, 0;
-    past = t == after;
+  // The part occurrences of the tree in order; `after` must be one of them.
+  const nxk_occ_cache& tree = nxk_occ_tree(p);
+  const std::vector<size_t>& parts = tree.part_occs;
+  auto next = parts.begin();
+  if (after) {
+    const size_t at = nxk_occ_tree_place(tree, after);
+    next = std::lower_bound(parts.begin(), parts.end(), at);
+    if (next == parts.end() || *next != at) return NXK_ERR_BAD_TAG;
+    ++next;
   }
-  return past ? 0 : NXK_ERR_BAD_TAG;
+  if (next != parts.end()) *occ = tree.tree[*next];
+  return 0;
 }
 
 bool nxk_datum_axis_box(const nxk_object& o, double box[6]) {
