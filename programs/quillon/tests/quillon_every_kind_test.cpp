@@ -281,24 +281,26 @@ TEST(QuillonEveryKind, EveryKindComesBackInBothForms) {
   }
 }
 
-// A text becomes an NX note, which only a PMI mode reads: without one the note is passed
-// over, the run log says how many drafting and PMI objects were not read, and the run,
-// whose GCO file lacks it, confirms 2 while completing with 0; read with `read_pmi_2` it
-// comes back and the run confirms 0.
-TEST(QuillonEveryKind, ANoteNotReadWithoutAPmiModeIsNoSuccess) {
-  owned_block in;
+// A line and a two-character text (an NX note, which only a PMI mode reads).
+void line_and_text(gco_block* b, bool with_line) {
   const double line[6] = {0, 0, 0, 10, 5, 0};
-  fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 401);
+  if (with_line) fixtures::add_entity(b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 401);
   gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "blockfont");
   const int32_t chars[2] = {79, 75};
   add_text_line(t, 2, chars);
   for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
-  fixtures::add_entity(&in.b, GCO_TEXT, 'n', t, 403);
+  fixtures::add_entity(b, GCO_TEXT, 'n', t, 403);
+}
+
+// Without a PMI mode the note is left out by the run's own keywords: the run log counts it
+// and the run confirms 0 (no loss); read with `read_pmi_2` it comes back and the run confirms 0.
+TEST(QuillonEveryKind, ANoteLeftOutWithoutAPmiModeIsCountedAndNoLoss) {
+  owned_block in;
+  line_and_text(&in.b, true);
   struct row {
     std::vector<std::string> words;
-    const char* confirm;
     size_t notes;
-  } rows[] = {{{}, "2", 0}, {{"read_pmi_2"}, "0", 1}};
+  } rows[] = {{{}, 0}, {{"read_pmi_2"}, 1}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.words.empty() ? "no PMI mode" : r.words[0]);
     chain c;
@@ -308,8 +310,10 @@ TEST(QuillonEveryKind, ANoteNotReadWithoutAPmiModeIsNoSuccess) {
     EXPECT_EQ(c.quillon_code, 0) << logs;
     ASSERT_FALSE(c.quillon_log.empty());
     EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
-    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{std::string(r.confirm) + "," + c.tmp.file("out.gco")}) << logs;
-    EXPECT_EQ(testsupport::any_line_contains(c.quillon_log, "WARNING : 1 drafting and PMI objects of part "),
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+    EXPECT_EQ(testsupport::any_line_contains(
+                  c.quillon_log, "WARNING : 1 drafting and PMI objects of part " + c.tmp.file("part.prt") +
+                                     " not read (PMI read mode 0)"),
               r.notes == 0)
         << logs;
     EXPECT_EQ(slots_of(c.out.b, GCO_STRING).size(), 1u);
@@ -317,9 +321,49 @@ TEST(QuillonEveryKind, ANoteNotReadWithoutAPmiModeIsNoSuccess) {
   }
 }
 
+// A part that holds only a text: without a PMI mode the read gives no entity, so quillon
+// writes no GCO file and mavrin no REZUR part, and both confirm 14 with completion code 0;
+// with `read_pmi_2` both write the note and confirm 0.
+TEST(QuillonEveryKind, APartOfTextsOnlyGivesNoEntityWithoutAPmiMode) {
+  owned_block in;
+  line_and_text(&in.b, false);
+  for (bool pmi : {false, true}) {
+    SCOPED_TRACE(pmi ? "read_pmi_2" : "no PMI mode");
+    const std::vector<std::string> words = pmi ? std::vector<std::string>{"read_pmi_2"} : std::vector<std::string>{};
+    chain c;
+    run_chain(&in.b, GCO_FORM_BINARY, words, &c);
+    std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    ASSERT_FALSE(c.quillon_log.empty());
+    EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{(pmi ? "0," : "14,") + c.tmp.file("out.gco")}) << logs;
+    struct stat st;
+    EXPECT_EQ(::stat(c.tmp.file("out.gco").c_str(), &st) == 0, pmi) << logs;
+    EXPECT_EQ(testsupport::any_line_contains(c.quillon_log, "not read (PMI read mode 0)"), !pmi) << logs;
+    if (pmi) {
+      EXPECT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), 1u) << logs;
+    }
+
+    std::vector<std::string> args = {c.tmp.file("part.prt"), c.tmp.file("back"), "confirm", "3"};
+    args.insert(args.end(), words.begin(), words.end());
+    const int code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/mavrin", args,
+                                              testsupport::scratch_environment(c.tmp.path), c.tmp.path)
+                         .exit_code;
+    const std::vector<std::string> mavrin_log = read_lines(c.tmp.file("qvcprogress50.log"));
+    logs = "--- mavrin\n" + all(mavrin_log);
+    EXPECT_EQ(code, 0) << logs;
+    ASSERT_FALSE(mavrin_log.empty());
+    EXPECT_EQ(mavrin_log.back(), "UG->REZUR returning completion code 0");
+    EXPECT_EQ(read_lines(c.tmp.file("qv_confirm3")), std::vector<std::string>{pmi ? "0" : "14"}) << logs;
+    EXPECT_EQ(::stat(c.tmp.file("back").c_str(), &st) == 0, pmi) << logs;
+    EXPECT_EQ(testsupport::any_line_contains(mavrin_log, "not read (PMI read mode 0)"), !pmi) << logs;
+  }
+}
+
 // The same note in a part used by an assembly: only `read_assy_pmi` reads the drafting of a
-// part other than the top part; without it the note is passed over, the run log says so,
-// and the run confirms 2.
+// part other than the top part; without it the note is left out, the run log counts it and
+// says why, and the run confirms 0.
 TEST(QuillonEveryKind, ANoteOfAComponentPartIsReadOnlyWithReadAssyPmi) {
   owned_block in;
   const double line[6] = {0, 0, 0, 10, 5, 0};
@@ -336,9 +380,11 @@ TEST(QuillonEveryKind, ANoteOfAComponentPartIsReadOnlyWithReadAssyPmi) {
   fixtures::add_entity(&in.b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at), 417);
   struct row {
     std::vector<std::string> words;
-    const char* confirm;
+    const char* why;
     size_t notes;
-  } rows[] = {{{}, "2", 0}, {{"read_pmi_2"}, "2", 0}, {{"read_pmi_2", "read_assy_pmi"}, "0", 1}};
+  } rows[] = {{{}, "(PMI read mode 0, not the top part: read_assy_pmi reads them)", 0},
+              {{"read_pmi_2"}, "(PMI read mode 2, not the top part: read_assy_pmi reads them)", 0},
+              {{"read_pmi_2", "read_assy_pmi"}, nullptr, 1}};
   for (const row& r : rows) {
     std::string trace;
     for (const std::string& w : r.words) trace += w + " ";
@@ -348,8 +394,11 @@ TEST(QuillonEveryKind, ANoteOfAComponentPartIsReadOnlyWithReadAssyPmi) {
     const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
     EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
     EXPECT_EQ(c.quillon_code, 0) << logs;
-    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{std::string(r.confirm) + "," + c.tmp.file("out.gco")}) << logs;
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
     EXPECT_EQ(testsupport::any_line_contains(c.quillon_log, "not read (PMI read mode"), r.notes == 0) << logs;
+    if (r.why) {
+      EXPECT_TRUE(testsupport::any_line_contains(c.quillon_log, r.why)) << logs;
+    }
     EXPECT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), r.notes) << logs;
     EXPECT_EQ(slots_of(c.out.b, GCO_DITTO).size(), 1u) << logs;
   }
@@ -581,22 +630,27 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
 // draft setting: the drawing comes back with its name, units, sheet and scale, its view (as
 // NX names the member view of the model view the writer makes, "<name>_D@1") with its window,
 // scale, model origin and depth range, and that model view as a 3D view; both runs confirm 0.
+// A line and a drawing of millimetres with one view over it.
+void drawing_with_a_view(gco_block* b) {
+  const double line[6] = {0, 0, 0, 40, 20, 0};
+  fixtures::add_entity(b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 701);
+  const int dr = fixtures::add_entity(b, GCO_DRAWING, 'n', create_drawing(-1), 703);
+  const double m2d[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  fixtures::add_entity(b, GCO_VIEW, 'n',
+                       create_view(1600, "FRONT_V", 1, 703, 10, 10, 80, 60, -1000, 1000, 1, 1, 20, 20, m2d, 0,
+                                   nullptr, 0, nullptr),
+                       705);
+  auto* d = static_cast<gco::drawing*>(b->slots[dr].record);
+  d->view_count = 1;
+  d->view_ids = new int32_t[1]{705};  // slot ids
+  d->number = 1;
+}
+
 TEST(QuillonEveryKind, ADrawingWithAView) {
   for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
     SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
     owned_block in;
-    const double line[6] = {0, 0, 0, 40, 20, 0};
-    fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 701);
-    const int dr = fixtures::add_entity(&in.b, GCO_DRAWING, 'n', create_drawing(-1), 703);
-    const double m2d[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    fixtures::add_entity(&in.b, GCO_VIEW, 'n',
-                         create_view(1600, "FRONT_V", 1, 703, 10, 10, 80, 60, -1000, 1000, 1, 1, 20, 20, m2d, 0,
-                                     nullptr, 0, nullptr),
-                         705);
-    auto* d = static_cast<gco::drawing*>(in.b.slots[dr].record);
-    d->view_count = 1;
-    d->view_ids = new int32_t[1]{705};  // slot ids
-    d->number = 1;
+    drawing_with_a_view(&in.b);
     chain c;
     run_chain(&in.b, form, {"read_pmi_2", "draft"}, &c);
     const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
@@ -642,6 +696,24 @@ TEST(QuillonEveryKind, ADrawingWithAView) {
       model_view = model_view || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_V_D";
     EXPECT_TRUE(model_view);
   }
+}
+
+// Without `draft` the drawing is left out by the run's own keywords: the run log counts the
+// drawings not read and says why, and the run confirms 0.
+TEST(QuillonEveryKind, ADrawingLeftOutWithoutDraftIsCountedAndNoLoss) {
+  owned_block in;
+  drawing_with_a_view(&in.b);
+  chain c;
+  run_chain(&in.b, GCO_FORM_BINARY, {}, &c);
+  const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+  EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+  EXPECT_EQ(c.quillon_code, 0) << logs;
+  EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+  EXPECT_TRUE(testsupport::any_line_contains(c.quillon_log, "WARNING : 1 drawings not read (drawings are read with draft)"))
+      << logs;
+  EXPECT_EQ(slots_of(c.out.b, GCO_STRING).size(), 1u);
+  EXPECT_TRUE(slots_of(c.out.b, GCO_DRAWING).empty()) << logs;
+  EXPECT_TRUE(slots_of(c.out.b, GCO_VIEW).empty()) << logs;
 }
 
 // A view looking from the front at scale 2, its model origin on the sheet at (150, 60): NX
@@ -823,3 +895,38 @@ TEST(QuillonEveryKind, TheFeatureRoutesBodyLineIsNoFailure) {
 }
 
 }  // namespace
+
+// The committed PMI fixtures hold a balloon (two smart instances of one product definition)
+// whose "ITEM" attribute has values and whose note attribute "N2" has none: the empty
+// attribute is passed over, each instance comes back as a dimension2 with the ITEM text, and
+// the run confirms 0; no instance is lost and no ERROR line says one was.
+TEST(QuillonEveryKind, ASmartPmiWithAnEmptyAttributeKeepsItsOtherTexts) {
+  scratch_dir tmp;
+  const std::string part = tmp.file("pmi.prt");
+  {
+    const std::string text = read_file(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt");
+    FILE* f = std::fopen(part.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+    std::fclose(f);
+  }
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+  const int code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
+                                            {part, tmp.file("out.gco"), "confirm", "2", "read_pmi_2"}, env, tmp.path)
+                       .exit_code;
+  const std::vector<std::string> log = read_lines(tmp.file("qvcprogress5a.log"));
+  EXPECT_EQ(code, 0) << all(log);
+  EXPECT_FALSE(testsupport::any_line_contains(log, "NO values")) << all(log);
+  EXPECT_TRUE(testsupport::any_line_contains(log, "attribute 'N2' has no values")) << all(log);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("out.gco")});
+  owned_block out;
+  ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &out.b), 0);
+  int smart = 0;
+  for (int i : slots_of(out.b, GCO_DIMENSION2)) {
+    if (out.b.slots[i].id != 1000000006 && out.b.slots[i].id != 1000000007) continue;
+    ++smart;
+    const gco::dimension2* d = rec<gco::dimension2>(out.b, i);
+    EXPECT_GT(d->ntext, 0) << i;
+  }
+  EXPECT_EQ(smart, 2) << all(log);
+}
