@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "brep/shapes/primitives_brep.h"
+#include "gco/tests/support/gco_read_fields.h"
 #include "gco/attributes.h"
 #include "gco/block.h"
 #include "gco/block_copy.h"
@@ -23,6 +24,7 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/conic.h"
+#include "gco/records/design.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
@@ -165,6 +167,26 @@ std::string all(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
   return s;
+}
+
+// Every record field of got against want, as the GCO field lists give them: integers and
+// texts exactly, doubles within tol.
+void expect_same_record(int type, const void* want, const void* got, double tol, const std::string& where) {
+  gcoread::fields a, b;
+  ASSERT_TRUE(gcoread::record_fields(type, want, a)) << where;
+  ASSERT_TRUE(gcoread::record_fields(type, got, b)) << where;
+  ASSERT_EQ(a.list.size(), b.list.size()) << where;
+  for (size_t k = 0; k < a.list.size(); ++k) {
+    const gcoread::field& x = a.list[k];
+    const gcoread::field& y = b.list[k];
+    ASSERT_EQ(x.name, y.name) << where;
+    if (x.kind == 'd')
+      EXPECT_NEAR(x.d, y.d, tol) << where << ": " << x.name << " (field " << k << ")";
+    else if (x.kind == 's')
+      EXPECT_EQ(x.s, y.s) << where << ": " << x.name;
+    else
+      EXPECT_EQ(x.i, y.i) << where << ": " << x.name << " (field " << k << ")";
+  }
 }
 
 // In both GCO forms, with the semantic PMI read and the NX user attributes read: what went
@@ -929,4 +951,76 @@ TEST(QuillonEveryKind, ASmartPmiWithAnEmptyAttributeKeepsItsOtherTexts) {
     EXPECT_GT(d->ntext, 0) << i;
   }
   EXPECT_EQ(smart, 2) << all(log);
+}
+
+// dresk's note lies in the plane of the text's orientation, as NX lays every new annotation
+// in the work plane: quillon reads its matrix in each PMI mode without an error line, and the
+// run confirms 0. A part read from NX with tolerancing standard 1 (GDT_STANDARD 5303 on its
+// design entity) is written with that standard, so the semantic read gives back 5303, not
+// the 5301 of the standard the writer always set.
+TEST(QuillonEveryKind, NotesAndTheTolerancingStandardComeBackInEachPmiMode) {
+  owned_block in;
+  const int design = fixtures::add_entity(&in.b, GCO_DESIGN, 'n', create_design(0), 400);
+  ASSERT_EQ(add_int_attr_if_absent(&in.b, design, 120906, "GDT_STANDARD", 5303), 0);
+  line_and_text(&in.b, true);
+  for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+    SCOPED_TRACE(mode);
+    chain c;
+    run_chain(&in.b, GCO_FORM_BINARY, {mode}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+    EXPECT_FALSE(testsupport::any_line_contains(c.quillon_log, "ERROR")) << logs;
+    EXPECT_FALSE(testsupport::any_line_contains(c.quillon_log, "matrix tag for tag")) << logs;
+    EXPECT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), 1u) << logs;
+    const std::vector<int> designs = slots_of(c.out.b, GCO_DESIGN);
+    ASSERT_EQ(designs.size(), 1u);
+    if (std::string(mode) != "read_pmi_2") continue;  // the semantic read gives the standard
+    int index = -1, n = 1;
+    int32_t code = 0;
+    ASSERT_EQ(find_attr_by_code(&c.out.b, designs[0], 120906, &index), 0) << logs;
+    ASSERT_EQ(get_attr_ints(&c.out.b, designs[0], index, &n, &code), 0);
+    EXPECT_EQ(code, 5303);
+  }
+}
+
+// quillon -> dresk -> quillon on the committed extrusion part with `smart` on both NX runs:
+// its five expressions come back field for field, in both GCO forms. Without `smart` dresk
+// leaves them out by its own keywords: the run log counts them and both runs confirm 0.
+TEST(QuillonEveryKind, ExpressionsComeBackThroughNxWithSmart) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    for (bool smart : {true, false}) {
+      SCOPED_TRACE(std::string(form == GCO_FORM_TEXT ? "text form" : "binary form") + (smart ? ", smart" : ""));
+      scratch_dir tmp;
+      const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+      const std::string bin = CAD_BIN_DIR, part = std::string(CAD_TESTDATA_DIR) + "/nx/extrude_section.prt";
+      std::vector<std::string> first = {part, tmp.file("a.gco"), "confirm", "1", "smart"};
+      if (form == GCO_FORM_TEXT) first.push_back("ascii");
+      ASSERT_EQ(testsupport::run_program(bin + "/quillon", first, env, tmp.path).exit_code, 0);
+      std::vector<std::string> write = {tmp.file("a.gco"), tmp.file("b"), "confirm", "2"};
+      if (smart) write.push_back("smart");
+      ASSERT_EQ(testsupport::run_program(bin + "/dresk", write, env, tmp.path).exit_code, 0);
+      const std::vector<std::string> dresk_log = read_lines(tmp.file("qvcprogressa5.log"));
+      std::vector<std::string> again = {tmp.file("b.prt"), tmp.file("c.gco"), "confirm", "3", "smart"};
+      if (form == GCO_FORM_TEXT) again.push_back("ascii");
+      ASSERT_EQ(testsupport::run_program(bin + "/quillon", again, env, tmp.path).exit_code, 0);
+      const std::string logs = "--- dresk\n" + all(dresk_log);
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("a.gco")});
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("b")}) << logs;
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0," + tmp.file("c.gco")});
+      EXPECT_EQ(testsupport::any_line_contains(
+                    dresk_log, "WARNING : 5 expressions not written (expressions are written with smart)"),
+                !smart)
+          << logs;
+      owned_block a, c;
+      ASSERT_GT(read_gco_file(tmp.file("a.gco").c_str(), &a.b), 0);
+      ASSERT_GT(read_gco_file(tmp.file("c.gco").c_str(), &c.b), 0);
+      const std::vector<int> want = slots_of(a.b, GCO_EXPRESSION), got = slots_of(c.b, GCO_EXPRESSION);
+      ASSERT_EQ(want.size(), 5u);
+      ASSERT_EQ(got.size(), smart ? want.size() : 0u) << logs;
+      for (size_t k = 0; k < got.size(); ++k)
+        expect_same_record(GCO_EXPRESSION, a.b.slots[want[k]].record, c.b.slots[got[k]].record, 0.0,
+                           "expression " + std::to_string(k));
+    }
+  }
 }
