@@ -28,6 +28,7 @@
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
+#include "gco/records/edge.h"
 #include "gco/records/ditto.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
@@ -570,6 +571,19 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &c.out.b), 0);
     gco_block& a = in.b;
     gco_block& b = c.out.b;
+    // The sheets of the surface of revolution and the tabulated cylinder are split at their
+    // seams: every generator curve left is an edge's (none of a seam edge that went).
+    {
+      std::map<int, int> used;
+      for (int i = 0; i < b.count; ++i)
+        if (b.slots[i].header && b.slots[i].record && b.slots[i].header->type == GCO_EDGE)
+          ++used[rec<gco::edge>(b, i)->curvid];
+      for (int i = 0; i < b.count; ++i)
+        if (b.slots[i].header && b.slots[i].record && b.slots[i].header->type == GCO_PCURVE &&
+            b.slots[i].header->subordinate == 'g') {
+          EXPECT_TRUE(used.count(i)) << "generator curve " << i << " that no edge uses";
+        }
+    }
     // Not written, so not read; the hatch comes back as a dimension (below).
     for (int kind : {GCO_DRAWING, GCO_VIEW, GCO_XHATCH, GCO_DETAIL, GCO_DITTO}) {
       EXPECT_FALSE(slots_of(a, kind).empty()) << kind;
