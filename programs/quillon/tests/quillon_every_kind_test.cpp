@@ -304,13 +304,15 @@ TEST(QuillonEveryKind, EveryKindComesBackInBothForms) {
   }
 }
 
-// A line and a two-character text (an NX note, which only a PMI mode reads).
-void line_and_text(gco_block* b, bool with_line) {
+// A line and a two-character text (an NX note, which only a PMI mode reads), with a second
+// line of three characters when asked.
+void line_and_text(gco_block* b, bool with_line, bool two_lines = false) {
   const double line[6] = {0, 0, 0, 10, 5, 0};
   if (with_line) fixtures::add_entity(b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 401);
   gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "blockfont");
-  const int32_t chars[2] = {79, 75};
+  const int32_t chars[2] = {79, 75}, second[3] = {72, 105, 33};
   add_text_line(t, 2, chars);
+  if (two_lines) add_text_line(t, 3, second);
   for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
   fixtures::add_entity(b, GCO_TEXT, 'n', t, 403);
 }
@@ -967,34 +969,56 @@ TEST(QuillonEveryKind, ASmartPmiWithAnEmptyAttributeKeepsItsOtherTexts) {
   EXPECT_EQ(smart, 2) << all(log);
 }
 
-// dresk's note lies in the plane of the text's orientation, as NX lays every new annotation
-// in the work plane: quillon reads its matrix in each PMI mode without an error line, and the
-// run confirms 0. A part read from NX with tolerancing standard 1 (GDT_STANDARD 5303 on its
+// dresk's note of a two-line text lies in the plane of the text's orientation, as NX lays
+// every new annotation in the work plane: quillon reads its matrix in each PMI mode and both
+// GCO forms without an error line, the semantic read gives each line's characters on its own
+// line, and the run confirms 0. A part read from NX with tolerancing standard 1 (GDT_STANDARD 5303 on its
 // design entity) is written with that standard, so the semantic read gives back 5303, not
 // the 5301 of the standard the writer always set.
 TEST(QuillonEveryKind, NotesAndTheTolerancingStandardComeBackInEachPmiMode) {
   owned_block in;
   const int design = fixtures::add_entity(&in.b, GCO_DESIGN, 'n', create_design(0), 400);
   ASSERT_EQ(add_int_attr_if_absent(&in.b, design, 120906, "GDT_STANDARD", 5303), 0);
-  line_and_text(&in.b, true);
-  for (const char* mode : {"read_pmi", "read_pmi_2"}) {
-    SCOPED_TRACE(mode);
-    chain c;
-    run_chain(&in.b, GCO_FORM_BINARY, {mode}, &c);
-    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
-    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
-    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
-    EXPECT_FALSE(testsupport::any_line_contains(c.quillon_log, "ERROR")) << logs;
-    EXPECT_FALSE(testsupport::any_line_contains(c.quillon_log, "matrix tag for tag")) << logs;
-    EXPECT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), 1u) << logs;
-    const std::vector<int> designs = slots_of(c.out.b, GCO_DESIGN);
-    ASSERT_EQ(designs.size(), 1u);
-    if (std::string(mode) != "read_pmi_2") continue;  // the semantic read gives the standard
-    int index = -1, n = 1;
-    int32_t code = 0;
-    ASSERT_EQ(find_attr_by_code(&c.out.b, designs[0], 120906, &index), 0) << logs;
-    ASSERT_EQ(get_attr_ints(&c.out.b, designs[0], index, &n, &code), 0);
-    EXPECT_EQ(code, 5303);
+  line_and_text(&in.b, true, true);
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+      SCOPED_TRACE(std::string(mode) + (form == GCO_FORM_TEXT ? ", text form" : ", binary form"));
+      chain c;
+      run_chain(&in.b, form, {mode}, &c);
+      const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+      EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+      EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+      EXPECT_FALSE(testsupport::any_line_contains(c.quillon_log, "ERROR")) << logs;
+      EXPECT_FALSE(testsupport::any_line_contains(c.quillon_log, "matrix tag for tag")) << logs;
+      const std::vector<int> notes = slots_of(c.out.b, GCO_DIMENSION2);
+      ASSERT_EQ(notes.size(), 1u) << logs;
+      const gco::dimension2* d = rec<gco::dimension2>(c.out.b, notes[0]);
+      EXPECT_EQ(d->dim_type, 9);
+      ASSERT_EQ(d->ntext, 1);
+      if (std::string(mode) == "read_pmi_2") {
+        const gco::Gco_char_block2* tb = d->text[0];
+        EXPECT_EQ(tb->nlines, 2);
+        ASSERT_EQ(tb->nstxt, 2);
+        const std::vector<std::vector<int32_t>> want = {{79, 75}, {72, 105, 33}};
+        for (int k = 0; k < 2; ++k) {
+          const gco::stxt* st = tb->stxt[k];
+          EXPECT_EQ(st->nline, k + 1);
+          EXPECT_EQ(st->params.height, 5.0);
+          ASSERT_NE(st->string, nullptr);
+          EXPECT_EQ(std::vector<int32_t>(st->string->gco_chars, st->string->gco_chars + st->string->nchars), want[k]);
+        }
+        for (int r = 0; r < 3; ++r)
+          for (int k = 0; k < 3; ++k) EXPECT_EQ(tb->orient[r][k], r == k ? 1.0 : 0.0) << r << k;
+      }
+      const std::vector<int> designs = slots_of(c.out.b, GCO_DESIGN);
+      ASSERT_EQ(designs.size(), 1u);
+      if (std::string(mode) != "read_pmi_2") continue;  // the semantic read gives the standard
+      int index = -1, n = 1;
+      int32_t code = 0;
+      ASSERT_EQ(find_attr_by_code(&c.out.b, designs[0], 120906, &index), 0) << logs;
+      ASSERT_EQ(get_attr_ints(&c.out.b, designs[0], index, &n, &code), 0);
+      EXPECT_EQ(code, 5303);
+    }
   }
 }
 
