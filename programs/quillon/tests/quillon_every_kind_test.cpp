@@ -1062,3 +1062,44 @@ TEST(QuillonEveryKind, ExpressionsComeBackThroughNxWithSmart) {
     }
   }
 }
+
+// 3D views named as NX's own model views, TFR-ISO and TFR-TRI among them, go to NX as
+// "imp-<name>" beside the part's own view of that name, and come back so with their origin,
+// axes and scale, in both GCO forms; none is lost to a name the part already has.
+TEST(QuillonEveryKind, ThreeDViewsOfStandardNamesComeBackAsImported) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    line_and_text(&in.b, true);
+    const double origin[3] = {1, 2, 3}, x[3] = {0, 1, 0}, y[3] = {0, 0, 1};
+    const char* names[] = {"Top", "TFR-ISO", "TFR-TRI"};
+    for (int k = 0; k < 3; ++k)
+      fixtures::add_entity(&in.b, GCO_VIEW_3D, 'n',
+                           create_view_3d(3403, names[k], origin, x, y, 0, 2.0 + k, 0, 0, 0, 0, 1000, -1000, 1000,
+                                          -1000, 1000),
+                           600 + 2 * k);
+    chain c;
+    run_chain(&in.b, form, {"read_pmi_2"}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+    std::map<std::string, const gco::view_3d*> back;
+    for (int i : slots_of(c.out.b, GCO_VIEW_3D)) {
+      const gco::view_3d* v = rec<gco::view_3d>(c.out.b, i);
+      back[v->name ? v->name : ""] = v;
+    }
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(names[k]);
+      ASSERT_TRUE(back.count(names[k])) << logs;  // the part's own view
+      const auto it = back.find(std::string("imp-") + names[k]);
+      ASSERT_NE(it, back.end()) << logs;
+      const gco::view_3d* v = it->second;
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(v->origin[j], origin[j], 1e-9) << j;
+        EXPECT_NEAR(v->xvec[j], x[j], 1e-12) << j;
+        EXPECT_NEAR(v->yvec[j], y[j], 1e-12) << j;
+      }
+      EXPECT_EQ(v->scale, 2.0 + k);
+    }
+  }
+}

@@ -34,7 +34,10 @@ bool same_nocase(const std::string& a, const char* b) {
 // The seven standard names taken without regard to case; Trimetric only as written, unless
 // `any_case`.
 bool standard_name(const std::string& name, bool any_case) {
-  static const char* const k_names[] = {"Back", "Bottom", "Front", "Left", "Right", "Top", "Isometric"};
+  // NX's own model views, TFR-ISO and TFR-TRI among them: a GCO view of such a name would
+  // meet the part's view of that name and not be made.
+  static const char* const k_names[] = {"Back", "Bottom", "Front", "Left", "Right", "Top", "Isometric", "TFR-ISO",
+                                        "TFR-TRI"};
   for (const char* n : k_names)
     if (same_nocase(name, n)) return true;
   return any_case ? same_nocase(name, "Trimetric") : name == "Trimetric";
