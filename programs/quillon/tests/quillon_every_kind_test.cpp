@@ -1103,3 +1103,23 @@ TEST(QuillonEveryKind, ThreeDViewsOfStandardNamesComeBackAsImported) {
     }
   }
 }
+
+// Two 3D views of one name: NX holds one view per name, so the second is not made; the run
+// log names it and dresk confirms 2 (a loss), its completion code staying 0.
+TEST(QuillonEveryKind, ASecondThreeDViewOfOneNameIsALoss) {
+  owned_block in;
+  line_and_text(&in.b, true);
+  const double origin[3] = {1, 2, 3};
+  for (int k = 0; k < 2; ++k)
+    fixtures::add_entity(&in.b, GCO_VIEW_3D, 'n', create_view_3d(3401, "Mine", origin, nullptr, nullptr), 600 + 2 * k);
+  chain c;
+  run_chain(&in.b, GCO_FORM_BINARY, {"read_pmi_2"}, &c);
+  const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+  EXPECT_EQ(c.dresk_code, 0) << logs;
+  EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"2," + c.tmp.file("part")}) << logs;
+  EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, "'Mine' not created: the part has a view of that name"))
+      << logs;
+  int mine = 0;
+  for (int i : slots_of(c.out.b, GCO_VIEW_3D)) mine += std::string(rec<gco::view_3d>(c.out.b, i)->name) == "Mine";
+  EXPECT_EQ(mine, 1) << logs;
+}
