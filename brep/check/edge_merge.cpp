@@ -396,6 +396,21 @@ int split_edge_at_point(gco_block* block, int edge_id, const double point[3], do
   return 0;
 }
 
+// The 3D curve of an edge that goes, with it, unless another edge still uses it: a
+// generator left behind would be an entity that no edge uses.
+void drop_edge_curve(gco_block* block, int edge_id) {
+  const gco::edge* E = edge_at(block, edge_id);
+  if (!E) return;
+  const int curve = E->curvid;
+  gco_slot* c = gco_slot_at(block, curve);
+  if (curve == edge_id || !c || !c->record || !c->header || c->header->subordinate != 'g') return;
+  for (int i = 0; i < block->count; ++i) {
+    const gco::edge* o = i == edge_id ? nullptr : edge_at(block, i);
+    if (o && o->curvid == curve) return;
+  }
+  clear_gco_entity(block->slots, curve);
+}
+
 int split_loop_at_double_edge(gco_block* block, int edge_id) {
   gco::edge* E = edge_at(block, edge_id);
   if (!E || E->nface != 2 || E->faceid[0] != E->faceid[1]) return -1;
@@ -427,6 +442,7 @@ int split_loop_at_double_edge(gco_block* block, int edge_id) {
       else
         remove_vertex_edge(v, edge_id);
     }
+    drop_edge_curve(block, edge_id);
     clear_entity(block, edge_id);
     return 0;
   }
@@ -491,6 +507,7 @@ int split_loop_at_double_edge(gco_block* block, int edge_id) {
       progress_warn("Inconsistency in vertex %d processing for double edge %d\n", vid, edge_id);
     if (v0 == v1) break;
   }
+  drop_edge_curve(block, edge_id);
   gco_slot* s = &block->slots[edge_id];
   auto* rec = static_cast<gco::edge*>(s->record);
   free_edge(&rec);

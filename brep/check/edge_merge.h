@@ -53,8 +53,8 @@ int split_edge_at_point(gco_block* block, int edge_id, const double point[3], do
 // edge geometry becomes a loop of the lone vertex where it meets the edge), the edge
 // leaving its vertices' lists ("Inconsistency in vertex %d processing for double edge %d\n"
 // through progress_warn when a vertex is left without edges that is no lone vertex) and its
-// slot emptied (the curve stays). Returns 0; -1 with nothing changed when the edge is not
-// such a seam.
+// slot emptied, with its 3D curve when no other edge uses that. Returns 0; -1 with nothing
+// changed when the edge is not such a seam.
 int split_loop_at_double_edge(gco_block* block, int edge_id);
 
 // Closes sliver face face_id of solid solid_id at tolerance 1.01 x tol: repeatedly, at its

@@ -181,7 +181,7 @@ TEST_F(EdgeMerge, SplitEdgeAtPoint) {
 
 // A seam edge used twice in one loop: next to each other it is a spike and goes with the
 // vertex at its tip; apart, the loop splits into two (a part without edge geometry becoming
-// a loop of the vertex where it meets the edge).
+// a loop of the vertex where it meets the edge). Either way its 3D curve goes with it.
 TEST_F(EdgeMerge, SeamEdgeUsedTwiceInOneLoop) {
   struct seam_case {
     splitfix::seam_kind kind;
@@ -197,11 +197,16 @@ TEST_F(EdgeMerge, SeamEdgeUsedTwiceInOneLoop) {
     const auto ps = splitfix::add_seam_face(&b, c.kind);
     ASSERT_EQ(check_brep_topology(&b, ps.solid), 0);
     const int s = ps.edges[4], tip = ps.vertices[4], base = ps.vertices[0];
+    const int seam_curve = edge_of(b, s)->curvid;
+    ASSERT_NE(b.slots[seam_curve].record, nullptr);
     testlog::captured_log log;
     ASSERT_EQ(split_loop_at_double_edge(&b, s), 0);
     gco::face* f = face_of(b, ps.faces[0]);
     EXPECT_EQ(std::vector<int>(f->nedges, f->nedges + f->ndom), c.nedges);
     EXPECT_EQ(b.slots[s].record, nullptr);
+    // The seam's curve goes with it: no generator is left that no edge uses.
+    EXPECT_EQ(b.slots[seam_curve].record, nullptr);
+    EXPECT_EQ(b.slots[seam_curve].header->type, 0);
     EXPECT_NE(b.slots[edge_of(b, ps.edges[0])->curvid].record, nullptr);
     EXPECT_EQ(b.slots[tip].record != nullptr, c.tip_stays != 0);
     gco::vertex* v0 = vertex_of(b, base);

@@ -60,9 +60,9 @@ void translate_part_ug4x(const char* input, const char* output, const char* vers
     // A part that could not be written (an existing part without overwrite, no folder, a
     // name too long) sets the write status: the run does not confirm success.
     if (assembly == 1 && rezur_write::put_4x_gco_block(output, &block) != 0) run_status.write_status = 1;
-  } else {
+  } else if (confirm_write_status() == 0) {
     run_status.read_status = -997;  // nothing to write, the read failed or gave no entity
-  }
+  }  // else the read lost what it read: the write status's code, not 14 on top of it
   if (run_options.quiet != 1) progress_end_write_leg();
 
   if (run_status.confirm_number > 0) write_confirm_file(run_status.confirm_number);

@@ -555,13 +555,17 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   }
   // Dimension colours, expressions, part attributes.
   if (kwq) kwq_dimension_colours();
-  if (write_options.smart) {
+  {
     std::vector<int> expressions;
     for (int i = first; i < end; ++i) {
       const gco_slot& s = block->slots[i];
       if (live(s) && type_of(s) == GCO_EXPRESSION && s.header->subordinate == 'n') expressions.push_back(i);
     }
-    create_expressions_ug(block, expressions);
+    if (write_options.smart)
+      create_expressions_ug(block, expressions);
+    else if (!expressions.empty())  // left out by the run's keywords: counted, no loss
+      progress_warn("WARNING : %d expressions not written (expressions are written with smart)\n",
+                    static_cast<int>(expressions.size()));
   }
   if (write_options.write_attrs) {
     int written = 0;

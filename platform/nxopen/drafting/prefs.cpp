@@ -1,12 +1,14 @@
 // Drafting preferences of a part and of its objects, creation widths, the text mode and the
 // common steps of every drafting creator.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/nxopen/drafting/drafting.h"
 #include "platform/nxopen/drafting/views_internal.h"
+#include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_objects.h"
 
 namespace {
@@ -177,6 +179,14 @@ nxk_object* nxk_drf_add(nxk_part* p, int kind) {
   o->drf = std::make_unique<nxk_drf>();
   o->drf->kind = kind;
   o->drf->prefs = nxk_drf_part_prefs(p);
+  // NX lays a new annotation in the work plane: its matrix is the WCS's orientation then.
+  if (type == UF_drafting_entity_type || type == UF_dimension_type) {
+    double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    auto wcs = p->objects.find(p->wcs);
+    if (p->wcs && wcs != p->objects.end() && wcs->second->alive && !wcs->second->geom.refs.empty())
+      if (const double* m = nxk_matrix_of(*p, wcs->second->geom.refs[0])) std::copy(m, m + 9, rows);
+    p->r6.matrices[o->pid] = nxk_add_matrix(p, rows)->pid;
+  }
   // Made while a drawing is displayed: it belongs to that drawing's sheet.
   if (p->display_state == UF_DRAW_DRAWING_STATE) {
     const int sheet = nxk_displayed_work_view(p);

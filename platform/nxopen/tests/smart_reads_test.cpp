@@ -133,6 +133,10 @@ TEST_F(smart_reads, bad_r6_records_are_refused_with_their_line) {
   char* rows_[] = {note_row};
   const double o[3] = {0, 0, 0};
   ASSERT_EQ(UF_DRF_create_note(1, rows_, o, 0, &note), 0);
+  // The note's own matrix gone, so the record below is its only one.
+  tag_t made = 0;
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(note, &made), 0);
+  ASSERT_EQ(UF_OBJ_delete_object(made), 0);
   const int pa = pid_of(a), ps = pid_of(smi);
   const std::string S = std::to_string(ps), A = std::to_string(pa);
   struct row {
@@ -168,8 +172,16 @@ TEST_F(smart_reads, an_annotation_keeps_the_matrix_it_was_given) {
   const double o[3] = {10, 20, 0};
   tag_t note = 0, m = 0, line_matrix = 0;
   ASSERT_EQ(UF_DRF_create_note(1, rows, o, 0, &note), 0);
-  tag_t got = 0;
-  EXPECT_EQ(UF_CSYS_ask_matrix_of_object(note, &got), NXK_ERR_WRONG_TYPE);  // none yet
+  // A new annotation lies in the work plane: its matrix holds the WCS's orientation.
+  tag_t got = 0, wcs = 0, wcs_matrix = 0;
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(note, &got), 0);
+  ASSERT_NE(got, NULL_TAG);
+  ASSERT_EQ(UF_CSYS_ask_wcs(&wcs), 0);
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(wcs, &wcs_matrix), 0);
+  double values[9], wcs_values[9];
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(got, values), 0);
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(wcs_matrix, wcs_values), 0);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(values[i], wcs_values[i]) << i;
   const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
   ASSERT_EQ(UF_CSYS_create_matrix(turned, &m), 0);
   ASSERT_EQ(UF_CSYS_edit_matrix_of_object(note, m), 0);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "brep/shapes/primitives_brep.h"
+#include "gco/tests/support/gco_read_fields.h"
 #include "gco/attributes.h"
 #include "gco/block.h"
 #include "gco/block_copy.h"
@@ -23,9 +24,11 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/conic.h"
+#include "gco/records/design.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
+#include "gco/records/edge.h"
 #include "gco/records/ditto.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
@@ -167,6 +170,26 @@ std::string all(const std::vector<std::string>& lines) {
   return s;
 }
 
+// Every record field of got against want, as the GCO field lists give them: integers and
+// texts exactly, doubles within tol.
+void expect_same_record(int type, const void* want, const void* got, double tol, const std::string& where) {
+  gcoread::fields a, b;
+  ASSERT_TRUE(gcoread::record_fields(type, want, a)) << where;
+  ASSERT_TRUE(gcoread::record_fields(type, got, b)) << where;
+  ASSERT_EQ(a.list.size(), b.list.size()) << where;
+  for (size_t k = 0; k < a.list.size(); ++k) {
+    const gcoread::field& x = a.list[k];
+    const gcoread::field& y = b.list[k];
+    ASSERT_EQ(x.name, y.name) << where;
+    if (x.kind == 'd')
+      EXPECT_NEAR(x.d, y.d, tol) << where << ": " << x.name << " (field " << k << ")";
+    else if (x.kind == 's')
+      EXPECT_EQ(x.s, y.s) << where << ": " << x.name;
+    else
+      EXPECT_EQ(x.i, y.i) << where << ": " << x.name << " (field " << k << ")";
+  }
+}
+
 // In both GCO forms, with the semantic PMI read and the NX user attributes read: what went
 // in comes back, with exactly the conversions of docs/round-trips.md (a text is a note, the
 // part gains its design entity and its model views, the box's edge lines are degree-1
@@ -281,24 +304,28 @@ TEST(QuillonEveryKind, EveryKindComesBackInBothForms) {
   }
 }
 
-// A text becomes an NX note, which only a PMI mode reads: without one the note is passed
-// over, the run log says how many drafting and PMI objects were not read, and the run,
-// whose GCO file lacks it, confirms 2 while completing with 0; read with `read_pmi_2` it
-// comes back and the run confirms 0.
-TEST(QuillonEveryKind, ANoteNotReadWithoutAPmiModeIsNoSuccess) {
-  owned_block in;
+// A line and a two-character text (an NX note, which only a PMI mode reads), with a second
+// line of three characters when asked.
+void line_and_text(gco_block* b, bool with_line, bool two_lines = false) {
   const double line[6] = {0, 0, 0, 10, 5, 0};
-  fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 401);
+  if (with_line) fixtures::add_entity(b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 401);
   gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "blockfont");
-  const int32_t chars[2] = {79, 75};
+  const int32_t chars[2] = {79, 75}, second[3] = {72, 105, 33};
   add_text_line(t, 2, chars);
+  if (two_lines) add_text_line(t, 3, second);
   for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
-  fixtures::add_entity(&in.b, GCO_TEXT, 'n', t, 403);
+  fixtures::add_entity(b, GCO_TEXT, 'n', t, 403);
+}
+
+// Without a PMI mode the note is left out by the run's own keywords: the run log counts it
+// and the run confirms 0 (no loss); read with `read_pmi_2` it comes back and the run confirms 0.
+TEST(QuillonEveryKind, ANoteLeftOutWithoutAPmiModeIsCountedAndNoLoss) {
+  owned_block in;
+  line_and_text(&in.b, true);
   struct row {
     std::vector<std::string> words;
-    const char* confirm;
     size_t notes;
-  } rows[] = {{{}, "2", 0}, {{"read_pmi_2"}, "0", 1}};
+  } rows[] = {{{}, 0}, {{"read_pmi_2"}, 1}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.words.empty() ? "no PMI mode" : r.words[0]);
     chain c;
@@ -308,8 +335,10 @@ TEST(QuillonEveryKind, ANoteNotReadWithoutAPmiModeIsNoSuccess) {
     EXPECT_EQ(c.quillon_code, 0) << logs;
     ASSERT_FALSE(c.quillon_log.empty());
     EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
-    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{std::string(r.confirm) + "," + c.tmp.file("out.gco")}) << logs;
-    EXPECT_EQ(testsupport::any_line_contains(c.quillon_log, "WARNING : 1 drafting and PMI objects of part "),
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+    EXPECT_EQ(testsupport::any_line_contains(
+                  c.quillon_log, "WARNING : 1 drafting and PMI objects of part " + c.tmp.file("part.prt") +
+                                     " not read (PMI read mode 0)"),
               r.notes == 0)
         << logs;
     EXPECT_EQ(slots_of(c.out.b, GCO_STRING).size(), 1u);
@@ -317,9 +346,49 @@ TEST(QuillonEveryKind, ANoteNotReadWithoutAPmiModeIsNoSuccess) {
   }
 }
 
+// A part that holds only a text: without a PMI mode the read gives no entity, so quillon
+// writes no GCO file and mavrin no REZUR part, and both confirm 14 with completion code 0;
+// with `read_pmi_2` both write the note and confirm 0.
+TEST(QuillonEveryKind, APartOfTextsOnlyGivesNoEntityWithoutAPmiMode) {
+  owned_block in;
+  line_and_text(&in.b, false);
+  for (bool pmi : {false, true}) {
+    SCOPED_TRACE(pmi ? "read_pmi_2" : "no PMI mode");
+    const std::vector<std::string> words = pmi ? std::vector<std::string>{"read_pmi_2"} : std::vector<std::string>{};
+    chain c;
+    run_chain(&in.b, GCO_FORM_BINARY, words, &c);
+    std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+    EXPECT_EQ(c.quillon_code, 0) << logs;
+    ASSERT_FALSE(c.quillon_log.empty());
+    EXPECT_EQ(c.quillon_log.back(), "NX->VWR returning completion code 0");
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{(pmi ? "0," : "14,") + c.tmp.file("out.gco")}) << logs;
+    struct stat st;
+    EXPECT_EQ(::stat(c.tmp.file("out.gco").c_str(), &st) == 0, pmi) << logs;
+    EXPECT_EQ(testsupport::any_line_contains(c.quillon_log, "not read (PMI read mode 0)"), !pmi) << logs;
+    if (pmi) {
+      EXPECT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), 1u) << logs;
+    }
+
+    std::vector<std::string> args = {c.tmp.file("part.prt"), c.tmp.file("back"), "confirm", "3"};
+    args.insert(args.end(), words.begin(), words.end());
+    const int code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/mavrin", args,
+                                              testsupport::scratch_environment(c.tmp.path), c.tmp.path)
+                         .exit_code;
+    const std::vector<std::string> mavrin_log = read_lines(c.tmp.file("qvcprogress50.log"));
+    logs = "--- mavrin\n" + all(mavrin_log);
+    EXPECT_EQ(code, 0) << logs;
+    ASSERT_FALSE(mavrin_log.empty());
+    EXPECT_EQ(mavrin_log.back(), "UG->REZUR returning completion code 0");
+    EXPECT_EQ(read_lines(c.tmp.file("qv_confirm3")), std::vector<std::string>{pmi ? "0" : "14"}) << logs;
+    EXPECT_EQ(::stat(c.tmp.file("back").c_str(), &st) == 0, pmi) << logs;
+    EXPECT_EQ(testsupport::any_line_contains(mavrin_log, "not read (PMI read mode 0)"), !pmi) << logs;
+  }
+}
+
 // The same note in a part used by an assembly: only `read_assy_pmi` reads the drafting of a
-// part other than the top part; without it the note is passed over, the run log says so,
-// and the run confirms 2.
+// part other than the top part; without it the note is left out, the run log counts it and
+// says why, and the run confirms 0.
 TEST(QuillonEveryKind, ANoteOfAComponentPartIsReadOnlyWithReadAssyPmi) {
   owned_block in;
   const double line[6] = {0, 0, 0, 10, 5, 0};
@@ -336,9 +405,11 @@ TEST(QuillonEveryKind, ANoteOfAComponentPartIsReadOnlyWithReadAssyPmi) {
   fixtures::add_entity(&in.b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at), 417);
   struct row {
     std::vector<std::string> words;
-    const char* confirm;
+    const char* why;
     size_t notes;
-  } rows[] = {{{}, "2", 0}, {{"read_pmi_2"}, "2", 0}, {{"read_pmi_2", "read_assy_pmi"}, "0", 1}};
+  } rows[] = {{{}, "(PMI read mode 0, not the top part: read_assy_pmi reads them)", 0},
+              {{"read_pmi_2"}, "(PMI read mode 2, not the top part: read_assy_pmi reads them)", 0},
+              {{"read_pmi_2", "read_assy_pmi"}, nullptr, 1}};
   for (const row& r : rows) {
     std::string trace;
     for (const std::string& w : r.words) trace += w + " ";
@@ -348,8 +419,11 @@ TEST(QuillonEveryKind, ANoteOfAComponentPartIsReadOnlyWithReadAssyPmi) {
     const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
     EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
     EXPECT_EQ(c.quillon_code, 0) << logs;
-    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{std::string(r.confirm) + "," + c.tmp.file("out.gco")}) << logs;
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
     EXPECT_EQ(testsupport::any_line_contains(c.quillon_log, "not read (PMI read mode"), r.notes == 0) << logs;
+    if (r.why) {
+      EXPECT_TRUE(testsupport::any_line_contains(c.quillon_log, r.why)) << logs;
+    }
     EXPECT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), r.notes) << logs;
     EXPECT_EQ(slots_of(c.out.b, GCO_DITTO).size(), 1u) << logs;
   }
@@ -499,6 +573,19 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &c.out.b), 0);
     gco_block& a = in.b;
     gco_block& b = c.out.b;
+    // The sheets of the surface of revolution and the tabulated cylinder are split at their
+    // seams: every generator curve left is an edge's (none of a seam edge that went).
+    {
+      std::map<int, int> used;
+      for (int i = 0; i < b.count; ++i)
+        if (b.slots[i].header && b.slots[i].record && b.slots[i].header->type == GCO_EDGE)
+          ++used[rec<gco::edge>(b, i)->curvid];
+      for (int i = 0; i < b.count; ++i)
+        if (b.slots[i].header && b.slots[i].record && b.slots[i].header->type == GCO_PCURVE &&
+            b.slots[i].header->subordinate == 'g') {
+          EXPECT_TRUE(used.count(i)) << "generator curve " << i << " that no edge uses";
+        }
+    }
     // Not written, so not read; the hatch comes back as a dimension (below).
     for (int kind : {GCO_DRAWING, GCO_VIEW, GCO_XHATCH, GCO_DETAIL, GCO_DITTO}) {
       EXPECT_FALSE(slots_of(a, kind).empty()) << kind;
@@ -581,22 +668,27 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
 // draft setting: the drawing comes back with its name, units, sheet and scale, its view (as
 // NX names the member view of the model view the writer makes, "<name>_D@1") with its window,
 // scale, model origin and depth range, and that model view as a 3D view; both runs confirm 0.
+// A line and a drawing of millimetres with one view over it.
+void drawing_with_a_view(gco_block* b) {
+  const double line[6] = {0, 0, 0, 40, 20, 0};
+  fixtures::add_entity(b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 701);
+  const int dr = fixtures::add_entity(b, GCO_DRAWING, 'n', create_drawing(-1), 703);
+  const double m2d[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  fixtures::add_entity(b, GCO_VIEW, 'n',
+                       create_view(1600, "FRONT_V", 1, 703, 10, 10, 80, 60, -1000, 1000, 1, 1, 20, 20, m2d, 0,
+                                   nullptr, 0, nullptr),
+                       705);
+  auto* d = static_cast<gco::drawing*>(b->slots[dr].record);
+  d->view_count = 1;
+  d->view_ids = new int32_t[1]{705};  // slot ids
+  d->number = 1;
+}
+
 TEST(QuillonEveryKind, ADrawingWithAView) {
   for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
     SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
     owned_block in;
-    const double line[6] = {0, 0, 0, 40, 20, 0};
-    fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 701);
-    const int dr = fixtures::add_entity(&in.b, GCO_DRAWING, 'n', create_drawing(-1), 703);
-    const double m2d[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    fixtures::add_entity(&in.b, GCO_VIEW, 'n',
-                         create_view(1600, "FRONT_V", 1, 703, 10, 10, 80, 60, -1000, 1000, 1, 1, 20, 20, m2d, 0,
-                                     nullptr, 0, nullptr),
-                         705);
-    auto* d = static_cast<gco::drawing*>(in.b.slots[dr].record);
-    d->view_count = 1;
-    d->view_ids = new int32_t[1]{705};  // slot ids
-    d->number = 1;
+    drawing_with_a_view(&in.b);
     chain c;
     run_chain(&in.b, form, {"read_pmi_2", "draft"}, &c);
     const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
@@ -642,6 +734,24 @@ TEST(QuillonEveryKind, ADrawingWithAView) {
       model_view = model_view || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_V_D";
     EXPECT_TRUE(model_view);
   }
+}
+
+// Without `draft` the drawing is left out by the run's own keywords: the run log counts the
+// drawings not read and says why, and the run confirms 0.
+TEST(QuillonEveryKind, ADrawingLeftOutWithoutDraftIsCountedAndNoLoss) {
+  owned_block in;
+  drawing_with_a_view(&in.b);
+  chain c;
+  run_chain(&in.b, GCO_FORM_BINARY, {}, &c);
+  const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+  EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+  EXPECT_EQ(c.quillon_code, 0) << logs;
+  EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+  EXPECT_TRUE(testsupport::any_line_contains(c.quillon_log, "WARNING : 1 drawings not read (drawings are read with draft)"))
+      << logs;
+  EXPECT_EQ(slots_of(c.out.b, GCO_STRING).size(), 1u);
+  EXPECT_TRUE(slots_of(c.out.b, GCO_DRAWING).empty()) << logs;
+  EXPECT_TRUE(slots_of(c.out.b, GCO_VIEW).empty()) << logs;
 }
 
 // A view looking from the front at scale 2, its model origin on the sheet at (150, 60): NX
@@ -823,3 +933,193 @@ TEST(QuillonEveryKind, TheFeatureRoutesBodyLineIsNoFailure) {
 }
 
 }  // namespace
+
+// The committed PMI fixtures hold a balloon (two smart instances of one product definition)
+// whose "ITEM" attribute has values and whose note attribute "N2" has none: the empty
+// attribute is passed over, each instance comes back as a dimension2 with the ITEM text, and
+// the run confirms 0; no instance is lost and no ERROR line says one was.
+TEST(QuillonEveryKind, ASmartPmiWithAnEmptyAttributeKeepsItsOtherTexts) {
+  scratch_dir tmp;
+  const std::string part = tmp.file("pmi.prt");
+  {
+    const std::string text = read_file(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt");
+    FILE* f = std::fopen(part.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+    std::fclose(f);
+  }
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+  const int code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
+                                            {part, tmp.file("out.gco"), "confirm", "2", "read_pmi_2"}, env, tmp.path)
+                       .exit_code;
+  const std::vector<std::string> log = read_lines(tmp.file("qvcprogress5a.log"));
+  EXPECT_EQ(code, 0) << all(log);
+  EXPECT_FALSE(testsupport::any_line_contains(log, "NO values")) << all(log);
+  EXPECT_TRUE(testsupport::any_line_contains(log, "attribute 'N2' has no values")) << all(log);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("out.gco")});
+  owned_block out;
+  ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &out.b), 0);
+  int smart = 0;
+  for (int i : slots_of(out.b, GCO_DIMENSION2)) {
+    if (out.b.slots[i].id != 1000000006 && out.b.slots[i].id != 1000000007) continue;
+    ++smart;
+    const gco::dimension2* d = rec<gco::dimension2>(out.b, i);
+    EXPECT_GT(d->ntext, 0) << i;
+  }
+  EXPECT_EQ(smart, 2) << all(log);
+}
+
+// dresk's note of a two-line text lies in the plane of the text's orientation, as NX lays
+// every new annotation in the work plane: quillon reads its matrix in each PMI mode and both
+// GCO forms without an error line, the semantic read gives each line's characters on its own
+// line, and the run confirms 0. A part read from NX with tolerancing standard 1 (GDT_STANDARD 5303 on its
+// design entity) is written with that standard, so the semantic read gives back 5303, not
+// the 5301 of the standard the writer always set.
+TEST(QuillonEveryKind, NotesAndTheTolerancingStandardComeBackInEachPmiMode) {
+  owned_block in;
+  const int design = fixtures::add_entity(&in.b, GCO_DESIGN, 'n', create_design(0), 400);
+  ASSERT_EQ(add_int_attr_if_absent(&in.b, design, 120906, "GDT_STANDARD", 5303), 0);
+  line_and_text(&in.b, true, true);
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+      SCOPED_TRACE(std::string(mode) + (form == GCO_FORM_TEXT ? ", text form" : ", binary form"));
+      chain c;
+      run_chain(&in.b, form, {mode}, &c);
+      const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+      EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+      EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+      EXPECT_FALSE(testsupport::any_line_contains(c.quillon_log, "ERROR")) << logs;
+      EXPECT_FALSE(testsupport::any_line_contains(c.quillon_log, "matrix tag for tag")) << logs;
+      const std::vector<int> notes = slots_of(c.out.b, GCO_DIMENSION2);
+      ASSERT_EQ(notes.size(), 1u) << logs;
+      const gco::dimension2* d = rec<gco::dimension2>(c.out.b, notes[0]);
+      EXPECT_EQ(d->dim_type, 9);
+      ASSERT_EQ(d->ntext, 1);
+      if (std::string(mode) == "read_pmi_2") {
+        const gco::Gco_char_block2* tb = d->text[0];
+        EXPECT_EQ(tb->nlines, 2);
+        ASSERT_EQ(tb->nstxt, 2);
+        const std::vector<std::vector<int32_t>> want = {{79, 75}, {72, 105, 33}};
+        for (int k = 0; k < 2; ++k) {
+          const gco::stxt* st = tb->stxt[k];
+          EXPECT_EQ(st->nline, k + 1);
+          EXPECT_EQ(st->params.height, 5.0);
+          ASSERT_NE(st->string, nullptr);
+          EXPECT_EQ(std::vector<int32_t>(st->string->gco_chars, st->string->gco_chars + st->string->nchars), want[k]);
+        }
+        for (int r = 0; r < 3; ++r)
+          for (int k = 0; k < 3; ++k) EXPECT_EQ(tb->orient[r][k], r == k ? 1.0 : 0.0) << r << k;
+      }
+      const std::vector<int> designs = slots_of(c.out.b, GCO_DESIGN);
+      ASSERT_EQ(designs.size(), 1u);
+      if (std::string(mode) != "read_pmi_2") continue;  // the semantic read gives the standard
+      int index = -1, n = 1;
+      int32_t code = 0;
+      ASSERT_EQ(find_attr_by_code(&c.out.b, designs[0], 120906, &index), 0) << logs;
+      ASSERT_EQ(get_attr_ints(&c.out.b, designs[0], index, &n, &code), 0);
+      EXPECT_EQ(code, 5303);
+    }
+  }
+}
+
+// quillon -> dresk -> quillon on the committed extrusion part with `smart` on both NX runs:
+// its five expressions come back field for field, in both GCO forms. Without `smart` dresk
+// leaves them out by its own keywords: the run log counts them and both runs confirm 0.
+TEST(QuillonEveryKind, ExpressionsComeBackThroughNxWithSmart) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    for (bool smart : {true, false}) {
+      SCOPED_TRACE(std::string(form == GCO_FORM_TEXT ? "text form" : "binary form") + (smart ? ", smart" : ""));
+      scratch_dir tmp;
+      const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+      const std::string bin = CAD_BIN_DIR, part = std::string(CAD_TESTDATA_DIR) + "/nx/extrude_section.prt";
+      std::vector<std::string> first = {part, tmp.file("a.gco"), "confirm", "1", "smart"};
+      if (form == GCO_FORM_TEXT) first.push_back("ascii");
+      ASSERT_EQ(testsupport::run_program(bin + "/quillon", first, env, tmp.path).exit_code, 0);
+      std::vector<std::string> write = {tmp.file("a.gco"), tmp.file("b"), "confirm", "2"};
+      if (smart) write.push_back("smart");
+      ASSERT_EQ(testsupport::run_program(bin + "/dresk", write, env, tmp.path).exit_code, 0);
+      const std::vector<std::string> dresk_log = read_lines(tmp.file("qvcprogressa5.log"));
+      std::vector<std::string> again = {tmp.file("b.prt"), tmp.file("c.gco"), "confirm", "3", "smart"};
+      if (form == GCO_FORM_TEXT) again.push_back("ascii");
+      ASSERT_EQ(testsupport::run_program(bin + "/quillon", again, env, tmp.path).exit_code, 0);
+      const std::string logs = "--- dresk\n" + all(dresk_log);
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("a.gco")});
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("b")}) << logs;
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0," + tmp.file("c.gco")});
+      EXPECT_EQ(testsupport::any_line_contains(
+                    dresk_log, "WARNING : 5 expressions not written (expressions are written with smart)"),
+                !smart)
+          << logs;
+      owned_block a, c;
+      ASSERT_GT(read_gco_file(tmp.file("a.gco").c_str(), &a.b), 0);
+      ASSERT_GT(read_gco_file(tmp.file("c.gco").c_str(), &c.b), 0);
+      const std::vector<int> want = slots_of(a.b, GCO_EXPRESSION), got = slots_of(c.b, GCO_EXPRESSION);
+      ASSERT_EQ(want.size(), 5u);
+      ASSERT_EQ(got.size(), smart ? want.size() : 0u) << logs;
+      for (size_t k = 0; k < got.size(); ++k)
+        expect_same_record(GCO_EXPRESSION, a.b.slots[want[k]].record, c.b.slots[got[k]].record, 0.0,
+                           "expression " + std::to_string(k));
+    }
+  }
+}
+
+// 3D views named as NX's own model views, TFR-ISO and TFR-TRI among them, go to NX as
+// "imp-<name>" beside the part's own view of that name, and come back so with their origin,
+// axes and scale, in both GCO forms; none is lost to a name the part already has.
+TEST(QuillonEveryKind, ThreeDViewsOfStandardNamesComeBackAsImported) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    line_and_text(&in.b, true);
+    const double origin[3] = {1, 2, 3}, x[3] = {0, 1, 0}, y[3] = {0, 0, 1};
+    const char* names[] = {"Top", "TFR-ISO", "TFR-TRI"};
+    for (int k = 0; k < 3; ++k)
+      fixtures::add_entity(&in.b, GCO_VIEW_3D, 'n',
+                           create_view_3d(3403, names[k], origin, x, y, 0, 2.0 + k, 0, 0, 0, 0, 1000, -1000, 1000,
+                                          -1000, 1000),
+                           600 + 2 * k);
+    chain c;
+    run_chain(&in.b, form, {"read_pmi_2"}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+    std::map<std::string, const gco::view_3d*> back;
+    for (int i : slots_of(c.out.b, GCO_VIEW_3D)) {
+      const gco::view_3d* v = rec<gco::view_3d>(c.out.b, i);
+      back[v->name ? v->name : ""] = v;
+    }
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(names[k]);
+      ASSERT_TRUE(back.count(names[k])) << logs;  // the part's own view
+      const auto it = back.find(std::string("imp-") + names[k]);
+      ASSERT_NE(it, back.end()) << logs;
+      const gco::view_3d* v = it->second;
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(v->origin[j], origin[j], 1e-9) << j;
+        EXPECT_NEAR(v->xvec[j], x[j], 1e-12) << j;
+        EXPECT_NEAR(v->yvec[j], y[j], 1e-12) << j;
+      }
+      EXPECT_EQ(v->scale, 2.0 + k);
+    }
+  }
+}
+
+// Two 3D views of one name: NX holds one view per name, so the second is not made; the run
+// log names it and dresk confirms 2 (a loss), its completion code staying 0.
+TEST(QuillonEveryKind, ASecondThreeDViewOfOneNameIsALoss) {
+  owned_block in;
+  line_and_text(&in.b, true);
+  const double origin[3] = {1, 2, 3};
+  for (int k = 0; k < 2; ++k)
+    fixtures::add_entity(&in.b, GCO_VIEW_3D, 'n', create_view_3d(3401, "Mine", origin, nullptr, nullptr), 600 + 2 * k);
+  chain c;
+  run_chain(&in.b, GCO_FORM_BINARY, {"read_pmi_2"}, &c);
+  const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+  EXPECT_EQ(c.dresk_code, 0) << logs;
+  EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"2," + c.tmp.file("part")}) << logs;
+  EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, "'Mine' not created: the part has a view of that name"))
+      << logs;
+  int mine = 0;
+  for (int i : slots_of(c.out.b, GCO_VIEW_3D)) mine += std::string(rec<gco::view_3d>(c.out.b, i)->name) == "Mine";
+  EXPECT_EQ(mine, 1) << logs;
+}

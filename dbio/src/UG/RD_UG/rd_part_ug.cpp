@@ -1,5 +1,7 @@
 #include "dbio/src/UG/RD_UG/rd_part_ug.h"
 
+#include "dbio/src/UG/RD_UG/drawings/ug_pattern_parts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "dbio/src/UG/RD_UG/objects/ug_entity_count.h"
 #include "dbio/src/UG/RD_UG/attributes/ug_feature_set_info.h"
 #include "dbio/src/UG/RD_UG/drawings/ug_kanji_patterns.h"
+#include "dbio/src/UG/RD_UG/drawings/ug_pattern_parts.h"
 #include "dbio/src/UG/RD_UG/attributes/ug_part_attrs.h"
 #include "dbio/src/UG/RD_UG/attributes/ug_part_data_attrs.h"
 #include "dbio/src/UG/RD_UG/ug_read_root.h"
@@ -441,6 +444,8 @@ int RD_part_UG(const char* input_path, gco_block* block, const char* output_name
       progress_error("  Error in processing NX patterns \n");
       return failed(block->count);
     }
+  } else if (!read_options.struct_read) {
+    count_drawings_not_read();
   }
   // 21-24: extents, 3D views, translucency, PMI datums.
   if (nx.read_views > 0 && ug_section_view_count > 0) measure_model(block);

@@ -237,7 +237,7 @@ void skip_pmi(ug_object_read_state* st, std::vector<tag_t>* unread, tag_t tag) {
   add_unread_pmi_tag(unread, tag);
 }
 
-// Skipped because the run reads no drafting or PMI here: the object is lost to the output.
+// Skipped because the run reads no drafting or PMI here: counted for the run log.
 void not_read(ug_object_read_state* st, std::vector<tag_t>* unread, tag_t tag) {
   skip_pmi(st, unread, tag);
   ++ug_gco_read.pmi_not_read;
@@ -674,11 +674,10 @@ int read_ug_gco(gco_block* caller, tag_t* tags, int count, const char* part_name
   }
   bodies.release();
   if (ug_gco_read.pmi_not_read > 0) {
-    // Passed over by the options, yet lost to the output: the run does not confirm 0.
+    // Left out by the run's own keywords: counted, and no loss.
     progress_warn("WARNING : %d drafting and PMI objects of part %s not read (PMI read mode %d%s)\n",
                   ug_gco_read.pmi_not_read, name, nx_read_options.read_pmi,
                   qualifies ? "" : ", not the top part: read_assy_pmi reads them");
-    run_status.dropped = 1;
   }
   if (level > 0) print_listing(name, tally);
   return b->count;

@@ -19,9 +19,11 @@
 #include "dbio/src/UG/drafting/gdt/gdt_size_tolerance.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "gco/attributes.h"
 #include "gco/dimension2_ops.h"
 #include "gco/entity_header.h"
 #include "gco/records/dimension2.h"
+#include "gco/typed_attributes.h"
 #include "gco/vector_algebra.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_drafting.h"
@@ -105,8 +107,28 @@ int get_gdt_tolerance_type_ug(gco_block* block, int gco_id, int row) {
   }
 }
 
+namespace {
+
+// The tolerancing standard a part read from NX had: its design entity's "GDT_STANDARD"
+// (5303 standard 1, 5301 standard 2), else 2, so the part is written with the one it came with.
+int part_tolerancing_standard(gco_block* block) {
+  for (int i = 0; block && i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (!s.header || s.header->type != GCO_DESIGN) continue;
+    int index = -1, n = 1;
+    int32_t code = 0;
+    if (find_attr_by_code(block, i, 120906, &index) == 0 && get_attr_ints(block, i, index, &n, &code) == 0 &&
+        n == 1 && code == 5303)
+      return 1;
+    return 2;
+  }
+  return 2;
+}
+
+}  // namespace
+
 int wr_true_GDT_UG(gco_block* block, tag_t part) {
-  UF_GDT_set_tolerancing_standard(2);
+  UF_GDT_set_tolerancing_standard(part_tolerancing_standard(block));
   UF_GDT_set_non_feature_edge_selection(3);
   char* name = nullptr;
   int s = UF_GDT_ask_keyword_name(0, &name);

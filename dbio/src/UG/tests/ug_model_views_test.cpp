@@ -17,6 +17,7 @@
 #include "dbio/src/UG/session/ug_write_state.h"
 #include "dbio/src/UG/session/ug_listing.h"
 #include "dbio/src/UG/drafting/views/ug_views.h"
+#include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/records/view_3d.h"
 #include "gco/typed_attributes.h"
@@ -268,7 +269,7 @@ TEST_F(model_views_test, failures_before_the_save_leave_the_slot_for_another_try
       {"uc6431", 1, 7, "Error 7 modifying view centre definition\n"},
       {"uc6434", 1, 7, "Error 7 modifying view matrix definition\n"},
       {"uc6437", 1, 7, "Error 7 modifying view z clipping planes\n"},
-      {"uc6450", 2, 4, ""},  // the name names a view: silent
+      {"uc6450", 2, 4, "Error - 3D view (gco id 1) 'F' not created: the part has a view of that name\n"},
       {"uc6450", 2, 9, "Error 9 saving new view 'F'"},
   };
   for (const row& r : rows) {
@@ -288,6 +289,7 @@ TEST_F(model_views_test, failures_before_the_save_leave_the_slot_for_another_try
     int created = 5;
     EXPECT_EQ(create_model_view_ug(&b.b, 1, &created, work), static_cast<tag_t>(-1));
     nxk_clear_faults();
+    run_status.dropped = 0;
     EXPECT_EQ(created, 0);
     EXPECT_EQ(b.b.slots[1].second_id, -1);
     EXPECT_EQ(view_named("F"), 0);
@@ -310,15 +312,20 @@ TEST_F(model_views_test, a_view_without_a_name_is_refused_before_dummy_is_shaped
   EXPECT_FALSE(called("uc6434"));
 }
 
-TEST_F(model_views_test, a_name_that_names_a_view_gives_minus_one_silently) {
+// The part already has a view of the name: the GCO view is not made, which the run log names
+// and the run counts as a loss (its confirm code says so).
+TEST_F(model_views_test, a_name_that_names_a_view_gives_minus_one_and_a_loss) {
   tag_t w = 0, mine = 0;
   ASSERT_EQ(UF_VIEW_ask_work_view(&w), 0);
   ASSERT_EQ(UF_VIEW_copy_view(w, "Mine", &mine), 0);
   view_3d(1, "Mine");
+  run_status.dropped = 0;
   int created = 5;
   EXPECT_EQ(create_model_view_ug(&block.b, 1, &created, work), static_cast<tag_t>(-1));
   EXPECT_EQ(block.b.slots[1].second_id, -1);
-  EXPECT_FALSE(logged("Error"));
+  EXPECT_TRUE(logged("Error - 3D view (gco id 1) 'Mine' not created: the part has a view of that name\n"));
+  EXPECT_EQ(run_status.dropped, 1);
+  run_status.dropped = 0;
 }
 
 // ---- finishing: section, camera, zoom ----

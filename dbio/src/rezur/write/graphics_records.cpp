@@ -99,10 +99,12 @@ const gco::drawing* drawing_of(gco_block* block, int d) {
   return static_cast<const gco::drawing*>(s.record);
 }
 
-int reverse_bits(int b) {
+// The stored form of a 16-bit mask word: its bits in reverse order (bit 0 becomes bit 15),
+// as the view reader turns them back, so a view's masks read back as they were written.
+int reversed_word(uint16_t w) {
   int r = 0;
-  for (int i = 0; i < 8; ++i)
-    if (b & (1 << i)) r |= 1 << (7 - i);
+  for (int i = 0; i < 16; ++i)
+    if (w & (1u << i)) r |= 1 << (15 - i);
   return r;
 }
 
@@ -110,16 +112,11 @@ void mask_words(const gco::view* v, int layer[16], int entity[16]) {
   for (int i = 0; i < 16; ++i) layer[i] = entity[i] = 65535;
   if (v->layer_mask_count != 0 && v->layer_mask) {
     const int have = view_layer_mask_words(v->layer_mask_count);
-    for (int i = 0; i < 16; ++i) {
-      const uint16_t w = i < have ? v->layer_mask[i] : 0;
-      unsigned char b[2];
-      std::memcpy(b, &w, 2);  // memory order
-      layer[i] = reverse_bits(b[1]) * 256 + reverse_bits(b[0]);
-    }
+    for (int i = 0; i < 16; ++i) layer[i] = reversed_word(i < have ? v->layer_mask[i] : 0);
   }
   if (v->entity_mask_count != 0 && v->entity_mask) {
     const int have = view_layer_mask_words(v->entity_mask_count);
-    for (int i = 0; i < 16; ++i) entity[i] = i < have ? v->entity_mask[i] : 0;
+    for (int i = 0; i < 16; ++i) entity[i] = reversed_word(i < have ? v->entity_mask[i] : 0);
   }
 }
 
@@ -497,7 +494,9 @@ int add_init_103(int drawing) {
 
 namespace {
 
-int view_record(const gco::view* gv, int drawing, int entry) {
+// units: the units written for the view's drawing (its sheet record), which the view reader
+// takes as the drawing's scale.
+int view_record(const gco::view* gv, int drawing, int entry, double units) {
   if (!valid_drawing(drawing) || !valid_entry(entry)) return -1;
   round_max_coord_4x();
   const c4x_part* part = c4x_current_part;
@@ -513,8 +512,13 @@ int view_record(const gco::view* gv, int drawing, int entry) {
     const auto& m = gv->model_to_draw;
     const double r[12] = {m[0][0], m[0][1], m[0][2], 0, m[1][0], m[1][1], m[1][2], 0, m[2][0], m[2][1], m[2][2], 0};
     const double r10411[8] = {1, 0, 0, gv->model_origin.x, 0, 1, 0, gv->model_origin.y};
+    // The view reader divides the depth range by the view scale times the part's unit factor
+    // over the drawing's units: it is stored so multiplied, to read back as it was.
+    const double depth = units > 0.0 && std::isfinite(units) ? gv->scale.x * run_options.units_factor / units : 1.0;
+    const double zmin = std::isfinite(gv->zmin * depth) ? gv->zmin * depth : gv->zmin;
+    const double zmax = std::isfinite(gv->zmax * depth) ? gv->zmax * depth : gv->zmax;
     const double ext[6] = {gv->extents.min_extent.x, gv->extents.min_extent.y, gv->extents.max_extent.x,
-                           gv->extents.max_extent.y, gv->zmin, gv->zmax};
+                           gv->extents.max_extent.y, zmin, zmax};
     int layer[16], entity[16];
     mask_words(gv, layer, entity);
     if (dw_srec5056(1046, 12, r) || dw_srec5216(1047, gv->scale.x) || dw_srec5056(1048, 12, r) ||
@@ -545,12 +549,13 @@ int view_record(const gco::view* gv, int drawing, int entry) {
 
 }  // namespace
 
-int add_init_104_default(int drawing, int view) { return view_record(nullptr, drawing, view); }
+int add_init_104_default(int drawing, int view) { return view_record(nullptr, drawing, view, 1.0); }
 
 int add_init_104(gco_block* block, int drawing, int view) {
   const gco::view* gv = view_of(block, view);
   if (!gv) return -1;
-  return view_record(gv, drawing, view);
+  const gco::drawing* d = drawing_of(block, drawing);
+  return view_record(gv, drawing, view, d ? d->units : run_options.units_factor);
 }
 
 int add_init_107() {

@@ -34,7 +34,7 @@ int read_drawings(gco_block* block, int* used) {
         report_uf_error("UF_DRAW_set_display_state", UF_DRAW_set_display_state(UF_DRAW_MODELING_STATE));
     }
   } restore{was_modelling};
-  int last = 0;
+  int last = 0, passed_over = 0;
   while (drawing != NULL_TAG) {
     char name[NXK_TEXT_BUFSIZE] = "";
     const int named = UF_OBJ_ask_name(drawing, name);
@@ -43,10 +43,24 @@ int read_drawings(gco_block* block, int* used) {
     if (mode == 2 || (mode == 1 && read_options.draft_name == name)) {
       last = RD_drawing_UG(drawing, name, 0, block, used);
       if (last != 0) progress_error("Error trying to retrieve drawing \n");
+    } else {
+      ++passed_over;
     }
     if (UF_OBJ_cycle_objs_in_part(display, UF_drawing_type, &drawing) != 0) break;
   }
+  if (passed_over > 0)
+    progress_warn("WARNING : %d drawings not read (only drawing %s asked for)\n", passed_over,
+                  read_options.draft_name.c_str());
   return last;
+}
+
+int count_drawings_not_read() {
+  const tag_t display = UF_PART_ask_display_part();
+  int n = 0;
+  tag_t drawing = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(display, UF_drawing_type, &drawing) == 0 && drawing != NULL_TAG) ++n;
+  if (n > 0) progress_warn("WARNING : %d drawings not read (drawings are read with draft)\n", n);
+  return n;
 }
 
 gco_transform pattern_transform(const pattern_record& pattern) {

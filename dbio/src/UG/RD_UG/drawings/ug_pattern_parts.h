@@ -9,9 +9,13 @@
 #include "geometry/transforms/gco_transform.h"
 
 // The drawings of the display part through RD_drawing_UG from slot *used on: every drawing
-// with draft mode 2, only the one named read_options.draft_name with mode 1. The status of
+// with draft mode 2, only the one named read_options.draft_name with mode 1 (the run log
+// counts the others). The status of
 // the last drawing read (0 when all succeeded), or that of the first drawing cycle.
 int read_drawings(gco_block* block, int* used);
+// Without draft: the number of drawings of the display part, which the run log counts as
+// left out. The run's own keywords leave them out, so this is no loss.
+int count_drawings_not_read();
 
 // The transform of a pattern: its matrix times its scale, its origin unscaled.
 gco_transform pattern_transform(const pattern_record& pattern);

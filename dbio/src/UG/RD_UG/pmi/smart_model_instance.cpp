@@ -14,6 +14,7 @@
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/dimension2_ops.h"
 #include "gco/attributes.h"
 #include "gco/entity_header.h"
@@ -38,6 +39,7 @@ struct smi_read {
   gco::dimension2* d = nullptr;
   tag_t pd = 0;
   int pd_type = 0;
+  int empty_attributes = 0;  // attributes without values, passed over
   nx_pd_attribute last;  // the last attribute block read
   int have_last = 0;
   int notice_on_self = 0;  // the notice went on this very slot (the block's first)
@@ -157,11 +159,16 @@ bool attribute_text(smi_read& r, const nx_pd_attribute& a, int standard) {
   } else if (a.num_values > 0) {
     add_pd_attribute_values_to_dim2(r.d, &a);
   } else {
-    progress_error("ERROR: processing product definition tag %d (attr type %d) NO values\n", pd, r.pd_type);
-    return false;
+    // An attribute without values (an empty note) has no text to give; the instance keeps
+    // the texts of its other attributes rather than being lost for it.
+    progress_info("INFO : product definition tag %d (attr type %d): attribute '%s' has no values\n", pd,
+                  r.pd_type, str(a.name));
+    ++r.empty_attributes;
+    return true;
   }
   if (r.d->ntext <= 0) {
     progress_error("ERROR: processing product definition tag %d (attr type %d)\n", pd, r.pd_type);
+    run_status.dropped = 1;  // the instance read gives no entity
     return false;
   }
   return true;
@@ -242,6 +249,12 @@ void first_path(smi_read& r, const nx_pd_product_definition_data& data) {
       }
     }
     UF_free(ids);
+    if (r.place.success && r.empty_attributes > 0 && r.d->ntext <= 0) {
+      progress_error("ERROR: processing product definition tag %d (attr type %d) NO values\n",
+                     static_cast<int>(r.pd), r.pd_type);
+      r.place.success = 0;
+      run_status.dropped = 1;  // the instance read gives no entity
+    }
     if (r.place.success && data.num_geometry_references > 0 && data.geometry_references &&
         !nx_read_options.pmi_assoc_body_prefer)
       add_reference_datums(r, data);

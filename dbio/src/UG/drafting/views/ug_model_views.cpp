@@ -12,6 +12,7 @@
 #include "dbio/src/UG/session/ug_write_state.h"
 #include "dbio/src/UG/drafting/views/ug_views.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/attributes.h"
 #include "gco/records/view_3d.h"
 #include "platform/nxopen/nxopen.h"
@@ -34,7 +35,10 @@ bool same_nocase(const std::string& a, const char* b) {
 // The seven standard names taken without regard to case; Trimetric only as written, unless
 // `any_case`.
 bool standard_name(const std::string& name, bool any_case) {
-  static const char* const k_names[] = {"Back", "Bottom", "Front", "Left", "Right", "Top", "Isometric"};
+  // NX's own model views, TFR-ISO and TFR-TRI among them: a GCO view of such a name would
+  // meet the part's view of that name and not be made.
+  static const char* const k_names[] = {"Back", "Bottom", "Front", "Left", "Right", "Top", "Isometric", "TFR-ISO",
+                                        "TFR-TRI"};
   for (const char* n : k_names)
     if (same_nocase(name, n)) return true;
   return any_case ? same_nocase(name, "Trimetric") : name == "Trimetric";
@@ -229,7 +233,13 @@ tag_t create_model_view_ug(gco_block* block, int view_id, int* created, char* wo
   set_record_name(rec, name);
   progress_info("Saving modified work view as '%s'\n", name.c_str());
   st = uc6450(work, name.c_str(), 1, 1);
-  if (st == NXK_VIEW_NAME_EXISTS) return failed;
+  if (st == NXK_VIEW_NAME_EXISTS) {
+    // Another view of the part has the name: this one is not made, and the output lacks it.
+    progress_error("Error - 3D view (gco id %d) '%s' not created: the part has a view of that name\n", view_id,
+                   name.c_str());
+    run_status.dropped = 1;
+    return failed;
+  }
   if (st != 0) {
     progress_error("Error %d saving new view '%s' (work view '%s')\n", st, name.c_str(), work);
     return failed;

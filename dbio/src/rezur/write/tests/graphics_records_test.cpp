@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/rezur/rezur_reader.h"
 #include "dbio/src/rezur/tests/support/rezur_part_test.h"
 #include "dbio/src/rezur/write/c4x_part.h"
 #include "dbio/src/rezur/write/graphics_records.h"
 #include "dbio/src/rezur/write/part_file.h"
 #include "dbio/src/rezur/write/part_folder.h"
 #include "dbio/src/rezur/write/writer_main.h"
+#include "framework/options.h"
+#include "framework/run_files.h"
 #include "gco/entity_header.h"
 #include "gco/records/drawing.h"
 #include "gco/records/espace.h"
@@ -170,7 +173,7 @@ TEST_P(GraphicsRecords, ViewMasksNamesAndTheDrawingTable) {
   for (const record_sub& s : view)
     if (s.code == 5536) (word(s.data, 0) == 1044 ? layer_words : entity_words).push_back(word(s.data, 1));
   ASSERT_EQ(layer_words.size(), 1u);
-  EXPECT_EQ(layer_words[0], 128);
+  EXPECT_EQ(layer_words[0], 32768);  // the word's bits reversed, as the view reader takes them
   ASSERT_EQ(entity_words.size(), 1u);
   EXPECT_EQ(entity_words[0], 65535);
   // One drawing of three views: E = 5 entries, written as 32.
@@ -182,6 +185,42 @@ TEST_P(GraphicsRecords, ViewMasksNamesAndTheDrawingTable) {
   EXPECT_EQ(word(table[0].data, prec() == 2 ? 7 : 5), 2);  // the drawing's sequence number
   EXPECT_EQ(table[1].code, 5248);
   EXPECT_EQ(table[2].code, 5472);
+}
+
+// A view's layer and entity masks and its depth range read back as they were written, at a
+// view scale other than 1 and a drawing of the part's units: the masks word for word (the
+// reader takes layer 1 of the last word as absent), the depth range within its rounding.
+TEST_P(GraphicsRecords, ViewMasksAndDepthRangeReadBack) {
+  graphics_block b;
+  b.drawing(40, "sheet", {301});
+  uint16_t layer[16], entity[16];
+  for (int i = 0; i < 16; ++i) {
+    layer[i] = static_cast<uint16_t>(0xFFFF - 0x0101 * (i % 3));
+    entity[i] = static_cast<uint16_t>(0x1234 + 0x0F0F * i);
+  }
+  layer[15] = 0xFFFE;  // 65534: every layer of the last word but its first
+  b.add(301, GCO_VIEW,
+        create_view(1600, "front", 1, 40, 0, 0, 10, 10, -1e25, 1e25, 5, 5, 5, 6, nullptr, 256, layer, 256, entity));
+  const std::string f = write(b, "depth");
+  read_options.draft_mode = 2;
+  read_mask_file("");  // the masks follow the draft mode: drawings and views are read
+  ASSERT_EQ(read_rezur_part(f.c_str(), &block), 0) << run_log();
+  const gco::view* v = nullptr;
+  for (int i = 0; i < block.count; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_VIEW && block.slots[i].record &&
+        std::string(static_cast<const gco::view*>(block.slots[i].record)->name) == "FRONT")
+      v = static_cast<const gco::view*>(block.slots[i].record);
+  ASSERT_NE(v, nullptr) << run_log();
+  EXPECT_EQ(v->scale.x, 5.0);
+  const double rounding = prec() == 1 ? 1e-7 : 1e-12;  // reals of 32 or 64 bits
+  EXPECT_NEAR(v->zmin / -1e25, 1.0, rounding);
+  EXPECT_NEAR(v->zmax / 1e25, 1.0, rounding);
+  ASSERT_EQ(v->layer_mask_count, 256);
+  ASSERT_EQ(v->entity_mask_count, 256);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(v->layer_mask[i], layer[i]) << i;
+    EXPECT_EQ(v->entity_mask[i], entity[i]) << i;
+  }
 }
 
 TEST_P(GraphicsRecords, NameTexts) {

@@ -405,6 +405,10 @@ TEST_F(tabular_note_stroke, a_vehicle_without_a_matrix_of_its_own_is_not_reset) 
   const double o[3] = {300, 300, 0};
   tag_t bare = 0;
   ASSERT_EQ(UF_DRF_create_note(1, rows, o, 0, &bare), 0);
+  // NX gives a new note the work plane's matrix; with that gone the note has none.
+  const tag_t made = matrix_of(bare);
+  ASSERT_NE(made, NULL_TAG);
+  ASSERT_EQ(UF_OBJ_delete_object(made), 0);
   ASSERT_EQ(matrix_of(bare), NULL_TAG);
   default_text_tag = bare;
   nxk_clear_calls();
