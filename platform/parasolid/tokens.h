@@ -223,6 +223,7 @@ constexpr double PSK_SCRIBE_ON_CURVE = 1e-6;  // metres: SCRIBE's ends must lie 
 
 // ---- tolerances, checks, healing, attributes (check/) ----
 constexpr double PSK_SESSION_PRECISION = 1e-8;  // metres: the tolerance of an exact edge or vertex
+constexpr double PSK_ANGULAR_PRECISION = 1e-6;  // radians: the least turn of a surface's normal seen as a break
 
 // Attribute definitions (CRATDF option keys, classes, field types).
 constexpr int PSK_ATTDEF_OPT_OWNERS = 14201;
