@@ -81,10 +81,14 @@ const gco_slot* derived(const psk_geom& g) {
 
 gp_Pnt mm_point(const double p[3]) { return gp_Pnt(p[0] * kMM, p[1] * kMM, p[2] * kMM); }
 
-// Kernel (u, v) at a fraction of the box, a bounded stand-in for unbounded directions.
+// Kernel (u, v) at a fraction of the box, a bounded stand-in for unbounded directions (a
+// side at the kernel's +-1000 m); a wide bounded range (B-surface knots of hundreds) is kept.
 void box_point(const double box[4], double fu, double fv, double* u, double* v) {
   auto at = [](double a, double b, double f) {
-    if (b - a > 10.0) a = std::max(a, -1.0), b = std::min(b, 1.0);
+    constexpr double kFar = 1000.0 - 1e-6;
+    const bool low_open = a <= -kFar, high_open = b >= kFar;
+    if (low_open) a = high_open ? -1.0 : b - 2.0;
+    if (high_open) b = low_open ? 1.0 : a + 2.0;
     return a + (b - a) * f;
   };
   *u = at(box[0], box[1], fu);

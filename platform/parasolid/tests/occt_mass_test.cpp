@@ -397,6 +397,31 @@ TEST_F(occt_mass, a_rational_face_meets_the_closed_forms_too) {
   EXPECT_NEAR(m.inertia[8], 1.0 / 6, 1e-7);
 }
 
+// One-face sheets of flat B-surfaces whose knots run far from 0 (821 to 898 across u, a
+// range wider than the kernel's unbounded stand-in once mistook for unbounded): the area
+// of the rectangle, the face sampled on its own parameters.
+TEST_F(occt_mass, a_sheet_whose_knots_do_not_start_at_0_has_its_area) {
+  for (const double u0 : {821.0, -40.0}) {
+    SCOPED_TRACE(u0);
+    std::vector<double> p;
+    const double xs[3] = {0.0, 0.1, 0.3};
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) p.insert(p.end(), {xs[i], 0.2 * j, 0.05});
+    const double uk[5] = {u0, u0, u0 + 29, u0 + 77, u0 + 77}, vk[4] = {-3, -3, 5, 5};
+    int dim = 3, o = 2, nc = 3, nr = 2, zero = 0, result = 0, bs = 0, err = 0, sheet = 0;
+    CRBSPS(&dim, &o, &o, &nc, &nr, p.data(), uk, vk, &zero, &result, &bs, &err);
+    ASSERT_EQ(err, 0);
+    CRBYGE(&bs, &zero, &zero, &zero, &sheet, &err);
+    ASSERT_EQ(err, 0);
+    const masspr_out m = masspr({sheet});
+    ASSERT_EQ(m.ifail, 0);
+    EXPECT_NEAR(m.area, 0.06, 1e-7 * 0.06);
+    ASSERT_EQ(m.cog.size(), 3u);
+    EXPECT_NEAR(m.cog[0], 0.15, 1e-9);
+    EXPECT_NEAR(m.cog[1], 0.1, 1e-9);
+  }
+}
+
 TEST_F(occt_mass, a_sheet_has_its_area_as_amount_and_mixed_types_give_505) {
   fx_body sheet = fx_square_sheet(0.5);
   ASSERT_EQ(sheet.ifail, 0);

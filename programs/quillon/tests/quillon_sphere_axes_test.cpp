@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -189,4 +194,54 @@ TEST(QuillonSphereAxes, EveryBodyBackAsASolidWithItsMassProperties) {
       EXPECT_NEAR(r.solids[i].area, want[i].area, c.relative * want[i].area) << i;
     }
   }
+}
+
+// A one-face B-spline sheet whose knots run from 821 to 898 (far from 0) comes back with
+// Open CASCADE's area: the kernel once sampled such a face at half its parameters.
+TEST(QuillonSphereAxes, BsplineSheetWithKnotsFarFromZeroKeepsItsArea) {
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j) poles(i, j) = gp_Pnt(3.0 * i, 2.5 * j, 0.4 * std::sin(i + 0.7 * j));
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 821, knots(2) = 898;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults(1) = mults(2) = 4;
+  Handle(Geom_BSplineSurface) bs = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  const TopoDS_Face sheet = BRepBuilderAPI_MakeFace(bs, 1e-7).Face();
+  GProp_GProps a;
+  BRepGProp::SurfaceProperties(sheet, a, 1e-12);
+  scratch_dir tmp;
+  gco_block block;
+  occtimport::imported_model model;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&block, sheet, &model, &why), 0) << why;
+  const std::string in = tmp.file("in.gco");
+  ASSERT_EQ(write_gco_file(in.c_str(), 0, block.slots, block.count), 0);
+  free_gco_block(&block);
+  const testsupport::program_run d = testsupport::run_program(
+      std::string(CAD_BIN_DIR) + "/dresk", {in, tmp.file("part.prt"), "progress_file", tmp.file("dresk.log")},
+      chain_environment(tmp), tmp.path);
+  ASSERT_EQ(d.exit_code, 0) << read_file(tmp.file("dresk.log"));
+  const testsupport::program_run q = testsupport::run_program(
+      std::string(CAD_BIN_DIR) + "/quillon",
+      {tmp.file("part.prt"), tmp.file("back.gco"), "progress_file", tmp.file("back.log"), "mprops", "confirm", "2"},
+      chain_environment(tmp), tmp.path);
+  const std::string log = read_file(tmp.file("back.log"));
+  EXPECT_EQ(q.exit_code, 0) << log;
+  EXPECT_FALSE(log.find("Failure to evaluate") != std::string::npos) << log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")).substr(0, 2), "0,") << log;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << log;
+  std::vector<double> areas;
+  for (int i = 0; i < back.count; ++i) {
+    int index = 0;
+    if (!back.slots[i].header || back.slots[i].header->type != GCO_OSOLID ||
+        find_attr_by_code(&back, i, kMpropsCode, &index) != 0)
+      continue;
+    const attribute& at = back.slots[i].attrs->items[index];
+    if (at.kind == 'd' && at.count >= 2) areas.push_back(at.values[1].d);
+  }
+  free_gco_block(&back);
+  ASSERT_EQ(areas.size(), 1u) << log;
+  EXPECT_NEAR(areas[0], a.Mass(), 1e-7 * a.Mass());
 }
