@@ -261,16 +261,34 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
       if (!planar) continue;
       // On one meridian of the sphere's own axis (not through a pole) it is on a seam of the
       // sphere as it is.
-      const gp_Vec A(S->Position().Direction());
-      if (std::fabs(n.Normalized().Dot(A)) <= 1e-9) {
+      // The slit's direction from the axis, when it lies on one meridian of axis A (not
+      // through a pole).
+      auto meridian = [&](const gp_Vec& A, gp_Vec* hm) {
+        if (std::fabs(n.Normalized().Dot(A)) > 1e-9) return false;
         auto across = [&](const gp_Pnt& p) {
           const gp_Vec v(c, p);
           return v - A * v.Dot(A);
         };
-        const gp_Vec hm = across(pts[8]);
-        bool one_side = hm.Magnitude() > 1e-9 * R;
-        for (const gp_Pnt& p : pts) one_side = one_side && across(p).Dot(hm) >= -1e-9 * R * R;
-        if (one_side) return false;
+        *hm = across(pts[8]);
+        bool one_side = hm->Magnitude() > 1e-9 * R;
+        for (const gp_Pnt& p : pts) one_side = one_side && across(p).Dot(*hm) >= -1e-9 * R * R;
+        return one_side;
+      };
+      gp_Vec hm;
+      if (meridian(gp_Vec(S->Position().Direction()), &hm)) return false;
+      // The axis of a circle the face is bounded by, when the slit runs along one of its
+      // meridians (a cap's seam): the circle becomes a parallel.
+      for (const auto& [E2, uses2] : edges) {
+        double a2 = 0, b2 = 0;
+        Handle(Geom_Curve) C2 = BRep_Tool::Curve(E2, a2, b2);
+        while (!C2.IsNull() && C2->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+          C2 = Handle(Geom_TrimmedCurve)::DownCast(C2)->BasisCurve();
+        if (uses2 == 2 || C2.IsNull() || !C2->IsKind(STANDARD_TYPE(Geom_Circle))) continue;
+        const gp_Dir d = Handle(Geom_Circle)::DownCast(C2)->Axis().Direction();
+        if (meridian(gp_Vec(d), &hm)) {
+          *out = gp_Ax3(c, d, gp_Dir(hm));
+          return true;
+        }
       }
       const gp_Dir X(m), Z(n.Crossed(m));
       *out = gp_Ax3(c, Z, X);

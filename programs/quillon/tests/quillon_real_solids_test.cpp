@@ -168,8 +168,9 @@ TopoDS_Shape ellipsoid_cut() {
 
 // A torus, a sphere cut by a plane and an ellipsoid cut by a plane, each through dresk and
 // back through quillon with mprops: each solid comes back with the volume and area Open
-// CASCADE gives the original. Faces on analytic surfaces are integrated exactly; the
-// ellipsoid's B-spline faces by the kernel's adaptive rule, which keeps within 1e-4.
+// CASCADE gives the original: exactly on analytic faces; the cut ellipsoid within 1e-4, its
+// cut edge being the boolean's approximate intersection curve, which Open CASCADE's own
+// figures follow along its uv curves instead.
 TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const double R = 20.0, r = 5.0;
   const struct {

@@ -1,15 +1,19 @@
-// Balls, a cap and tori modelled by Open CASCADE on axes of their own, through
-// dresk (B-rep solids through the built kestrow371) and back through quillon with mprops:
-// every body comes back as a solid with Open CASCADE's volume and area, whatever the
-// direction of its axis and wherever it lies (the kernel's sphere has a fixed axis).
+// Balls, caps, tori, an ellipsoid and B-spline solids modelled by Open CASCADE on axes of
+// their own, through dresk (B-rep solids through the built kestrow371) and back through
+// quillon with mprops: every body comes back as a solid with Open CASCADE's volume and
+// area, whatever the direction of its axis and wherever it lies (the kernel's sphere has a
+// fixed axis).
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -18,6 +22,8 @@
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
+
+#include <gp_GTrsf.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -133,10 +139,18 @@ TopoDS_Shape cap(const gp_Pnt& centre, const gp_Dir& axis) {
   return BRepAlgoAPI_Cut(sphere, keep).Shape();
 }
 
+TopoDS_Shape ellipsoid() {
+  gp_GTrsf g;
+  g.SetValue(1, 1, 12.0);
+  g.SetValue(2, 2, 8.0);
+  g.SetValue(3, 3, 5.0);
+  return BRepBuilderAPI_GTransform(BRepPrimAPI_MakeSphere(1.0).Shape(), g, Standard_True).Shape();
+}
+
 struct shape_case {
   std::string name;
   TopoDS_Shape shape;
-  double relative;  // analytic faces exact; B-spline faces to the kernel's rule
+  double relative;  // analytic faces exact; B-spline faces to 1e-7
 };
 
 std::vector<shape_case> cases() {
@@ -162,11 +176,24 @@ std::vector<shape_case> cases() {
     ring.push_back(ball(gp_Pnt(9.5 * std::cos(a), 9.5 * std::sin(a), 0), gp::DZ(), 2.0));
   }
   c.push_back({"ring of 12", compound(ring), 1e-9});
+  c.push_back({"cap on x", cap(gp_Pnt(2, 1, 0), gp::DX()), 1e-9});
+  c.push_back({"cap on y", cap(gp_Pnt(2, 1, 0), gp::DY()), 1e-9});
+  c.push_back({"cap on -y", cap(gp_Pnt(2, 1, 0), -gp::DY()), 1e-9});
   c.push_back({"cap on z", cap(gp_Pnt(2, 1, 0), gp::DZ()), 1e-9});
   c.push_back({"torus on z", BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(3, 0, 1), gp::DZ()), 20.0, 5.0).Shape(), 1e-9});
   c.push_back({"torus on x", BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(3, 0, 1), gp::DX()), 20.0, 5.0).Shape(), 1e-9});
   c.push_back(
       {"torus skew", BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(3, 0, 1), gp_Dir(1, -1, 2)), 20.0, 5.0).Shape(), 1e-9});
+  c.push_back({"ellipsoid", ellipsoid(), 1e-7});
+  // Analytic solids made B-spline throughout (rational faces).
+  c.push_back({"NURBS cylinder",
+               BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2, 1, -3), gp_Dir(1, 2, 2)), 4.0, 10.0).Shape())
+                   .Shape(),
+               1e-7});
+  c.push_back({"NURBS hemisphere",
+               BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(-1, 0, 2), gp::DX()), 5.0, 0.0, kPi / 2).Shape())
+                   .Shape(),
+               1e-7});
   return c;
 }
 
