@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "brep/check/surface_reversal.h"
 #include "brep/faces/edge_uv_curves.h"
@@ -18,6 +19,8 @@
 #include "gco/records/psurface.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_edit.h"
+#include "geometry/curves/curve_projection.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 #include "geometry/surfaces/surface_trim.h"
 
@@ -203,6 +206,38 @@ int generate_face_edge_data_with(gco_block* block, int gco_id, const face_edge_m
   join_loop_uv_gaps(block, gco_id, tol);
   if (box_check == 1 && brep_options.zerbn_check == 1) zerbn_box_check(block, gco_id, f);
   return result;
+}
+
+int face_uv_curves_off_edges(gco_block* block, int gco_id, double* worst) {
+  gco_slot* slot = face_slot(block, gco_id);
+  if (!slot) return -1;
+  auto* f = static_cast<gco::face*>(slot->record);
+  const int total = face_edge_use_count(f);
+  if (total < 0 || (total > 0 && (!f->edgeptr || !f->edgecurve))) return -1;
+  double most = 0.0;
+  for (int i = 0; i < total; ++i) {
+    const int use = f->edgeptr[i];
+    if (use <= 0) continue;
+    gco_slot* es = gco_slot_at(block, use);
+    if (!es || !es->header || es->header->type != GCO_EDGE || !es->record) continue;
+    const int curve = static_cast<gco::edge*>(es->record)->curvid;
+    gco::pcurve* pc = f->edgecurve[i];
+    if (!pc) return -1;
+    const int spans = std::max(1, pc->npoints - pc->degree);
+    const int n = std::min(4001, std::max(33, 8 * spans + 1));
+    std::vector<double> t(static_cast<size_t>(n)), uvw(3 * static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) t[static_cast<size_t>(k)] = static_cast<double>(k) / (n - 1);
+    if (eval_pcurve_points(pc, n, t.data(), 1, uvw.data()) != 0) return -1;
+    for (int k = 0; k < n; ++k) {
+      const double uv[2] = {uvw[3 * static_cast<size_t>(k)], uvw[3 * static_cast<size_t>(k) + 1]};
+      double P[3], foot[3], param = 0.0, d = 0.0;
+      if (eval_surface_points(block, f->surfid, 1, uv, P) != 0) return -1;
+      if (project_point_to_curve(block, curve, P, foot, &param, &d) != 0) return -1;
+      most = std::max(most, d);
+    }
+  }
+  *worst = most;
+  return 0;
 }
 
 int generate_face_edge_data(gco_block* block, int gco_id, double tol, int flag) {

@@ -27,6 +27,13 @@
 // any use failed (a face marked in this call is neither aligned nor box-checked).
 int generate_face_edge_data(gco_block* block, int gco_id, double tol, int flag);
 
+// How far the uv curves of face gco_id put the surface off their edges: over the whole of
+// every edge use's uv curve (8 samples a knot span, at least 33), the surface point's
+// distance from the edge's curve. [out] *worst the largest, in model units. Returns 0; -1
+// (nothing written) when a use lacks its uv curve or a point cannot be evaluated or
+// projected.
+int face_uv_curves_off_edges(gco_block* block, int gco_id, double* worst);
+
 // As generate_face_edge_data with the alternate methods (create_edge_curve_uv_alt, then
 // fix_edge_curve_ends_uv at the fixed fitting tolerance 5e-5, then the forced alternate),
 // always reporting, without the box check. Returns 0 or -1.

@@ -278,14 +278,21 @@ int make_face_2d_curves(gco_block* block, int face_id) {
     if (all) return 1;
   }
   const double uf = unit_factor();
-  if (generate_face_edge_data(block, face_id, 1e-6 / uf, 0) == 0) return 1;
+  // A rung holds when its curves keep the surface within its tolerance of their edges over
+  // their whole range, not merely when they were made.
+  auto made = [&](double tol, int flag) {
+    double worst = 0.0;
+    return generate_face_edge_data(block, face_id, tol, flag) == 0 &&
+           face_uv_curves_off_edges(block, face_id, &worst) == 0 && worst <= tol;
+  };
+  if (made(1e-6 / uf, 0)) return 1;
   progress_warn("failed to generate face %d curves tol 1e-6 mm \n", face_id);
-  if (generate_face_edge_data(block, face_id, 1e-4 / uf, 0) == 0) {
+  if (made(1e-4 / uf, 0)) {
     progress_info("successfully generated face %d curves tol 1e-4 mm\n", face_id);
     return 1;
   }
   progress_warn("failed to generate face %d curves tol 1e-4 mm \n", face_id);
-  if (generate_face_edge_data(block, face_id, 1e-2 / uf, 1) == 0) {
+  if (made(1e-2 / uf, 1)) {
     progress_info("successfully generated face %d curves tol 1e-2 mm\n", face_id);
     return 1;
   }

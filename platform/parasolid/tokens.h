@@ -223,6 +223,7 @@ constexpr double PSK_SCRIBE_ON_CURVE = 1e-6;  // metres: SCRIBE's ends must lie 
 
 // ---- tolerances, checks, healing, attributes (check/) ----
 constexpr double PSK_SESSION_PRECISION = 1e-8;  // metres: the tolerance of an exact edge or vertex
+constexpr double PSK_ANGULAR_PRECISION = 1e-6;  // radians: the least turn of a surface's normal seen as a break
 
 // Attribute definitions (CRATDF option keys, classes, field types).
 constexpr int PSK_ATTDEF_OPT_OWNERS = 14201;
@@ -302,6 +303,9 @@ constexpr int PSK_MASS_TOKEN_27270 = 27270;
 constexpr int PSK_MASS_TOKEN_26960 = 26960;
 constexpr int PSK_ERR_MIXED_TYPES = 505;      // solids and sheets in one mass-property call
 constexpr double PSK_MASS_EPSILON = 1e-7;     // relative accuracy of the integration
+// The adaptive rule's own target: its error estimate is optimistic by up to five orders on
+// B-surface faces (1e-7 asked gives 1e-5 off), so the accuracy above is asked of it as this.
+constexpr double PSK_MASS_RULE_EPSILON = 1e-12;
 // ---- end tier 2: mass properties, boxes, checks ----
 
 // ---- kernel sessions, transmit, copies, booleans on body sets ----

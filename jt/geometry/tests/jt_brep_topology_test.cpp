@@ -9,8 +9,22 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
+#include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom2d_Ellipse.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Wire.hxx>
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <set>
 #include <string>
@@ -46,10 +60,12 @@
 #include "platform/jt/standin.h"
 #include "support/face_fixtures.h"
 #include "support/occt_oracle.h"
+#include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/jt_dump_geometry.h"
 #include "support/jt_dump_topology.h"
 #include "support/solid_fixtures.h"
+#include "testsupport/occt_import.h"
 #include "testsupport/run_log_capture.h"
 
 namespace {
@@ -631,3 +647,65 @@ TEST_F(Topology, SplitFaceWritesTheSplitCopyAndLeavesTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A face of a bottle's thread: on a cylinder of radius 10, the region between half an
+// ellipse in (angle, height) running two turns round and the straight line joining its
+// ends: two helical B-spline edges (the curves Open CASCADE builds from the uv ones).
+TopoDS_Face thread_band() {
+  Handle(Geom_CylindricalSurface) cyl = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 10.0);
+  const double H = 10.0;
+  const gp_Ax2d axis(gp_Pnt2d(2 * kPi, H / 2), gp_Dir2d(2 * kPi, H / 4));
+  Handle(Geom2d_Ellipse) ellipse = new Geom2d_Ellipse(axis, 2 * kPi, H / 10);
+  Handle(Geom2d_TrimmedCurve) arc = new Geom2d_TrimmedCurve(ellipse, 0, kPi);
+  const gp_Pnt2d a = ellipse->Value(0), b = ellipse->Value(kPi);
+  Handle(Geom2d_TrimmedCurve) chord = GCE2d_MakeSegment(a, b);
+  TopoDS_Edge e1 = BRepBuilderAPI_MakeEdge(arc, cyl), e2 = BRepBuilderAPI_MakeEdge(chord, cyl);
+  TopoDS_Wire w = BRepBuilderAPI_MakeWire(e1, e2);
+  BRepLib::BuildCurves3d(w);
+  return BRepBuilderAPI_MakeFace(cyl, w, Standard_True).Face();
+}
+
+}  // namespace
+
+// The uv curves made for the thread band put the surface, over each curve's whole range,
+// no farther from its edge than the rung the log names (the helices' curves came out
+// 0.023 mm off at mid-range while the 1e-6 mm rung was claimed).
+TEST_F(Topology, HelicalBandUvCurvesHoldTheToleranceTheLogClaims) {
+  const TopoDS_Face band = thread_band();
+  occtimport::imported_model model;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(b, band, &model, &why), 0) << why;
+  ASSERT_EQ(model.faces.size(), 1u);
+  const int fid = model.faces[0].gco_id;
+  testsupport::run_log_capture log;
+  ASSERT_EQ(make_face_2d_curves(b, fid), 1) << log.str();
+  double claimed = 1e-6;
+  for (const char* rung : {"1e-4", "1e-2"})
+    if (log.has("successfully generated face " + std::to_string(fid) + " curves tol " + rung + " mm"))
+      claimed = std::atof(rung);
+  gco::face* f = face(fid);
+  ASSERT_EQ(face_edge_use_count(f), 2);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_GT(f->edgeptr[k], 0);
+    ASSERT_NE(f->edgecurve[k], nullptr);
+    const TopoDS_Edge& E = model.edges.at(f->edgeptr[k]);
+    double a = 0, c = 0;
+    Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, c);
+    double worst = 0;
+    for (int i = 0; i <= 400; ++i) {
+      const double t = i / 400.0;
+      double uvw[3], P[3];
+      ASSERT_EQ(eval_pcurve_points(f->edgecurve[k], 1, &t, 1, uvw), 0);
+      ASSERT_EQ(eval_surface_points(b, f->surfid, 1, uvw, P), 0);
+      const gp_Pnt p(P[0], P[1], P[2]);
+      GeomAPI_ProjectPointOnCurve proj(p, C, a, c);
+      double d = proj.NbPoints() ? proj.LowerDistance() : 1e9;
+      d = std::min({d, p.Distance(C->Value(a)), p.Distance(C->Value(c))});
+      worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, claimed) << log.str();
+  }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "gco/records/psurface.h"
@@ -366,7 +367,20 @@ int psk_face_uv_box(int face, double box[4]) {
       ++winding[d];
       side[d] = (d == 1 ? -sigma * w : sigma * w) > 0 ? 1 : -1;
     }
-    if (winding[0] + winding[1] == wound_before && (per[0] || per[1]) && uvs.size() >= 3 &&
+    // A loop that uses each of its edges both ways bounds no area: off a seam (a meridian
+    // of an axis other than the surface's own) it leaves the face whole, as a hole would.
+    std::map<int, int> ways;
+    for (int fin : l->kids) {
+      const psk_entity* fe = psk_get(fin);
+      if (fe) ways[fe->link[0]] += fe->sense ? 1 : 16;
+    }
+    bool slit = !ways.empty();
+    for (const auto& [edge, w] : ways) slit = slit && w == 17;
+    bool on_seam = false;
+    for (int d = 0; d < 2; ++d) on_seam = on_seam || (per[d] && ext_hi[d] - ext_lo[d] < 1e-9);
+    if (slit && !on_seam) {
+      ++holes;
+    } else if (winding[0] + winding[1] == wound_before && (per[0] || per[1]) && uvs.size() >= 3 &&
         loop_is_hole(*g, *f, uvs, pole))
       ++holes;
     else

@@ -108,14 +108,13 @@ int derive_sphere(psk_geom* g) {
   return store(g, GCO_SPHERE, create_sphere(3200, r[3] * PSK_MM_PER_M, c, x, z));
 }
 
-// Interior knots of multiplicity >= order - 1 in one direction: a position break is
-// refused, a tangent break too (the net's lines through the interpolated point must go on
-// straight in every row or column). A bend is a break only when the kernel can resolve
-// it: over the shorter leg it turns the net by more than the session precision. (Swept
-// surfaces that other systems approximate piecewise bend by a fraction of a microradian
-// at the joins.)
-int check_knot_breaks(const double* knots, int n, int order, int dim, const double* pts,
-                      int stride_along, int stride_across, int count_across) {
+// The knots of one direction: non-decreasing over a range, none inside repeated beyond the
+// order. Where an interior knot reaches the order the surface ends and starts again, so the
+// points either side must be one (a position break is refused); where it reaches the degree
+// the surface is only position-continuous there: the first index of each such knot goes to
+// `joins`, for the surface's own normals to be compared either side.
+int check_knots(const double* knots, int n, int order, int dim, const double* pts,
+                int stride_along, int stride_across, int count_across, std::vector<int>* joins) {
   const int p = order - 1;
   for (int i = 1; i < n + order; ++i)
     if (knots[i] < knots[i - 1]) return PSK_ERR_SURF_KNOTS;
@@ -125,29 +124,128 @@ int check_knot_breaks(const double* knots, int n, int order, int dim, const doub
     while (k + m < n && knots[k + m] == knots[k]) ++m;
     if (knots[k] > knots[order - 1] && knots[k] < knots[n] && m >= p) {
       if (m > order) return PSK_ERR_SURF_REPEATED_KNOTS;
-      // Multiplicity p: the surface passes through point k - 1; order: it ends there and
-      // starts again at point k, which must be the same point.
-      const int l0 = k - 2, l1 = k - 1, r0 = m == p ? k - 1 : k, r1 = r0 + 1;
-      for (int j = 0; j < count_across; ++j) {
-        auto at = [&](int i) { return pts + (size_t)dim * (i * stride_along + j * stride_across); };
-        double a[3], b[3], gap[3], size = 0.0;
-        for (int i = 0; i < 3; ++i) {
-          a[i] = at(l1)[i] - at(l0)[i];
-          b[i] = at(r1)[i] - at(r0)[i];
-          gap[i] = at(r0)[i] - at(l1)[i];
-          size = std::max({size, std::fabs(at(l0)[i]), std::fabs(at(l1)[i]), std::fabs(at(r1)[i])});
+      if (m == order) {
+        for (int j = 0; j < count_across; ++j) {
+          auto at = [&](int i) { return pts + (size_t)dim * (i * stride_along + j * stride_across); };
+          double gap[3], size = 0.0;
+          for (int i = 0; i < 3; ++i) {
+            gap[i] = at(k)[i] - at(k - 1)[i];
+            size = std::max({size, std::fabs(at(k)[i]), std::fabs(at(k - 1)[i])});
+          }
+          if (len3(gap) > 1e-14 * size) return PSK_ERR_DISCONTINUOUS_SURFACE;
         }
-        if (len3(gap) > 1e-14 * size) return PSK_ERR_DISCONTINUOUS_SURFACE;
-        const double la = len3(a), lb = len3(b);
-        if (la == 0.0 || lb == 0.0) continue;  // a collapsed side has no tangent to break
-        double x[3];
-        cross3(a, b, x);
-        const double sine = len3(x) / (la * lb);
-        if (dot3(a, b) <= 0.0 || (sine > 1e-7 && sine * std::min(la, lb) > PSK_SESSION_PRECISION))
-          return PSK_ERR_DISCONTINUOUS_SURFACE;
       }
+      joins->push_back(k);
     }
     k += m;
+  }
+  return 0;
+}
+
+// Basis functions of degree p on span i of the full knot vector T (T[i] < T[i + 1]) at t,
+// which may be either end of the span, and their first derivatives: N and D for points
+// i - p .. i.
+void span_basis(const double* T, int i, int p, double t, std::vector<double>* N, std::vector<double>* D) {
+  // Triangular table of the degrees 0 .. p (as the standard recurrence builds it).
+  std::vector<double> ndu((size_t)(p + 1) * (p + 1)), left((size_t)p + 1), right((size_t)p + 1);
+  auto at = [&](int r, int c) -> double& { return ndu[(size_t)r * (p + 1) + c]; };
+  at(0, 0) = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    left[(size_t)j] = t - T[i + 1 - j];
+    right[(size_t)j] = T[i + j] - t;
+    double saved = 0.0;
+    for (int r = 0; r < j; ++r) {
+      at(j, r) = right[(size_t)r + 1] + left[(size_t)(j - r)];
+      const double temp = at(r, j - 1) / at(j, r);
+      at(r, j) = saved + right[(size_t)r + 1] * temp;
+      saved = left[(size_t)(j - r)] * temp;
+    }
+    at(j, j) = saved;
+  }
+  N->assign((size_t)p + 1, 0.0);
+  D->assign((size_t)p + 1, 0.0);
+  for (int r = 0; r <= p; ++r) (*N)[(size_t)r] = at(r, p);
+  for (int r = 0; r <= p; ++r) {
+    const int k = i - p + r;
+    double d = 0.0;
+    if (r >= 1) d += at(r - 1, p - 1) / (T[k + p] - T[k]);
+    if (r <= p - 1) d -= at(r, p - 1) / (T[k + p + 1] - T[k + 1]);
+    (*D)[(size_t)r] = p * d;
+  }
+}
+
+// The span of t inside the range of a full knot vector of n points and order `order`.
+int span_of(const double* T, int n, int order, double t) {
+  int i = order - 1;
+  while (i + 1 < n && T[i + 1] <= t) ++i;
+  return i;
+}
+
+// The unit normal Su x Sv of a kernel B-surface at (u, v), u taken on span iu of uk and v on
+// span iv of vk; false where it vanishes (a collapsed side).
+bool net_normal(const double* pts, int dim, int nu, int ou, int ov, const double* uk, const double* vk,
+                int iu, int iv, double u, double v, double* n) {
+  std::vector<double> Nu, Du, Nv, Dv;
+  span_basis(uk, iu, ou - 1, u, &Nu, &Du);
+  span_basis(vk, iv, ov - 1, v, &Nv, &Dv);
+  double A[3] = {0, 0, 0}, Au[3] = {0, 0, 0}, Av[3] = {0, 0, 0}, W = 0, Wu = 0, Wv = 0;
+  for (int b = 0; b < ov; ++b)
+    for (int a = 0; a < ou; ++a) {
+      const double* P = pts + (size_t)dim * ((size_t)(iv - ov + 1 + b) * nu + (iu - ou + 1 + a));
+      const double w = dim == 4 ? P[3] : 1.0;
+      const double f = Nu[(size_t)a] * Nv[(size_t)b], fu = Du[(size_t)a] * Nv[(size_t)b],
+                   fv = Nu[(size_t)a] * Dv[(size_t)b];
+      for (int c = 0; c < 3; ++c) {
+        A[c] += f * w * P[c];
+        Au[c] += fu * w * P[c];
+        Av[c] += fv * w * P[c];
+      }
+      W += f * w, Wu += fu * w, Wv += fv * w;
+    }
+  if (!(W > 0.0)) return false;
+  double su[3], sv[3], x[3];
+  for (int c = 0; c < 3; ++c) {
+    const double S = A[c] / W;
+    su[c] = (Au[c] - Wu * S) / W;
+    sv[c] = (Av[c] - Wv * S) / W;
+  }
+  cross3(su, sv, x);
+  if (!(len3(x) > 1e-9 * len3(su) * len3(sv))) return false;
+  return unit3(x, n);
+}
+
+// Across each join (a knot of multiplicity of the degree or more) the surface's own normals
+// on the two spans that meet there must agree within the kernel's angular resolution,
+// sampled inside every span across: the surface turns there, not merely its control net's
+// rows, which may bend in the tangent plane of a smooth surface. transposed: the joins are
+// v knots.
+int check_join_normals(const double* pts, int dim, int nu, int nv, int ou, int ov, const double* uk,
+                       const double* vk, const std::vector<int>& joins, bool transposed) {
+  const double* T = transposed ? vk : uk;  // the knots of the joins
+  const double* X = transposed ? uk : vk;  // the knots across
+  const int n_along = transposed ? nv : nu;
+  const int n_across = transposed ? nu : nv, o_across = transposed ? ou : ov;
+  std::vector<double> across;
+  for (int i = o_across - 1; i < n_across; ++i) {
+    if (!(X[i + 1] > X[i])) continue;
+    const int per = n_across > 100 ? 1 : 4;
+    for (int k = 0; k < per; ++k) across.push_back(X[i] + (X[i + 1] - X[i]) * (k + 0.5) / per);
+  }
+  for (int k : joins) {
+    int m = 1;
+    while (k + m < n_along && T[k + m] == T[k]) ++m;
+    const double t0 = T[k];
+    for (double t : across) {
+      const int is = span_of(X, n_across, o_across, t);
+      double a[3], b[3], x[3];
+      const bool ok_a = transposed ? net_normal(pts, dim, nu, ou, ov, uk, vk, is, k - 1, t, t0, a)
+                                   : net_normal(pts, dim, nu, ou, ov, uk, vk, k - 1, is, t0, t, a);
+      const bool ok_b = transposed ? net_normal(pts, dim, nu, ou, ov, uk, vk, is, k + m - 1, t, t0, b)
+                                   : net_normal(pts, dim, nu, ou, ov, uk, vk, k + m - 1, is, t0, t, b);
+      if (!ok_a || !ok_b) continue;
+      cross3(a, b, x);
+      if (dot3(a, b) <= 0.0 || len3(x) > PSK_ANGULAR_PRECISION) return PSK_ERR_DISCONTINUOUS_SURFACE;
+    }
   }
   return 0;
 }
@@ -168,8 +266,11 @@ int derive_bsurface(psk_geom* g) {
   if (dim == 4)
     for (size_t i = 0; i < (size_t)nu * nv; ++i)
       if (!(pts[4 * i + 3] > 0.0)) return PSK_ERR_BAD_TOKEN;
-  if (int e = check_knot_breaks(uk, nu, ou, dim, pts, 1, nu, nv)) return e;
-  if (int e = check_knot_breaks(vk, nv, ov, dim, pts, nu, 1, nu)) return e;
+  std::vector<int> ujoins, vjoins;
+  if (int e = check_knots(uk, nu, ou, dim, pts, 1, nu, nv, &ujoins)) return e;
+  if (int e = check_knots(vk, nv, ov, dim, pts, nu, 1, nu, &vjoins)) return e;
+  if (int e = check_join_normals(pts, dim, nu, nv, ou, ov, uk, vk, ujoins, false)) return e;
+  if (int e = check_join_normals(pts, dim, nu, nv, ou, ov, uk, vk, vjoins, true)) return e;
   std::vector<double> net((size_t)4 * nu * nv);
   for (size_t i = 0; i < (size_t)nu * nv; ++i) {
     for (int k = 0; k < 3; ++k) net[4 * i + k] = pts[dim * i + k] * PSK_MM_PER_M;

@@ -55,6 +55,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "gco/entity_header.h"
 #include "platform/parasolid/check/check.h"
@@ -79,10 +81,14 @@ const gco_slot* derived(const psk_geom& g) {
 
 gp_Pnt mm_point(const double p[3]) { return gp_Pnt(p[0] * kMM, p[1] * kMM, p[2] * kMM); }
 
-// Kernel (u, v) at a fraction of the box, a bounded stand-in for unbounded directions.
+// Kernel (u, v) at a fraction of the box, a bounded stand-in for unbounded directions (a
+// side at the kernel's +-1000 m); a wide bounded range (B-surface knots of hundreds) is kept.
 void box_point(const double box[4], double fu, double fv, double* u, double* v) {
   auto at = [](double a, double b, double f) {
-    if (b - a > 10.0) a = std::max(a, -1.0), b = std::min(b, 1.0);
+    constexpr double kFar = 1000.0 - 1e-6;
+    const bool low_open = a <= -kFar, high_open = b >= kFar;
+    if (low_open) a = high_open ? -1.0 : b - 2.0;
+    if (high_open) b = low_open ? 1.0 : a + 2.0;
     return a + (b - a) * f;
   };
   *u = at(box[0], box[1], fu);
@@ -217,6 +223,110 @@ bool has_collapsed_side(const Handle(Geom_Surface)& S) {
     if (len <= 1e-9 * std::max(size, 1.0)) return true;
   }
   return false;
+}
+
+// Points along an edge's curve over its range, the ends included.
+std::vector<gp_Pnt> edge_samples(const TopoDS_Edge& E, int n) {
+  std::vector<gp_Pnt> pts;
+  double a = 0, b = 0;
+  const Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
+  if (C.IsNull()) return pts;
+  for (int k = 0; k <= n; ++k) pts.push_back(C->Value(a + (b - a) * k / n));
+  return pts;
+}
+
+// A frame for the sphere a face lies on that suits the face: the sphere's own frame puts
+// its poles and seam where the kernel's axis is, which may be on the face's edges. An edge
+// the face uses twice (a slit, as where a whole sphere is bounded by one meridian) is put
+// on the seam, pole to pole when it runs so (unless it lies on a meridian already);
+// otherwise the axis is the one of a few candidates (the sphere's own, the edges' circle
+// axes, the world axes) whose poles lie farthest from every edge. False when the sphere's
+// own frame is kept.
+bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
+                           const std::vector<std::pair<TopoDS_Edge, int>>& edges, gp_Ax3* out) {
+  const gp_Pnt c = S->Location();
+  const double R = S->Radius();
+  std::vector<std::vector<gp_Pnt>> samples;
+  for (const auto& [E, uses] : edges) {
+    std::vector<gp_Pnt> pts = edge_samples(E, 16);
+    if (pts.empty()) return false;
+    if (uses == 2) {
+      // A slit on a great circle: its plane through the centre, the arc about its middle.
+      const gp_Vec a(c, pts.front()), m(c, pts[8]), b(c, pts.back());
+      gp_Vec n = a.Crossed(m);
+      if (n.Magnitude() < 1e-9 * R * R) n = m.Crossed(b);
+      if (n.Magnitude() < 1e-9 * R * R || m.Magnitude() < 1e-9 * R) continue;
+      bool planar = true;
+      for (const gp_Pnt& p : pts) planar = planar && std::fabs(gp_Vec(c, p).Dot(n.Normalized())) <= 1e-9 * R;
+      if (!planar) continue;
+      // On one meridian of the sphere's own axis (not through a pole) it is on a seam of the
+      // sphere as it is.
+      // The slit's direction from the axis, when it lies on one meridian of axis A (not
+      // through a pole).
+      auto meridian = [&](const gp_Vec& A, gp_Vec* hm) {
+        if (std::fabs(n.Normalized().Dot(A)) > 1e-9) return false;
+        auto across = [&](const gp_Pnt& p) {
+          const gp_Vec v(c, p);
+          return v - A * v.Dot(A);
+        };
+        *hm = across(pts[8]);
+        bool one_side = hm->Magnitude() > 1e-9 * R;
+        for (const gp_Pnt& p : pts) one_side = one_side && across(p).Dot(*hm) >= -1e-9 * R * R;
+        return one_side;
+      };
+      gp_Vec hm;
+      if (meridian(gp_Vec(S->Position().Direction()), &hm)) return false;
+      // The axis of a circle the face is bounded by, when the slit runs along one of its
+      // meridians (a cap's seam): the circle becomes a parallel.
+      for (const auto& [E2, uses2] : edges) {
+        double a2 = 0, b2 = 0;
+        Handle(Geom_Curve) C2 = BRep_Tool::Curve(E2, a2, b2);
+        while (!C2.IsNull() && C2->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+          C2 = Handle(Geom_TrimmedCurve)::DownCast(C2)->BasisCurve();
+        if (uses2 == 2 || C2.IsNull() || !C2->IsKind(STANDARD_TYPE(Geom_Circle))) continue;
+        const gp_Dir d = Handle(Geom_Circle)::DownCast(C2)->Axis().Direction();
+        if (meridian(gp_Vec(d), &hm)) {
+          *out = gp_Ax3(c, d, gp_Dir(hm));
+          return true;
+        }
+      }
+      const gp_Dir X(m), Z(n.Crossed(m));
+      *out = gp_Ax3(c, Z, X);
+      return true;
+    }
+    samples.push_back(std::move(pts));
+  }
+  std::vector<gp_Dir> candidates = {S->Position().Direction()};
+  for (const auto& [E, uses] : edges) {
+    double a = 0, b = 0;
+    Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
+    while (!C.IsNull() && C->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+      C = Handle(Geom_TrimmedCurve)::DownCast(C)->BasisCurve();
+    if (!C.IsNull() && C->IsKind(STANDARD_TYPE(Geom_Circle)))
+      candidates.push_back(Handle(Geom_Circle)::DownCast(C)->Axis().Direction());
+  }
+  for (const gp_Dir& d : {gp::DX(), gp::DY(), gp::DZ()}) candidates.push_back(d);
+  // The nearest an edge comes to either pole of an axis, as |cos| of the angle from it.
+  auto nearest = [&](const gp_Dir& d) {
+    double worst = 0.0;
+    for (const auto& pts : samples)
+      for (const gp_Pnt& p : pts) worst = std::max(worst, std::fabs(gp_Vec(c, p).Normalized().Dot(gp_Vec(d))));
+    return worst;
+  };
+  size_t best = 0;
+  double best_cos = nearest(candidates[0]);
+  // The sphere's own axis is kept unless its poles are near an edge.
+  if (best_cos < 0.99) return false;
+  for (size_t i = 1; i < candidates.size(); ++i) {
+    const double w = nearest(candidates[i]);
+    if (w < best_cos - 1e-9) best = i, best_cos = w;
+  }
+  if (best == 0) return false;
+  const gp_Dir Z = candidates[best];
+  const gp_Dir X = std::fabs(Z.X()) < 0.9 ? gp_Dir(gp_Vec(Z).Crossed(gp_Vec(gp::DX())).Crossed(gp_Vec(Z)))
+                                          : gp_Dir(gp_Vec(Z).Crossed(gp_Vec(gp::DY())).Crossed(gp_Vec(Z)));
+  *out = gp_Ax3(c, Z, X);
+  return true;
 }
 
 struct to_shape {
@@ -395,10 +505,25 @@ struct to_shape {
       if (!mf.IsDone()) throw failure{PSK_ERR_UNSUPPORTED};
       F = mf.Face();
     } else {
-      B.MakeFace(F, S, ftol);
       std::map<int, int> uses;
       for (int l : f->kids)
         for (int fin : psk_get(l)->kids) ++uses[psk_get(fin)->link[0]];
+      // A sphere is framed for its face; the kernel's uv curves do not map onto a turned
+      // frame, so the edges' uv curves are then made on it.
+      bool reframed = false;
+      if (S->IsKind(STANDARD_TYPE(Geom_SphericalSurface))) {
+        std::vector<std::pair<TopoDS_Edge, int>> es;
+        for (const auto& [etag, n] : uses) es.emplace_back(edge(etag).e, n);
+        gp_Ax3 frame;
+        const Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(S);
+        if (sphere_frame_for_face(sphere, es, &frame)) {
+          S = new Geom_SphericalSurface(frame, sphere->Radius());
+          src->geom.emplace(S.get(), f->geom);
+          src->kept.push_back(S);
+          reframed = true;
+        }
+      }
+      B.MakeFace(F, S, ftol);
       std::map<int, std::array<Handle(Geom2d_Curve), 2>> pcurves;  // by edge: forward, reversed use
       std::vector<int> bare;                                     // edges still without pcurves
       for (int l : f->kids) {
@@ -418,7 +543,7 @@ struct to_shape {
           bool along = (fin->sense == 1) != me.against;
           if (!forward) along = !along;
           B.Add(W, me.e.Oriented(along ? TopAbs_FORWARD : TopAbs_REVERSED));
-          Handle(Geom2d_Curve) c2 = fin_pcurve(*fin, f->geom, m, S, me);
+          Handle(Geom2d_Curve) c2 = reframed ? Handle(Geom2d_Curve)() : fin_pcurve(*fin, f->geom, m, S, me);
           if (!c2.IsNull()) {
             pcurves[etag][along ? 0 : 1] = c2;
           } else if (std::find(bare.begin(), bare.end(), etag) == bare.end()) {

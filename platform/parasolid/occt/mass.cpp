@@ -130,8 +130,8 @@ void properties(const TopoDS_Shape& C, bool solid, GProp_GProps* vp, GProp_GProp
     if (solid) BRepGProp::VolumeProperties(C, *vp, Standard_False);
     BRepGProp::SurfaceProperties(C, *sp);
   } else {
-    if (solid) BRepGProp::VolumeProperties(C, *vp, PSK_MASS_EPSILON, Standard_False);
-    BRepGProp::SurfaceProperties(C, *sp, PSK_MASS_EPSILON);
+    if (solid) BRepGProp::VolumeProperties(C, *vp, PSK_MASS_RULE_EPSILON, Standard_False);
+    BRepGProp::SurfaceProperties(C, *sp, PSK_MASS_RULE_EPSILON);
   }
 }
 

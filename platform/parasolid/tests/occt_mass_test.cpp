@@ -181,6 +181,68 @@ TEST_F(occt_mass, a_sphere_bounded_by_its_seam_has_the_closed_forms) {
   }
 }
 
+// A whole sphere bounded by a meridian of an axis of its own (as a ball modelled on a
+// tilted axis comes to the kernel, whose sphere has a fixed axis), at each axis direction
+// and off the origin: the closed forms, the meridian wherever it lies on the kernel's sphere.
+TEST_F(occt_mass, a_sphere_bounded_by_a_meridian_of_any_axis_has_the_closed_forms) {
+  const double r = 0.002, c[3] = {0.001, -0.002, 0.003};
+  std::vector<std::array<double, 3>> axes;
+  for (int k = 0; k < 12; ++k) axes.push_back({std::sin(kPi / 6 * k), 0.0, std::cos(kPi / 6 * k)});
+  axes.push_back({1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0)});
+  axes.push_back({0.0, std::sqrt(0.5), -std::sqrt(0.5)});
+  for (const auto& a : axes) {
+    SCOPED_TRACE(testing::Message() << a[0] << " " << a[1] << " " << a[2]);
+    fx_topology t;
+    t.add(PSK_CLASS_BODY, 1, {2});
+    t.add(PSK_CLASS_SHELL, 2, {3});
+    t.add(PSK_CLASS_FACE, 3, {4});
+    t.add(PSK_CLASS_LOOP, 4, {5, -5});
+    t.add(PSK_CLASS_EDGE, 5, {6, 7});
+    t.add(PSK_CLASS_VERTEX, 6);
+    t.add(PSK_CLASS_VERTEX, 7);
+    const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
+    ASSERT_EQ(res.ifail, 0);
+    auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };
+    // The meridian's plane holds the axis and a direction across it.
+    const double across[3] = {a[2], 0.0, -a[0]};
+    const double na = std::hypot(across[0], across[2]);
+    double normal[3] = {0, 1, 0};
+    if (na > 1e-9 || std::fabs(a[1]) > 1e-9) {
+      const double w[3] = {std::fabs(a[1]) > 1e-9 ? 1.0 : across[0] / na, 0.0,
+                           std::fabs(a[1]) > 1e-9 ? 0.0 : across[2] / na};
+      normal[0] = a[1] * w[2] - a[2] * w[1];
+      normal[1] = a[2] * w[0] - a[0] * w[2];
+      normal[2] = a[0] * w[1] - a[1] * w[0];
+      const double l = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+      for (double& x : normal) x /= l;
+    }
+    int err = 0, circle = 0, meridian = 0, surf = 0, south = 0, north = 0;
+    CRCICU(c, normal, &r, &circle, &err);
+    const double ends[6] = {c[0] - r * a[0], c[1] - r * a[1], c[2] - r * a[2],
+                            c[0] + r * a[0], c[1] + r * a[1], c[2] + r * a[2]};
+    const int two = 2;
+    CRCUPC(&circle, ends, &two, &meridian, &err);
+    ASSERT_EQ(err, 0);
+    CRSPSU(c, &r, &surf, &err);
+    CRCAPO(&ends[0], &ends[1], &ends[2], &south, &err);
+    CRCAPO(&ends[3], &ends[4], &ends[5], &north, &err);
+    ASSERT_EQ(err, 0);
+    const int one = 1, face = tag(3), edge = tag(5), v0 = tag(6), v1 = tag(7);
+    ATTGEO(&face, &surf, &one, &err);
+    ATTGEO(&edge, &meridian, &one, &err);
+    ATTGEO(&v0, &south, &one, &err);
+    ATTGEO(&v1, &north, &one, &err);
+    ASSERT_EQ(err, 0);
+    const masspr_out m = masspr({tag(1)});
+    ASSERT_EQ(m.ifail, 0);
+    const double volume = 4.0 / 3.0 * kPi * r * r * r, area = 4 * kPi * r * r;
+    EXPECT_NEAR(m.volume, volume, 1e-9 * volume);
+    EXPECT_NEAR(m.area, area, 1e-9 * area);
+    ASSERT_EQ(m.cog.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(m.cog[i], c[i], 1e-9 * r);
+  }
+}
+
 // A sphere with a round cap cut out across its seam meridian: the rest of the sphere is
 // one face round both poles, its loop running round the cap and up and down the seam to
 // each pole. Its uv box is the whole sphere's, the cap's box reaches the cap circle's
@@ -333,6 +395,31 @@ TEST_F(occt_mass, a_rational_face_meets_the_closed_forms_too) {
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(m.cog[(size_t)c], 0.5, 1e-7);
   EXPECT_NEAR(m.inertia[0], 1.0 / 6, 1e-7);
   EXPECT_NEAR(m.inertia[8], 1.0 / 6, 1e-7);
+}
+
+// One-face sheets of flat B-surfaces whose knots run far from 0 (821 to 898 across u, a
+// range wider than the kernel's unbounded stand-in once mistook for unbounded): the area
+// of the rectangle, the face sampled on its own parameters.
+TEST_F(occt_mass, a_sheet_whose_knots_do_not_start_at_0_has_its_area) {
+  for (const double u0 : {821.0, -40.0}) {
+    SCOPED_TRACE(u0);
+    std::vector<double> p;
+    const double xs[3] = {0.0, 0.1, 0.3};
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) p.insert(p.end(), {xs[i], 0.2 * j, 0.05});
+    const double uk[5] = {u0, u0, u0 + 29, u0 + 77, u0 + 77}, vk[4] = {-3, -3, 5, 5};
+    int dim = 3, o = 2, nc = 3, nr = 2, zero = 0, result = 0, bs = 0, err = 0, sheet = 0;
+    CRBSPS(&dim, &o, &o, &nc, &nr, p.data(), uk, vk, &zero, &result, &bs, &err);
+    ASSERT_EQ(err, 0);
+    CRBYGE(&bs, &zero, &zero, &zero, &sheet, &err);
+    ASSERT_EQ(err, 0);
+    const masspr_out m = masspr({sheet});
+    ASSERT_EQ(m.ifail, 0);
+    EXPECT_NEAR(m.area, 0.06, 1e-7 * 0.06);
+    ASSERT_EQ(m.cog.size(), 3u);
+    EXPECT_NEAR(m.cog[0], 0.15, 1e-9);
+    EXPECT_NEAR(m.cog[1], 0.1, 1e-9);
+  }
 }
 
 TEST_F(occt_mass, a_sheet_has_its_area_as_amount_and_mixed_types_give_505) {

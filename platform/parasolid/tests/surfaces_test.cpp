@@ -611,6 +611,81 @@ TEST_F(surfaces, refusals_change_nothing) {
   EXPECT_EQ(bent(1e-3, 6e-7)(), 0);
 }
 
+namespace {
+
+// A quadratic-by-quadratic net of two pieces joined at u = 1 (a double knot), each piece the
+// Bezier patch of f over u in [0, 1] and [1, 2], v in [0, 1], from its values at the
+// halves (Bernstein interpolation at 0, 1/2 and 1 in each direction).
+template <typename F>
+int two_piece_bsurface(F f) {
+  bsurface_def b;
+  b.dim = 3, b.uorder = 3, b.vorder = 3, b.ncols = 5, b.nrows = 3;
+  b.uknots = {0, 0, 0, 1, 1, 2, 2, 2};
+  b.vknots = {0, 0, 0, 1, 1, 1};
+  std::vector<std::array<double, 3>> net(15);
+  for (int piece = 0; piece < 2; ++piece) {
+    std::array<double, 3> val[3][3], row[3][3];
+    for (int a = 0; a < 3; ++a)
+      for (int c = 0; c < 3; ++c) val[a][c] = f(piece + 0.5 * a, 0.5 * c);
+    // Bernstein control values from the values at 0, 1/2, 1: B1 = (4 f(1/2) - f(0) - f(1)) / 2.
+    auto poles = [](const std::array<double, 3>* q, std::array<double, 3>* out, int stride) {
+      for (int i = 0; i < 3; ++i) {
+        out[0][i] = q[0][i];
+        out[2 * stride][i] = q[2 * stride][i];
+        out[stride][i] = (4 * q[stride][i] - q[0][i] - q[2 * stride][i]) / 2;
+      }
+    };
+    for (int a = 0; a < 3; ++a) poles(val[a], row[a], 1);
+    std::array<double, 3> col[3][3];
+    for (int c = 0; c < 3; ++c) {
+      std::array<double, 3> in[3] = {row[0][c], row[1][c], row[2][c]}, out[3];
+      poles(in, out, 1);
+      for (int a = 0; a < 3; ++a) col[a][c] = out[a];
+    }
+    for (int a = 0; a < 3; ++a)
+      for (int c = 0; c < 3; ++c) net[(size_t)(c * 5 + 2 * piece + a)] = col[a][c];
+  }
+  for (const auto& p : net) b.points.insert(b.points.end(), {p[0], p[1], p[2]});
+  int err = 0;
+  make_bsurface(b, &err);
+  return err;
+}
+
+}  // namespace
+
+// The surface's own normals decide a join: rows that bend within the surface's tangent
+// plane (the second piece sheared along the join) leave a smooth surface, which is made
+// however far they bend; a surface that turns at its join by more than the kernel resolves
+// is refused as discontinuous.
+TEST_F(surfaces, a_join_is_judged_by_the_surface_normals_not_the_net_rows) {
+  const double shear = 0.05;
+  // u along x; the second piece's v lines run on at a slant.
+  auto slant = [&](double u, double v) { return v + (u > 1 ? shear * (u - 1) : 0.0); };
+  auto paraboloid = [&](double u, double v) {
+    const double x = u, y = slant(u, v);
+    return std::array<double, 3>{x, y, 0.5 * (x * x + y * y)};
+  };
+  // A plane folded about the join line by `angle`.
+  auto folded = [&](double angle) {
+    return [&, angle](double u, double v) {
+      const double d = u > 1 ? u - 1 : 0.0, x = u > 1 ? 1 + d * std::cos(angle) : u;
+      return std::array<double, 3>{x, slant(u, v), d * std::sin(angle)};
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<int()> make;
+    int expect;
+  } rows[] = {
+      {"paraboloid, rows bent 0.05 rad", [&] { return two_piece_bsurface(paraboloid); }, 0},
+      {"plane, rows bent 0.05 rad", [&] { return two_piece_bsurface(folded(0.0)); }, 0},
+      {"fold of 5e-8 rad", [&] { return two_piece_bsurface(folded(5e-8)); }, 0},
+      {"fold of 1e-5 rad", [&] { return two_piece_bsurface(folded(1e-5)); }, PSK_ERR_DISCONTINUOUS_SURFACE},
+      {"fold of 1e-3 rad", [&] { return two_piece_bsurface(folded(1e-3)); }, PSK_ERR_DISCONTINUOUS_SURFACE},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.make(), r.expect) << r.what;
+}
+
 TEST_F(surfaces, injected_fault_makes_nothing_and_is_logged) {
   ASSERT_EQ(psk_fault("CRCYSU", 1, 901, 0, 0), 0);
   const std::string before = psk_dump();

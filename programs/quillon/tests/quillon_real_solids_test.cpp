@@ -31,6 +31,8 @@
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -166,8 +168,9 @@ TopoDS_Shape ellipsoid_cut() {
 
 // A torus, a sphere cut by a plane and an ellipsoid cut by a plane, each through dresk and
 // back through quillon with mprops: each solid comes back with the volume and area Open
-// CASCADE gives the original. Faces on analytic surfaces are integrated exactly; the
-// ellipsoid's B-spline faces by the kernel's adaptive rule, which keeps within 1e-4.
+// CASCADE gives the original: exactly on analytic faces; the cut ellipsoid within 1e-4, its
+// cut edge being the boolean's approximate intersection curve, which Open CASCADE's own
+// figures follow along its uv curves instead.
 TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const double R = 20.0, r = 5.0;
   const struct {
@@ -243,8 +246,8 @@ namespace {
 
 // A spring: a circle of radius 1 swept along `turns` turns of a helix of radius 10 and pitch
 // 4, closed by its two end discs. Open CASCADE approximates the swept face by pieces joined
-// at knots of full multiplicity, each with a small bend: over three turns the bend is
-// 6e-7 rad on legs of 4.7 mm (3e-9 m off), over two 1.1e-5 rad on legs of 5.7 mm (6e-8 m).
+// at knots of full multiplicity whose control rows bend there (by 5e-6 rad over two turns,
+// 3e-5 over six) while the surface's normals agree across every join within 3e-9 rad.
 TopoDS_Shape spring(double turns) {
   Handle(Geom_CylindricalSurface) cyl = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 10.0);
   const double pitch = 4.0;
@@ -268,16 +271,32 @@ TopoDS_Shape spring(double turns) {
   return pipe.Shape();
 }
 
+// A one-face sheet of two bilinear pieces folded along their common edge by `angle` radians.
+TopoDS_Shape folded_sheet(double angle) {
+  TColgp_Array2OfPnt poles(1, 3, 1, 2);
+  for (int j = 1; j <= 2; ++j) {
+    const double y = 20.0 * (j - 1);
+    poles(1, j) = gp_Pnt(0, y, 0);
+    poles(2, j) = gp_Pnt(20, y, 0);
+    poles(3, j) = gp_Pnt(20 + 20 * std::cos(angle), y, 20 * std::sin(angle));
+  }
+  TColStd_Array1OfReal uk(1, 3), vk(1, 2);
+  uk(1) = 0, uk(2) = 1, uk(3) = 2, vk(1) = 0, vk(2) = 1;
+  TColStd_Array1OfInteger um(1, 3), vm(1, 2);
+  um(1) = 2, um(2) = 1, um(3) = 2, vm(1) = vm(2) = 2;
+  Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, uk, vk, um, vm, 1, 1);
+  return BRepBuilderAPI_MakeFace(s, 1e-7).Face();
+}
+
 }  // namespace
 
-// Helical sweeps through kestrow371 and dresk. A swept face whose joins bend by less than
-// the kernel resolves makes a solid, which comes back with Open CASCADE's volume and area;
-// one whose joins bend visibly is refused by the kernel as discontinuous (129): the solid
-// fails, its end discs come back as sheets and the run says so.
+// Helical sweeps through kestrow371 and dresk: the kernel judges a join by the surface's
+// own normals, so each spring makes a solid that comes back with Open CASCADE's volume and
+// area. A sheet folded by 1e-5 rad at a join is a surface the kernel refuses as
+// discontinuous (129): the sheet fails, the run says so and confirms 2.
 TEST(QuillonRealSolids, HelicalSweeps) {
-  for (const double turns : {3.0, 2.0}) {
+  for (const double turns : {2.0, 3.0, 6.0}) {
     SCOPED_TRACE(turns);
-    const bool solid = turns == 3.0;
     const TopoDS_Shape s = spring(turns);
     const occt_mass want = mass_of(s);
     EXPECT_NEAR(want.volume, kPi * turns * std::hypot(2 * kPi * 10.0, 4.0), 1e-3 * want.volume);
@@ -287,21 +306,14 @@ TEST(QuillonRealSolids, HelicalSweeps) {
     // Without NX's healing: its consistency checks of the degree-10 face take seconds.
     const program_log dresk = run_dresk(tmp, &block, {"no_heal_nx", "confirm", "3"});
     free_gco_block(&block);
-    EXPECT_EQ(dresk.run.exit_code, solid ? 0 : 1) << dresk.log;
-    // The solid's faces that failed leave it out: the run confirms 2.
-    EXPECT_EQ(read_file(tmp.file("qv_confirm3")), (solid ? "0," : "2,") + tmp.file("part.prt") + "\n");
-    EXPECT_EQ(has(dresk.log, "|      1      |      1           |      0        |\n"), solid) << dresk.log;
-    EXPECT_EQ(has(dresk.log, "Error 129 in creation of surface\n"), !solid) << dresk.log;
+    EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+    EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n");
+    EXPECT_TRUE(has(dresk.log, "|      1      |      1           |      0        |\n")) << dresk.log;
+    EXPECT_FALSE(has(dresk.log, "Error 129")) << dresk.log;
     const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
     gco_block back;
     ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
     const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
-    if (!solid) {
-      EXPECT_TRUE(solids.empty()) << q.log;
-      EXPECT_EQ(slots_of_type(back, GCO_OSOLID).size(), 2u) << q.log;
-      free_gco_block(&back);
-      continue;
-    }
     ASSERT_EQ(solids.size(), 1u) << q.log;
     double volume = 0, area = 0;
     ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
@@ -309,6 +321,13 @@ TEST(QuillonRealSolids, HelicalSweeps) {
     EXPECT_NEAR(area, want.area, 1e-4 * want.area);
     free_gco_block(&back);
   }
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(folded_sheet(1e-5), &block));
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_TRUE(has(dresk.log, "Error 129 in creation of surface\n")) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n") << dresk.log;
 }
 
 namespace {

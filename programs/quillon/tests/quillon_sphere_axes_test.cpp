@@ -1,0 +1,274 @@
+// Balls, caps, tori, an ellipsoid and B-spline solids modelled by Open CASCADE on axes of
+// their own, through dresk (B-rep solids through the built kestrow371) and back through
+// quillon with mprops: every body comes back as a solid with Open CASCADE's volume and
+// area, whatever the direction of its axis and wherever it lies (the kernel's sphere has a
+// fixed axis).
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <gp_GTrsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gco/attributes.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "testsupport/occt_import.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+using testsupport::read_file;
+using testsupport::scratch_dir;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kMpropsCode = 80001;
+
+struct mass {
+  double volume = 0, area = 0;
+};
+
+mass occt_mass_of(const TopoDS_Shape& s) {
+  GProp_GProps v, a;
+  BRepGProp::VolumeProperties(s, v, 1e-12);
+  BRepGProp::SurfaceProperties(s, a, 1e-12);
+  return {v.Mass(), a.Mass()};
+}
+
+std::vector<std::string> chain_environment(const scratch_dir& tmp) {
+  return testsupport::scratch_environment(tmp.path, {"P_SCHEMA=" + tmp.path});
+}
+
+struct chain_result {
+  std::string dresk_log, quillon_log, dresk_confirm, quillon_confirm;
+  std::vector<mass> solids;  // by volume
+  int open_solids = 0;
+};
+
+// The shape through dresk and quillon mprops, each confirming with code 2.
+chain_result run_chain(const TopoDS_Shape& shape) {
+  chain_result r;
+  scratch_dir tmp;
+  gco_block block;
+  occtimport::imported_model model;
+  std::string why;
+  EXPECT_EQ(occtimport::import_occt_shape(&block, shape, &model, &why), 0) << why;
+  const std::string in = tmp.file("in.gco");
+  EXPECT_EQ(write_gco_file(in.c_str(), 0, block.slots, block.count), 0);
+  free_gco_block(&block);
+  const testsupport::program_run d = testsupport::run_program(
+      std::string(CAD_BIN_DIR) + "/dresk",
+      {in, tmp.file("part.prt"), "progress_file", tmp.file("dresk.log"), "confirm", "2"}, chain_environment(tmp),
+      tmp.path);
+  r.dresk_log = read_file(tmp.file("dresk.log"));
+  r.dresk_confirm = read_file(tmp.file("qv_confirm2"));
+  EXPECT_EQ(d.exit_code, 0) << r.dresk_log;
+  const testsupport::program_run q = testsupport::run_program(
+      std::string(CAD_BIN_DIR) + "/quillon",
+      {tmp.file("part.prt"), tmp.file("back.gco"), "progress_file", tmp.file("back.log"), "mprops", "confirm", "2"},
+      chain_environment(tmp), tmp.path);
+  r.quillon_log = read_file(tmp.file("back.log"));
+  r.quillon_confirm = read_file(tmp.file("qv_confirm2"));
+  EXPECT_EQ(q.exit_code, 0) << r.quillon_log;
+  gco_block back;
+  if (read_gco_file(tmp.file("back.gco").c_str(), &back) <= 0) {
+    ADD_FAILURE() << r.quillon_log;
+    return r;
+  }
+  for (int i = 0; i < back.count; ++i) {
+    if (!back.slots[i].header) continue;
+    if (back.slots[i].header->type == GCO_OSOLID) ++r.open_solids;
+    if (back.slots[i].header->type != GCO_BSOLID) continue;
+    int index = 0;
+    mass m{-1, -1};
+    if (find_attr_by_code(&back, i, kMpropsCode, &index) == 0) {
+      const attribute& a = back.slots[i].attrs->items[index];
+      if (a.kind == 'd' && a.count >= 2) m = {a.values[0].d, a.values[1].d};
+    }
+    r.solids.push_back(m);
+  }
+  free_gco_block(&back);
+  std::sort(r.solids.begin(), r.solids.end(), [](const mass& a, const mass& b) { return a.volume < b.volume; });
+  return r;
+}
+
+TopoDS_Shape compound(const std::vector<TopoDS_Shape>& shapes) {
+  BRep_Builder B;
+  TopoDS_Compound c;
+  B.MakeCompound(c);
+  for (const TopoDS_Shape& s : shapes) B.Add(c, s);
+  return c;
+}
+
+TopoDS_Shape ball(const gp_Pnt& centre, const gp_Dir& axis, double radius) {
+  return BRepPrimAPI_MakeSphere(gp_Ax2(centre, axis), radius).Shape();
+}
+
+// A sphere of radius 6 on the axis, cut by the plane 3 along it: the cap beyond the plane.
+TopoDS_Shape cap(const gp_Pnt& centre, const gp_Dir& axis) {
+  const TopoDS_Shape sphere = ball(centre, axis, 6.0);
+  const gp_Ax2 frame(centre.Translated(gp_Vec(axis) * -3.0), axis);
+  const TopoDS_Shape keep = BRepPrimAPI_MakeBox(gp_Ax2(frame.Location().Translated(gp_Vec(frame.XDirection()) * -10 +
+                                                                                     gp_Vec(frame.YDirection()) * -10 +
+                                                                                     gp_Vec(axis) * -20.0),
+                                                       axis, frame.XDirection()),
+                                                20, 20, 20)
+                                .Shape();
+  return BRepAlgoAPI_Cut(sphere, keep).Shape();
+}
+
+TopoDS_Shape ellipsoid() {
+  gp_GTrsf g;
+  g.SetValue(1, 1, 12.0);
+  g.SetValue(2, 2, 8.0);
+  g.SetValue(3, 3, 5.0);
+  return BRepBuilderAPI_GTransform(BRepPrimAPI_MakeSphere(1.0).Shape(), g, Standard_True).Shape();
+}
+
+struct shape_case {
+  std::string name;
+  TopoDS_Shape shape;
+  double relative;  // analytic faces exact; B-spline faces to 1e-7
+};
+
+std::vector<shape_case> cases() {
+  std::vector<shape_case> c;
+  // Axes tilted in the xz plane by multiples of 30 degrees.
+  for (int k = 0; k < 12; ++k) {
+    const double a = kPi / 6.0 * k;
+    c.push_back({"axis " + std::to_string(30 * k), ball(gp_Pnt(1, -2, 3), gp_Dir(std::sin(a), 0, std::cos(a)), 2.0),
+                 1e-9});
+  }
+  // Axes off every coordinate plane.
+  for (const gp_Dir& d : {gp_Dir(1, 1, 1), gp_Dir(-1, 2, 0.5), gp_Dir(0.3, -0.4, -1)})
+    c.push_back({"skew axis", ball(gp_Pnt(-4, 5, 1), d, 2.0), 1e-9});
+  // Centres at 12 positions of a ring of radius 9.5, one ball each.
+  for (int k = 0; k < 12; ++k) {
+    const double a = 2 * kPi / 12.0 * k;
+    c.push_back({"position " + std::to_string(k),
+                 ball(gp_Pnt(9.5 * std::cos(a), 9.5 * std::sin(a), 0), gp::DZ(), 2.0), 1e-9});
+  }
+  std::vector<TopoDS_Shape> ring;
+  for (int k = 0; k < 12; ++k) {
+    const double a = 2 * kPi / 12.0 * k;
+    ring.push_back(ball(gp_Pnt(9.5 * std::cos(a), 9.5 * std::sin(a), 0), gp::DZ(), 2.0));
+  }
+  c.push_back({"ring of 12", compound(ring), 1e-9});
+  c.push_back({"cap on x", cap(gp_Pnt(2, 1, 0), gp::DX()), 1e-9});
+  c.push_back({"cap on y", cap(gp_Pnt(2, 1, 0), gp::DY()), 1e-9});
+  c.push_back({"cap on -y", cap(gp_Pnt(2, 1, 0), -gp::DY()), 1e-9});
+  c.push_back({"cap on z", cap(gp_Pnt(2, 1, 0), gp::DZ()), 1e-9});
+  c.push_back({"torus on z", BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(3, 0, 1), gp::DZ()), 20.0, 5.0).Shape(), 1e-9});
+  c.push_back({"torus on x", BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(3, 0, 1), gp::DX()), 20.0, 5.0).Shape(), 1e-9});
+  c.push_back(
+      {"torus skew", BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(3, 0, 1), gp_Dir(1, -1, 2)), 20.0, 5.0).Shape(), 1e-9});
+  c.push_back({"ellipsoid", ellipsoid(), 1e-7});
+  // Analytic solids made B-spline throughout (rational faces).
+  c.push_back({"NURBS cylinder",
+               BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2, 1, -3), gp_Dir(1, 2, 2)), 4.0, 10.0).Shape())
+                   .Shape(),
+               1e-7});
+  c.push_back({"NURBS hemisphere",
+               BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(-1, 0, 2), gp::DX()), 5.0, 0.0, kPi / 2).Shape())
+                   .Shape(),
+               1e-7});
+  return c;
+}
+
+}  // namespace
+
+// A ball bounded by a meridian of its own axis measured 0.5, 1 or 1.5 times its volume by
+// where the meridian crossed the kernel's seam and poles, and lost its face in the read
+// (an open solid) at most axes and at some places on a ring.
+TEST(QuillonSphereAxes, EveryBodyBackAsASolidWithItsMassProperties) {
+  for (const shape_case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<mass> want;
+    for (TopExp_Explorer s(c.shape, TopAbs_SOLID); s.More(); s.Next()) want.push_back(occt_mass_of(s.Current()));
+    std::sort(want.begin(), want.end(), [](const mass& a, const mass& b) { return a.volume < b.volume; });
+    const chain_result r = run_chain(c.shape);
+    EXPECT_EQ(r.dresk_confirm.substr(0, 2), "0,") << r.dresk_log;
+    EXPECT_EQ(r.quillon_confirm.substr(0, 2), "0,") << r.quillon_log;
+    EXPECT_EQ(r.open_solids, 0) << r.quillon_log;
+    if (r.solids.size() != want.size()) {
+      ADD_FAILURE() << r.solids.size() << " solids back of " << want.size() << "\n" << r.quillon_log;
+      continue;
+    }
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(r.solids[i].volume, want[i].volume, c.relative * want[i].volume) << i;
+      EXPECT_NEAR(r.solids[i].area, want[i].area, c.relative * want[i].area) << i;
+    }
+  }
+}
+
+// A one-face B-spline sheet whose knots run from 821 to 898 (far from 0) comes back with
+// Open CASCADE's area: the kernel once sampled such a face at half its parameters.
+TEST(QuillonSphereAxes, BsplineSheetWithKnotsFarFromZeroKeepsItsArea) {
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j) poles(i, j) = gp_Pnt(3.0 * i, 2.5 * j, 0.4 * std::sin(i + 0.7 * j));
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 821, knots(2) = 898;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults(1) = mults(2) = 4;
+  Handle(Geom_BSplineSurface) bs = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  const TopoDS_Face sheet = BRepBuilderAPI_MakeFace(bs, 1e-7).Face();
+  GProp_GProps a;
+  BRepGProp::SurfaceProperties(sheet, a, 1e-12);
+  scratch_dir tmp;
+  gco_block block;
+  occtimport::imported_model model;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&block, sheet, &model, &why), 0) << why;
+  const std::string in = tmp.file("in.gco");
+  ASSERT_EQ(write_gco_file(in.c_str(), 0, block.slots, block.count), 0);
+  free_gco_block(&block);
+  const testsupport::program_run d = testsupport::run_program(
+      std::string(CAD_BIN_DIR) + "/dresk", {in, tmp.file("part.prt"), "progress_file", tmp.file("dresk.log")},
+      chain_environment(tmp), tmp.path);
+  ASSERT_EQ(d.exit_code, 0) << read_file(tmp.file("dresk.log"));
+  const testsupport::program_run q = testsupport::run_program(
+      std::string(CAD_BIN_DIR) + "/quillon",
+      {tmp.file("part.prt"), tmp.file("back.gco"), "progress_file", tmp.file("back.log"), "mprops", "confirm", "2"},
+      chain_environment(tmp), tmp.path);
+  const std::string log = read_file(tmp.file("back.log"));
+  EXPECT_EQ(q.exit_code, 0) << log;
+  EXPECT_FALSE(log.find("Failure to evaluate") != std::string::npos) << log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")).substr(0, 2), "0,") << log;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << log;
+  std::vector<double> areas;
+  for (int i = 0; i < back.count; ++i) {
+    int index = 0;
+    if (!back.slots[i].header || back.slots[i].header->type != GCO_OSOLID ||
+        find_attr_by_code(&back, i, kMpropsCode, &index) != 0)
+      continue;
+    const attribute& at = back.slots[i].attrs->items[index];
+    if (at.kind == 'd' && at.count >= 2) areas.push_back(at.values[1].d);
+  }
+  free_gco_block(&back);
+  ASSERT_EQ(areas.size(), 1u) << log;
+  EXPECT_NEAR(areas[0], a.Mass(), 1e-7 * a.Mass());
+}
