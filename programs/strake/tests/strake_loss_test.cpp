@@ -1,0 +1,103 @@
+// Runs the built strake on GCO files made from fennick's box and from small fixtures, and
+// checks what a run that meets an awkward entity reports: completion, confirm line, run log
+// and dump.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gco/attributes.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "gco/typed_attributes.h"
+#include "support/fixtures.h"
+#include "testsupport/test_support.h"
+
+using testsupport::file_exists;
+using testsupport::has_line;
+using testsupport::program_run;
+using testsupport::read_file;
+using testsupport::read_lines;
+using testsupport::scratch_dir;
+
+namespace {
+
+const std::string kStrake = std::string(CAD_BIN_DIR) + "/strake";
+const std::string kFennick = std::string(CAD_BIN_DIR) + "/fennick";
+const std::string kBox = std::string(CAD_TESTDATA_DIR) + "/sample/box";
+
+struct strake_run {
+  program_run run;
+  std::string log;
+  std::vector<std::string> lines;
+  std::string confirm;
+  std::string dump;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+[[maybe_unused]] int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The box part read back from fennick's GCO file (a design at GCO id 0, one B-rep solid).
+void read_box(const scratch_dir& tmp, gco_block* block) {
+  const std::string part = tmp.file("src");
+  ::mkdir(part.c_str(), 0755);
+  ::mkdir((part + "/box").c_str(), 0755);
+  testsupport::write_file(part + "/box/_pd", read_file(kBox + "/_pd"));
+  program_run f = testsupport::run_program(kFennick, {part + "/box", tmp.file("box.gco")},
+                                           testsupport::scratch_environment(tmp.path), tmp.path);
+  ASSERT_EQ(f.exit_code, 0) << f.out;
+  ASSERT_GT(read_gco_file(tmp.file("box.gco").c_str(), block), 0);
+}
+
+void write_block(const scratch_dir& tmp, const std::string& name, gco_block* block) {
+  ASSERT_EQ(write_gco_file(tmp.file(name).c_str(), 0, block->slots, block->count), 0);
+}
+
+// strake in.gco out [args] confirm 1.
+strake_run run_strake(const scratch_dir& tmp, const std::string& in, const std::string& out,
+                      std::vector<std::string> args) {
+  std::vector<std::string> all = {in, out};
+  all.insert(all.end(), args.begin(), args.end());
+  all.push_back("confirm");
+  all.push_back("1");
+  ::unlink(tmp.file("qv_confirm1").c_str());
+  strake_run r;
+  r.run = testsupport::run_program(kStrake, all, testsupport::scratch_environment(tmp.path), tmp.path);
+  r.log = read_file(tmp.file("qvcprogressai.log"));
+  r.lines = read_lines(tmp.file("qvcprogressai.log"));
+  r.confirm = read_file(tmp.file("qv_confirm1"));
+  r.dump = read_file(tmp.file(out + ".jtdump"));
+  return r;
+}
+
+void expect_clean(const strake_run& r, const std::string& out) {
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
+  EXPECT_EQ(r.confirm, "0," + out + "\n") << r.log;
+}
+
+// A bit mask (code 1) on the design, copied on the way: the root's property carries its bit
+// count and bytes, and the run ends as a clean one.
+TEST(StrakeLoss, ABitMaskOnTheDesignBecomesARootProperty) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  const unsigned char mask[2] = {0xa0, 0x01};
+  ASSERT_EQ(append_view_vis_bitmask(&block, 0, 9, mask), 0);
+  write_block(tmp, "mask.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "mask.gco", "mask", {"split_master_geom", "1"});
+  expect_clean(r, "mask");
+  EXPECT_TRUE(has(r.dump, ".addProperty(\"VIEW ENT VIS BITMASK\", \"9 160 1\")")) << r.dump;
+}
+
+}  // namespace
