@@ -235,7 +235,7 @@ std::string jt_detail_name(gco_block* block, int detail) {
 
 int write_jt_leaf_part(gco_block* block, int detail, const std::vector<int>& ids, JtkPart* part,
                        JtkAssembly* parent) {
-  part_writer w{block, detail, part, parent, detail >= 0 ? detail : 0};
+  part_writer w{block, detail, part, parent, part ? part->getId() : -1};
   bool points = false, curves = false;
   int views = 0;
   for (int id : ids) {
@@ -265,6 +265,9 @@ struct tree_builder {
   int failures = 0;
   std::map<int, JtkHierarchy*> nodes;  // detail id -> its node
   std::set<int> in_progress;
+  // Ids of the nodes that stand for no GCO entity (the root, the loose "_geom" parts): past
+  // every GCO id, so that a lookup by id finds the node that holds the geometry.
+  int next_id = 0;
 
   std::vector<int> members(int detail) {
     std::vector<int> ids;
@@ -285,6 +288,7 @@ struct tree_builder {
       ++failures;
       return;
     }
+    part->setId(next_id++);
     part->setUnits(jt_run.unit_code);
     if (assembly->addChild(part)) part->unref();
     failures += write_jt_leaf_part(block, detail, ids, part, assembly);
@@ -379,12 +383,14 @@ struct tree_builder {
 JtkAssembly* build_jt_product(gco_block* block, const std::string& root_name, int* failures) {
   tree_builder b;
   b.block = block;
+  b.next_id = block->count > 0 ? block->count : 0;
   JtkAssembly* root = JtkEntityFactory::createAssembly(JtkString(root_name.c_str()));
   jt_run.root = root;
   if (!root) {
     if (failures) *failures = 1;
     return nullptr;
   }
+  root->setId(b.next_id++);
   // The design entity's attributes are the product's.
   if (gco_slot_type(block, 0) == GCO_DESIGN && block->slots[0].id >= 0) write_node_properties(block, 0, root);
   std::vector<int> top;

@@ -35,7 +35,7 @@ struct jtk_data {
   // topology and nodes
   int jt_id = -1;
   std::string name, file_name;
-  int node_id = 0, node_index = 0;
+  int node_id = -1, node_index = 0;  // a node without an id matches none of the ids writers give
   double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   int units = 0;
   std::vector<std::pair<std::string, std::string>> node_properties;

@@ -100,4 +100,23 @@ TEST(StrakeLoss, ABitMaskOnTheDesignBecomesARootProperty) {
   EXPECT_TRUE(has(r.dump, ".addProperty(\"VIEW ENT VIS BITMASK\", \"9 160 1\")")) << r.dump;
 }
 
+// The box's body in two selection sets of the design (numbers 1 and 0): each design group
+// names the body in the loose geometry part, the node that holds it, not the root.
+TEST(StrakeLoss, SelectionSetMembersNameThePartThatHoldsThem) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  ASSERT_EQ(add_text_attribute_u(&block, 0, 30001, "SELECTION_SET1", "Bodies"), 0);
+  ASSERT_EQ(add_text_attribute_u(&block, 0, 30002, "SELECTION_SET0", "Zero"), 0);
+  ASSERT_EQ(add_int_attribute_u(&block, 1, 44446, "SELECTION_SET", 1), 0);
+  ASSERT_EQ(add_int_attribute_u(&block, 1, 44446, "SELECTION_SET", 0), 0);
+  write_block(tmp, "sets.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "sets.gco", "sets", {"jt_brep"});
+  expect_clean(r, "sets");
+  EXPECT_EQ(count_of(r.dump, "PMIDesignGroup #"), 2) << r.dump;
+  EXPECT_EQ(count_of(r.dump, "association 14"), 2) << r.dump;
+  EXPECT_EQ(count_of(r.dump, " type 50 path \"sets_geom\"\n"), 2) << r.dump;
+}
+
 }  // namespace
