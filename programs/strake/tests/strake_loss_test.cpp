@@ -13,6 +13,8 @@
 #include "gco/entity_header.h"
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/face.h"
 #include "gco/typed_attributes.h"
 #include "support/fixtures.h"
 #include "testsupport/test_support.h"
@@ -117,6 +119,30 @@ TEST(StrakeLoss, SelectionSetMembersNameThePartThatHoldsThem) {
   EXPECT_EQ(count_of(r.dump, "PMIDesignGroup #"), 2) << r.dump;
   EXPECT_EQ(count_of(r.dump, "association 14"), 2) << r.dump;
   EXPECT_EQ(count_of(r.dump, " type 50 path \"sets_geom\"\n"), 2) << r.dump;
+}
+
+// The box with its third face id naming a plane: with tess_output that face is left out and
+// named, the five others are written, and the run confirms the loss.
+TEST(StrakeLoss, TessellatedOutputGoesOnPastAFaceTheFacetterRefuses) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(bsolid_face_count(b), 6);
+  const int bad = b->faceid[2];
+  const int plane = static_cast<gco::face*>(block.slots[bad].record)->surfid;
+  b->faceid[2] = plane;
+  write_block(tmp, "bad_face.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "bad_face.gco", "bad_face", {"tess_output"});
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(r.confirm, "2,bad_face\n") << r.log;
+  EXPECT_TRUE(has(r.log, "Error in processing face " + std::to_string(plane) + " of solid 1\n")) << r.log;
+  EXPECT_EQ(count_of(r.log, "Error in processing face "), 1) << r.log;
+  EXPECT_EQ(count_of(r.dump, "PolygonSet #"), 1) << r.dump;
+  // Five faces of the box: each is two or more triangles.
+  EXPECT_GE(count_of(r.dump, ".addPrimitive(["), 10) << r.dump;
 }
 
 }  // namespace
