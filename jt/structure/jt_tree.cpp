@@ -210,8 +210,10 @@ struct part_writer {
       if (is_surface(t)) region = WR_Surface_to_JT(block, id, &status, given, node_id);
       if (t == GCO_BSOLID || t == GCO_OSOLID) region = WR_Solid_to_JT(block, id, &status, given, node_id);
       if (t == GCO_PSOL) region = WR_Primsol_to_JT(block, id, &status, given, node_id);
-      if (!region || status != 0) {
-        ++failures;
+      // A solid that lost faces is still written with the faces it kept.
+      if (status != 0) ++failures;
+      if (!region) {
+        if (status == 0) ++failures;
         return;
       }
       attach(region);

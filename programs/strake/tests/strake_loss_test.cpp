@@ -14,6 +14,7 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/typed_attributes.h"
 #include "support/fixtures.h"
@@ -143,6 +144,36 @@ TEST(StrakeLoss, TessellatedOutputGoesOnPastAFaceTheFacetterRefuses) {
   EXPECT_EQ(count_of(r.dump, "PolygonSet #"), 1) << r.dump;
   // Five faces of the box: each is two or more triangles.
   EXPECT_GE(count_of(r.dump, ".addPrimitive(["), 10) << r.dump;
+}
+
+// The box with one edge's curve id naming the design entity: with jt_brep the two faces of
+// that edge cannot be made and are left out, each named; the other four are written.
+TEST(StrakeLoss, JtBrepNamesTheFacesItLeavesOutAndConfirmsTheLoss) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
+  ASSERT_NE(b, nullptr);
+  auto* f = static_cast<gco::face*>(block.slots[b->faceid[0]].record);
+  ASSERT_NE(f, nullptr);
+  const int edge = f->edgeptr[0];
+  static_cast<gco::edge*>(block.slots[edge].record)->curvid = 0;
+  std::vector<int> users;
+  for (int k = 0; k < 6; ++k) {
+    auto* g = static_cast<gco::face*>(block.slots[b->faceid[k]].record);
+    for (int e = 0; e < face_edge_use_count(g); ++e)
+      if (g->edgeptr[e] == edge) users.push_back(b->faceid[k]);
+  }
+  ASSERT_EQ(users.size(), 2u);
+  write_block(tmp, "no_curves.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "no_curves.gco", "no_curves", {"jt_brep"});
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(r.confirm, "2,no_curves\n") << r.log;
+  for (int face : users) {
+    EXPECT_TRUE(has(r.log, "Face " + std::to_string(face) + " of solid 1 left out of the JT B-rep\n")) << r.log;
+  }
+  EXPECT_EQ(count_of(r.dump, " Face #"), 4) << r.dump;
 }
 
 }  // namespace
