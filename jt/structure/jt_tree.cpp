@@ -49,6 +49,30 @@ bool planar_four_edged(gco_block* block, int id) {
   return f && f->ndom == 1 && f->nedges && f->nedges[0] == 4 && gco_slot_type(block, f->surfid) == GCO_PLANE;
 }
 
+// What the run leaves out without loss, by kind: the entity type and why.
+struct left_out_kind {
+  int type;
+  const char* name;
+  const char* reason;
+};
+constexpr left_out_kind kLeftOut[] = {
+    {GCO_PLANE, "datum planes", "wr_ref_planes not given"},
+    {GCO_TEXT, "texts", "JT output has no form for them"},
+    {GCO_VIEW, "views", "JT output has no form for them"},
+    {GCO_DRAWING, "drawings", "JT output has no form for them"},
+    {GCO_XHATCH, "cross-hatches", "JT output has no form for them"},
+};
+std::map<int, int> g_left_out;  // entity type -> entities left out this run
+
+bool left_out(int t) {
+  for (const left_out_kind& k : kLeftOut)
+    if (k.type == t) {
+      ++g_left_out[t];
+      return true;
+    }
+  return false;
+}
+
 struct part_writer {
   gco_block* block;
   int detail;
@@ -220,6 +244,7 @@ struct part_writer {
       if (mode == 3) one_region = region;
       return;
     }
+    if (left_out(t)) return;
     progress_warn("Entity type %d (gco id %d) is not supported in JT output\n", t, id);
     ++failures;
   }
@@ -383,6 +408,7 @@ struct tree_builder {
 }  // namespace
 
 JtkAssembly* build_jt_product(gco_block* block, const std::string& root_name, int* failures) {
+  g_left_out.clear();
   tree_builder b;
   b.block = block;
   b.next_id = block->count > 0 ? block->count : 0;
@@ -409,6 +435,10 @@ JtkAssembly* build_jt_product(gco_block* block, const std::string& root_name, in
     JtkHierarchy* node = b.node_of(i, 0);
     if (node && root->addChild(node)) node->unref();
   }
+  // One count line per kind the run left out.
+  for (const left_out_kind& k : kLeftOut)
+    if (const int n = g_left_out[k.type]; n > 0)
+      progress_info("JT output leaves out %d %s: %s\n", n, k.name, k.reason);
   if (failures) *failures = b.failures;
   return root;
 }

@@ -14,8 +14,13 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/drawing.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/plane.h"
+#include "gco/records/text.h"
+#include "gco/records/view.h"
+#include "gco/records/xhatch.h"
 #include "gco/typed_attributes.h"
 #include "support/fixtures.h"
 #include "testsupport/test_support.h"
@@ -174,6 +179,34 @@ TEST(StrakeLoss, JtBrepNamesTheFacesItLeavesOutAndConfirmsTheLoss) {
     EXPECT_TRUE(has(r.log, "Face " + std::to_string(face) + " of solid 1 left out of the JT B-rep\n")) << r.log;
   }
   EXPECT_EQ(count_of(r.dump, " Face #"), 4) << r.dump;
+}
+
+// A datum plane (no wr_ref_planes), two texts, a view, a drawing and a cross-hatch beside the
+// box: JT has no form for them, so the run leaves them out, counts each kind in its log and
+// still confirms 0.
+TEST(StrakeLoss, KindsJtHasNoFormForAreCountedAndNoLoss) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  const double org[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  fixtures::add_entity(&block, GCO_PLANE, 'n', create_plane(2500, 0, 0, 1, 0, org, x, y), 901);
+  fixtures::add_entity(&block, GCO_TEXT, 'n', create_text(0), 902);
+  fixtures::add_entity(&block, GCO_TEXT, 'n', create_text(0), 903);
+  fixtures::add_entity(&block, GCO_DRAWING, 'n', create_drawing(0), 904);
+  fixtures::add_entity(&block, GCO_VIEW, 'n', create_view(0), 905);
+  fixtures::add_entity(&block, GCO_XHATCH, 'n', create_xhatch(0), 906);
+  write_block(tmp, "kinds.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "kinds.gco", "kinds", {});
+  expect_clean(r, "kinds");
+  EXPECT_TRUE(has(r.log, "JT output leaves out 1 datum planes: wr_ref_planes not given\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "JT output leaves out 2 texts: JT output has no form for them\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "JT output leaves out 1 views: JT output has no form for them\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "JT output leaves out 1 drawings: JT output has no form for them\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "JT output leaves out 1 cross-hatches: JT output has no form for them\n")) << r.log;
+  EXPECT_FALSE(has(r.log, "is not supported in JT output")) << r.log;
+  EXPECT_FALSE(has(r.log, "ERROR: JT output incomplete")) << r.log;
+  EXPECT_EQ(count_of(r.dump, ".setXTBody("), 1) << r.dump;
 }
 
 }  // namespace
