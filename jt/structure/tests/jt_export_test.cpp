@@ -362,7 +362,7 @@ TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   add_entity(&block, GCO_DESIGN, 'n', create_design(0));
   add_entity(&block, GCO_ESPACE, 'n', create_espace(0));
   const int view = add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(0));
-  const int plane = add_entity(&block, GCO_PLANE, 'n', create_plane(0));
+  add_entity(&block, GCO_PLANE, 'n', create_plane(0));
   jt_options.wr_ref_planes = 1;
   const std::string log = run();
   // The view becomes a model view of the part, written after its other entities.
@@ -376,12 +376,12 @@ TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   EXPECT_TRUE(has(dump, "PMIReferencePlane #")) << dump;
   EXPECT_TRUE(has(log, "ESPACE - no semantic PMI to read ...\n")) << log;
   EXPECT_TRUE(has(log, "PLANE as PMI Ref BBox Calc ")) << log;
-  // Without reference planes a plane has no writer: the unsupported line.
+  // Without reference planes the plane is left out on the run's own keywords: counted, no loss.
   jtk_reset();
   jt_options.wr_ref_planes = 0;
   const std::string plain = run();
-  EXPECT_TRUE(has(plain, "Entity type 22 (gco id " + std::to_string(plane) + ") is not supported in JT output"))
-      << plain;
+  EXPECT_TRUE(has(plain, "JT output leaves out 1 datum planes: wr_ref_planes not given\n")) << plain;
+  EXPECT_FALSE(has(plain, "is not supported in JT output")) << plain;
 }
 
 // A capture that an earlier run left unwritten (it stopped between a view's capture and

@@ -156,6 +156,8 @@ int jtk_set_int(const char* method, const JtkRefCounted* self, int& field, int v
 int jtk_get_int(const char* method, const JtkRefCounted* self, int field);
 
 int jtk_xt_units();  // -1 until set
+// Whether a part may take the body tag: units set, a positive tag, a live body.
+int jtk_xt_body_ok(int tag);
 int jtk_file_version();
 
 // Registry of live entities, by ordinal.

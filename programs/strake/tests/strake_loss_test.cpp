@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gco/attributes.h"
@@ -207,6 +209,55 @@ TEST(StrakeLoss, KindsJtHasNoFormForAreCountedAndNoLoss) {
   EXPECT_FALSE(has(r.log, "is not supported in JT output")) << r.log;
   EXPECT_FALSE(has(r.log, "ERROR: JT output incomplete")) << r.log;
   EXPECT_EQ(count_of(r.dump, ".setXTBody("), 1) << r.dump;
+}
+
+// Eight runs at once write one JT name, each from its own input (the design's RUN property
+// tells them apart), with logs and confirm files of their own: every run confirms 0, and the
+// dump is one run's whole output. Six rounds, so that the runs overlap.
+TEST(StrakeLoss, EightRunsWritingOneNameAtOnceEachGiveAWholeOutput) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  constexpr int kRuns = 8;
+  std::vector<std::string> alone(kRuns);
+  for (int k = 0; k < kRuns; ++k) {
+    if (k == 0) ASSERT_EQ(add_text_attribute_u(&block, 0, 30050, "RUN", "0"), 0);
+    else std::strcpy(block.slots[0].attrs->items[block.slots[0].attrs->count - 1].values[0].t, std::to_string(k).c_str());
+    write_block(tmp, "run" + std::to_string(k) + ".gco", &block);
+    strake_run r = run_strake(tmp, "run" + std::to_string(k) + ".gco", "shared", {});
+    expect_clean(r, "shared");
+    alone[k] = r.dump;
+    ASSERT_TRUE(has(alone[k], ".addProperty(\"RUN\", \"" + std::to_string(k) + "\")")) << alone[k];
+  }
+  free_gco_block(&block);
+  const std::string shared = tmp.file("shared");
+  for (int round = 0; round < 6; ++round) {
+    std::vector<program_run> runs(kRuns);
+    std::vector<std::unique_ptr<scratch_dir>> homes;
+    for (int k = 0; k < kRuns; ++k) homes.push_back(std::make_unique<scratch_dir>());
+    std::vector<std::thread> threads;
+    for (int k = 0; k < kRuns; ++k)
+      threads.emplace_back([&, k] {
+        runs[k] = testsupport::run_program(kStrake, {tmp.file("run" + std::to_string(k) + ".gco"), shared, "confirm", "1"},
+                                           testsupport::scratch_environment(homes[k]->path), homes[k]->path);
+      });
+    for (std::thread& t : threads) t.join();
+    for (int k = 0; k < kRuns; ++k) {
+      const std::string log = read_file(homes[k]->file("qvcprogressai.log"));
+      EXPECT_EQ(runs[k].exit_code, 0) << log;
+      EXPECT_TRUE(has(log, "GCO->JT returning completion code 0\n")) << log;
+      EXPECT_EQ(read_file(homes[k]->file("qv_confirm1")), "0," + shared + "\n") << log;
+    }
+    const std::string dump = read_file(shared + ".jtdump");
+    int matches = 0;
+    for (const std::string& a : alone) matches += a == dump;
+    EXPECT_EQ(matches, 1) << dump;
+    // Nothing but the inputs, the logs of the runs alone and the shared dump is left.
+    for (const std::string& name : testsupport::folder_names(tmp.path))
+      EXPECT_TRUE(name == "shared.jtdump" || name.find(".gco") != std::string::npos || name == "src" ||
+                  name.rfind("qvcprogress", 0) == 0 || name == "qv_confirm1")
+          << name;
+  }
 }
 
 }  // namespace
