@@ -52,7 +52,8 @@ void colour_runs(int n, Colour colour_of, int solid_colour, int* count, int* las
   *last = -1;
   for (int i = 0; i < n; ++i) {
     const int c = colour_of(i);
-    if (c == FSOL_NO_FACET_COLOUR || c == 0 || c == *last) continue;
+    // Colour 0 is black, a colour of its own: only "no colour" leaves the run as it is.
+    if (c == FSOL_NO_FACET_COLOUR || c == *last) continue;
     ++*count;
     *last = c;
   }

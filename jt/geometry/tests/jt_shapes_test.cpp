@@ -311,6 +311,8 @@ TEST_F(Shapes, ColourRunsDecideBindingAndFacetColours) {
       {"one facet colour, material", {65280}, -1, true, "(2, 0, 0)", {}},
       {"two runs", {none, 0xFF0000, 0, 255}, 65280, false, "(2, 2, 0)", {65280, 0xFF0000, 0, 255}},
       {"nothing known", {none}, -1, false, "(2, 0, 0)", {}},
+      // A black facet is a run of its own: the blue run does not become the solid colour.
+      {"black breaks a run", {255, 0, none}, 65280, false, "(2, 2, 0)", {255, 0, 65280}},
   };
   for (const row& r : rows) {
     jtk_reset();
