@@ -281,7 +281,7 @@ int write_jt_leaf_part(gco_block* block, int detail, const std::vector<int>& ids
     }
   }
   // Views that were captured are written once, after every entity of the part.
-  if (views > 0 && writeModelViews(part, block->slots) < 0) ++w.failures;
+  if (views > 0 && writeModelViews(part, block->slots, block->count) < 0) ++w.failures;
   return w.failures;
 }
 

@@ -22,6 +22,7 @@
 #include "gco/records/plane.h"
 #include "gco/records/text.h"
 #include "gco/records/view.h"
+#include "gco/records/view_3d.h"
 #include "gco/records/xhatch.h"
 #include "gco/typed_attributes.h"
 #include "support/fixtures.h"
@@ -258,6 +259,32 @@ TEST(StrakeLoss, EightRunsWritingOneNameAtOnceEachGiveAWholeOutput) {
                   name.rfind("qvcprogress", 0) == 0 || name == "qv_confirm1")
           << name;
   }
+}
+
+// With pmi_if_level 1 the model view of a saved view showing the sample's note counts the
+// PMI it shows; without the keyword it counts nothing.
+TEST(StrakeLoss, FidelityLevelOneGivesTheModelViewItsPmiCounts) {
+  scratch_dir tmp;
+  gco_block block;
+  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco";
+  ASSERT_GT(read_gco_file(sample.c_str(), &block), 0);
+  int note = -1;
+  for (int i = 0; i < block.count && note < 0; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_DIMENSION2) note = i;
+  ASSERT_GE(note, 0);
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const int view = fixtures::add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(3401, "Front", nullptr, x, y), 90);
+  add_text_attribute_u(&block, view, 30312, "VIEW_TYPE", "View");
+  add_int_attribute_u(&block, view, 30301, "view_visible_pmi", note);
+  write_block(tmp, "pmi_view.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "pmi_view.gco", "pmi_view", {"wr_ref_planes", "pmi_if_level", "1"});
+  expect_clean(r, "pmi_view");
+  EXPECT_EQ(count_of(r.dump, "PMIModelView #"), 1) << r.dump;
+  EXPECT_EQ(count_of(r.dump, "_COUNT\", \"1\", 0)"), 1) << r.dump;
+  strake_run plain = run_strake(tmp, "pmi_view.gco", "pmi_view", {"wr_ref_planes"});
+  expect_clean(plain, "pmi_view");
+  EXPECT_EQ(count_of(plain.dump, "_COUNT\""), 0) << plain.dump;
 }
 
 }  // namespace
