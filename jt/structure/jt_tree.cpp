@@ -83,6 +83,18 @@ struct part_writer {
   bool xt_units = false;
   JtkRegion* one_region = nullptr;  // collapse to part: every primitive in one region
   JtkBrep* brep = nullptr;
+  // One-face solids that replaced one solid share one region again: the replaced solid's
+  // id -> its region in this part.
+  std::map<int, JtkRegion*> split_regions = {};
+  std::set<JtkRegion*> attached = {};
+
+  // The solid the one-face solid id replaced (from the run's split-solid list), or -1.
+  static int replaced_solid_of(int id) {
+    for (const jt_split_solid& s : jt_run.split_solids)
+      for (int f : s.face_solids)
+        if (f == id) return s.solid_id;
+    return -1;
+  }
 
   void failed(int status) {
     if (status != 0) ++failures;
@@ -93,7 +105,7 @@ struct part_writer {
     if (parent && parent->addChild(made)) made->unref();
   }
   void attach(JtkRegion* region) {
-    if (!region || region == one_region) return;
+    if (!region || region == one_region || !attached.insert(region).second) return;
     if (!brep) {
       brep = JtkEntityFactory::createBrep(-1);
       if (!brep || !part->setBrep(brep)) {
@@ -230,6 +242,8 @@ struct part_writer {
         return;
       }
       JtkRegion* given = mode == 3 ? one_region : nullptr;
+      const int replaced = t == GCO_BSOLID || t == GCO_OSOLID ? replaced_solid_of(id) : -1;
+      if (!given && replaced >= 0 && split_regions.count(replaced)) given = split_regions[replaced];
       JtkRegion* region = nullptr;
       if (is_surface(t)) region = WR_Surface_to_JT(block, id, &status, given, node_id);
       if (t == GCO_BSOLID || t == GCO_OSOLID) region = WR_Solid_to_JT(block, id, &status, given, node_id);
@@ -242,6 +256,7 @@ struct part_writer {
       }
       attach(region);
       if (mode == 3) one_region = region;
+      if (replaced >= 0) split_regions[replaced] = region;
       return;
     }
     if (left_out(t)) return;
