@@ -235,7 +235,7 @@ struct part_writer {
         if (t == GCO_BSOLID) WR_Bsolid_to_XT(block, id, &status, part, node_id);
         if (t == GCO_OSOLID) {
           WR_Osol_to_XT(block, id, &status, part);
-          if (status == 0) record_solid_cad_ids(block, id, node_id);
+          record_solid_cad_ids(block, id, node_id);
         }
         if (t == GCO_PSOL) WR_Primsol_to_XT(block, id, &status, part);
         failed(status);

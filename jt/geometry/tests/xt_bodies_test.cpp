@@ -525,7 +525,7 @@ TEST_F(xt_bodies, bodies_measure_as_their_closed_forms) {
   WR_Surface_to_XT(b, sphere, &status, part);
   EXPECT_EQ(status, 0);
   WR_Surface_to_XT(b, not_surface, &status, part);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, -1);  // no sheet: the surface is lost
   status = 0;
   WR_Primsol_to_XT(b, not_surface, &status, part);
   EXPECT_NE(status, 0);

@@ -287,4 +287,26 @@ TEST(StrakeLoss, FidelityLevelOneGivesTheModelViewItsPmiCounts) {
   EXPECT_EQ(count_of(plain.dump, "_COUNT\""), 0) << plain.dump;
 }
 
+// The box with one edge's curve id past the block: with expand_solid 1 the faces become
+// one-face solids, and the ones that edge bounds cannot be written: the run confirms the
+// loss as it does without the keyword.
+TEST(StrakeLoss, FaceSeparationConfirmsTheFacesItCouldNotWrite) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
+  ASSERT_NE(b, nullptr);
+  auto* f = static_cast<gco::face*>(block.slots[b->faceid[0]].record);
+  static_cast<gco::edge*>(block.slots[f->edgeptr[0]].record)->curvid = 9999;
+  write_block(tmp, "bad_curve.gco", &block);
+  free_gco_block(&block);
+  strake_run plain = run_strake(tmp, "bad_curve.gco", "bad_curve", {});
+  EXPECT_EQ(plain.confirm, "2,bad_curve\n") << plain.log;
+  strake_run r = run_strake(tmp, "bad_curve.gco", "bad_curve", {"expand_solid", "1"});
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(r.confirm, "2,bad_curve\n") << r.log;
+  EXPECT_EQ(count_of(r.log, "Error in separation of brep solid faces for Parasolid\n"), 2) << r.log;
+  EXPECT_EQ(count_of(r.dump, ".setXTBody(") + count_of(r.dump, ".addXTBody("), 4) << r.dump;
+}
+
 }  // namespace
