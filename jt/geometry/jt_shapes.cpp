@@ -256,6 +256,13 @@ int fsol_to_shapes(gco_block* block, int gco_id, int solid_colour, JtkPart* part
   }
   const int size = jt_options.max_shape_size > 0 ? jt_options.max_shape_size : 500000;
   const int layout = get_fsol_vertex_layout(slot);
+  int lost = 0;
+  // A facet of fewer than three points has no area to write (the triangulation drops it).
+  for (int i = 0; i < f->nfac; ++i)
+    if (first_loop(f->facets[i].nloops, f->facets[i].loops, f->facets[i].loops_len).size() < 3) {
+      progress_error("ERROR : Fsol GCO Id %d facet %d has fewer than 3 points\n", gco_id, i);
+      ++lost;
+    }
   // Above the shape size the facets stay as they are, unless a facet is no triangle: a
   // polygon set writes three points a facet, so a larger facet would lose its area.
   if (layout == 0 && (f->nfac < size || needs_triangles(f))) {
@@ -288,7 +295,7 @@ int fsol_to_shapes(gco_block* block, int gco_id, int solid_colour, JtkPart* part
     while (find_next_attribute(block, gco_id, FSOL_ATTR_TEXTURE_MAP, &index) == 0) ++textures;
   }
   const int n = fsol_position_count(layout, f->npts);
-  int calls = 0, lost = 0;
+  int calls = 0;
   for (int s = 0; s < f->nfac; s += size) {
     const int e = f->nfac - s > size ? s + size : f->nfac;
     JtkVertexShape* shape = nullptr;
@@ -324,8 +331,8 @@ int fsol_to_shapes(gco_block* block, int gco_id, int solid_colour, JtkPart* part
         continue;
       }
       ++calls;
+      if (loop.size() < 3) continue;  // counted as lost before the triangulation
       if (layout == 0) {
-        if (loop.size() < 3) continue;
         float v[9], nrm[3];
         for (int k = 0; k < 3; ++k)
           for (int d = 0; d < 3; ++d) v[3 * k + d] = static_cast<float>(f->points[3 * loop[k] + d]);

@@ -19,6 +19,7 @@
 #include "gco/records/drawing.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/fsol.h"
 #include "gco/records/plane.h"
 #include "gco/records/text.h"
 #include "gco/records/view.h"
@@ -307,6 +308,31 @@ TEST(StrakeLoss, FaceSeparationConfirmsTheFacesItCouldNotWrite) {
   EXPECT_EQ(r.confirm, "2,bad_curve\n") << r.log;
   EXPECT_EQ(count_of(r.log, "Error in separation of brep solid faces for Parasolid\n"), 2) << r.log;
   EXPECT_EQ(count_of(r.dump, ".setXTBody(") + count_of(r.dump, ".addXTBody("), 4) << r.dump;
+}
+
+// A facetted solid beside the box whose second facet has two points only: that facet is
+// lost, the run confirms the loss, the first facet is still written.
+TEST(StrakeLoss, AGarbledFacettedSolidIsALoss) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  gco::fsol* f = create_fsol(2851, 3, 2);
+  const double pts[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  for (int k = 0; k < 9; ++k) f->points[k] = pts[k];
+  const int32_t loops[2][4] = {{3, 0, 1, 2}, {2, 0, 2, 0}};
+  for (int i = 0; i < 2; ++i) {
+    set_facet_loops(&f->facets[i].loops, &f->facets[i].loops_len, 3 + (i == 0), loops[i]);
+    f->facets[i].nloops = 1;
+    f->facets[i].normal[2] = 1;
+  }
+  const int id = fixtures::add_entity(&block, GCO_FSOL, 'n', f, 700);
+  write_block(tmp, "garbled.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "garbled.gco", "garbled", {});
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(r.confirm, "2,garbled\n") << r.log;
+  EXPECT_TRUE(has(r.log, "ERROR : Fsol GCO Id " + std::to_string(id) + " facet 1 has fewer than 3 points\n")) << r.log;
+  EXPECT_EQ(count_of(r.dump, ".addPrimitive(["), 1) << r.dump;
 }
 
 }  // namespace
