@@ -415,20 +415,21 @@ JtkPolygonSet* brep_to_polygon_set(gco_block* block, int gco_id, int solid_colou
         order.push_back(j);
       }
       if (!inside) continue;
-      // The winding follows the facet's normal: a sliver the facetter gave the other way
-      // round would show its back.
-      double area[3] = {0, 0, 0};
+      // The winding follows the face's normal (the surface normals at the vertices, else the
+      // facet's): a sliver the facetter gave the other way round would show its back.
+      const bool per_vertex = static_cast<int>(x.vertex_normals.size()) >= 3 * m;
+      double area[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
       for (int j = 0; j < m; ++j) {
         const double* a = &d.points[3 * x.loops[1 + j]];
         const double* e = &d.points[3 * x.loops[1 + (j + 1) % m]];
         area[0] += a[1] * e[2] - a[2] * e[1];
         area[1] += a[2] * e[0] - a[0] * e[2];
         area[2] += a[0] * e[1] - a[1] * e[0];
+        for (int k = 0; k < 3; ++k) normal[k] += per_vertex ? x.vertex_normals[3 * j + k] : x.normal[k];
       }
-      if (area[0] * x.normal[0] + area[1] * x.normal[1] + area[2] * x.normal[2] < 0)
+      if (area[0] * normal[0] + area[1] * normal[1] + area[2] * normal[2] < 0)
         std::reverse(order.begin(), order.end());
       std::vector<float> v, nrm;
-      const bool per_vertex = static_cast<int>(x.vertex_normals.size()) >= 3 * m;
       for (int j : order) {
         const int p = x.loops[1 + j];
         for (int e = 0; e < 3; ++e) v.push_back(static_cast<float>(d.points[3 * p + e]));
