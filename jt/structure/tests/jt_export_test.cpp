@@ -320,7 +320,7 @@ TEST_F(JtExport, EachTypeReachesItsXtWriter) {
   const xt_case cases[] = {
       {1, GCO_BSOLID, "Omit XT Brep index 1\n", "Omit XT Brep index 2\n", 0, 0},
       {3, GCO_OSOLID, "Omit XT Open Solid index 1\n", "Omit XT Open Solid index 2\n", 0, 0},
-      {3, GCO_PSURFACE, "Processing Surface %d\n", "Processing Surface %d\n", 0, 1},
+      {3, GCO_PSURFACE, "Processing Surface %d\n", "Processing Surface %d\n", 1, 1},  // no sheet: lost
       {0, GCO_PSOL, "ERROR: Failed to create primitive solid %d type", "ERROR: Failed to create primitive solid %d type", 1, 1},
   };
   for (const xt_case& c : cases) {
