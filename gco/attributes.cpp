@@ -224,8 +224,8 @@ int copy_attribute(attribute* dst, const attribute* src) {
   }
   bool ok = true;
   if (src->code == ATTR_CODE_BITMASK) {
-    // The mask is known by its code; a copy marks it 't'.
-    dst->kind = 't';
+    // The mask is known by its code; the copy keeps its kind, so that no reader that goes
+    // by the kind takes the bit count for a text.
     dst->values[0].i = src->values ? src->values[0].i : 0;
     ok = store_mask(dst, src->values && src->count >= 2 ? src->values[1].bits : nullptr);
   } else if (src->values) {

@@ -130,14 +130,14 @@ TEST(AttributeCopy, DeepCopiesTextsAndBitMasks) {
   ASSERT_NE(copy, nullptr);
   const attribute& m = copy->items[0];
   EXPECT_EQ(m.code, 1);
-  EXPECT_EQ(m.kind, 't');  // a copied mask is marked 't' but still freed as a mask
+  EXPECT_EQ(m.kind, 'i');  // a text kind would have text readers take the bit count for a pointer
   EXPECT_EQ(m.values[0].i, 16);
   ASSERT_NE(m.values[1].bits, nullptr);
   EXPECT_NE(m.values[1].bits, src->items[0].values[1].bits);
   EXPECT_EQ(std::memcmp(m.values[1].bits, zeros, 3), 0);
   EXPECT_STREQ(copy->items[1].values[1].t, "two");
   EXPECT_NE(copy->items[1].values[1].t, src->items[1].values[1].t);
-  // Copy of the copy: the 't' mark must not make the mask be read as texts.
+  // Copy of the copy: still a mask.
   attributes* again = copy_attributes(&copy);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(std::memcmp(again->items[0].values[1].bits, zeros, 3), 0);

@@ -47,8 +47,8 @@ TEST(AttributeCodes, FixedAttributesFollowTheTable) {
     ASSERT_NE(row, nullptr) << codes[i];
     EXPECT_EQ(b.item(i).code, codes[i]);
     EXPECT_STREQ(b.item(i).name, row->name);
-    // The slot holds a copy of the mask, and a copied mask is marked 't'.
-    EXPECT_EQ(b.item(i).kind, codes[i] == ATTR_CODE_VIEW_VIS_BITMASK ? 't' : row->kind)
+    // The slot holds a copy of the mask, of the mask's own kind.
+    EXPECT_EQ(b.item(i).kind, row->kind)
         << row->name;
     EXPECT_EQ(b.item(i).flag, row->flag) << row->name;
   }

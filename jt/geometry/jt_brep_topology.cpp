@@ -592,7 +592,8 @@ JtkFace* WR_Face_to_JT(gco_block* block, int face_id, int part_node_id) {
   return face;
 }
 
-JtkRegion* WR_Brep_to_JT(gco_block* block, int solid_id, JtkRegion* region, int part_node_id) {
+JtkRegion* WR_Brep_to_JT(gco_block* block, int solid_id, JtkRegion* region, int part_node_id, int* omitted) {
+  if (omitted) *omitted = 0;
   progress_debug("Processing Brep GCO Id %d\n", solid_id);
   if (!region) region = JtkEntityFactory::createRegion(-1);
   if (!region) return nullptr;
@@ -602,10 +603,14 @@ JtkRegion* WR_Brep_to_JT(gco_block* block, int solid_id, JtkRegion* region, int 
     int k = 0;
     for (int sh = 0; sh < s->nshells; ++sh) {
       JtkShell* shell = JtkEntityFactory::createShell(-1);
-      if (!shell) break;
-      region->addShell(shell);
-      for (int i = 0; i < s->nfaces[sh]; ++i, ++k)
-        if (JtkFace* face = WR_Face_to_JT(block, s->faceid[k], part_node_id)) shell->addFace(face);
+      if (shell && region->addShell(shell) != 1) shell = nullptr;
+      for (int i = 0; i < s->nfaces[sh]; ++i, ++k) {
+        JtkFace* face = shell ? WR_Face_to_JT(block, s->faceid[k], part_node_id) : nullptr;
+        if (face && shell->addFace(face) == 1) continue;
+        // A face left out is a loss of the solid's: named here, counted for the caller.
+        progress_error("Face %d of solid %d left out of the JT B-rep\n", s->faceid[k], solid_id);
+        if (omitted) ++*omitted;
+      }
     }
   }
   const attributes* attrs = gco_slot_at(block, solid_id) ? block->slots[solid_id].attrs : nullptr;
@@ -638,7 +643,9 @@ JtkRegion* WR_Solid_to_JT(gco_block* block, int gco_id, int* status, JtkRegion* 
       split.slots = prepared;
       split.count = count;
       split.capacity = capacity;
-      JtkRegion* r = WR_Brep_to_JT(&split, 0, region, part_node_id);
+      int omitted = 0;
+      JtkRegion* r = WR_Brep_to_JT(&split, 0, region, part_node_id, &omitted);
+      if (omitted > 0 && status) *status = -1;
       forget_block(&split);
       release_scratch_block(&split);
       return r;
@@ -647,7 +654,10 @@ JtkRegion* WR_Solid_to_JT(gco_block* block, int gco_id, int* status, JtkRegion* 
       ++run_status.write_warning;
     }
   }
-  return WR_Brep_to_JT(block, gco_id, region, part_node_id);
+  int omitted = 0;
+  JtkRegion* r = WR_Brep_to_JT(block, gco_id, region, part_node_id, &omitted);
+  if (omitted > 0 && status) *status = -1;
+  return r;
 }
 
 JtkRegion* WR_Primsol_to_JT(gco_block* block, int gco_id, int* status, JtkRegion* region, int part_node_id) {
@@ -668,6 +678,7 @@ JtkRegion* WR_Primsol_to_JT(gco_block* block, int gco_id, int* status, JtkRegion
     }
     int inner = 0;
     r = WR_Solid_to_JT(&made, 0, &inner, region, part_node_id);
+    if (inner != 0 && status) *status = inner;
   }
   forget_block(&made);
   release_scratch_block(&made);

@@ -25,8 +25,10 @@ constexpr int JT_BODY_MEMBER_KIND = 50;
 constexpr int JT_FACE_ID_OFFSET = 1000000;
 
 // The shells and faces of the solid into the region given, or a new one. Never null unless
-// the toolkit refuses the region.
-JtkRegion* WR_Brep_to_JT(gco_block* block, int solid_id, JtkRegion* region, int part_node_id);
+// the toolkit refuses the region. A face that cannot be written is left out and named in
+// the run log; [out] omitted (may be null) counts them.
+JtkRegion* WR_Brep_to_JT(gco_block* block, int solid_id, JtkRegion* region, int part_node_id,
+                         int* omitted = nullptr);
 // The face with its surface, loops, coedges and edges; null when it is left out.
 JtkFace* WR_Face_to_JT(gco_block* block, int face_id, int part_node_id);
 

@@ -1,5 +1,6 @@
 #include "jt/geometry/jt_shapes.h"
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -51,7 +52,8 @@ void colour_runs(int n, Colour colour_of, int solid_colour, int* count, int* las
   *last = -1;
   for (int i = 0; i < n; ++i) {
     const int c = colour_of(i);
-    if (c == FSOL_NO_FACET_COLOUR || c == 0 || c == *last) continue;
+    // Colour 0 is black, a colour of its own: only "no colour" leaves the run as it is.
+    if (c == FSOL_NO_FACET_COLOUR || c == *last) continue;
     ++*count;
     *last = c;
   }
@@ -245,15 +247,22 @@ std::string find_texture_file(const std::string& path, const std::string& gco_pa
   return found;
 }
 
-void fsol_to_shapes(gco_block* block, int gco_id, int solid_colour, JtkPart* part, JtkMaterial* material) {
+int fsol_to_shapes(gco_block* block, int gco_id, int solid_colour, JtkPart* part, JtkMaterial* material) {
   gco_slot* slot = gco_slot_at(block, gco_id);
   gco::fsol* f = gco_record_by_rec_type<gco::fsol>(block, gco_id, GCO_FSOL);
   if (!slot || !f) {
     progress_error("ERROR : Fsol GCO Id %d holds no facetted solid\n", gco_id);
-    return;
+    return -1;
   }
   const int size = jt_options.max_shape_size > 0 ? jt_options.max_shape_size : 500000;
   const int layout = get_fsol_vertex_layout(slot);
+  int lost = 0;
+  // A facet of fewer than three points has no area to write (the triangulation drops it).
+  for (int i = 0; i < f->nfac; ++i)
+    if (first_loop(f->facets[i].nloops, f->facets[i].loops, f->facets[i].loops_len).size() < 3) {
+      progress_error("ERROR : Fsol GCO Id %d facet %d has fewer than 3 points\n", gco_id, i);
+      ++lost;
+    }
   // Above the shape size the facets stay as they are, unless a facet is no triangle: a
   // polygon set writes three points a facet, so a larger facet would lose its area.
   if (layout == 0 && (f->nfac < size || needs_triangles(f))) {
@@ -305,6 +314,7 @@ void fsol_to_shapes(gco_block* block, int gco_id, int solid_colour, JtkPart* par
     }
     if (!shape) {
       progress_error("ERROR : Creating shape for Fsol GCO Id %d\n", gco_id);
+      lost += e - s;
       continue;
     }
     for (int i = s; i < e; ++i) {
@@ -317,16 +327,17 @@ void fsol_to_shapes(gco_block* block, int gco_id, int solid_colour, JtkPart* par
         if (p < 0 || p >= n) inside = false;
       if (!inside) {
         progress_error("ERROR : Fsol GCO Id %d facet %d names a point outside the solid\n", gco_id, i);
+        ++lost;
         continue;
       }
       ++calls;
+      if (loop.size() < 3) continue;  // counted as lost before the triangulation
       if (layout == 0) {
-        if (loop.size() < 3) continue;
         float v[9], nrm[3];
         for (int k = 0; k < 3; ++k)
           for (int d = 0; d < 3; ++d) v[3 * k + d] = static_cast<float>(f->points[3 * loop[k] + d]);
         for (int d = 0; d < 3; ++d) nrm[d] = static_cast<float>(x.normal[d]);
-        shape->addPrimitive(v, 9, nrm, 3, has ? c.c : nullptr, has ? 3 : 0);
+        if (shape->addPrimitive(v, 9, nrm, 3, has ? c.c : nullptr, has ? 3 : 0) != 1) ++lost;
         continue;
       }
       const int m = static_cast<int>(loop.size());
@@ -347,16 +358,21 @@ void fsol_to_shapes(gco_block* block, int gco_id, int solid_colour, JtkPart* par
       } else {
         r = shape->addPrimitive(v.data(), 3 * m, nrm.data(), 3 * m, has ? c.c : nullptr, has ? 3 : 0, t, nt);
       }
-      if (r != 1) progress_error("ERROR : Adding primitive for Fsol GCO Id %d\n", gco_id);
+      if (r != 1) {
+        progress_error("ERROR : Adding primitive for Fsol GCO Id %d\n", gco_id);
+        ++lost;
+      }
     }
     part->addShape(shape, 0);
     if (material) shape->setMaterial(material);
     if (layout == 2) add_textures(block, gco_id, shape);
   }
   progress_info("Completed Fsol GCO Id %d Calls %d\n", gco_id, calls);
+  return lost;
 }
 
-JtkPolygonSet* brep_to_polygon_set(gco_block* block, int gco_id, int solid_colour) {
+JtkPolygonSet* brep_to_polygon_set(gco_block* block, int gco_id, int solid_colour, int* omitted) {
+  if (omitted) *omitted = 0;
   gco_slot* slot = gco_slot_at(block, gco_id);
   gco::bsolid* b = gco_record_by_rec_type<gco::bsolid>(block, gco_id, GCO_BSOLID);
   if (!slot || !b || !slot->header) return nullptr;
@@ -370,42 +386,63 @@ JtkPolygonSet* brep_to_polygon_set(gco_block* block, int gco_id, int solid_colou
   JtkPolygonSet* set = JtkEntityFactory::createPolygonSet(2, 3, 0);
   if (!set) return nullptr;
   const int faces = bsolid_face_count(b);
-  bool stop = false;
-  for (int k = 0; k < faces && !stop; ++k) {
+  for (int k = 0; k < faces; ++k) {
     const int face = b->faceid[k];
     rgb c = solid;
     int32_t system = 0, number = 0;
     if (get_colour_attr(block, face, &system, &number) == 0) c = packed_rgb(number);
     face_facet_data d;
     init_facet_data(&d);
+    // A face the facetter refuses is lost alone: the faces after it are still written.
     if (facet_brep_face(block, face, &d) != 0) {
       progress_error("Error in processing face %d of solid %d\n", face, gco_id);
       free_facet_data(&d);
-      stop = true;
-      break;
+      if (omitted) ++*omitted;
+      continue;
     }
     progress_debug("Created %d facets for GCO Face %d\n", d.nfacets, face);
+    int added = 0;
     for (int i = 0; i < d.nfacets; ++i) {
       const facet& x = d.facets[i];
       if (x.nloops == 0 || x.loops.empty()) continue;
       const int m = x.loops[0];
       if (m < 3 || static_cast<int>(x.loops.size()) < 1 + m) continue;
-      std::vector<float> v, nrm;
+      std::vector<int> order;
       bool inside = true;
-      for (int j = 0; j < m; ++j) {
+      for (int j = 0; j < m && inside; ++j) {
         const int p = x.loops[1 + j];
-        if (p < 0 || p >= d.npts) inside = false;
-        if (!inside) break;
-        for (int e = 0; e < 3; ++e) v.push_back(static_cast<float>(d.points[3 * p + e]));
-        for (int e = 0; e < 3; ++e)
-          nrm.push_back(static_cast<float>(static_cast<int>(x.vertex_normals.size()) >= 3 * m
-                                               ? x.vertex_normals[3 * j + e]
-                                               : x.normal[e]));
+        inside = p >= 0 && p < d.npts;
+        order.push_back(j);
       }
       if (!inside) continue;
-      set->addPrimitive(v.data(), 3 * m, nrm.data(), 3 * m, c.c, 3);
+      // The winding follows the face's normal (the surface normals at the vertices, else the
+      // facet's): a sliver the facetter gave the other way round would show its back.
+      const bool per_vertex = static_cast<int>(x.vertex_normals.size()) >= 3 * m;
+      double area[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+      for (int j = 0; j < m; ++j) {
+        const double* a = &d.points[3 * x.loops[1 + j]];
+        const double* e = &d.points[3 * x.loops[1 + (j + 1) % m]];
+        area[0] += a[1] * e[2] - a[2] * e[1];
+        area[1] += a[2] * e[0] - a[0] * e[2];
+        area[2] += a[0] * e[1] - a[1] * e[0];
+        for (int k = 0; k < 3; ++k) normal[k] += per_vertex ? x.vertex_normals[3 * j + k] : x.normal[k];
+      }
+      if (area[0] * normal[0] + area[1] * normal[1] + area[2] * normal[2] < 0)
+        std::reverse(order.begin(), order.end());
+      std::vector<float> v, nrm;
+      for (int j : order) {
+        const int p = x.loops[1 + j];
+        for (int e = 0; e < 3; ++e) v.push_back(static_cast<float>(d.points[3 * p + e]));
+        for (int e = 0; e < 3; ++e)
+          nrm.push_back(static_cast<float>(per_vertex ? x.vertex_normals[3 * j + e] : x.normal[e]));
+      }
+      if (set->addPrimitive(v.data(), 3 * m, nrm.data(), 3 * m, c.c, 3) == 1) ++added;
     }
     free_facet_data(&d);
+    if (added == 0) {
+      progress_error("Error in processing face %d of solid %d\n", face, gco_id);
+      if (omitted) ++*omitted;
+    }
   }
   progress_debug("Completed Brep GCO Id %d\n", gco_id);
   return set;
@@ -546,11 +583,13 @@ void WR_Fsol_to_JT(gco_block* block, int gco_id, int* status, JtkPart* part) {
   // record's second integer, which a facetted solid of fewer than two points shares.
   if (tess_options.tess_output && slot && jt_slot_relabelled(gco_id) &&
       gco_slot_record_kind(slot) == GCO_BSOLID) {
-    JtkPolygonSet* set = brep_to_polygon_set(block, gco_id, solid_colour);
-    if (set) part->addShape(set, 0);
+    int omitted = 0;
+    JtkPolygonSet* set = brep_to_polygon_set(block, gco_id, solid_colour, &omitted);
+    if (!set || part->addShape(set, 0) != 1) omitted = -1;
+    if (omitted != 0 && status) *status = -1;
     return;
   }
-  fsol_to_shapes(block, gco_id, solid_colour, part, material_of(block, gco_id));
+  if (fsol_to_shapes(block, gco_id, solid_colour, part, material_of(block, gco_id)) != 0 && status) *status = -1;
 }
 
 void WR_Fsol2_to_JT(gco_block* block, int gco_id, int* status, JtkPart* part) {

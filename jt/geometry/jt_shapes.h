@@ -25,11 +25,14 @@ extern int (*jt_shape_material_lookup)(gco_block* block, int gco_id, JtkMaterial
 // attribute, whatever its colour system; -1 without one.
 int shape_solid_colour(gco_block* block, int gco_id);
 
-// The shapes of an fsol at level of detail 0 of the part; the material set on each.
-void fsol_to_shapes(gco_block* block, int gco_id, int solid_colour, JtkPart* part, JtkMaterial* material);
+// The shapes of an fsol at level of detail 0 of the part; the material set on each. Returns
+// the facets that were not written (0 when all were), -1 when the slot holds no fsol.
+int fsol_to_shapes(gco_block* block, int gco_id, int solid_colour, JtkPart* part, JtkMaterial* material);
 // One polygon set of the faces of a retyped B-rep solid; the slot gets its B-rep type back.
-// Faces up to one that cannot be facetted are kept. Null when the set cannot be made.
-JtkPolygonSet* brep_to_polygon_set(gco_block* block, int gco_id, int solid_colour);
+// A face that cannot be facetted, or gives no polygon, is left out and named in the run log;
+// the other faces go on. [out] omitted (may be null): the faces left out. Each polygon is
+// wound to its facet's normal. Null when the set cannot be made.
+JtkPolygonSet* brep_to_polygon_set(gco_block* block, int gco_id, int solid_colour, int* omitted = nullptr);
 // One tri-strip set of an fsol2 at level of detail 0 of the part, its strips grouped by GCO
 // face (fsol_faces).
 void fsol2_to_tristrip_set(gco_block* block, int gco_id, int solid_colour, JtkPart* part, JtkMaterial* material);

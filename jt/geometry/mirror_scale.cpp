@@ -107,7 +107,7 @@ bool last_detail_scale(gco_block* block, int detail, double* value) {
   while (find_next_attribute(block, detail, kDetailScaleCode, &index) == 0) {
     double v = 0;
     int n = 1;
-    if (get_attr_doubles(block, detail, index, &n, &v) == 0 || n >= 1) {
+    if (get_attr_doubles(block, detail, index, &n, &v) == 0 && n >= 1) {
       *value = v;
       found = true;
     }

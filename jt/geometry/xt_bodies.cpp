@@ -20,6 +20,8 @@
 #include "parasolid/builder/primitive_bodies.h"
 #include "parasolid/builder/sheet_bodies.h"
 #include "platform/jt/jtk.h"
+#include "platform/jt/standin.h"
+#include "platform/parasolid/pk.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/tokens.h"
 
@@ -139,6 +141,11 @@ int xt_tag_buffer_size(int f) {
 
 int attach_xt_body(JtkPart* part, int body) {
   if (!part) return 0;
+  // The toolkit takes only live bodies of the kernel session.
+  jtk_set_xt_body_check([](int tag) {
+    int type = 0;
+    return PK_BODY_ask_type(tag, &type) == 0 ? 1 : 0;
+  });
   return part->numXTBodies() == 0 ? part->setXTBody(body) : part->addXTBody(body);
 }
 
@@ -328,7 +335,12 @@ void WR_Osol_to_XT(gco_block* block, int gco_id, int* status, JtkPart* part) {
   ++open_solid_counts.solids;
   std::vector<int> tags;
   tags.reserve(static_cast<size_t>(xt_tag_buffer_size(face_count(block, gco_id))));
-  wr_open_solid_ps(block, gco_id, &tags, &open_solid_counts);
+  const int failed_before = open_solid_counts.failed_faces;
+  // No body, or a face the kernel would not make, is a loss of the solid's.
+  if (wr_open_solid_ps(block, gco_id, &tags, &open_solid_counts) != 0 ||
+      open_solid_counts.failed_faces > failed_before) {
+    if (status) *status = -1;
+  }
   if (ps_bridge_options.mergen)
     for (int tag : tags) merge_body_entities(tag);
   for (int tag : tags) attach_xt_body(part, tag);
@@ -348,6 +360,7 @@ void WR_Surface_to_XT(gco_block* block, int gco_id, int* status, JtkPart* part) 
     attach_xt_body(part, body);
   } else {
     ++open_solid_counts.failed_faces;
+    if (status) *status = -1;
   }
 }
 

@@ -19,6 +19,16 @@ const char* const kKnownAttributes[] = {
 std::string attribute_value_text(const attribute& a) {
   std::string out;
   if (!a.values) return out;
+  char cell[40];
+  if (a.code == ATTR_CODE_BITMASK) {
+    // Known by its code whatever its kind: the bit count, then the mask bytes.
+    if (a.count < 1) return out;
+    const int nbits = a.values[0].i;
+    out = std::to_string(nbits);
+    const unsigned char* bits = a.count >= 2 ? a.values[1].bits : nullptr;
+    for (int k = 0; bits && k < bitmask_bytes(nbits); ++k) out += ' ' + std::to_string(bits[k]);
+    return out;
+  }
   if (a.kind == 't') {
     for (int i = 0; i < a.count; ++i) {
       if (i) out += ' ';
@@ -30,7 +40,6 @@ std::string attribute_value_text(const attribute& a) {
     for (int i = 0; i < a.count; ++i) out += a.values[i].c;
     return out;
   }
-  char cell[40];
   for (int i = 0; i < a.count; ++i) {
     if (a.kind == 'd')
       std::snprintf(cell, sizeof cell, "%.16g", a.values[i].d);

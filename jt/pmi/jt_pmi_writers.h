@@ -36,8 +36,9 @@ int writePlaneAsRefPlane(JtkUnitHierarchy* part, gco_block* block, int gco_id);
 int writeOpenSolidAsRefPlane(JtkUnitHierarchy* part, gco_block* block, int gco_id);
 // The capture number, or -1.
 int captureModelView(JtkUnitHierarchy* part, gco_slot* slots, int gco_id);
-// The running PMI id after writing, or -1.
-int writeModelViews(JtkUnitHierarchy* part, gco_slot* slots);
+// The running PMI id after writing, or -1. slot_count: the slots there are (the bound of the
+// GCO ids the views name); -1 takes the run's initial entity count.
+int writeModelViews(JtkUnitHierarchy* part, gco_slot* slots, int slot_count = -1);
 // Every point of the set made for reference points as a reference point of part, its GCO
 // id taken from the point writer's table (the vertex's own id when the table has none).
 // The number of sets looked at.

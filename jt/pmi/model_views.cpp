@@ -16,6 +16,7 @@
 #include "jt/geometry/jt_run_tables.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/jt_pmi_writers.h"
+#include "jt/pmi/pmi_properties.h"
 #include "jt/pmi/reference_paths.h"
 #include "platform/jt/jtk.h"
 
@@ -508,7 +509,12 @@ int default_view_he_id(gco_slot* slots, int count) {
 }
 int default_view_he_id(gco_block* block) { return block ? default_view_he_id(block->slots, block->count) : -1; }
 
-int writeModelViews(JtkUnitHierarchy* part, gco_slot* slots) {
+int writeModelViews(JtkUnitHierarchy* part, gco_slot* slots, int slot_count) {
+  gco_block view_of_slots;  // the caller's slots, for the count properties
+  view_of_slots.slots = slots;
+  view_of_slots.count = slot_count >= 0 ? slot_count : jt_run.initial_entity_count;
+  view_of_slots.capacity = view_of_slots.count;
+  view_of_slots.fixed = 1;
   int def_view = default_view_he_id(slots, slots ? 1 : 0);
   if (!g_list || g_list->consumed) return -1;
   const char* set_names[3] = {
@@ -584,6 +590,7 @@ int writeModelViews(JtkUnitHierarchy* part, gco_slot* slots) {
     setModelViewId(i, id);
     if (slot > 0) slots[slot].second_id = id;
     addViewPmiMembers(part, mv, slots, attrs);
+    if (jt_options.pmi_if_level > 0 && slot > 0 && slots) add_pmi_count_properties(&view_of_slots, slot, mv);
     if (def_view != -1 && slot > 0 && def_view == slots[slot].id) {
       progress_info("Default View HE ID %d\n", def_view);
       JtkPMIReference* d = JtkEntityFactory::createPMIReference();

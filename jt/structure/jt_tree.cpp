@@ -49,6 +49,30 @@ bool planar_four_edged(gco_block* block, int id) {
   return f && f->ndom == 1 && f->nedges && f->nedges[0] == 4 && gco_slot_type(block, f->surfid) == GCO_PLANE;
 }
 
+// What the run leaves out without loss, by kind: the entity type and why.
+struct left_out_kind {
+  int type;
+  const char* name;
+  const char* reason;
+};
+constexpr left_out_kind kLeftOut[] = {
+    {GCO_PLANE, "datum planes", "wr_ref_planes not given"},
+    {GCO_TEXT, "texts", "JT output has no form for them"},
+    {GCO_VIEW, "views", "JT output has no form for them"},
+    {GCO_DRAWING, "drawings", "JT output has no form for them"},
+    {GCO_XHATCH, "cross-hatches", "JT output has no form for them"},
+};
+std::map<int, int> g_left_out;  // entity type -> entities left out this run
+
+bool left_out(int t) {
+  for (const left_out_kind& k : kLeftOut)
+    if (k.type == t) {
+      ++g_left_out[t];
+      return true;
+    }
+  return false;
+}
+
 struct part_writer {
   gco_block* block;
   int detail;
@@ -59,6 +83,18 @@ struct part_writer {
   bool xt_units = false;
   JtkRegion* one_region = nullptr;  // collapse to part: every primitive in one region
   JtkBrep* brep = nullptr;
+  // One-face solids that replaced one solid share one region again: the replaced solid's
+  // id -> its region in this part.
+  std::map<int, JtkRegion*> split_regions = {};
+  std::set<JtkRegion*> attached = {};
+
+  // The solid the one-face solid id replaced (from the run's split-solid list), or -1.
+  static int replaced_solid_of(int id) {
+    for (const jt_split_solid& s : jt_run.split_solids)
+      for (int f : s.face_solids)
+        if (f == id) return s.solid_id;
+    return -1;
+  }
 
   void failed(int status) {
     if (status != 0) ++failures;
@@ -69,7 +105,7 @@ struct part_writer {
     if (parent && parent->addChild(made)) made->unref();
   }
   void attach(JtkRegion* region) {
-    if (!region || region == one_region) return;
+    if (!region || region == one_region || !attached.insert(region).second) return;
     if (!brep) {
       brep = JtkEntityFactory::createBrep(-1);
       if (!brep || !part->setBrep(brep)) {
@@ -199,25 +235,31 @@ struct part_writer {
         if (t == GCO_BSOLID) WR_Bsolid_to_XT(block, id, &status, part, node_id);
         if (t == GCO_OSOLID) {
           WR_Osol_to_XT(block, id, &status, part);
-          if (status == 0) record_solid_cad_ids(block, id, node_id);
+          record_solid_cad_ids(block, id, node_id);
         }
         if (t == GCO_PSOL) WR_Primsol_to_XT(block, id, &status, part);
         failed(status);
         return;
       }
       JtkRegion* given = mode == 3 ? one_region : nullptr;
+      const int replaced = t == GCO_BSOLID || t == GCO_OSOLID ? replaced_solid_of(id) : -1;
+      if (!given && replaced >= 0 && split_regions.count(replaced)) given = split_regions[replaced];
       JtkRegion* region = nullptr;
       if (is_surface(t)) region = WR_Surface_to_JT(block, id, &status, given, node_id);
       if (t == GCO_BSOLID || t == GCO_OSOLID) region = WR_Solid_to_JT(block, id, &status, given, node_id);
       if (t == GCO_PSOL) region = WR_Primsol_to_JT(block, id, &status, given, node_id);
-      if (!region || status != 0) {
-        ++failures;
+      // A solid that lost faces is still written with the faces it kept.
+      if (status != 0) ++failures;
+      if (!region) {
+        if (status == 0) ++failures;
         return;
       }
       attach(region);
       if (mode == 3) one_region = region;
+      if (replaced >= 0) split_regions[replaced] = region;
       return;
     }
+    if (left_out(t)) return;
     progress_warn("Entity type %d (gco id %d) is not supported in JT output\n", t, id);
     ++failures;
   }
@@ -235,7 +277,7 @@ std::string jt_detail_name(gco_block* block, int detail) {
 
 int write_jt_leaf_part(gco_block* block, int detail, const std::vector<int>& ids, JtkPart* part,
                        JtkAssembly* parent) {
-  part_writer w{block, detail, part, parent, detail >= 0 ? detail : 0};
+  part_writer w{block, detail, part, parent, part ? part->getId() : -1};
   bool points = false, curves = false;
   int views = 0;
   for (int id : ids) {
@@ -254,7 +296,7 @@ int write_jt_leaf_part(gco_block* block, int detail, const std::vector<int>& ids
     }
   }
   // Views that were captured are written once, after every entity of the part.
-  if (views > 0 && writeModelViews(part, block->slots) < 0) ++w.failures;
+  if (views > 0 && writeModelViews(part, block->slots, block->count) < 0) ++w.failures;
   return w.failures;
 }
 
@@ -265,6 +307,9 @@ struct tree_builder {
   int failures = 0;
   std::map<int, JtkHierarchy*> nodes;  // detail id -> its node
   std::set<int> in_progress;
+  // Ids of the nodes that stand for no GCO entity (the root, the loose "_geom" parts): past
+  // every GCO id, so that a lookup by id finds the node that holds the geometry.
+  int next_id = 0;
 
   std::vector<int> members(int detail) {
     std::vector<int> ids;
@@ -285,6 +330,7 @@ struct tree_builder {
       ++failures;
       return;
     }
+    part->setId(next_id++);
     part->setUnits(jt_run.unit_code);
     if (assembly->addChild(part)) part->unref();
     failures += write_jt_leaf_part(block, detail, ids, part, assembly);
@@ -377,14 +423,17 @@ struct tree_builder {
 }  // namespace
 
 JtkAssembly* build_jt_product(gco_block* block, const std::string& root_name, int* failures) {
+  g_left_out.clear();
   tree_builder b;
   b.block = block;
+  b.next_id = block->count > 0 ? block->count : 0;
   JtkAssembly* root = JtkEntityFactory::createAssembly(JtkString(root_name.c_str()));
   jt_run.root = root;
   if (!root) {
     if (failures) *failures = 1;
     return nullptr;
   }
+  root->setId(b.next_id++);
   // The design entity's attributes are the product's.
   if (gco_slot_type(block, 0) == GCO_DESIGN && block->slots[0].id >= 0) write_node_properties(block, 0, root);
   std::vector<int> top;
@@ -401,6 +450,10 @@ JtkAssembly* build_jt_product(gco_block* block, const std::string& root_name, in
     JtkHierarchy* node = b.node_of(i, 0);
     if (node && root->addChild(node)) node->unref();
   }
+  // One count line per kind the run left out.
+  for (const left_out_kind& k : kLeftOut)
+    if (const int n = g_left_out[k.type]; n > 0)
+      progress_info("JT output leaves out %d %s: %s\n", n, k.name, k.reason);
   if (failures) *failures = b.failures;
   return root;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The JT product structure of a GCO block: the root assembly; an assembly for every detail
 // that places dittos, a part for every leaf detail and one for the root's loose entities;
-// an instance for every ditto, its node id the ditto's GCO id. Leaf parts get their
-// entities through the part writer.
+// an instance for every ditto, its node id the ditto's GCO id. A detail's node has the
+// detail's GCO id; the root and the loose parts, which stand for no entity, get the ids from
+// the block's count on (the root first). Leaf parts get their entities through the part
+// writer.
 
 #include <string>
 #include <vector>
@@ -19,7 +21,8 @@ JtkAssembly* build_jt_product(gco_block* block, const std::string& root_name, in
 
 // The part writer: writes the entities ids (members of detail, or the root's loose entities
 // for -1) into part, dispatching each by type, B-rep type and collapse mode; parts the
-// writers make go under parent (when not null). Returns the number of entities that failed.
+// writers make go under parent (when not null). The part's node id is the part node id the
+// geometry writers get. Returns the number of entities that failed.
 int write_jt_leaf_part(gco_block* block, int detail, const std::vector<int>& ids, JtkPart* part,
                        JtkAssembly* parent);
 

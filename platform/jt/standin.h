@@ -46,6 +46,11 @@ void jtk_clear_calls();
 // The file version code JtkEntityFactory::fileVersion reports (19 JT 10.0 by default;
 // 13-18 JT 9.0-9.5).
 void jtk_set_file_version(int code);
+// How the toolkit asks the kernel whether a tag is a live body (1) or not (0): the host that
+// runs the kernel session installs it (null: none installed). JtkPart::setXTBody and
+// addXTBody refuse a tag of 0 or below, a tag the check calls no body, and any body before
+// the XT units are set. Kept over jtk_reset.
+void jtk_set_xt_body_check(int (*live_body)(int tag));
 
 // Texts handed out and not deleted, bad frees, and the loose entities (made, alive, and
 // held by no parent; nodes are never loose): one item a line, in a fixed order.
@@ -55,6 +60,10 @@ std::string jtk_session_report();
 // depth first (an entity's header, its recorded calls in order, then what it holds), then
 // the loose entities. No pointer or clock: equal sessions give equal bytes.
 std::string jtk_dump();
+// What JtkCADExporter::exportProduct writes: the same layout, with only the tree of root's
+// top node and the trees its instances place (no other node, no loose section).
+class JtkEntity;
+std::string jtk_dump_product(const JtkEntity* root);
 
 // The number of entities alive (made and not freed).
 int jtk_live_entities();

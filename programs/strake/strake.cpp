@@ -8,6 +8,7 @@
 #include "framework/env_switches.h"
 #include "framework/keyword_strake.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_files.h"
 #include "framework/run_header.h"
 #include "framework/run_log.h"
@@ -133,6 +134,8 @@ int translate_gco_to_jt(const char* gco_file, const char* output_name, const cha
 }
 
 int strake_main(int argc, char** argv) {
+  // An interrupted or terminated run takes the dump's temporary with it.
+  install_output_cleanup_handlers();
   translator_version = kVersion;
   install_layer_services();
   set_strake_identity();

@@ -372,7 +372,7 @@ TEST_F(Topology, FacesThatCannotBeMadeAreLeftOutAndReported) {
   testsupport::run_log_capture log;
   int status = -5;
   ASSERT_NE(WR_Solid_to_JT(b, sheet, &status, nullptr, kNode), nullptr);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, -1);  // the solid lost two faces
   const auto faces = shell_faces(jtk_dump());
   ASSERT_EQ(faces.size(), 1u) << log.str();
   EXPECT_EQ(faces[0].id, b->slots[good].id);
@@ -380,6 +380,10 @@ TEST_F(Topology, FacesThatCannotBeMadeAreLeftOutAndReported) {
   for (const char* tol : {"1e-6", "1e-4", "1e-2"})
     EXPECT_TRUE(log.has("failed to generate face " + id + " curves tol " + tol + " mm \n")) << log.str();
   EXPECT_TRUE(log.has("Unable to make 2D curves omit face " + id + "\n"));
+  for (int left_out : {ladder, unknown})
+    EXPECT_TRUE(log.has("Face " + std::to_string(left_out) + " of solid " + std::to_string(sheet) +
+                        " left out of the JT B-rep\n"))
+        << log.str();
   EXPECT_FALSE(log.has("successfully generated face"));
   EXPECT_EQ(run_status.write_status, 1);  // from the face on no surface
 }

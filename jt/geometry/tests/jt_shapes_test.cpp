@@ -114,6 +114,7 @@ double dot(vec3 a, vec3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 struct mesh_measure {
   double area = 0, volume = 0;
   bool normals_out = true;
+  bool wound_out = true;  // every polygon's winding faces away from the centre
 };
 mesh_measure measure(const std::vector<dumped_shape>& shapes, vec3 centre) {
   mesh_measure m;
@@ -129,6 +130,12 @@ mesh_measure measure(const std::vector<dumped_shape>& shapes, vec3 centre) {
         m.area += std::sqrt(dot(x, x)) / 2;
         m.volume += dot(at(v, 0), cross(at(v, k), at(v, k + 1))) / 6;
       }
+      vec3 w{0, 0, 0};
+      for (size_t k = 0; k < n; ++k) {
+        const vec3 x = cross(at(v, k), at(v, (k + 1) % n));
+        for (int d = 0; d < 3; ++d) w[d] += x[d];
+      }
+      if (dot(w, sub(c, centre)) <= 0) m.wound_out = false;
       const std::vector<double>& nv = p[1].v;
       for (size_t k = 0; k < nv.size() / 3; ++k)
         if (dot(at(nv, k), sub(c, centre)) <= 0) m.normals_out = false;
@@ -304,6 +311,8 @@ TEST_F(Shapes, ColourRunsDecideBindingAndFacetColours) {
       {"one facet colour, material", {65280}, -1, true, "(2, 0, 0)", {}},
       {"two runs", {none, 0xFF0000, 0, 255}, 65280, false, "(2, 2, 0)", {65280, 0xFF0000, 0, 255}},
       {"nothing known", {none}, -1, false, "(2, 0, 0)", {}},
+      // A black facet is a run of its own: the blue run does not become the solid colour.
+      {"black breaks a run", {255, 0, none}, 65280, false, "(2, 2, 0)", {255, 0, 65280}},
   };
   for (const row& r : rows) {
     jtk_reset();
@@ -382,14 +391,14 @@ TEST_F(Shapes, LayoutsOneAndTwoWriteStripsWithNormalsAndTextureCoordinates) {
   }
 }
 
-TEST_F(Shapes, FailedStripAddIsReportedAndTheShapeKept) {
+TEST_F(Shapes, FailedStripAddIsReportedAsALossAndTheShapeKept) {
   std::vector<double> pts = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1};
   const int id = add_fsol(&block, pts, {{0, 1, 2}}, {}, false);
   add_text_attribute_u(&block, id, FSOL_ATTR_CGR_FLAG, "CGR_FLAG", "CGR");
   ASSERT_EQ(jtk_fault("JtkTriStripSet::addPrimitive", 1, 0, 0), 1);
   int status = -5;
   WR_Fsol_to_JT(&block, id, &status, part);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, -1);
   EXPECT_TRUE(log.has("ERROR : Adding primitive for Fsol GCO Id " + std::to_string(id) + "\n")) << log.str();
   EXPECT_EQ(part->numShapes(0), 1);
 }
@@ -397,7 +406,7 @@ TEST_F(Shapes, FailedStripAddIsReportedAndTheShapeKept) {
 TEST_F(Shapes, FacetNamingAPointOutsideTheSolidIsPassedOver) {
   const int id = add_fsol(&block, cube_points(), {{0, 1, 2}, {0, 1, 8}, {-1, 1, 2}}, {}, false);
   jt_options.max_shape_size = 2;  // above it: untriangulated, the walk checks every index
-  fsol_to_shapes(&block, id, -1, part, nullptr);
+  EXPECT_EQ(fsol_to_shapes(&block, id, -1, part, nullptr), 2);  // both are lost
   const std::vector<dumped_shape> shapes = shapes_in_dump();
   size_t prims = 0;
   for (const dumped_shape& s : shapes) prims += s.prims.size();
@@ -537,17 +546,23 @@ TEST_F(BrepShapes, CubeBecomesOnePolygonSetOfItsSurface) {
   EXPECT_LT(blue, static_cast<int>(shapes[0].prims.size()));
 }
 
-TEST_F(BrepShapes, FaceThatCannotBeFacettedEndsTheSolidKeepingFacesBefore) {
+TEST_F(BrepShapes, FaceThatCannotBeFacettedIsLeftOutAndTheOthersAreKept) {
   gco::bsolid* b = gco_record_by_rec_type<gco::bsolid>(&block, cube.solid, GCO_BSOLID);
   ASSERT_NE(b, nullptr);
-  ASSERT_GE(bsolid_face_count(b), 4);
+  ASSERT_EQ(bsolid_face_count(b), 6);
   b->faceid[2] = 0;  // the point slot
-  WR_Fsol_to_JT(&block, cube.solid, nullptr, part);
+  int status = 0;
+  WR_Fsol_to_JT(&block, cube.solid, &status, part);
+  EXPECT_EQ(status, -1);
   EXPECT_TRUE(log.has("Error in processing face 0 of solid " + std::to_string(cube.solid) + "\n")) << log.str();
   const std::vector<dumped_shape> shapes = shapes_in_dump();
   ASSERT_EQ(shapes.size(), 1u);
-  EXPECT_NEAR(measure(shapes, {0.5, 0.5, 0.5}).area, 2.0, 1e-6);
-  EXPECT_EQ(log.str().find("Created", log.str().find("Error in processing face")), std::string::npos);
+  // Five of the cube's six unit faces, each wound to face out.
+  const mesh_measure m = measure(shapes, {0.5, 0.5, 0.5});
+  EXPECT_NEAR(m.area, 5.0, 1e-6);
+  EXPECT_TRUE(m.normals_out);
+  EXPECT_TRUE(m.wound_out);
+  EXPECT_NE(log.str().find("Created", log.str().find("Error in processing face")), std::string::npos);
 }
 
 TEST_F(BrepShapes, FacettedSolidOfOnePointIsNoBrep) {

@@ -297,6 +297,22 @@ TEST_F(MirrorScale, ScaledCopyOfADetailWithoutScale) {
   EXPECT_EQ(block.slots[C].id, -1);
 }
 
+// A DETAIL_SCALE that holds no double reads as none: the scaled copy gets its own scale and
+// keeps the detail's name, as a detail without one does.
+TEST_F(MirrorScale, UnreadableDetailScaleCountsAsNone) {
+  const int C = detail_named("C");
+  ASSERT_EQ(add_text_attribute_u(&block, C, 445700, "DETAIL_SCALE", "two"), 0);
+  const int a = ditto(C, kRotZ, 2, {1, 1, 1});
+  const std::vector<point3> before = placed_points(&block);
+  EXPECT_EQ(make_mirror_scale_details(&block), 0);
+  expect_same_places(before, placed_points(&block));
+  const int copy = rec(a)->detail_id;
+  EXPECT_EQ(tag(&block, copy), "C");
+  double g = 0;
+  EXPECT_EQ(detail_scale_count(&block, copy, &g), 2);  // the unreadable one and the copy's own
+  EXPECT_EQ(g, 2.0);
+}
+
 TEST_F(MirrorScale, NestedDittosAndOrphans) {
   // O holds a mirrored ditto of I and a plain ditto of J; one mirrored root ditto uses O.
   const int I = detail_named("I");

@@ -130,6 +130,8 @@ struct xt_bodies : ::testing::Test {
     jt_run.part_mapping = &mapping;
     jtk_reset();
     part = JtkEntityFactory::createPart(JtkString("part"), 0);
+    int units = 0;  // as the part writer does before a part's first body
+    JtkXTEntityFactory::setUnits(5, units);
     ASSERT_EQ(psk_start_session(PSK_ENV_JT), 0);
   }
   void TearDown() override {
@@ -476,6 +478,26 @@ TEST_F(xt_bodies, cad_ids_pair_every_face_and_edge_of_the_solids_row_with_the_no
 
 // Volumes and areas of what the writers made, against their closed forms: a cube and a
 // cylinder B-rep, a cylinder primitive, a sphere's sheet.
+// The part takes only live bodies of the kernel session: a face's tag, a tag never given and
+// a body deleted are refused.
+TEST_F(xt_bodies, a_part_takes_only_a_live_body) {
+  const int cube = solidfix::add_cube(b, 1.5).solid;
+  bsolid(cube);
+  ASSERT_EQ(part->numXTBodies(), 1);
+  int body = 0;
+  ASSERT_EQ(part->getXTBody(0, body), 1);
+  int n = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(PK_BODY_ask_faces(body, &n, &faces), 0);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(attach_xt_body(part, faces[0]), 0);
+  PK_MEMORY_free(faces);
+  EXPECT_EQ(attach_xt_body(part, 987654), 0);
+  EXPECT_EQ(PK_ENTITY_delete(1, &body), 0);
+  EXPECT_EQ(attach_xt_body(part, body), 0);
+  EXPECT_EQ(part->numXTBodies(), 1);
+}
+
 TEST_F(xt_bodies, bodies_measure_as_their_closed_forms) {
   const int cube = solidfix::add_cube(b, 1.5).solid;
   const int cylinder = solidfix::add_cylinder_solid(b, solidfix::surface_form::analytic).solid;
@@ -503,7 +525,7 @@ TEST_F(xt_bodies, bodies_measure_as_their_closed_forms) {
   WR_Surface_to_XT(b, sphere, &status, part);
   EXPECT_EQ(status, 0);
   WR_Surface_to_XT(b, not_surface, &status, part);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, -1);  // no sheet: the surface is lost
   status = 0;
   WR_Primsol_to_XT(b, not_surface, &status, part);
   EXPECT_NE(status, 0);

@@ -28,16 +28,19 @@ TEST_F(SelectionSets, AnEmptyListFindsNothing) {
 
 TEST_F(SelectionSets, SetsMembersAndMissingPositions) {
   SelectionSetList list;
-  // The property writer's rule: a name already in the list is not added again.
-  auto add = [&](const char* name, int number) {
-    if (list.findSetByName(name) < 0) list.setNumber(list.addSet(name), number);
-  };
-  add("Holes", 3);
-  add("Ribs", 5);
-  add("Holes", 8);
-  ASSERT_EQ(list.count(), 2);
+  // The list stores what it is given: a second set of one name is a set of its own, and
+  // the finds give the first.
+  EXPECT_EQ(list.addSet("Holes"), 0);
+  EXPECT_EQ(list.addSet("Ribs"), 1);
+  EXPECT_EQ(list.addSet("Holes"), 2);
+  EXPECT_EQ(list.findSetByNumber(0), 0);  // 0 until set
+  EXPECT_EQ(list.setNumber(0, 3), 0);
+  EXPECT_EQ(list.setNumber(1, 5), 0);
+  EXPECT_EQ(list.setNumber(2, 3), 0);
+  ASSERT_EQ(list.count(), 3);
+  EXPECT_EQ(list.findSetByName("Holes"), 0);
   EXPECT_EQ(list.findSetByNumber(3), 0);
-  EXPECT_EQ(list.findSetByNumber(8), -1);
+  EXPECT_EQ(list.findSetByNumber(0), -1);
   EXPECT_STREQ(list.getName(1), "Ribs");
   EXPECT_EQ(list.findSetByName(nullptr), -1);
 
@@ -52,11 +55,11 @@ TEST_F(SelectionSets, SetsMembersAndMissingPositions) {
   EXPECT_EQ(nodes, (std::vector<int>{2, 2, 2}));
 
   testing::internal::CaptureStdout();
-  EXPECT_EQ(list.addMember(2, 1, SEL_PMI, 0), -1);
+  EXPECT_EQ(list.addMember(3, 1, SEL_PMI, 0), -1);
   EXPECT_EQ(list.setNumber(-1, 4), -1);
   EXPECT_EQ(list.getMembers(1, 7, nullptr, nullptr, nullptr), -1);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("Selection Set 2 not found ...\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Selection Set 3 not found ...\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Selection Set -1 not found ...\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Selection Set 7 not found ...\n"), std::string::npos) << out;
 }
@@ -81,9 +84,19 @@ TEST_F(SelectionSets, AnEntityJoinsTheSetsItsAttributesNumber) {
   EXPECT_EQ(&list, selection_set_list());
   list.setNumber(list.addSet("Three"), 3);
   list.setNumber(list.addSet("Five"), 5);
+  list.setNumber(list.addSet("Zero"), 0);
   EXPECT_EQ(addToSelectionSets(attrs, 40, SEL_BODY, 1), 0);
   EXPECT_EQ(list.getMembers(1, 0, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(list.getMembers(1, 1, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(list.getMembers(1, 2, nullptr, nullptr, nullptr), 0);
+  // Set number 0 is a number like any other.
+  attributes* zero = gcotest::make_list({sel_attr(SELECTION_SET_ATTR_CODE, "SELECTION_SET", 'i', 0)});
+  EXPECT_EQ(addToSelectionSets(zero, 42, SEL_FACE, 6), 0);
+  std::vector<int> id(1), kind(1), node(1);
+  ASSERT_EQ(list.getMembers(0, 2, id.data(), kind.data(), node.data()), 1);
+  EXPECT_EQ(id[0], 42);
+  EXPECT_EQ(node[0], 6);
+  free_attributes(&zero);
   EXPECT_EQ(addToSelectionSets(nullptr, 40, SEL_BODY, 1), -1);
   attributes* none = gcotest::make_list({sel_attr(SELECTION_SET_ATTR_CODE, "SELECTION_SET", 'i', 9)});
   EXPECT_EQ(addToSelectionSets(none, 41, SEL_FACE, 1), -1);

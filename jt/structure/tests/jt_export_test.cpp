@@ -101,6 +101,50 @@ two_uses add_two_uses(gco_block* b) {
   return ids;
 }
 
+// An assembly detail that places a ditto and holds a cube of its own: the cube goes to
+// "<name>_geom", whose node id is its own, and the part mapping table names that part for the
+// cube's faces, not the assembly; the root has an id no GCO entity has.
+TEST_F(JtExport, GeometryBesideDittosIsMappedToItsOwnPart) {
+  add_entity(&block, GCO_DESIGN, 'n', create_design(0));
+  const fixtures::cube_ids cube = fixtures::add_cube(&block);
+  block.slots[cube.solid].header->subordinate = 'g';
+  const int32_t leaf_members[1] = {cube.point};
+  const int leaf = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 1, leaf_members));
+  const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int inner = add_entity(&block, GCO_DITTO, 'g', create_ditto(2710, leaf, 1.0, at));
+  const int32_t members[2] = {inner, cube.solid};
+  const int assembly = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 2, members));
+  add_tag_attr(&block, assembly, "FRAME");
+  add_entity(&block, GCO_DITTO, 'n', create_ditto(2710, assembly, 1.0, at));
+  jt_options.brep_type = 0;
+  jt_options.disable_scale_mirror = 1;
+  const std::string log = run();
+  JtkHierarchy* geom = nullptr;
+  JtkAssembly* root = jt_run.root;
+  ASSERT_NE(root, nullptr);
+  EXPECT_GE(root->getId(), block.count) << log;
+  const std::string dump = jtk_dump();
+  ASSERT_TRUE(has(dump, "Part #")) << dump;
+  // The "_geom" part under the assembly.
+  for (int k = 0; k < root->numChildren() && !geom; ++k) {
+    auto* inst = static_cast<JtkInstance*>(root->getChild(k));
+    auto* a = static_cast<JtkAssembly*>(inst->getInstancedNode());
+    for (int c = 0; a && a->typeID() == JtkASSEMBLY && c < a->numChildren(); ++c) {
+      JtkString name;
+      a->getChild(c)->getName(name);
+      if (name.bytes() == "FRAME_geom") geom = a->getChild(c);
+    }
+  }
+  ASSERT_NE(geom, nullptr) << dump;
+  EXPECT_GE(geom->getId(), block.count);
+  EXPECT_NE(geom->getId(), root->getId());
+  ASSERT_NE(jt_run.part_mapping, nullptr);
+  int node = -1;
+  ASSERT_EQ(jt_run.part_mapping->getBForA(block.slots[cube.faces[0]].id, node), 1) << log;
+  EXPECT_EQ(node, geom->getId()) << log;
+  EXPECT_NE(node, assembly);
+}
+
 TEST_F(JtExport, DetailUsedTwiceOnceMirroredGivesTwoInstancesOfOnePart) {
   const two_uses ids = add_two_uses(&block);
   jt_options.disable_scale_mirror = 1;
@@ -276,7 +320,7 @@ TEST_F(JtExport, EachTypeReachesItsXtWriter) {
   const xt_case cases[] = {
       {1, GCO_BSOLID, "Omit XT Brep index 1\n", "Omit XT Brep index 2\n", 0, 0},
       {3, GCO_OSOLID, "Omit XT Open Solid index 1\n", "Omit XT Open Solid index 2\n", 0, 0},
-      {3, GCO_PSURFACE, "Processing Surface %d\n", "Processing Surface %d\n", 0, 1},
+      {3, GCO_PSURFACE, "Processing Surface %d\n", "Processing Surface %d\n", 1, 1},  // no sheet: lost
       {0, GCO_PSOL, "ERROR: Failed to create primitive solid %d type", "ERROR: Failed to create primitive solid %d type", 1, 1},
   };
   for (const xt_case& c : cases) {
@@ -362,7 +406,7 @@ TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   add_entity(&block, GCO_DESIGN, 'n', create_design(0));
   add_entity(&block, GCO_ESPACE, 'n', create_espace(0));
   const int view = add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(0));
-  const int plane = add_entity(&block, GCO_PLANE, 'n', create_plane(0));
+  add_entity(&block, GCO_PLANE, 'n', create_plane(0));
   jt_options.wr_ref_planes = 1;
   const std::string log = run();
   // The view becomes a model view of the part, written after its other entities.
@@ -376,12 +420,12 @@ TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   EXPECT_TRUE(has(dump, "PMIReferencePlane #")) << dump;
   EXPECT_TRUE(has(log, "ESPACE - no semantic PMI to read ...\n")) << log;
   EXPECT_TRUE(has(log, "PLANE as PMI Ref BBox Calc ")) << log;
-  // Without reference planes a plane has no writer: the unsupported line.
+  // Without reference planes the plane is left out on the run's own keywords: counted, no loss.
   jtk_reset();
   jt_options.wr_ref_planes = 0;
   const std::string plain = run();
-  EXPECT_TRUE(has(plain, "Entity type 22 (gco id " + std::to_string(plane) + ") is not supported in JT output"))
-      << plain;
+  EXPECT_TRUE(has(plain, "JT output leaves out 1 datum planes: wr_ref_planes not given\n")) << plain;
+  EXPECT_FALSE(has(plain, "is not supported in JT output")) << plain;
 }
 
 // A capture that an earlier run left unwritten (it stopped between a view's capture and

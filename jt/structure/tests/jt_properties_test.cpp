@@ -22,6 +22,7 @@
 #include "testsupport/test_support.h"
 
 using fixtures::add_entity;
+using gcotest::cell_bits;
 using gcotest::cell_d;
 using gcotest::cell_f;
 using gcotest::cell_i;
@@ -37,9 +38,11 @@ TEST(NodeProperties, ValueTextsByKind) {
   b.slots[0].attrs = make_list({make_attr('u', 30010, "D", 'd', {cell_d(0.1), cell_d(2)}),
                                 make_attr('u', 30011, "F", 'f', {cell_f(0.1f)}),
                                 make_attr('u', 30012, "I", 'i', {cell_i(-7), cell_i(3)}),
-                                make_attr('u', 30013, "T", 't', {cell_t("bolt M8")})});
-  const char* texts[] = {"0.1 2", "0.1", "-7 3", "bolt M8"};
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(attribute_value_text(b.slots[0].attrs->items[k]), texts[k]) << k;
+                                make_attr('u', 30013, "T", 't', {cell_t("bolt M8")}),
+                                // A mask goes by its code, not by a kind a copy may give it.
+                                make_attr('k', 1, "MASK", 't', {cell_i(9), cell_bits({0xa0, 0x01})})});
+  const char* texts[] = {"0.1 2", "0.1", "-7 3", "bolt M8", "9 160 1"};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(attribute_value_text(b.slots[0].attrs->items[k]), texts[k]) << k;
   free_gco_block(&b);
 }
 

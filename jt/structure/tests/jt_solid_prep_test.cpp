@@ -24,6 +24,10 @@
 #include "gco/typed_attributes.h"
 #include "jt/structure/jt_run_values.h"
 #include "jt/structure/jt_solid_prep.h"
+#include "jt/structure/jt_tree.h"
+#include "platform/jt/jtk.h"
+#include "platform/jt/standin.h"
+#include "brep/layer_services.h"
 #include "support/fixtures.h"
 #include "testsupport/run_log_capture.h"
 
@@ -285,6 +289,36 @@ TEST_F(SolidPrep, SolidReplacedByItsFaces) {
     expected.insert(std::set<int>(fixtures::kCubeFaces[f], fixtures::kCubeFaces[f] + 4));
   EXPECT_EQ(corners_seen, expected);
   EXPECT_EQ(failures, 0);
+}
+
+// The part writer puts the one-face solids of one replaced solid into one region again, so
+// the JT B-rep keeps the solid as one body of its kept faces.
+TEST_F(SolidPrep, OneFaceSolidsOfOneSolidShareARegionInTheirPart) {
+  install_layer_services();
+  const fixtures::cube_ids cube = fixtures::add_cube(&block);
+  keep_three_faces(&block, cube);
+  const int32_t ids[2] = {cube.point, cube.solid};
+  const int detail = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 2, ids));
+  gco_block copy;
+  ASSERT_EQ(copy_brep_block(&block, cube.solid, &copy), 0);
+  int failures = 0;
+  ASSERT_EQ(replace_solid_by_face_solids(&block, cube.solid, &copy, &failures), 0);
+  release_scratch_block(&copy);
+  jt_options.brep_type = 0;
+  jtk_reset();
+  JtkPart* part = JtkEntityFactory::createPart(JtkString("cube"), 0);
+  part->setId(detail);
+  std::vector<int> ids_of_detail = members(&block, detail);
+  ids_of_detail.erase(ids_of_detail.begin());  // the point has a writer of its own
+  EXPECT_EQ(write_jt_leaf_part(&block, detail, ids_of_detail, part, nullptr), 0);
+  const std::string dump = jtk_dump();
+  size_t regions = 0, faces = 0;
+  for (size_t at = dump.find("Region #"); at != std::string::npos; at = dump.find("Region #", at + 1)) ++regions;
+  for (size_t at = dump.find(" Face #"); at != std::string::npos; at = dump.find(" Face #", at + 1)) ++faces;
+  EXPECT_EQ(regions, 1u) << dump;
+  EXPECT_EQ(faces, 3u) << dump;
+  part->unref();
+  jtk_reset();
 }
 
 TEST_F(SolidPrep, SolidFailingValidationBecomesItsFaces) {

@@ -60,11 +60,58 @@ void dump_entity(const JtkEntity* e, int depth, std::set<int>& shown, std::strin
 
 }  // namespace
 
-std::string jtk_dump() {
+namespace {
+
+std::string dump_header() {
   std::string out = "jtk dump\n";
   out += "file version " + std::to_string(jtk_file_version()) + "\n";
   const int xt = jtk_xt_units();
   out += "xt units " + (xt < 0 ? std::string("none") : std::to_string(xt)) + "\n";
+  return out;
+}
+
+// The top of the tree that holds node.
+const JtkEntity* top_of(const JtkEntity* node) {
+  std::set<const JtkEntity*> seen;
+  while (node && seen.insert(node).second) {
+    const jtk_data* d = jtk_access::of(node);
+    if (d->holders.empty()) return node;
+    node = d->holders.front();
+  }
+  return node;
+}
+
+// The tops of the trees that root's tree reaches, root's own first: what instances below
+// it place belongs to the product.
+void reach(const JtkEntity* node, std::set<const JtkEntity*>& tops, std::set<const JtkEntity*>& walked) {
+  if (!node || !walked.insert(node).second) return;
+  const jtk_data* d = jtk_access::of(node);
+  if (!is_node(d)) return;
+  if (d->type == JtkINSTANCE && d->link) {
+    const JtkEntity* placed = top_of(d->link);
+    if (placed) tops.insert(placed);
+    reach(placed, tops, walked);
+  }
+  for (const JtkEntity* c : d->held) reach(c, tops, walked);
+}
+
+}  // namespace
+
+std::string jtk_dump_product(const JtkEntity* root) {
+  std::string out = dump_header();
+  if (!root) return out;
+  std::set<const JtkEntity*> tops = {top_of(root)}, walked;
+  reach(top_of(root), tops, walked);
+  std::set<int> shown;
+  for (const auto& kv : jtk_live()) {
+    const jtk_data* d = jtk_access::of(kv.second);
+    if (is_node(d) && d->holders.empty() && tops.count(kv.second)) dump_entity(kv.second, 0, shown, out);
+  }
+  return out;
+}
+
+std::string jtk_dump() {
+  std::string out = dump_header();
   std::set<int> shown;
   for (const auto& kv : jtk_live()) {
     const jtk_data* d = jtk_access::of(kv.second);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "framework/fault_lists.h"
+#include "framework/output_temporaries.h"
 #include "platform/jt/core/state.h"
 
 namespace {
@@ -558,6 +559,16 @@ int JtkEntityFactory::fileVersion() {
 
 void jtk_set_file_version(int code) { g.version = code; }
 
+namespace {
+int (*g_live_body)(int) = nullptr;
+}  // namespace
+
+void jtk_set_xt_body_check(int (*live_body)(int tag)) { g_live_body = live_body; }
+
+int jtk_xt_body_ok(int tag) {
+  return g.xt_units >= 0 && tag > 0 && (!g_live_body || g_live_body(tag) == 1);
+}
+
 int JtkXTEntityFactory::setUnits(int units, int& status) {
   jtk_call c("JtkXTEntityFactory::setUnits");
   c.i(units);
@@ -576,17 +587,24 @@ int JtkCADExporter::exportProduct(JtkHierarchy* root, const JtkString& name) {
   if (c.fired()) return c.done(c.armed());
   if (!root || name.bytes().empty()) return c.done(0);
   const std::string target = name.bytes() + ".jtdump";
-  const std::string temporary = target + ".partial";
-  const std::string text = jtk_dump();
+  // A temporary of this process's own: runs that write one name at once never rename each
+  // other's file, and one a killed run left is removed here.
+  remove_stale_output_temporaries(target);
+  const std::string temporary = output_temporary_name(target);
+  const std::string text = jtk_dump_product(root);
+  hold_output_temporary(temporary);
   std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return c.done(0);
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
+  if (!f) {
+    release_output_temporary(temporary);
     return c.done(0);
   }
-  return c.done(1);
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    drop_output_temporary(temporary);
+    return c.done(0);
+  }
+  return c.done(commit_output_temporary(temporary, target) == 0 ? 1 : 0);
 }
 
 int jtk_xt_units() { return g.xt_units; }

@@ -35,7 +35,7 @@ struct jtk_data {
   // topology and nodes
   int jt_id = -1;
   std::string name, file_name;
-  int node_id = 0, node_index = 0;
+  int node_id = -1, node_index = 0;  // a node without an id matches none of the ids writers give
   double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   int units = 0;
   std::vector<std::pair<std::string, std::string>> node_properties;
@@ -156,6 +156,8 @@ int jtk_set_int(const char* method, const JtkRefCounted* self, int& field, int v
 int jtk_get_int(const char* method, const JtkRefCounted* self, int field);
 
 int jtk_xt_units();  // -1 until set
+// Whether a part may take the body tag: units set, a positive tag, a live body.
+int jtk_xt_body_ok(int tag);
 int jtk_file_version();
 
 // Registry of live entities, by ordinal.

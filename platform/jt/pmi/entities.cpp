@@ -152,6 +152,11 @@ int JtkPMIEntity::getName(JtkString& name) const {
 int JtkPMIEntity::validate() const {
   jtk_call c("JtkPMIEntity::validate", this);
   if (c.fired()) return c.done(c.armed());
+  // An entity is whole when a part or an assembly holds it and it carries what its kind
+  // shows: a note its text, a dimension its dimension text.
+  if (d_->holders.empty()) return c.done(0);
+  if (d_->type == JtkPMI_NOTE && d_->items.empty()) return c.done(0);
+  if ((d_->type == JtkPMI_DIMENSION || d_->type == 137) && d_->slots.empty()) return c.done(0);
   return c.done(1);
 }
 

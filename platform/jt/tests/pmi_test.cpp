@@ -177,7 +177,15 @@ TEST_F(jt_pmi_fixture, the_pmi_list_answers_by_type_and_position_in_creation_ord
   EXPECT_EQ(b.dimension->isOfType(JtkPMI_ENTITY), 1);
   EXPECT_EQ(b.dimension->isOfType(JtkPMI_NOTE), 0);
   EXPECT_EQ(b.note->validate(), 1);
+  EXPECT_EQ(b.dimension->validate(), 1);
   EXPECT_EQ(b.part->numPMIAssociations(), 2);
+  // A note without its text and a dimension without its dimension text are not whole.
+  auto* bare_note = static_cast<JtkPMINote*>(JtkEntityFactory::createPMI(JtkPMI_NOTE, b.part));
+  auto* bare_dimension = static_cast<JtkPMIDimension*>(JtkEntityFactory::createPMI(JtkPMI_DIMENSION, b.part));
+  EXPECT_EQ(bare_note->validate(), 0);
+  EXPECT_EQ(bare_dimension->validate(), 0);
+  EXPECT_EQ(bare_dimension->addDimensionText(), 1);
+  EXPECT_EQ(bare_dimension->validate(), 1);
 }
 
 TEST_F(jt_pmi_fixture, each_type_id_makes_its_class) {

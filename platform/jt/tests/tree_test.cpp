@@ -384,10 +384,19 @@ TEST_F(jt_fixture, file_version_xt_units_and_bodies_read_back) {
   EXPECT_EQ(JtkEntityFactory::fileVersion(), 19);
   jtk_set_file_version(18);
   EXPECT_EQ(JtkEntityFactory::fileVersion(), 18);
+  JtkPart* part = JtkEntityFactory::createPart("xt", 0);
+  EXPECT_EQ(part->setXTBody(1204), 0);  // no units yet
   int status = 0;
   EXPECT_EQ(JtkXTEntityFactory::setUnits(5, status), 1);
   EXPECT_EQ(status, 1);
-  JtkPart* part = JtkEntityFactory::createPart("xt", 0);
+  EXPECT_EQ(part->setXTBody(0), 0);
+  EXPECT_EQ(part->addXTBody(-3), 0);
+  // The kernel's answer decides: an even tag is no body here.
+  jtk_set_xt_body_check([](int tag) { return tag % 2 ? 1 : 0; });
+  EXPECT_EQ(part->addXTBody(1378), 0);
+  EXPECT_EQ(part->setXTBody(1377), 1);
+  EXPECT_EQ(part->numXTBodies(), 1);
+  jtk_set_xt_body_check(nullptr);
   EXPECT_EQ(part->setXTBody(1204), 1);
   EXPECT_EQ(part->addXTBody(1377), 1);
   EXPECT_EQ(part->setXTBody(1205), 1);  // replaces the first
@@ -398,13 +407,35 @@ TEST_F(jt_fixture, file_version_xt_units_and_bodies_read_back) {
   EXPECT_EQ(part->getXTBody(2, tag), 0);
   const std::string dump = jtk_dump();
   EXPECT_EQ(dump.rfind("jtk dump\nfile version 18\nxt units 5\nPart #1 (\"xt\", 0) index 1\n"
-                       "  .setXTBody(1204)\n  .addXTBody(1377)\n  .setXTBody(1205)\n", 0),
+                       "  .setXTBody(1377)\n  .setXTBody(1204)\n  .addXTBody(1377)\n  .setXTBody(1205)\n", 0),
             0u)
       << dump;
   EXPECT_NE(jtk_call_log_text().find(" JtkXTEntityFactory::setUnits(5) -> 1\n"), std::string::npos);
   jtk_reset();
   EXPECT_EQ(JtkEntityFactory::fileVersion(), 19);
   EXPECT_EQ(jtk_dump(), "jtk dump\nfile version 19\nxt units none\n");
+}
+
+// The export writes the product under the root, with the nodes its instances place, and no
+// other node of the session; its temporary goes.
+TEST_F(jt_fixture, export_writes_the_product_under_the_root) {
+  testsupport::scratch_dir tmp;
+  JtkAssembly* root = JtkEntityFactory::createAssembly("product");
+  JtkPart* placed = JtkEntityFactory::createPart("bolt", 0);
+  JtkInstance* instance = JtkEntityFactory::createInstance("bolt_1", placed);
+  ASSERT_EQ(root->addChild(instance), 1);
+  JtkAssembly* other = JtkEntityFactory::createAssembly("other product");
+  JtkPart* stray = JtkEntityFactory::createPart("stray", 0);
+  ASSERT_EQ(other->addChild(stray), 1);
+  ASSERT_EQ(JtkCADExporter::exportProduct(root, JtkString(tmp.file("out").c_str())), 1);
+  const std::string written = testsupport::read_file(tmp.file("out.jtdump"));
+  EXPECT_EQ(written, jtk_dump_product(root));
+  EXPECT_NE(written.find("Assembly #1 (\"product\")"), std::string::npos) << written;
+  EXPECT_NE(written.find("Part #2 (\"bolt\", 0)"), std::string::npos) << written;
+  EXPECT_EQ(written.find("other product"), std::string::npos) << written;
+  EXPECT_EQ(written.find("stray"), std::string::npos) << written;
+  EXPECT_NE(jtk_dump().find("stray"), std::string::npos);
+  EXPECT_EQ(testsupport::folder_names(tmp.path), std::vector<std::string>{"out.jtdump"});
 }
 
 }  // namespace

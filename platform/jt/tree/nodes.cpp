@@ -263,6 +263,7 @@ int JtkPart::setXTBody(int tag) {
   jtk_call c("JtkPart::setXTBody", this);
   c.i(tag);
   if (c.fired()) return c.done(c.armed());
+  if (!jtk_xt_body_ok(tag)) return c.done(0);
   if (d_->xt_bodies.empty())
     d_->xt_bodies.push_back(tag);
   else
@@ -275,6 +276,7 @@ int JtkPart::addXTBody(int tag) {
   jtk_call c("JtkPart::addXTBody", this);
   c.i(tag);
   if (c.fired()) return c.done(c.armed());
+  if (!jtk_xt_body_ok(tag)) return c.done(0);
   d_->xt_bodies.push_back(tag);
   c.record(this);
   return c.done(1);

@@ -1,0 +1,338 @@
+// Runs the built strake on GCO files made from fennick's box and from small fixtures, and
+// checks what a run that meets an awkward entity reports: completion, confirm line, run log
+// and dump.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gco/attributes.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "gco/records/bsolid.h"
+#include "gco/records/drawing.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/fsol.h"
+#include "gco/records/plane.h"
+#include "gco/records/text.h"
+#include "gco/records/view.h"
+#include "gco/records/view_3d.h"
+#include "gco/records/xhatch.h"
+#include "gco/typed_attributes.h"
+#include "support/fixtures.h"
+#include "testsupport/test_support.h"
+
+using testsupport::file_exists;
+using testsupport::has_line;
+using testsupport::program_run;
+using testsupport::read_file;
+using testsupport::read_lines;
+using testsupport::scratch_dir;
+
+namespace {
+
+const std::string kStrake = std::string(CAD_BIN_DIR) + "/strake";
+const std::string kFennick = std::string(CAD_BIN_DIR) + "/fennick";
+const std::string kBox = std::string(CAD_TESTDATA_DIR) + "/sample/box";
+
+struct strake_run {
+  program_run run;
+  std::string log;
+  std::vector<std::string> lines;
+  std::string confirm;
+  std::string dump;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+[[maybe_unused]] int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The box part read back from fennick's GCO file (a design at GCO id 0, one B-rep solid).
+void read_box(const scratch_dir& tmp, gco_block* block) {
+  const std::string part = tmp.file("src");
+  ::mkdir(part.c_str(), 0755);
+  ::mkdir((part + "/box").c_str(), 0755);
+  testsupport::write_file(part + "/box/_pd", read_file(kBox + "/_pd"));
+  program_run f = testsupport::run_program(kFennick, {part + "/box", tmp.file("box.gco")},
+                                           testsupport::scratch_environment(tmp.path), tmp.path);
+  ASSERT_EQ(f.exit_code, 0) << f.out;
+  ASSERT_GT(read_gco_file(tmp.file("box.gco").c_str(), block), 0);
+}
+
+void write_block(const scratch_dir& tmp, const std::string& name, gco_block* block) {
+  ASSERT_EQ(write_gco_file(tmp.file(name).c_str(), 0, block->slots, block->count), 0);
+}
+
+// strake in.gco out [args] confirm 1.
+strake_run run_strake(const scratch_dir& tmp, const std::string& in, const std::string& out,
+                      std::vector<std::string> args) {
+  std::vector<std::string> all = {in, out};
+  all.insert(all.end(), args.begin(), args.end());
+  all.push_back("confirm");
+  all.push_back("1");
+  ::unlink(tmp.file("qv_confirm1").c_str());
+  strake_run r;
+  r.run = testsupport::run_program(kStrake, all, testsupport::scratch_environment(tmp.path), tmp.path);
+  r.log = read_file(tmp.file("qvcprogressai.log"));
+  r.lines = read_lines(tmp.file("qvcprogressai.log"));
+  r.confirm = read_file(tmp.file("qv_confirm1"));
+  r.dump = read_file(tmp.file(out + ".jtdump"));
+  return r;
+}
+
+void expect_clean(const strake_run& r, const std::string& out) {
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
+  EXPECT_EQ(r.confirm, "0," + out + "\n") << r.log;
+}
+
+// A bit mask (code 1) on the design, copied on the way: the root's property carries its bit
+// count and bytes, and the run ends as a clean one.
+TEST(StrakeLoss, ABitMaskOnTheDesignBecomesARootProperty) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  const unsigned char mask[2] = {0xa0, 0x01};
+  ASSERT_EQ(append_view_vis_bitmask(&block, 0, 9, mask), 0);
+  write_block(tmp, "mask.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "mask.gco", "mask", {"split_master_geom", "1"});
+  expect_clean(r, "mask");
+  EXPECT_TRUE(has(r.dump, ".addProperty(\"VIEW ENT VIS BITMASK\", \"9 160 1\")")) << r.dump;
+}
+
+// The box's body in two selection sets of the design (numbers 1 and 0): each design group
+// names the body in the loose geometry part, the node that holds it, not the root.
+TEST(StrakeLoss, SelectionSetMembersNameThePartThatHoldsThem) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  ASSERT_EQ(add_text_attribute_u(&block, 0, 30001, "SELECTION_SET1", "Bodies"), 0);
+  ASSERT_EQ(add_text_attribute_u(&block, 0, 30002, "SELECTION_SET0", "Zero"), 0);
+  ASSERT_EQ(add_int_attribute_u(&block, 1, 44446, "SELECTION_SET", 1), 0);
+  ASSERT_EQ(add_int_attribute_u(&block, 1, 44446, "SELECTION_SET", 0), 0);
+  write_block(tmp, "sets.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "sets.gco", "sets", {"jt_brep"});
+  expect_clean(r, "sets");
+  EXPECT_EQ(count_of(r.dump, "PMIDesignGroup #"), 2) << r.dump;
+  EXPECT_EQ(count_of(r.dump, "association 14"), 2) << r.dump;
+  EXPECT_EQ(count_of(r.dump, " type 50 path \"sets_geom\"\n"), 2) << r.dump;
+}
+
+// The box with its third face id naming a plane: with tess_output that face is left out and
+// named, the five others are written, and the run confirms the loss.
+TEST(StrakeLoss, TessellatedOutputGoesOnPastAFaceTheFacetterRefuses) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(bsolid_face_count(b), 6);
+  const int bad = b->faceid[2];
+  const int plane = static_cast<gco::face*>(block.slots[bad].record)->surfid;
+  b->faceid[2] = plane;
+  write_block(tmp, "bad_face.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "bad_face.gco", "bad_face", {"tess_output"});
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(r.confirm, "2,bad_face\n") << r.log;
+  EXPECT_TRUE(has(r.log, "Error in processing face " + std::to_string(plane) + " of solid 1\n")) << r.log;
+  EXPECT_EQ(count_of(r.log, "Error in processing face "), 1) << r.log;
+  EXPECT_EQ(count_of(r.dump, "PolygonSet #"), 1) << r.dump;
+  // Five faces of the box: each is two or more triangles.
+  EXPECT_GE(count_of(r.dump, ".addPrimitive(["), 10) << r.dump;
+}
+
+// The box with one edge's curve id naming the design entity: with jt_brep the two faces of
+// that edge cannot be made and are left out, each named; the other four are written.
+TEST(StrakeLoss, JtBrepNamesTheFacesItLeavesOutAndConfirmsTheLoss) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
+  ASSERT_NE(b, nullptr);
+  auto* f = static_cast<gco::face*>(block.slots[b->faceid[0]].record);
+  ASSERT_NE(f, nullptr);
+  const int edge = f->edgeptr[0];
+  static_cast<gco::edge*>(block.slots[edge].record)->curvid = 0;
+  std::vector<int> users;
+  for (int k = 0; k < 6; ++k) {
+    auto* g = static_cast<gco::face*>(block.slots[b->faceid[k]].record);
+    for (int e = 0; e < face_edge_use_count(g); ++e)
+      if (g->edgeptr[e] == edge) users.push_back(b->faceid[k]);
+  }
+  ASSERT_EQ(users.size(), 2u);
+  write_block(tmp, "no_curves.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "no_curves.gco", "no_curves", {"jt_brep"});
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(r.confirm, "2,no_curves\n") << r.log;
+  for (int face : users) {
+    EXPECT_TRUE(has(r.log, "Face " + std::to_string(face) + " of solid 1 left out of the JT B-rep\n")) << r.log;
+  }
+  EXPECT_EQ(count_of(r.dump, " Face #"), 4) << r.dump;
+}
+
+// A datum plane (no wr_ref_planes), two texts, a view, a drawing and a cross-hatch beside the
+// box: JT has no form for them, so the run leaves them out, counts each kind in its log and
+// still confirms 0.
+TEST(StrakeLoss, KindsJtHasNoFormForAreCountedAndNoLoss) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  const double org[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  fixtures::add_entity(&block, GCO_PLANE, 'n', create_plane(2500, 0, 0, 1, 0, org, x, y), 901);
+  fixtures::add_entity(&block, GCO_TEXT, 'n', create_text(0), 902);
+  fixtures::add_entity(&block, GCO_TEXT, 'n', create_text(0), 903);
+  fixtures::add_entity(&block, GCO_DRAWING, 'n', create_drawing(0), 904);
+  fixtures::add_entity(&block, GCO_VIEW, 'n', create_view(0), 905);
+  fixtures::add_entity(&block, GCO_XHATCH, 'n', create_xhatch(0), 906);
+  write_block(tmp, "kinds.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "kinds.gco", "kinds", {});
+  expect_clean(r, "kinds");
+  EXPECT_TRUE(has(r.log, "JT output leaves out 1 datum planes: wr_ref_planes not given\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "JT output leaves out 2 texts: JT output has no form for them\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "JT output leaves out 1 views: JT output has no form for them\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "JT output leaves out 1 drawings: JT output has no form for them\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "JT output leaves out 1 cross-hatches: JT output has no form for them\n")) << r.log;
+  EXPECT_FALSE(has(r.log, "is not supported in JT output")) << r.log;
+  EXPECT_FALSE(has(r.log, "ERROR: JT output incomplete")) << r.log;
+  EXPECT_EQ(count_of(r.dump, ".setXTBody("), 1) << r.dump;
+}
+
+// Eight runs at once write one JT name, each from its own input (the design's RUN property
+// tells them apart), with logs and confirm files of their own: every run confirms 0, and the
+// dump is one run's whole output. Six rounds, so that the runs overlap.
+TEST(StrakeLoss, EightRunsWritingOneNameAtOnceEachGiveAWholeOutput) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  constexpr int kRuns = 8;
+  std::vector<std::string> alone(kRuns);
+  for (int k = 0; k < kRuns; ++k) {
+    if (k == 0) ASSERT_EQ(add_text_attribute_u(&block, 0, 30050, "RUN", "0"), 0);
+    else std::strcpy(block.slots[0].attrs->items[block.slots[0].attrs->count - 1].values[0].t, std::to_string(k).c_str());
+    write_block(tmp, "run" + std::to_string(k) + ".gco", &block);
+    strake_run r = run_strake(tmp, "run" + std::to_string(k) + ".gco", "shared", {});
+    expect_clean(r, "shared");
+    alone[k] = r.dump;
+    ASSERT_TRUE(has(alone[k], ".addProperty(\"RUN\", \"" + std::to_string(k) + "\")")) << alone[k];
+  }
+  free_gco_block(&block);
+  const std::string shared = tmp.file("shared");
+  for (int round = 0; round < 6; ++round) {
+    std::vector<program_run> runs(kRuns);
+    std::vector<std::unique_ptr<scratch_dir>> homes;
+    for (int k = 0; k < kRuns; ++k) homes.push_back(std::make_unique<scratch_dir>());
+    std::vector<std::thread> threads;
+    for (int k = 0; k < kRuns; ++k)
+      threads.emplace_back([&, k] {
+        runs[k] = testsupport::run_program(kStrake, {tmp.file("run" + std::to_string(k) + ".gco"), shared, "confirm", "1"},
+                                           testsupport::scratch_environment(homes[k]->path), homes[k]->path);
+      });
+    for (std::thread& t : threads) t.join();
+    for (int k = 0; k < kRuns; ++k) {
+      const std::string log = read_file(homes[k]->file("qvcprogressai.log"));
+      EXPECT_EQ(runs[k].exit_code, 0) << log;
+      EXPECT_TRUE(has(log, "GCO->JT returning completion code 0\n")) << log;
+      EXPECT_EQ(read_file(homes[k]->file("qv_confirm1")), "0," + shared + "\n") << log;
+    }
+    const std::string dump = read_file(shared + ".jtdump");
+    int matches = 0;
+    for (const std::string& a : alone) matches += a == dump;
+    EXPECT_EQ(matches, 1) << dump;
+    // Nothing but the inputs, the logs of the runs alone and the shared dump is left.
+    for (const std::string& name : testsupport::folder_names(tmp.path))
+      EXPECT_TRUE(name == "shared.jtdump" || name.find(".gco") != std::string::npos || name == "src" ||
+                  name.rfind("qvcprogress", 0) == 0 || name == "qv_confirm1")
+          << name;
+  }
+}
+
+// With pmi_if_level 1 the model view of a saved view showing the sample's note counts the
+// PMI it shows; without the keyword it counts nothing.
+TEST(StrakeLoss, FidelityLevelOneGivesTheModelViewItsPmiCounts) {
+  scratch_dir tmp;
+  gco_block block;
+  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco";
+  ASSERT_GT(read_gco_file(sample.c_str(), &block), 0);
+  int note = -1;
+  for (int i = 0; i < block.count && note < 0; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_DIMENSION2) note = i;
+  ASSERT_GE(note, 0);
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const int view = fixtures::add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(3401, "Front", nullptr, x, y), 90);
+  add_text_attribute_u(&block, view, 30312, "VIEW_TYPE", "View");
+  add_int_attribute_u(&block, view, 30301, "view_visible_pmi", note);
+  write_block(tmp, "pmi_view.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "pmi_view.gco", "pmi_view", {"wr_ref_planes", "pmi_if_level", "1"});
+  expect_clean(r, "pmi_view");
+  EXPECT_EQ(count_of(r.dump, "PMIModelView #"), 1) << r.dump;
+  EXPECT_EQ(count_of(r.dump, "_COUNT\", \"1\", 0)"), 1) << r.dump;
+  strake_run plain = run_strake(tmp, "pmi_view.gco", "pmi_view", {"wr_ref_planes"});
+  expect_clean(plain, "pmi_view");
+  EXPECT_EQ(count_of(plain.dump, "_COUNT\""), 0) << plain.dump;
+}
+
+// The box with one edge's curve id past the block: with expand_solid 1 the faces become
+// one-face solids, and the ones that edge bounds cannot be written: the run confirms the
+// loss as it does without the keyword.
+TEST(StrakeLoss, FaceSeparationConfirmsTheFacesItCouldNotWrite) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
+  ASSERT_NE(b, nullptr);
+  auto* f = static_cast<gco::face*>(block.slots[b->faceid[0]].record);
+  static_cast<gco::edge*>(block.slots[f->edgeptr[0]].record)->curvid = 9999;
+  write_block(tmp, "bad_curve.gco", &block);
+  free_gco_block(&block);
+  strake_run plain = run_strake(tmp, "bad_curve.gco", "bad_curve", {});
+  EXPECT_EQ(plain.confirm, "2,bad_curve\n") << plain.log;
+  strake_run r = run_strake(tmp, "bad_curve.gco", "bad_curve", {"expand_solid", "1"});
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(r.confirm, "2,bad_curve\n") << r.log;
+  EXPECT_EQ(count_of(r.log, "Error in separation of brep solid faces for Parasolid\n"), 2) << r.log;
+  EXPECT_EQ(count_of(r.dump, ".setXTBody(") + count_of(r.dump, ".addXTBody("), 4) << r.dump;
+}
+
+// A facetted solid beside the box whose second facet has two points only: that facet is
+// lost, the run confirms the loss, the first facet is still written.
+TEST(StrakeLoss, AGarbledFacettedSolidIsALoss) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  gco::fsol* f = create_fsol(2851, 3, 2);
+  const double pts[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  for (int k = 0; k < 9; ++k) f->points[k] = pts[k];
+  const int32_t loops[2][4] = {{3, 0, 1, 2}, {2, 0, 2, 0}};
+  for (int i = 0; i < 2; ++i) {
+    set_facet_loops(&f->facets[i].loops, &f->facets[i].loops_len, 3 + (i == 0), loops[i]);
+    f->facets[i].nloops = 1;
+    f->facets[i].normal[2] = 1;
+  }
+  const int id = fixtures::add_entity(&block, GCO_FSOL, 'n', f, 700);
+  write_block(tmp, "garbled.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "garbled.gco", "garbled", {});
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(r.confirm, "2,garbled\n") << r.log;
+  EXPECT_TRUE(has(r.log, "ERROR : Fsol GCO Id " + std::to_string(id) + " facet 1 has fewer than 3 points\n")) << r.log;
+  EXPECT_EQ(count_of(r.dump, ".addPrimitive(["), 1) << r.dump;
+}
+
+}  // namespace
