@@ -56,8 +56,8 @@ while IFS= read -r hit; do
 done < <(grep -rn --include='*.h' --include='*.cpp' '#include "platform/nxopen/' \
            --exclude-dir='build*' --exclude-dir=.git . | sed 's|^\./||')
 # The JT toolkit stand-in: its interface header (jtk.h) from the JT writers (jt/), strake and
-# tests; its test header (standin.h) from tests, testsupport/ and fuzz targets; its internal
-# headers from inside platform/jt only.
+# tests; its host header (standin.h) from tests, testsupport/, fuzz targets and strake (which
+# installs the kernel's body check); its internal headers from inside platform/jt only.
 while IFS= read -r hit; do
   file=${hit%%:*}
   header=$(sed -E 's/.*#include "platform\/jt\/([^"]+)".*/\1/' <<<"$hit")
@@ -71,7 +71,7 @@ while IFS= read -r hit; do
       esac ;;
     standin.h)
       case "$file" in
-        */tests/*|testsupport/*|fuzz/*) continue ;;
+        */tests/*|testsupport/*|fuzz/*|programs/strake/*) continue ;;
       esac ;;
   esac
   echo "not allowed to include platform/jt/$header: $hit"

@@ -20,7 +20,6 @@
 #include "parasolid/builder/primitive_bodies.h"
 #include "parasolid/builder/sheet_bodies.h"
 #include "platform/jt/jtk.h"
-#include "platform/jt/standin.h"
 #include "platform/parasolid/pk.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/tokens.h"
@@ -139,13 +138,13 @@ int xt_tag_buffer_size(int f) {
   return 2 * f;
 }
 
+int xt_tag_is_live_body(int tag) {
+  int type = 0;
+  return PK_BODY_ask_type(tag, &type) == 0 ? 1 : 0;
+}
+
 int attach_xt_body(JtkPart* part, int body) {
   if (!part) return 0;
-  // The toolkit takes only live bodies of the kernel session.
-  jtk_set_xt_body_check([](int tag) {
-    int type = 0;
-    return PK_BODY_ask_type(tag, &type) == 0 ? 1 : 0;
-  });
   return part->numXTBodies() == 0 ? part->setXTBody(body) : part->addXTBody(body);
 }
 

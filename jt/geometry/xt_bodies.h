@@ -33,7 +33,12 @@ void reset_xt_body_state();
 // std::vector, so a route that makes more bodies than this still fits.
 int xt_tag_buffer_size(int face_count);
 
-// The part's XT bodies: the first one set, later ones added. 1, or the toolkit's 0.
+// 1 when the tag is a live body of the kernel session, else 0: the check the JT toolkit
+// makes of an XT body, which the host running both sessions installs.
+int xt_tag_is_live_body(int tag);
+
+// The part's XT bodies: the first one set, later ones added. 1, or the toolkit's 0 (a tag
+// that is no live body among its refusals, once the host installed xt_tag_is_live_body).
 int attach_xt_body(JtkPart* part, int body);
 
 // MERGEN on the body; its lines ("INFO : Entities merged via MERGEN on tag %d \n", nothing

@@ -19,6 +19,7 @@
 #include "gco/file_reader.h"
 #include "gco/solid_summary.h"
 #include "jt/geometry/solid_validation.h"
+#include "jt/geometry/xt_bodies.h"
 #include "jt/pmi/generic_gco_manager.h"
 #include "jt/structure/jt_export.h"
 #include "parasolid/bridge/ps_interface.h"
@@ -26,6 +27,7 @@
 #include "parasolid/builder/external_gco.h"
 #include "parasolid/builder/feature_removal.h"
 #include "parasolid/builder/group_dittos.h"
+#include "platform/jt/standin.h"
 #include "platform/parasolid/standin.h"
 #include "platform/parasolid/tokens.h"
 #include "pmi/stroke/stroke_pass.h"
@@ -120,6 +122,8 @@ int translate_gco_to_jt(const char* gco_file, const char* output_name, const cha
     ps_length_scale = run_options.units_factor > 0.0 ? 1000.0 / run_options.units_factor : 1000.0;
     ps_jt_mark_calls = 1;
     const int session = psk_start_session(PSK_ENV_JT);
+    // The toolkit takes only live bodies of this kernel session as XT bodies.
+    jtk_set_xt_body_check(xt_tag_is_live_body);
     if (session != 0 && session != PSK_ERR_RUNNING)
       progress_error("ERROR: Parasolid session could not be started (%d)\n", session);
     result = put_gco_block_dmtk(output_name, &block);

@@ -122,6 +122,7 @@ struct xt_bodies : ::testing::Test {
     reset_sew_state_ps();
     reset_solid_results();
     reset_xt_body_state();
+    jtk_set_xt_body_check(xt_tag_is_live_body);  // as strake installs it
     // As the JT export sets them: the faces and edges carry XT_ENTITY_ID.
     entity_property_mode = 1;
     ps_jt_mark_calls = 1;
@@ -139,6 +140,7 @@ struct xt_bodies : ::testing::Test {
     if (psk_session_running()) psk_stop_session();
     if (part) part->unref();
     jtk_reset();
+    jtk_set_xt_body_check(nullptr);
     jt_run.part_mapping = kept_mapping;
     ps_jt_mark_calls = 0;
     reset_entity_property_state();
