@@ -70,6 +70,7 @@ int nxk_set_managed_name(tag_t part, const char* name) {
   nxk_part* other = nxk_part_by_name(n);
   if (other && other != p) return NXK_ERR_NAME_IN_USE;
   p->managed_name = n;
+  nxk_part_named(p, n);
   return 0;
 }
 

@@ -382,6 +382,9 @@ struct nxk_session {
   std::map<std::string, std::string> customer_defaults = {{"Assemblies_ModelReferenceSet", "MODEL"}};
   std::map<int, std::string> fail_texts;
   std::vector<std::unique_ptr<nxk_part>> parts;  // loaded, in load order
+  // Parts by the names they answer to (file, managed name, names placed as): tags of parts
+  // that had the name when given it (nxk_part_named), some since closed or renamed.
+  std::unordered_map<std::string, std::vector<tag_t>> part_names;
   tag_t display_part = 0;
   tag_t work_part = 0;
   nx_assem_options assem;
@@ -565,6 +568,11 @@ nxk_part* nxk_part_by_name(const std::string& name);
 // ---- assemblies ----
 // The loaded part of file `name` (or placed under that name), or null.
 nxk_part* nxk_loaded_part(const std::string& name);
+// Records that loaded part `p` answers to `name` now (its file, managed name or a name it is
+// placed as), for the lookups by name; every change that gives a part a name calls it.
+void nxk_part_named(const nxk_part* p, const std::string& name);
+// The first loaded part (load order) whose file or managed name is `name`, or null.
+nxk_part* nxk_part_named_first(const std::string& name);
 // Opens the children of a part just loaded whose files exist and are not loaded (at any
 // depth).
 void nxk_load_children(nxk_part* p);

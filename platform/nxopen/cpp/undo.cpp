@@ -50,6 +50,9 @@ void restore(const nxk_undo_mark& m) {
     nxk_unbind_part(live);
     *live = saved;
     nxk_bind_tag(live->tag, live, nullptr);
+    nxk_part_named(live, live->file);
+    nxk_part_named(live, live->managed_name);
+    for (const std::string& name : live->placed_as) nxk_part_named(live, name);
     for (auto& kv : live->objects) nxk_bind_tag(kv.second->tag, live, kv.second.get());
     for (auto& o : live->occurrences) nxk_bind_tag(o->tag, live, o.get());
   }

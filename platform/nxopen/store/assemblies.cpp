@@ -2,6 +2,8 @@
 // reference sets.
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -186,11 +188,82 @@ std::string nxk_occ_name(tag_t occ) {
   return i ? i->name : "";
 }
 
+void nxk_part_named(const nxk_part* p, const std::string& name) {
+  if (p && !name.empty()) nxk_state().part_names[name].push_back(p->tag);
+}
+
+namespace {
+
+bool placed_as(const nxk_part& p, const std::string& name) {
+  return std::find(p.placed_as.begin(), p.placed_as.end(), name) != p.placed_as.end();
+}
+
+// The loaded parts that answer to `name` in load order, from the index (which loses the
+// parts closed or renamed since). Parts are loaded with tags that grow, so tag order is
+// load order.
+std::vector<nxk_part*> parts_named(const std::string& name) {
+  std::vector<nxk_part*> out;
+  auto& index = nxk_state().part_names;
+  auto it = index.find(name);
+  if (it == index.end()) return out;
+  std::vector<tag_t>& tags = it->second;
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  tags.erase(std::remove_if(tags.begin(), tags.end(),
+                            [&](tag_t t) {
+                              const nxk_part* p = nxk_part_of_tag(t);
+                              return !p || (p->file != name && p->managed_name != name && !placed_as(*p, name));
+                            }),
+             tags.end());
+  for (tag_t t : tags) out.push_back(nxk_part_of_tag(t));
+  if (tags.empty()) index.erase(it);
+  return out;
+}
+
+#ifndef NDEBUG
+// The index must answer what a pass over the loaded parts does.
+template <class Match>
+void check_part_index(const nxk_part* answer, Match match) {
+  const nxk_part* scan = nullptr;
+  for (auto& p : nxk_state().parts)
+    if (match(*p)) {
+      scan = p.get();
+      break;
+    }
+  if (scan != answer) {
+    std::fprintf(stderr, "nxk: part name index out of step\n");
+    std::abort();
+  }
+}
+#endif
+
+}  // namespace
+
 nxk_part* nxk_loaded_part(const std::string& name) {
-  for (auto& p : nxk_state().parts)
-    if (p->file == name) return p.get();
-  for (auto& p : nxk_state().parts)
-    if (std::find(p->placed_as.begin(), p->placed_as.end(), name) != p->placed_as.end()) return p.get();
+  const std::vector<nxk_part*> named = parts_named(name);
+  nxk_part* found = nullptr;
+  for (nxk_part* p : named)
+    if (p->file == name) {
+      found = p;
+      break;
+    }
+  if (!found)
+    for (nxk_part* p : named)
+      if (placed_as(*p, name)) {
+        found = p;
+        break;
+      }
+#ifndef NDEBUG
+  bool by_file = false;
+  for (auto& p : nxk_state().parts) by_file = by_file || p->file == name;
+  check_part_index(found, [&](const nxk_part& p) { return by_file ? p.file == name : placed_as(p, name); });
+#endif
+  return found;
+}
+
+nxk_part* nxk_part_named_first(const std::string& name) {
+  for (nxk_part* p : parts_named(name))
+    if (p->file == name || p->managed_name == name) return p;
   return nullptr;
 }
 
@@ -232,7 +305,10 @@ int load_child(const nxk_part* parent, const std::string& name, tag_t* child, nx
   }
   if (found) {
     *child = found->tag;
-    if (found->file != name) found->placed_as.push_back(name);
+    if (found->file != name) {
+      found->placed_as.push_back(name);
+      nxk_part_named(found, name);
+    }
   }
   return s;
 }

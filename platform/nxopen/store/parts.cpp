@@ -162,6 +162,7 @@ int open_part(const char* routine, const char* name, tag_t* part, nx_load_status
     loaded->file = name;
     loaded->tag = nxk_new_tag();
     nxk_bind_tag(loaded->tag, loaded.get(), nullptr);
+    nxk_part_named(loaded.get(), loaded->file);
     for (auto& kv : loaded->objects) {
       kv.second->tag = nxk_new_tag();
       nxk_bind_tag(kv.second->tag, loaded.get(), kv.second.get());
@@ -237,6 +238,7 @@ int UF_PART_new(const char* name, int units, tag_t* part) {
   p->file = name;
   p->modified = 1;
   p->tag = nxk_new_tag();
+  nxk_part_named(p.get(), p->file);
   nxk_bind_tag(p->tag, p.get(), nullptr);
   *part = p->tag;
   nxk_state().parts.push_back(std::move(p));
@@ -281,6 +283,7 @@ int UF_PART_save_as(const char* name) {
   if (int s = write_file(name, text)) return c.done(s);
   p->file = name;
   p->modified = 0;
+  nxk_part_named(p, p->file);
   nxk_tree_changed();
   return c.done(0);
 }
@@ -379,8 +382,17 @@ tag_t UF_PART_ask_part_tag(const char* name) {
 
 nxk_part* nxk_part_by_name(const std::string& name) {
   if (name.empty()) return nullptr;
+  nxk_part* found = nxk_part_named_first(name);
+#ifndef NDEBUG
+  nxk_part* scan = nullptr;
   for (auto& p : nxk_state().parts)
-    if (p->file == name || p->managed_name == name) return p.get();
+    if (!scan && (p->file == name || p->managed_name == name)) scan = p.get();
+  if (scan != found) {
+    std::fprintf(stderr, "nxk: part name index out of step\n");
+    std::abort();
+  }
+#endif
+  if (found) return found;
   // A child found in its assembly's folder answers to the name the assembly gives it.
   return nxk_loaded_part(name);
 }

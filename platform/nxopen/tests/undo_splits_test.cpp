@@ -366,6 +366,30 @@ TEST_F(undo_split, parts_loaded_after_a_mark_close_and_parts_closed_stay_closed)
   EXPECT_NE(dump(), "");
 }
 
+// The names a part answers to follow a rename, an undo that takes it back, a close and an
+// open again, each asked for in between.
+TEST_F(undo_split, parts_are_found_by_the_names_they_have_now) {
+  NXOpen::Session* s = NXOpen::Session::GetSession();
+  const std::string first = path("p.prt"), renamed = path("renamed.prt");
+  ASSERT_EQ(UF_PART_save(), 0);
+  s->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, "Start");
+  ASSERT_EQ(UF_PART_save_as(renamed.c_str()), 0);
+  EXPECT_EQ(UF_PART_ask_part_tag(first.c_str()), 0);
+  EXPECT_EQ(UF_PART_ask_part_tag(renamed.c_str()), part);
+  s->UndoLastNVisibleMarks(1);
+  EXPECT_EQ(UF_PART_ask_part_tag(first.c_str()), part);
+  EXPECT_EQ(UF_PART_ask_part_tag(renamed.c_str()), 0);
+  EXPECT_EQ(UF_PART_is_loaded(renamed.c_str()), 0);
+  ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+  EXPECT_EQ(UF_PART_ask_part_tag(first.c_str()), 0);
+  tag_t again = 0;
+  nx_load_status st;
+  ASSERT_EQ(UF_PART_open(first.c_str(), &again, &st), 0);
+  EXPECT_NE(again, part);
+  EXPECT_EQ(UF_PART_ask_part_tag(first.c_str()), again);
+  EXPECT_EQ(UF_PART_is_loaded(first.c_str()), 1);
+}
+
 TEST_F(undo_split, a_mark_forgotten_by_the_session_and_a_fault) {
   NXOpen::Session* s = NXOpen::Session::GetSession();
   s->SetUndoMark(NXOpen::Session::MarkVisibilityVisible, "Left");

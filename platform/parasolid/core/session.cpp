@@ -545,6 +545,58 @@ std::vector<int> psk_orphan_geometry() {
   return out;
 }
 
+namespace {
+
+unsigned long long identifier_key(int partition, int identifier) {
+  return (static_cast<unsigned long long>(static_cast<unsigned>(partition)) << 32) |
+         static_cast<unsigned>(identifier);
+}
+
+psk_session_state::name_index_rec& name_index_now() {
+  auto& x = g_state.name_index;
+  catch_up(&x, [&](size_t i) {
+    const psk_entity& e = g_state.ents[i];
+    auto& l = x.listed[i];
+    const bool on = e.cls != 0;
+    if (l.on != on || (on && (l.partition != e.partition || l.identifier != e.identifier))) {
+      if (l.on) {
+        auto it = x.identifiers.find(identifier_key(l.partition, l.identifier));
+        if (--it->second == 0) x.identifiers.erase(it);
+      }
+      l.on = on;
+      l.partition = on ? e.partition : 0;
+      l.identifier = on ? e.identifier : 0;
+      if (on) ++x.identifiers[identifier_key(l.partition, l.identifier)];
+    }
+    const bool attdef = e.cls == PSK_CLASS_ATTDEF && !e.strings.empty();
+    if (l.attdef != attdef || (attdef && l.name != e.strings[0])) {
+      if (l.attdef) {
+        auto it = x.attdefs.find(l.name);
+        it->second.erase(i);
+        if (it->second.empty()) x.attdefs.erase(it);
+      }
+      l.attdef = attdef;
+      l.name = attdef ? e.strings[0] : std::string();
+      if (attdef) x.attdefs[l.name].insert(i);
+    }
+  });
+  return x;
+}
+
+}  // namespace
+
+bool psk_identifier_used(int partition, int identifier) {
+  if (!g_state.running) return false;
+  return name_index_now().identifiers.count(identifier_key(partition, identifier)) != 0;
+}
+
+int psk_attdef_named(const std::string& name) {
+  if (!g_state.running) return 0;
+  auto& x = name_index_now();
+  auto it = x.attdefs.find(name);
+  return it == x.attdefs.end() ? 0 : g_state.tag_base + static_cast<int>(*it->second.begin());
+}
+
 std::vector<int> psk_live_lists() {
   std::vector<int> out;
   if (!g_state.running) return out;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -144,6 +145,22 @@ struct psk_session_state {
     std::vector<size_t> lists;        // ents indices of lists, may hold stale entries
     std::vector<int> candidates;      // tags, may repeat
   } orphan_index;
+  // What a body read looks up: the live entities of each partition by identifier, and the
+  // live attribute definitions by name (fed as the body index is; exact, no stale entry).
+  struct name_index_rec {
+    struct entry {
+      bool on = false;  // counted under partition and identifier
+      int partition = 0;
+      int identifier = 0;
+      bool attdef = false;  // listed under name
+      std::string name;
+    };
+    size_t read = 0;
+    size_t scanned = 0;
+    std::vector<entry> listed;  // per ents index
+    std::unordered_map<unsigned long long, int> identifiers;  // partition and identifier -> entities
+    std::unordered_map<std::string, std::set<size_t>> attdefs;  // name -> ents indices
+  } name_index;
 };
 
 // The process-wide session (running or not).
@@ -180,6 +197,11 @@ std::vector<int> psk_geom_dependants(int tag);
 // those that nothing names but lists, geometry that is itself an orphan, or nothing at all.
 // From the orphan index: the caller deletes every one (the index takes the rest as used).
 std::vector<int> psk_orphan_geometry();
+// Whether a live entity of `partition` has `identifier`, from the name index.
+bool psk_identifier_used(int partition, int identifier);
+// The live attribute definition named `name` (its first string) of least tag, or 0, from
+// the name index.
+int psk_attdef_named(const std::string& name);
 // Every live list, in increasing tag order, from the orphan index.
 std::vector<int> psk_live_lists();
 // Records that ents[index] was written other than through psk_modify (roll back).

@@ -638,6 +638,63 @@ TEST_F(transmit, definitions_of_the_same_name_are_shared_or_refused) {
   EXPECT_TRUE(roots.empty());
 }
 
+// What a read looks up in the session (the identifiers of its partition, the definitions by
+// name) follows deletion, copies, renaming and roll back, read after read.
+TEST_F(transmit, identifiers_and_definitions_a_read_meets_follow_the_session) {
+  int err = 0;
+  const int original = cube_with_odd_strings();
+  const std::string text = write({original});
+  const int ident = psk_get(original)->identifier;
+  // The identifier the text's body gets when read now.
+  auto read_body_ident = [&](const std::string& t) {
+    std::vector<int> roots;
+    EXPECT_EQ(psk_read_bodies(t, &roots), 0) << psk_read_bodies_fault();
+    return roots.size() == 1 ? psk_get(roots[0])->identifier : -1;
+  };
+  std::vector<int> first;
+  ASSERT_EQ(psk_read_bodies(text, &first), 0) << psk_read_bodies_fault();
+  EXPECT_NE(psk_get(first[0])->identifier, ident);
+  // A copy made after the reads has identifiers of its own: its text clashes until it goes.
+  int copy = 0;
+  COPYEN(&original, &copy, &err);
+  ASSERT_EQ(err, 0);
+  const std::string copy_text = write({copy});
+  const int copy_ident = psk_get(copy)->identifier;
+  EXPECT_NE(read_body_ident(copy_text), copy_ident);
+  ASSERT_EQ(psk_delete_entity(copy), 0);
+  EXPECT_EQ(read_body_ident(copy_text), copy_ident);
+  // Deleted under a mark, the original's identifier is free; rolled back, taken again.
+  ROLSMK(&err);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(psk_delete_entity(original), 0);
+  EXPECT_EQ(read_body_ident(text), ident);
+  ROLBLM(&err);
+  ASSERT_EQ(err, 0);
+  ASSERT_NE(psk_get(original), nullptr);
+  EXPECT_NE(read_body_ident(text), ident);
+
+  // A different definition of a name in the text refuses it while it has that name.
+  restart();
+  const int other = attdef("TEST/label", {PSK_CLASS_FACE, PSK_CLASS_EDGE}, {PSK_FIELD_INT, PSK_FIELD_INT});
+  std::vector<int> roots;
+  EXPECT_EQ(psk_read_bodies(text, &roots), PSK_ERR_BAD_TRANSMIT);
+  ROLSMK(&err);
+  ASSERT_EQ(psk_delete_entity(other), 0);
+  ASSERT_EQ(psk_read_bodies(text, &roots), 0) << psk_read_bodies_fault();
+  ROLBLM(&err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(psk_read_bodies(text, &roots), PSK_ERR_BAD_TRANSMIT);
+  psk_modify(other)->strings = {"TEST/other label"};
+  ASSERT_EQ(psk_read_bodies(text, &roots), 0) << psk_read_bodies_fault();
+  // Renamed back, the first of that name in the session answers: the original one.
+  const int read_def = psk_get(psk_get(first_face(roots[0]))->attribs[0])->link[0];
+  psk_modify(other)->strings = {"TEST/label"};
+  EXPECT_EQ(psk_read_bodies(text, &roots), PSK_ERR_BAD_TRANSMIT);
+  psk_modify(other)->strings = {"TEST/other label"};
+  ASSERT_EQ(psk_read_bodies(text, &roots), 0) << psk_read_bodies_fault();
+  EXPECT_EQ(psk_get(psk_get(first_face(roots[0]))->attribs[0])->link[0], read_def);
+}
+
 TEST_F(transmit, read_under_a_roll_mark_is_undone_by_rolling_back) {
   std::string text = write({assembly_of_parts()});
   restart();

@@ -1,6 +1,7 @@
 // Writing session bodies as the body text form and reading a text back into the session.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -241,26 +242,41 @@ int read_bodies(const std::string& text, std::vector<int>* roots, std::vector<in
   }
 
   // Attribute definitions of the same name already in the session are used as they are.
-  std::map<std::string, int> defs;
-  std::set<int> used_idents;
   psk_session_state& st = psk_state();
   const int partition = st.current_partition;
-  for (int tag : psk_live_tags()) {
-    const psk_entity* e = psk_get(tag);
-    if (e->cls == PSK_CLASS_ATTDEF && !e->strings.empty()) defs.emplace(e->strings[0], tag);
-    if (e->partition == partition) used_idents.insert(e->identifier);
+#ifndef NDEBUG
+  // The indexes must answer what a pass over the session does (on sessions tests make).
+  if (st.ents.size() <= 50000) {
+    std::map<std::string, int> defs;
+    std::set<int> used;
+    for (int tag : psk_live_tags()) {
+      const psk_entity* e = psk_get(tag);
+      if (e->cls == PSK_CLASS_ATTDEF && !e->strings.empty()) defs.emplace(e->strings[0], tag);
+      if (e->partition == partition) used.insert(e->identifier);
+    }
+    for (const psk_tx_record& r : t.recs) {
+      const bool def_ok = r.kind != PSK_TX_ATTDEF || [&] {
+        auto it = defs.find(r.strings[0]);
+        return psk_attdef_named(r.strings[0]) == (it == defs.end() ? 0 : it->second);
+      }();
+      if (!def_ok || psk_identifier_used(partition, r.ident) != (used.count(r.ident) != 0)) {
+        std::fprintf(stderr, "psk: name index out of step\n");
+        std::abort();
+      }
+    }
   }
+#endif
   std::vector<int> tag_of(n + 1, 0);
   std::vector<char> reused(n + 1, 0);
   for (size_t id = 1; id <= n; ++id) {
     const psk_tx_record& r = t.recs[id - 1];
     if (r.kind != PSK_TX_ATTDEF) continue;
-    auto it = defs.find(r.strings[0]);
-    if (it == defs.end()) continue;
-    if (psk_get(it->second)->ints != r.ints)
+    const int def = psk_attdef_named(r.strings[0]);
+    if (!def) continue;
+    if (psk_get(def)->ints != r.ints)
       return read_fault("entity " + std::to_string(id) +
                         ": differs from the session's attribute definition of that name");
-    tag_of[id] = it->second;
+    tag_of[id] = def;
     reused[id] = 1;
   }
 
@@ -274,7 +290,7 @@ int read_bodies(const std::string& text, std::vector<int>* roots, std::vector<in
   for (size_t id = 1; id <= n; ++id) {
     if (reused[id]) continue;
     int want = t.recs[id - 1].ident;
-    if (used_idents.count(want)) {
+    if (psk_identifier_used(partition, want)) {
       fresh.push_back(id);
     } else {
       ident[id] = want;

@@ -1,6 +1,7 @@
 // quillon and mavrin end to end on generated NX stand-in assemblies: one box part placed n
 // times, and a binary lattice (each level a part placing the level below twice) of about n
-// part occurrences, n about 1k, 4k, 16k and 64k. The parts are written at start into a
+// part occurrences, n about 1k, 4k, 16k and 64k; and one part placing n different box parts,
+// n 256, 1k and 4k (each child part's bodies read into the kernel session on its own). The parts are written at start into a
 // temporary folder (removed at the end) by the stand-in's own routines.
 //
 // Each program runs as a process, as a user starts it (default keywords), on the root part.
@@ -11,7 +12,7 @@
 // in the tree; and that CPU time less the program's on the box part alone (start, fonts and
 // logs, paid once per run whatever the tree), per part occurrence. A measurement, not a test.
 //
-// `--generate=DIR:placed:N` or `--generate=DIR:lattice:LEVELS` writes the parts and exits
+// `--generate=DIR:placed:N`, `--generate=DIR:distinct:N` or `--generate=DIR:lattice:LEVELS` writes the parts and exits
 // (for profiling a single run by hand).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -37,12 +38,12 @@ namespace fs = std::filesystem;
 std::string g_root;  // the temporary folder
 
 struct shape {
-  const char* kind;  // "placed" or "lattice"
-  int size;          // instances of the box, or levels
+  const char* kind;  // "placed", "distinct" or "lattice"
+  int size;          // instances of the box, different parts placed, or levels
 };
 
 long long occurrences(const shape& s) {
-  return std::string(s.kind) == "placed" ? s.size : (2LL << s.size) - 2;
+  return std::string(s.kind) == "lattice" ? (2LL << s.size) - 2 : s.size;
 }
 
 // The folder of a shape's parts, written on first use; its root part.
@@ -52,13 +53,15 @@ std::string root_part(const shape& s) {
   if (auto it = made.find(key); it != made.end()) return it->second;
   const std::string dir = g_root + "/" + key;
   fs::create_directories(dir);
-  const bool placed = std::string(s.kind) == "placed";
-  const int st = placed ? nx_assembly_parts::write_placed(dir, s.size) : nx_assembly_parts::write_lattice(dir, s.size);
+  const std::string kind = s.kind;
+  const int st = kind == "placed"     ? nx_assembly_parts::write_placed(dir, s.size)
+                 : kind == "distinct" ? nx_assembly_parts::write_distinct(dir, s.size)
+                                      : nx_assembly_parts::write_lattice(dir, s.size);
   if (st) {
     std::fprintf(stderr, "writing %s failed: %d\n", key.c_str(), st);
     std::exit(2);
   }
-  return made[key] = placed ? dir + "/placed.prt" : dir + "/level" + std::to_string(s.size) + ".prt";
+  return made[key] = kind == "lattice" ? dir + "/level" + std::to_string(s.size) + ".prt" : dir + "/" + kind + ".prt";
 }
 
 // One run of `program` on the root part into a fresh output in its folder; its result.
@@ -127,7 +130,8 @@ void BM_Translate(benchmark::State& state, const char* program, shape s) {
 
 void register_all() {
   const shape shapes[] = {{"placed", 1024},  {"placed", 4096},  {"placed", 16384}, {"placed", 65536},
-                          {"lattice", 9},    {"lattice", 11},   {"lattice", 13},   {"lattice", 15}};
+                          {"lattice", 9},    {"lattice", 11},   {"lattice", 13},   {"lattice", 15},
+                          {"distinct", 256}, {"distinct", 1024}, {"distinct", 4096}};
   for (const char* program : {"quillon", "mavrin"})
     for (const shape& s : shapes) {
       const std::string name = std::string(program) + "/" + s.kind + "/" + std::to_string(occurrences(s));
@@ -151,7 +155,9 @@ int main(int argc, char** argv) {
       const std::string dir = spec.substr(0, a), kind = spec.substr(a + 1, b - a - 1);
       const int n = std::atoi(spec.c_str() + b + 1);
       fs::create_directories(dir);
-      return kind == "placed" ? nx_assembly_parts::write_placed(dir, n) : nx_assembly_parts::write_lattice(dir, n);
+      if (kind == "placed") return nx_assembly_parts::write_placed(dir, n);
+      if (kind == "distinct") return nx_assembly_parts::write_distinct(dir, n);
+      return nx_assembly_parts::write_lattice(dir, n);
     }
   char tmpl[] = "/tmp/nx_assembly_bench.XXXXXX";
   if (!mkdtemp(tmpl)) return 2;

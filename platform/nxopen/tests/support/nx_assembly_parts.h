@@ -1,7 +1,7 @@
 #pragma once
 // Generated assembly part files of the NX stand-in, for tests and benchmarks of large
-// occurrence trees: one box part placed n times, and a binary lattice (each level a part
-// placing the level below twice). Each writer runs its own session (nxk_reset before and
+// occurrence trees: one box part placed n times, a binary lattice (each level a part
+// placing the level below twice) and one part placing n different box parts. Each writer runs its own session (nxk_reset before and
 // after) and returns 0, or the first failing routine's status.
 
 #include <string>
@@ -16,5 +16,10 @@ int write_placed(const std::string& dir, int n);
 // k = 1) twice, the second 20 * 2^(k-1) mm along X. The root is dir/level<levels>.prt, its
 // tree 2^(levels+1) - 2 part occurrences.
 int write_lattice(const std::string& dir, int levels);
+
+// dir/box.prt, dir/part<k>.prt for k = 1..n, each a block of its own size (10 mm plus
+// k / 1000 mm along X), and dir/distinct.prt placing each once along X (instance k at
+// 20 k mm, named P<k>). The root is dir/distinct.prt.
+int write_distinct(const std::string& dir, int n);
 
 }  // namespace nx_assembly_parts
