@@ -70,9 +70,18 @@ std::vector<std::string> base_environment() {
 
 std::vector<std::string> scratch_environment(const std::string& folder,
                                              const std::vector<std::string>& extra) {
-  std::vector<std::string> env = base_environment();
-  env.push_back("QVC_TEMP_DIR=" + folder);
-  env.push_back("TEMP=" + folder);
+  std::vector<std::string> base = base_environment();
+  base.push_back("QVC_TEMP_DIR=" + folder);
+  base.push_back("TEMP=" + folder);
+  // An entry of `extra` replaces the one of the same name passed on (the first of two would
+  // win in the program's getenv).
+  std::vector<std::string> env;
+  for (const std::string& e : base) {
+    const std::string name = e.substr(0, e.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& x : extra) replaced = replaced || x.compare(0, name.size(), name) == 0;
+    if (!replaced) env.push_back(e);
+  }
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
 }
@@ -215,16 +224,7 @@ std::map<std::string, std::string> folder_snapshot(const std::string& folder) {
 
 int run_silently_in(const std::string& folder, std::vector<std::string> argv_s,
                     const std::vector<std::string>& extra) {
-  // An entry of `extra` replaces the one of the same name this process passes on (the
-  // first of two would win).
-  std::vector<std::string> env;
-  for (const std::string& e : scratch_environment(folder)) {
-    const std::string name = e.substr(0, e.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& x : extra) replaced = replaced || x.compare(0, name.size(), name) == 0;
-    if (!replaced) env.push_back(e);
-  }
-  env.insert(env.end(), extra.begin(), extra.end());
+  const std::vector<std::string> env = scratch_environment(folder, extra);
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {

@@ -36,7 +36,8 @@ bool strace_works();
 std::vector<std::string> base_environment();
 
 // base_environment with the translators' temporary folders (QVC_TEMP_DIR, TEMP) at `folder`,
-// so a run's default log and confirm files land there, then `extra` (NAME=VALUE entries).
+// so a run's default log and confirm files land there, then `extra` (NAME=VALUE entries, each
+// replacing the entry of its name).
 std::vector<std::string> scratch_environment(const std::string& folder,
                                              const std::vector<std::string>& extra = {});
 
