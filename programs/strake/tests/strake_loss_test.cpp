@@ -30,11 +30,9 @@
 #include "support/strake_runs.h"
 #include "testsupport/test_support.h"
 
-using testsupport::file_exists;
 using testsupport::has_line;
 using testsupport::program_run;
 using testsupport::read_file;
-using testsupport::read_lines;
 using testsupport::scratch_dir;
 
 namespace {
@@ -258,19 +256,7 @@ TEST(StrakeLoss, EightRunsWritingOneNameAtOnceEachGiveAWholeOutput) {
 // PMI it shows; without the keyword it counts nothing.
 TEST(StrakeLoss, FidelityLevelOneGivesTheModelViewItsPmiCounts) {
   scratch_dir tmp;
-  gco_block block;
-  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco";
-  ASSERT_GT(read_gco_file(sample.c_str(), &block), 0);
-  int note = -1;
-  for (int i = 0; i < block.count && note < 0; ++i)
-    if (block.slots[i].header && block.slots[i].header->type == GCO_DIMENSION2) note = i;
-  ASSERT_GE(note, 0);
-  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  const int view = fixtures::add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(3401, "Front", nullptr, x, y), 90);
-  add_text_attribute_u(&block, view, 30312, "VIEW_TYPE", "View");
-  add_int_attribute_u(&block, view, 30301, "view_visible_pmi", note);
-  write_block(tmp, "pmi_view.gco", &block);
-  free_gco_block(&block);
+  ASSERT_NO_FATAL_FAILURE(strake_runs::make_pmi_view_gco(tmp));
   strake_run r = run_strake(tmp, "pmi_view.gco", "pmi_view", {"wr_ref_planes", "pmi_if_level", "1"});
   expect_clean(r, "pmi_view");
   EXPECT_EQ(count_of(r.dump, "PMIModelView #"), 1) << r.dump;

@@ -1,5 +1,6 @@
 // What the strake run tests share: the GCO file fennick makes of the bundled REZUR box part,
-// and a run of the built strake with the run log it wrote.
+// the sample's note shown by a saved view, and a run of the built strake with the run log it
+// wrote.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "gco/records/view_3d.h"
+#include "gco/typed_attributes.h"
+#include "support/fixtures.h"
 #include "testsupport/test_support.h"
 
 namespace strake_runs {
@@ -32,6 +40,24 @@ inline void make_box_gco(const testsupport::scratch_dir& tmp) {
                                                         testsupport::scratch_environment(tmp.path), tmp.path);
   ASSERT_EQ(f.exit_code, 0) << f.out;
   ASSERT_TRUE(testsupport::file_exists(tmp.file("box.gco")));
+}
+
+// tmp/pmi_view.gco: the PMI sample with a saved "View" (id 90) whose visible PMI is the
+// sample's note.
+inline void make_pmi_view_gco(const testsupport::scratch_dir& tmp) {
+  gco_block block;
+  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco";
+  ASSERT_GT(read_gco_file(sample.c_str(), &block), 0);
+  int note = -1;
+  for (int i = 0; i < block.count && note < 0; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == GCO_DIMENSION2) note = i;
+  ASSERT_GE(note, 0);
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const int view = fixtures::add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(3401, "Front", nullptr, x, y), 90);
+  add_text_attribute_u(&block, view, 30312, "VIEW_TYPE", "View");
+  add_int_attribute_u(&block, view, 30301, "view_visible_pmi", note);
+  ASSERT_EQ(write_gco_file(tmp.file("pmi_view.gco").c_str(), 0, block.slots, block.count), 0);
+  free_gco_block(&block);
 }
 
 // strake `args` in tmp, and the run log it left there.
