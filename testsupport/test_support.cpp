@@ -1,4 +1,5 @@
 #include "testsupport/test_support.h"
+#include "testsupport/silent_start.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -222,24 +224,27 @@ std::map<std::string, std::string> folder_snapshot(const std::string& folder) {
   return m;
 }
 
+pid_t start_silently_in(const std::string& folder, std::vector<std::string> argv_s, std::vector<std::string> env) {
+  std::vector<char*> argv, envp;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(folder.c_str()) != 0) _exit(127);
+  const int null = ::open("/dev/null", O_WRONLY);
+  dup2(null, 1);
+  dup2(null, 2);
+  execve(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
 int run_silently_in(const std::string& folder, std::vector<std::string> argv_s,
                     const std::vector<std::string>& extra) {
-  const std::vector<std::string> env = scratch_environment(folder, extra);
-  const pid_t pid = fork();
+  std::vector<std::string> env = scratch_environment(folder, extra);
+  const pid_t pid = start_silently_in(folder, std::move(argv_s), std::move(env));
   if (pid < 0) return -1;
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    const int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> argv, envp;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
   int status = 0;
   return waitpid(pid, &status, 0) == pid ? status : -1;
 }

@@ -205,14 +205,7 @@ TEST_F(EdgesRd, VertexListsAndMissingPoints) {
 
 // A wire edge on `curve` between points p and q (metres), the vertices in that order.
 int wire_edge(int curve, const std::array<double, 3>& p, const std::array<double, 3>& q) {
-  fx_topology t;
-  t.add(PSK_CLASS_BODY, 1, {2});
-  t.add(PSK_CLASS_SHELL, 2, {3});
-  t.add(PSK_CLASS_FACE, 3, {4});
-  t.add(PSK_CLASS_LOOP, 4, {5, -5});
-  t.add(PSK_CLASS_EDGE, 5, {6, 7});
-  t.add(PSK_CLASS_VERTEX, 6);
-  t.add(PSK_CLASS_VERTEX, 7);
+  const fx_topology t = fx_seam_loop_topology();
   fx_crtoby_result r = fx_crtoby(t, PSK_CRTOBY_WIRE);
   if (r.ifail || r.tags.empty()) return 0;
   const int edge = r.tags[static_cast<size_t>(t.at(5))];

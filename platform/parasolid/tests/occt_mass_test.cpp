@@ -139,14 +139,7 @@ TEST_F(occt_mass, a_sphere_bounded_by_its_seam_has_the_closed_forms) {
   const double r = 0.5;
   for (bool spun : {false, true}) {
     SCOPED_TRACE(spun ? "spun" : "analytic");
-    fx_topology t;
-    t.add(PSK_CLASS_BODY, 1, {2});
-    t.add(PSK_CLASS_SHELL, 2, {3});
-    t.add(PSK_CLASS_FACE, 3, {4});
-    t.add(PSK_CLASS_LOOP, 4, {5, -5});
-    t.add(PSK_CLASS_EDGE, 5, {6, 7});
-    t.add(PSK_CLASS_VERTEX, 6);
-    t.add(PSK_CLASS_VERTEX, 7);
+    const fx_topology t = fx_seam_loop_topology();
     const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
     ASSERT_EQ(res.ifail, 0);
     auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };
@@ -192,14 +185,7 @@ TEST_F(occt_mass, a_sphere_bounded_by_a_meridian_of_any_axis_has_the_closed_form
   axes.push_back({0.0, std::sqrt(0.5), -std::sqrt(0.5)});
   for (const auto& a : axes) {
     SCOPED_TRACE(testing::Message() << a[0] << " " << a[1] << " " << a[2]);
-    fx_topology t;
-    t.add(PSK_CLASS_BODY, 1, {2});
-    t.add(PSK_CLASS_SHELL, 2, {3});
-    t.add(PSK_CLASS_FACE, 3, {4});
-    t.add(PSK_CLASS_LOOP, 4, {5, -5});
-    t.add(PSK_CLASS_EDGE, 5, {6, 7});
-    t.add(PSK_CLASS_VERTEX, 6);
-    t.add(PSK_CLASS_VERTEX, 7);
+    const fx_topology t = fx_seam_loop_topology();
     const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
     ASSERT_EQ(res.ifail, 0);
     auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };

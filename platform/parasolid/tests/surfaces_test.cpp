@@ -1025,14 +1025,7 @@ TEST_F(surfaces, a_seam_loop_spans_the_whole_turn) {
   for (double side : {-1.0, 1.0}) {
   SCOPED_TRACE(side);
   const double r = 0.5;
-  fx_topology t;
-  t.add(PSK_CLASS_BODY, 1, {2});
-  t.add(PSK_CLASS_SHELL, 2, {3});
-  t.add(PSK_CLASS_FACE, 3, {4});
-  t.add(PSK_CLASS_LOOP, 4, {5, -5});
-  t.add(PSK_CLASS_EDGE, 5, {6, 7});
-  t.add(PSK_CLASS_VERTEX, 6);
-  t.add(PSK_CLASS_VERTEX, 7);
+  const fx_topology t = fx_seam_loop_topology();
   const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
   ASSERT_EQ(res.ifail, 0);
   ASSERT_EQ(res.state, PSK_CRTOBY_OK);

@@ -21,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/block.h"
@@ -34,6 +35,7 @@
 #include "platform/nxopen/standin.h"
 #include "testsupport/rezur/brep_fixture.h"
 #include "testsupport/rezur/rezur_fixture.h"
+#include "testsupport/silent_start.h"
 #include "testsupport/test_support.h"
 
 using testsupport::any_line_contains;
@@ -368,24 +370,11 @@ int run_killed(const std::string& program, const scratch_dir& tmp, const std::st
   if (moment < 0) return -1;
   std::vector<std::string> env =
       testsupport::scratch_environment(tmp.path, with(extra_env, "NXK_STOP_AFTER_CALL=" + std::to_string(moment)));
-  const pid_t pid = fork();
+  std::vector<std::string> args = {kBin + program, input, output};
+  args.insert(args.end(), keywords.begin(), keywords.end());
+  args.insert(args.end(), {"confirm", "4"});
+  const pid_t pid = testsupport::start_silently_in(tmp.path, std::move(args), std::move(env));
   if (pid < 0) return -1;
-  if (pid == 0) {
-    if (chdir(tmp.path.c_str()) != 0) _exit(127);
-    const int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<std::string> args = {kBin + program, input, output};
-    args.insert(args.end(), keywords.begin(), keywords.end());
-    args.insert(args.end(), {"confirm", "4"});
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
   int status = 0;
   if (waitpid(pid, &status, WUNTRACED) != pid) return -1;
   if (!WIFSTOPPED(status)) return -2;

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/silent_start.h"
 #include "testsupport/test_support.h"
 
 using testsupport::read_file;
@@ -71,22 +72,8 @@ pid_t stopped_child_of(pid_t parent) {
   }
 }
 
-pid_t start_orvell(const scratch_dir& tmp, const std::vector<std::string>& env_s) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (chdir(tmp.path.c_str()) != 0) _exit(127);
-  const int null = ::open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  dup2(null, 2);
-  std::vector<std::string> args = {kOrvell, kBox, "out.prt", "confirm", "4"};
-  std::vector<std::string> env = env_s;
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  execve(argv[0], argv.data(), envp.data());
-  _exit(127);
+pid_t start_orvell(const scratch_dir& tmp, const std::vector<std::string>& env) {
+  return testsupport::start_silently_in(tmp.path, {kOrvell, kBox, "out.prt", "confirm", "4"}, env);
 }
 
 class SolidStepKills : public testing::Test {

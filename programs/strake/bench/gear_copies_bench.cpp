@@ -14,19 +14,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <GeomAPI_Interpolate.hxx>
-#include <Geom_BSplineCurve.hxx>
-#include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS.hxx>
-#include <gp_Ax2.hxx>
-#include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
 #include <algorithm>
 #include <cmath>
@@ -40,51 +30,12 @@
 #include "gco/block.h"
 #include "gco/file_writer.h"
 #include "testsupport/occt_import.h"
+#include "testsupport/occt_parts.h"
 #include "testsupport/test_support.h"
 
 namespace {
 
 constexpr int kTeeth = 29;
-
-// A spur gear of z teeth (module 2, pressure angle 20 degrees), 6 thick, with a bore of 3:
-// involute flanks as splines through points of the involute, radial lines below the base
-// circle, tip and root arcs, extruded along z.
-TopoDS_Shape spur_gear(int z) {
-  const double m = 2, rp = m * z / 2, rb = rp * std::cos(20 * M_PI / 180), ra = rp + m,
-               rf = rp - 1.25 * m;
-  auto inv = [](double a) { return std::tan(a) - a; };
-  const double half = M_PI / (2 * z) + inv(20 * M_PI / 180);
-  auto polar = [](double r, double a) { return gp_Pnt(r * std::cos(a), r * std::sin(a), 0); };
-  auto flank = [&](double centre, double side) {
-    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, 7);
-    for (int k = 0; k < 7; ++k) {
-      const double r = rb + (ra - rb) * k / 6.0;
-      pts->SetValue(k + 1, polar(r, centre + side * (half - inv(std::acos(rb / r)))));
-    }
-    GeomAPI_Interpolate in(pts, false, 1e-9);
-    in.Perform();
-    return in.Curve();
-  };
-  const gp_Ax2 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
-  BRepBuilderAPI_MakeWire w;
-  for (int t = 0; t < z; ++t) {
-    const double c = 2 * M_PI * t / z, next = 2 * M_PI * (t + 1) / z;
-    Handle(Geom_BSplineCurve) right = flank(c, -1), left = flank(c, 1);
-    left->Reverse();
-    w.Add(BRepBuilderAPI_MakeEdge(polar(rf, c - half), polar(rb, c - half)).Edge());
-    w.Add(BRepBuilderAPI_MakeEdge(right).Edge());
-    const double tip = half - inv(std::acos(rb / ra));
-    w.Add(BRepBuilderAPI_MakeEdge(gp_Circ(axis, ra), c - tip, c + tip).Edge());
-    w.Add(BRepBuilderAPI_MakeEdge(left).Edge());
-    w.Add(BRepBuilderAPI_MakeEdge(polar(rb, c + half), polar(rf, c + half)).Edge());
-    w.Add(BRepBuilderAPI_MakeEdge(gp_Circ(axis, rf), c + half, next - half).Edge());
-  }
-  BRepBuilderAPI_MakeFace mk(w.Wire());
-  const TopoDS_Wire bore =
-      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(axis, 3)).Edge()).Wire();
-  mk.Add(TopoDS::Wire(bore.Reversed()));
-  return BRepPrimAPI_MakePrism(mk.Face(), gp_Vec(0, 0, 6)).Shape();
-}
 
 int face_count(const TopoDS_Shape& s) {
   TopTools_IndexedMapOfShape faces;
@@ -95,7 +46,7 @@ int face_count(const TopoDS_Shape& s) {
 // Writes the part of n gears (millimetres) to path. [out] faces: faces of the part.
 // 0, or -1 with the reason on stderr.
 int write_gear_part(int n, const std::string& path, int* faces) {
-  const TopoDS_Shape gear = spur_gear(kTeeth);
+  const TopoDS_Shape gear = occtparts::spur_gear(kTeeth);
   gco_block b;
   occtimport::imported_model model;
   for (int k = 0; k < n; ++k) {

@@ -27,25 +27,20 @@
 #include "gco/records/xhatch.h"
 #include "gco/typed_attributes.h"
 #include "support/fixtures.h"
+#include "support/strake_runs.h"
 #include "testsupport/test_support.h"
 
-using testsupport::file_exists;
 using testsupport::has_line;
 using testsupport::program_run;
 using testsupport::read_file;
-using testsupport::read_lines;
 using testsupport::scratch_dir;
 
 namespace {
 
-const std::string kStrake = std::string(CAD_BIN_DIR) + "/strake";
-const std::string kFennick = std::string(CAD_BIN_DIR) + "/fennick";
-const std::string kBox = std::string(CAD_TESTDATA_DIR) + "/sample/box";
+using strake_runs::kStrake;
 
-struct strake_run {
-  program_run run;
-  std::string log;
-  std::vector<std::string> lines;
+// A run of strake with its confirm file and dump.
+struct strake_run : strake_runs::strake_run {
   std::string confirm;
   std::string dump;
 };
@@ -60,13 +55,8 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 // The box part read back from fennick's GCO file (a design at GCO id 0, one B-rep solid).
 void read_box(const scratch_dir& tmp, gco_block* block) {
-  const std::string part = tmp.file("src");
-  ::mkdir(part.c_str(), 0755);
-  ::mkdir((part + "/box").c_str(), 0755);
-  testsupport::write_file(part + "/box/_pd", read_file(kBox + "/_pd"));
-  program_run f = testsupport::run_program(kFennick, {part + "/box", tmp.file("box.gco")},
-                                           testsupport::scratch_environment(tmp.path), tmp.path);
-  ASSERT_EQ(f.exit_code, 0) << f.out;
+  strake_runs::make_box_gco(tmp);
+  if (testing::Test::HasFatalFailure()) return;
   ASSERT_GT(read_gco_file(tmp.file("box.gco").c_str(), block), 0);
 }
 
@@ -82,19 +72,21 @@ strake_run run_strake(const scratch_dir& tmp, const std::string& in, const std::
   all.push_back("confirm");
   all.push_back("1");
   ::unlink(tmp.file("qv_confirm1").c_str());
-  strake_run r;
-  r.run = testsupport::run_program(kStrake, all, testsupport::scratch_environment(tmp.path), tmp.path);
-  r.log = read_file(tmp.file("qvcprogressai.log"));
-  r.lines = read_lines(tmp.file("qvcprogressai.log"));
-  r.confirm = read_file(tmp.file("qv_confirm1"));
-  r.dump = read_file(tmp.file(out + ".jtdump"));
-  return r;
+  // The braces run left to right: strake, then what it wrote.
+  return strake_run{strake_runs::run_strake(tmp, all), read_file(tmp.file("qv_confirm1")),
+                    read_file(tmp.file(out + ".jtdump"))};
 }
 
 void expect_clean(const strake_run& r, const std::string& out) {
   EXPECT_EQ(r.run.exit_code, 0) << r.log;
   EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
   EXPECT_EQ(r.confirm, "0," + out + "\n") << r.log;
+}
+
+// A run that lost what it could not write: completion code 1, confirm code 2.
+void expect_loss(const strake_run& r, const std::string& out) {
+  EXPECT_EQ(r.run.exit_code, 1) << r.log;
+  EXPECT_EQ(r.confirm, "2," + out + "\n") << r.log;
 }
 
 // A bit mask (code 1) on the design, copied on the way: the root's property carries its bit
@@ -146,8 +138,7 @@ TEST(StrakeLoss, TessellatedOutputGoesOnPastAFaceTheFacetterRefuses) {
   write_block(tmp, "bad_face.gco", &block);
   free_gco_block(&block);
   strake_run r = run_strake(tmp, "bad_face.gco", "bad_face", {"tess_output"});
-  EXPECT_EQ(r.run.exit_code, 1) << r.log;
-  EXPECT_EQ(r.confirm, "2,bad_face\n") << r.log;
+  expect_loss(r, "bad_face");
   EXPECT_TRUE(has(r.log, "Error in processing face " + std::to_string(plane) + " of solid 1\n")) << r.log;
   EXPECT_EQ(count_of(r.log, "Error in processing face "), 1) << r.log;
   EXPECT_EQ(count_of(r.dump, "PolygonSet #"), 1) << r.dump;
@@ -177,8 +168,7 @@ TEST(StrakeLoss, JtBrepNamesTheFacesItLeavesOutAndConfirmsTheLoss) {
   write_block(tmp, "no_curves.gco", &block);
   free_gco_block(&block);
   strake_run r = run_strake(tmp, "no_curves.gco", "no_curves", {"jt_brep"});
-  EXPECT_EQ(r.run.exit_code, 1) << r.log;
-  EXPECT_EQ(r.confirm, "2,no_curves\n") << r.log;
+  expect_loss(r, "no_curves");
   for (int face : users) {
     EXPECT_TRUE(has(r.log, "Face " + std::to_string(face) + " of solid 1 left out of the JT B-rep\n")) << r.log;
   }
@@ -266,19 +256,7 @@ TEST(StrakeLoss, EightRunsWritingOneNameAtOnceEachGiveAWholeOutput) {
 // PMI it shows; without the keyword it counts nothing.
 TEST(StrakeLoss, FidelityLevelOneGivesTheModelViewItsPmiCounts) {
   scratch_dir tmp;
-  gco_block block;
-  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco";
-  ASSERT_GT(read_gco_file(sample.c_str(), &block), 0);
-  int note = -1;
-  for (int i = 0; i < block.count && note < 0; ++i)
-    if (block.slots[i].header && block.slots[i].header->type == GCO_DIMENSION2) note = i;
-  ASSERT_GE(note, 0);
-  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  const int view = fixtures::add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(3401, "Front", nullptr, x, y), 90);
-  add_text_attribute_u(&block, view, 30312, "VIEW_TYPE", "View");
-  add_int_attribute_u(&block, view, 30301, "view_visible_pmi", note);
-  write_block(tmp, "pmi_view.gco", &block);
-  free_gco_block(&block);
+  ASSERT_NO_FATAL_FAILURE(strake_runs::make_pmi_view_gco(tmp));
   strake_run r = run_strake(tmp, "pmi_view.gco", "pmi_view", {"wr_ref_planes", "pmi_if_level", "1"});
   expect_clean(r, "pmi_view");
   EXPECT_EQ(count_of(r.dump, "PMIModelView #"), 1) << r.dump;
@@ -304,8 +282,7 @@ TEST(StrakeLoss, FaceSeparationConfirmsTheFacesItCouldNotWrite) {
   strake_run plain = run_strake(tmp, "bad_curve.gco", "bad_curve", {});
   EXPECT_EQ(plain.confirm, "2,bad_curve\n") << plain.log;
   strake_run r = run_strake(tmp, "bad_curve.gco", "bad_curve", {"expand_solid", "1"});
-  EXPECT_EQ(r.run.exit_code, 1) << r.log;
-  EXPECT_EQ(r.confirm, "2,bad_curve\n") << r.log;
+  expect_loss(r, "bad_curve");
   EXPECT_EQ(count_of(r.log, "Error in separation of brep solid faces for Parasolid\n"), 2) << r.log;
   EXPECT_EQ(count_of(r.dump, ".setXTBody(") + count_of(r.dump, ".addXTBody("), 4) << r.dump;
 }
@@ -329,8 +306,7 @@ TEST(StrakeLoss, AGarbledFacettedSolidIsALoss) {
   write_block(tmp, "garbled.gco", &block);
   free_gco_block(&block);
   strake_run r = run_strake(tmp, "garbled.gco", "garbled", {});
-  EXPECT_EQ(r.run.exit_code, 1) << r.log;
-  EXPECT_EQ(r.confirm, "2,garbled\n") << r.log;
+  expect_loss(r, "garbled");
   EXPECT_TRUE(has(r.log, "ERROR : Fsol GCO Id " + std::to_string(id) + " facet 1 has fewer than 3 points\n")) << r.log;
   EXPECT_EQ(count_of(r.dump, ".addPrimitive(["), 1) << r.dump;
 }

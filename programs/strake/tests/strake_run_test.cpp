@@ -16,6 +16,7 @@
 #include "gco/records/view_3d.h"
 #include "gco/typed_attributes.h"
 #include "support/fixtures.h"
+#include "support/strake_runs.h"
 #include "testsupport/test_support.h"
 
 using testsupport::file_exists;
@@ -27,35 +28,10 @@ using testsupport::scratch_dir;
 
 namespace {
 
-const std::string kStrake = std::string(CAD_BIN_DIR) + "/strake";
-const std::string kFennick = std::string(CAD_BIN_DIR) + "/fennick";
-const std::string kBox = std::string(CAD_TESTDATA_DIR) + "/sample/box";
-
-struct strake_run {
-  program_run run;
-  std::string log;
-  std::vector<std::string> lines;
-};
-
-// tmp/box.gco from the REZUR box part (one B-rep solid at GCO id 1, in millimetres).
-void make_box_gco(const scratch_dir& tmp) {
-  const std::string part = tmp.file("src");
-  ::mkdir(part.c_str(), 0755);
-  ::mkdir((part + "/box").c_str(), 0755);
-  testsupport::write_file(part + "/box/_pd", read_file(kBox + "/_pd"));
-  program_run f = testsupport::run_program(kFennick, {part + "/box", tmp.file("box.gco")},
-                                           testsupport::scratch_environment(tmp.path), tmp.path);
-  ASSERT_EQ(f.exit_code, 0) << f.out;
-  ASSERT_TRUE(file_exists(tmp.file("box.gco")));
-}
-
-strake_run run_strake(const scratch_dir& tmp, const std::vector<std::string>& args) {
-  strake_run r;
-  r.run = testsupport::run_program(kStrake, args, testsupport::scratch_environment(tmp.path), tmp.path);
-  r.log = read_file(tmp.file("qvcprogressai.log"));
-  r.lines = read_lines(tmp.file("qvcprogressai.log"));
-  return r;
-}
+using strake_runs::kStrake;
+using strake_runs::make_box_gco;
+using strake_runs::run_strake;
+using strake_runs::strake_run;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -181,19 +157,7 @@ TEST(StrakeRun, AStrokedNoteAnAxisSystemAndAPlaneBecomePmi) {
 // member the note.
 TEST(StrakeRun, AViewShowingANoteBecomesAModelViewWithItsMember) {
   scratch_dir tmp;
-  gco_block block;
-  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco";
-  ASSERT_GT(read_gco_file(sample.c_str(), &block), 0);
-  int note = -1;
-  for (int i = 0; i < block.count && note < 0; ++i)
-    if (block.slots[i].header && block.slots[i].header->type == GCO_DIMENSION2) note = i;
-  ASSERT_GE(note, 0);
-  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  const int view = fixtures::add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(3401, "Front", nullptr, x, y), 90);
-  add_text_attribute_u(&block, view, 30312, "VIEW_TYPE", "View");
-  add_int_attribute_u(&block, view, 30301, "view_visible_pmi", note);
-  ASSERT_EQ(write_gco_file(tmp.file("pmi_view.gco").c_str(), 0, block.slots, block.count), 0);
-  free_gco_block(&block);
+  ASSERT_NO_FATAL_FAILURE(strake_runs::make_pmi_view_gco(tmp));
   strake_run r = run_strake(tmp, {"pmi_view.gco", "pmi_view", "wr_ref_planes", "confirm", "1"});
   EXPECT_EQ(r.run.exit_code, 0) << r.log;
   EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;

@@ -74,6 +74,18 @@ std::vector<int> fx_topology::of_class(int cls) const {
   return out;
 }
 
+fx_topology fx_seam_loop_topology() {
+  fx_topology t;
+  t.add(PSK_CLASS_BODY, 1, {2});
+  t.add(PSK_CLASS_SHELL, 2, {3});
+  t.add(PSK_CLASS_FACE, 3, {4});
+  t.add(PSK_CLASS_LOOP, 4, {5, -5});
+  t.add(PSK_CLASS_EDGE, 5, {6, 7});
+  t.add(PSK_CLASS_VERTEX, 6);
+  t.add(PSK_CLASS_VERTEX, 7);
+  return t;
+}
+
 fx_crtoby_result fx_crtoby(const fx_topology& t, int option) {
   fx_crtoby_result r;
   std::vector<int> made;
@@ -540,14 +552,7 @@ fx_body fx_line_wires(double a, int n) {
 }
 
 fx_body fx_line_wire(const std::array<double, 3>& p, const std::array<double, 3>& q) {
-  fx_topology t;
-  t.add(PSK_CLASS_BODY, 1, {2});
-  t.add(PSK_CLASS_SHELL, 2, {3});
-  t.add(PSK_CLASS_FACE, 3, {4});
-  t.add(PSK_CLASS_LOOP, 4, {5, -5});
-  t.add(PSK_CLASS_EDGE, 5, {6, 7});
-  t.add(PSK_CLASS_VERTEX, 6);
-  t.add(PSK_CLASS_VERTEX, 7);
+  const fx_topology t = fx_seam_loop_topology();
   fx_body b;
   if (!build_topology(t, PSK_CRTOBY_WIRE, &b)) return b;
   int ifail = 0;

@@ -29,6 +29,10 @@ struct fx_topology {
   std::vector<int> of_class(int cls) const;
 };
 
+// Body 1, shell 2, face 3 bounded by loop 4, which uses edge 5 (vertex 6 to vertex 7) both
+// ways: a face bounded by its seam as a solid, a one-edge wire as a wire.
+fx_topology fx_seam_loop_topology();
+
 struct fx_crtoby_result {
   int ifail = -1;
   int state = 0;
