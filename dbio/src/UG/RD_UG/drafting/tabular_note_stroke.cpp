@@ -48,6 +48,7 @@ struct table_run {
   double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   int ntexts = 0;
   nx_drf_draft_aid_text_info* texts = nullptr;
+  int nx_num_lines = 0;  // the first record's own line count, which NX frees by
   gco::dimension2* d = nullptr;
 };
 
@@ -65,6 +66,8 @@ void restore_vehicle(table_run& t) {
 
 int finish(table_run& t, int result) {
   restore_vehicle(t);
+  // The cells' line counts were set on the first record: its own array is freed by its own.
+  if (t.texts && t.ntexts > 0) t.texts[0].num_lines = t.nx_num_lines;
   if (t.texts) UF_DRF_free_text(t.ntexts, &t.texts);
   t.texts = nullptr;
   if (t.d) free_dimension2(&t.d);
@@ -350,6 +353,7 @@ int RD_tabular_note_stroke_UG(tag_t tag, int subtype, gco_slot* slots, int* slot
     progress_error("ERROR: can't process Tabular Data - no text_info for default tag - (Contact Corvane)\n");
     return finish(t, -1);
   }
+  t.nx_num_lines = t.texts[0].num_lines;
   nx_drf_draft_aid_text_info& block = t.texts[0];
   block.text_type = 1;
   block.size = t.height;
