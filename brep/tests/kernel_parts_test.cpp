@@ -804,34 +804,6 @@ TEST(KernelParts, TriangleSidesLieOnTheirSurfaceAlongTheirLength) {
 }
 
 
-// A plate spacing n x spacing n x 4 minus an n x n grid of holes of the radius given at the
-// spacing given, the top edge of each hole filleted by the radius given. The grid of three
-// (spacing 12, radius 3, fillet 1) at a hundredth of its size had four facets without area
-// on its top face, along the diagonal through the holes' centres (sides 0.0009, 4.5, 4.5).
-TopoDS_Shape filleted_hole_grid(int n, double spacing, double radius, double fillet) {
-  const TopoDS_Shape plate = BRepPrimAPI_MakeBox(spacing * n, spacing * n, 4).Shape();
-  TopTools_ListOfShape args, tools;
-  args.Append(plate);
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(spacing * (i + 0.5), spacing * (j + 0.5), -1), gp_Dir(0, 0, 1)),
-                                            radius, 6).Shape());
-  BRepAlgoAPI_Cut cut;
-  cut.SetArguments(args);
-  cut.SetTools(tools);
-  cut.Build();
-  if (!cut.IsDone()) return TopoDS_Shape();
-  BRepFilletAPI_MakeFillet mk(cut.Shape());
-  for (TopExp_Explorer ex(cut.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) {
-    double f, l;
-    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), f, l);
-    if (c.IsNull() || c->DynamicType() != STANDARD_TYPE(Geom_Circle)) continue;
-    if (c->Value(f).Z() > 3.9) mk.Add(fillet, TopoDS::Edge(ex.Current()));
-  }
-  mk.Build();
-  return mk.IsDone() ? mk.Shape() : TopoDS_Shape();
-}
-
 // A plate spacing n x spacing n x 4 minus an n x n grid of through holes of the radius.
 TopoDS_Shape hole_grid_plate(int n, double spacing, double radius) {
   TopTools_ListOfShape args, tools;
@@ -845,6 +817,24 @@ TopoDS_Shape hole_grid_plate(int n, double spacing, double radius) {
   cut.SetTools(tools);
   cut.Build();
   return cut.IsDone() ? cut.Shape() : TopoDS_Shape();
+}
+
+// A plate spacing n x spacing n x 4 minus an n x n grid of holes of the radius given at the
+// spacing given, the top edge of each hole filleted by the radius given. The grid of three
+// (spacing 12, radius 3, fillet 1) at a hundredth of its size had four facets without area
+// on its top face, along the diagonal through the holes' centres (sides 0.0009, 4.5, 4.5).
+TopoDS_Shape filleted_hole_grid(int n, double spacing, double radius, double fillet) {
+  const TopoDS_Shape cut = hole_grid_plate(n, spacing, radius);
+  if (cut.IsNull()) return TopoDS_Shape();
+  BRepFilletAPI_MakeFillet mk(cut);
+  for (TopExp_Explorer ex(cut, TopAbs_EDGE); ex.More(); ex.Next()) {
+    double f, l;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), f, l);
+    if (c.IsNull() || c->DynamicType() != STANDARD_TYPE(Geom_Circle)) continue;
+    if (c->Value(f).Z() > 3.9) mk.Add(fillet, TopoDS::Edge(ex.Current()));
+  }
+  mk.Build();
+  return mk.IsDone() ? mk.Shape() : TopoDS_Shape();
 }
 
 // Plates with 10 x 10 and 20 x 20 round holes of radius 2 at a spacing of 10: their plane
