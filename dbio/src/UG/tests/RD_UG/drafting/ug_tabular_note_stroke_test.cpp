@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ struct tabular_note_stroke : ug_fixture {
   std::string own_edit;  // the call log's arguments giving the vehicle its own matrix
   std::vector<tag_t> notes;  // the file's tables in order: A 3 x 2, B cutting, C empty, D height 0
   gco_slot slots[kSlots];
+  std::string edit_from, edit_to;  // one text of the file changed before it is opened
   void SetUp() override {
     ug_fixture::SetUp();
     progress_log.debug = 1;
@@ -37,6 +40,14 @@ struct tabular_note_stroke : ug_fixture {
     start();
     const std::string file = path("tables.prt");
     std::filesystem::copy_file(std::string(CAD_TESTDATA_DIR) + "/nx/tabular_note_stroke.prt", file);
+    if (!edit_from.empty()) {
+      std::stringstream buf;
+      buf << std::ifstream(file).rdbuf();
+      std::string text = buf.str();
+      const size_t at = text.find(edit_from);
+      ASSERT_NE(at, std::string::npos);
+      std::ofstream(file) << text.replace(at, edit_from.size(), edit_to);
+    }
     std::vector<nxk_prt_record> records;
     std::string why;
     ASSERT_EQ(nxk_read_part_file(file.c_str(), &records, &why), 0) << why;
@@ -300,6 +311,28 @@ TEST_F(tabular_note_stroke, cell_texts_are_cut_by_their_columns) {
   EXPECT_NEAR(got[0].y, o[1] - y0, 1e-9);
   EXPECT_NEAR(got[14].x, o[0] + 1, 1e-9);
   EXPECT_NEAR(got[14].y, o[1] - y0 - h * (1 + spacing), 1e-9);
+}
+
+// The cells' line counts go on the vehicle's first text record, whose own text array NX frees
+// by its own count: a last cell of three lines must not make NX free three lines of one.
+struct tabular_note_stroke_last_cell : tabular_note_stroke {
+  void SetUp() override {
+    edit_from = "2 1\"R\" 1\"R\" 0 1 1 2 34 37";
+    edit_to = "2 5\"A\\x0AB\\x0AC\" 5\"A\\x0AB\\x0AC\" 0 1 1 2 34 37";
+    tabular_note_stroke::SetUp();
+  }
+};
+
+TEST_F(tabular_note_stroke_last_cell, of_more_lines_than_the_vehicle_frees_cleanly) {
+  ASSERT_EQ(stroke(notes[1]), 0) << log();
+  EXPECT_EQ(rendered_lines(), (std::vector<int>{2, 3, 1, 1, 3, 1, 1, 1, 1, 3}));
+  int n = 0;
+  nx_drf_draft_aid_text_info* info = nullptr;
+  ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(vehicle, &n, &info), 0);
+  ASSERT_GE(n, 1);
+  EXPECT_EQ(info[0].num_lines, 1);
+  EXPECT_STREQ(info[0].text[0], "V");
+  UF_DRF_free_text(n, &info);
 }
 
 TEST(tabular_cell_text, lines_by_width_feeds_and_codes) {
