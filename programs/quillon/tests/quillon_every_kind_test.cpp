@@ -29,11 +29,17 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
 #include "gco/records/edge.h"
+#include "gco/records/feature_info.h"
 #include "gco/records/ditto.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
+#include "gco/records/psol.h"
+#include "gco/records/psol_subrecords.h"
 #include "gco/records/psurface.h"
+#include "gco/records/rsurface.h"
+#include "gco/records/srevolution.h"
+#include "gco/records/tcylinder.h"
 #include "gco/records/string.h"
 #include "gco/records/text.h"
 #include "gco/records/vertex.h"
@@ -1122,4 +1128,135 @@ TEST(QuillonEveryKind, ASecondThreeDViewOfOneNameIsALoss) {
   int mine = 0;
   for (int i : slots_of(c.out.b, GCO_VIEW_3D)) mine += std::string(rec<gco::view_3d>(c.out.b, i)->name) == "Mine";
   EXPECT_EQ(mine, 1) << logs;
+}
+
+// A ruled surface (the unit square of z = 0), a block primitive 2 x 3 x 4 at (40, 0, 0) and
+// a B-rep box 3 x 4 x 5 at (20, 0, 0) (faces trimmed by their edge loops), ids unlike their
+// indices.
+void geometry_kinds(gco_block* b) {
+  fixtures::add_entity(b, GCO_RSURFACE, 'n', create_rsurface(-1), 611);
+  const double o[3] = {40, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, sizes[3] = {2, 3, 4};
+  const char* exps[3] = {"2", "3", "4"};
+  gco::psol* p = create_psol(2600, 2);
+  gco::feature_info* fi = create_feature_info(0);
+  p->prim = create_ppipd(2600, fi, o, x, y, z, sizes, exps, 0.0, "0.0");
+  free_feature_info(&fi);
+  fixtures::add_entity(b, GCO_PSOL, 'n', p, 617);
+  gco_block box;
+  const double bo[3] = {20, 0, 0}, bs[3] = {3, 4, 5};
+  entity_header* h = create_entity_header(600, GCO_BSOLID, 5, 'm', 'y', 'y', 'n');
+  EXPECT_EQ(build_box_brep(h, 777, bo, x, y, z, bs, &box), 0);
+  free_entity_header(&h);
+  EXPECT_EQ(copy_gco_block(&box, b), 0);
+  free_gco_block(&box);
+}
+
+// Every live slot of a block (removed ones, id -1, are no entity), in block order by type.
+std::map<int, std::vector<int>> live_by_type(const gco_block& b) {
+  std::map<int, std::vector<int>> out;
+  for (int i = 0; i < b.count; ++i)
+    if (b.slots[i].header && b.slots[i].record && b.slots[i].id != -1) out[b.slots[i].header->type].push_back(i);
+  return out;
+}
+
+// Whether got has every field of want: the same names, integers and texts exactly (those
+// that hold slot ids only with ids), doubles within tol.
+bool same_fields(int type, const void* want, const void* got, double tol, bool ids) {
+  gcoread::fields a, b;
+  if (!gcoread::record_fields(type, want, a) || !gcoread::record_fields(type, got, b)) return false;
+  if (a.list.size() != b.list.size()) return false;
+  for (size_t k = 0; k < a.list.size(); ++k) {
+    const gcoread::field& x = a.list[k];
+    const gcoread::field& y = b.list[k];
+    if (x.name != y.name) return false;
+    if (x.kind == 'd' && !(std::fabs(x.d - y.d) <= tol)) return false;
+    if (x.kind == 's' && x.s != y.s) return false;
+    if (x.kind == 'i' && ids && x.i != y.i) return false;
+  }
+  return true;
+}
+
+std::string fields_text(int type, const void* r) {
+  gcoread::fields f;
+  std::string s;
+  if (!gcoread::record_fields(type, r, f)) return "?";
+  for (const gcoread::field& x : f.list) {
+    s += x.name + "=";
+    s += x.kind == 'd' ? std::to_string(x.d) : x.kind == 's' ? x.s : std::to_string(x.i);
+    s += " ";
+  }
+  return s;
+}
+
+// The geometry kinds through dresk and quillon, in both GCO forms: the ruled surface comes
+// back a B-spline surface on the unit square, the block primitive a B-rep solid with the
+// block's corners; and that GCO file through dresk and quillon again gives every entity back
+// field for field (topology records without their slot ids, which follow the block order).
+TEST(QuillonEveryKind, GeometryKindsComeBackFieldForFieldOnASecondPassThroughNx) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    geometry_kinds(&in.b);
+    chain first;
+    run_chain(&in.b, form, {}, &first);
+    const std::string logs1 = "--- dresk\n" + all(first.dresk_log) + "--- quillon\n" + all(first.quillon_log);
+    EXPECT_EQ(first.dresk_confirm, std::vector<std::string>{"0," + first.tmp.file("part")}) << logs1;
+    EXPECT_EQ(first.quillon_confirm, std::vector<std::string>{"0," + first.tmp.file("out.gco")}) << logs1;
+    chain second;
+    run_chain(&first.out.b, form, {}, &second);
+    const std::string logs2 = "--- dresk\n" + all(second.dresk_log) + "--- quillon\n" + all(second.quillon_log);
+    EXPECT_EQ(second.dresk_confirm, std::vector<std::string>{"0," + second.tmp.file("part")}) << logs2;
+    EXPECT_EQ(second.quillon_confirm, std::vector<std::string>{"0," + second.tmp.file("out.gco")}) << logs2;
+    const gco_block& a = first.out.b;
+    const gco_block& b = second.out.b;
+    const std::vector<int> surfaces = slots_of(a, GCO_PSURFACE);
+    ASSERT_EQ(surfaces.size(), 1u) << logs1;
+    const gco::psurface* ps = rec<gco::psurface>(a, surfaces[0]);
+    ASSERT_EQ(ps->nrows * ps->ncols, 4);  // bilinear: its poles are its corners
+    std::vector<std::vector<double>> square;
+    for (int row = 0; row < ps->nrows; ++row)
+      for (int col = 0; col < ps->ncols; ++col) {
+        const double* q = ps->rows[row] + 4 * col;
+        square.push_back({q[0] + ps->origin[0], q[1] + ps->origin[1], q[2] + ps->origin[2]});
+      }
+    std::sort(square.begin(), square.end());
+    const std::vector<std::vector<double>> unit = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+    for (size_t k = 0; k < 4; ++k)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(square[k][j], unit[k][j], 1e-12) << k;
+    EXPECT_EQ(slots_of(a, GCO_BSOLID).size(), 2u) << logs1;
+    EXPECT_TRUE(slots_of(a, GCO_PSOL).empty());
+    std::vector<std::vector<double>> corners, want;
+    for (int i : slots_of(a, GCO_VERTEX)) {
+      const double* o = rec<gco::vertex>(a, i)->org;
+      if (o[0] > 30) corners.push_back({o[0], o[1], o[2]});
+    }
+    for (double x : {40.0, 42.0})
+      for (double y : {0.0, 3.0})
+        for (double z : {0.0, 4.0}) want.push_back({x, y, z});
+    std::sort(corners.begin(), corners.end());
+    ASSERT_EQ(corners.size(), want.size()) << logs1;
+    for (size_t k = 0; k < want.size(); ++k)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(corners[k][j], want[k][j], 1e-9) << k;
+    const std::map<int, std::vector<int>> ka = live_by_type(a), kb = live_by_type(b);
+    for (int type : {GCO_PSURFACE, GCO_PLANE, GCO_PCURVE, GCO_BSOLID, GCO_FACE, GCO_EDGE, GCO_VERTEX})
+      EXPECT_TRUE(ka.count(type)) << type;
+    for (const auto& [type, slots] : ka) {
+      const auto got = kb.find(type);
+      ASSERT_TRUE(got != kb.end()) << "type " << type;
+      EXPECT_EQ(got->second.size(), slots.size()) << "type " << type;
+      std::vector<bool> used(got->second.size(), false);
+      const bool ids = type != GCO_FACE && type != GCO_EDGE && type != GCO_VERTEX && type != GCO_BSOLID;
+      for (int i : slots) {
+        bool found = false;
+        for (size_t k = 0; k < got->second.size() && !found; ++k)
+          if (!used[k] && same_fields(type, a.slots[i].record, b.slots[got->second[k]].record, 1e-9, ids))
+            used[k] = found = true;
+        EXPECT_TRUE(found) << "type " << type << " slot " << i << ": " << fields_text(type, a.slots[i].record);
+      }
+      for (size_t k = 0; k < used.size(); ++k)
+        EXPECT_TRUE(used[k]) << "new: type " << type << " slot " << got->second[k] << ": "
+                             << fields_text(type, b.slots[got->second[k]].record);
+    }
+    EXPECT_EQ(ka.size(), kb.size());
+  }
 }
