@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/ditto.h"
 #include "gco/records/pcurve.h"
@@ -45,7 +48,10 @@
 #include "gco/records/vertex.h"
 #include "gco/records/view.h"
 #include "gco/records/view_3d.h"
+#include "gco/slot_access.h"
 #include "gco/typed_attributes.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/fixtures.h"
@@ -1182,7 +1188,9 @@ std::string fields_text(int type, const void* r) {
   if (!gcoread::record_fields(type, r, f)) return "?";
   for (const gcoread::field& x : f.list) {
     s += x.name + "=";
-    s += x.kind == 'd' ? std::to_string(x.d) : x.kind == 's' ? x.s : std::to_string(x.i);
+    char num[40];
+    std::snprintf(num, sizeof num, "%.10g", x.d);
+    s += x.kind == 'd' ? std::string(num) : x.kind == 's' ? x.s : std::to_string(x.i);
     s += " ";
   }
   return s;
@@ -1258,5 +1266,130 @@ TEST(QuillonEveryKind, GeometryKindsComeBackFieldForFieldOnASecondPassThroughNx)
                              << fields_text(type, b.slots[got->second[k]].record);
     }
     EXPECT_EQ(ka.size(), kb.size());
+  }
+}
+
+// The closed forms of the two sheets below: the cone x^2 + z^2 = 2 y^2 (0 <= y <= 1) and the
+// cylinder x^2 + y^2 = 1 (0 <= z <= 1). How far p is from the one of `cone`, outside its
+// height range included.
+double off_sheet(bool cone, const double* p) {
+  const double r = cone ? std::hypot(p[0], p[2]) - std::sqrt(2.0) * p[1] : std::hypot(p[0], p[1]) - 1;
+  const double h = cone ? p[1] : p[2];
+  return std::max({std::fabs(r), -h, h - 1});
+}
+
+struct sheet_summary {
+  bool cone = false;
+  size_t faces = 0, edges = 0;
+  std::vector<std::vector<double>> corners;
+  double worst = 0;  // of the sampled surfaces and edge curves from their closed form
+};
+
+// Each open solid of a block: its faces and edges counted, its vertices, and its face
+// surfaces (on a 9 x 9 grid) and edge curves (at 17 points) sampled against the closed form
+// its vertices lie on.
+std::vector<sheet_summary> sheets_of(gco_block& b) {
+  std::vector<sheet_summary> out;
+  for (int o : slots_of(b, GCO_OSOLID)) {
+    const gco::bsolid* sol = rec<gco::bsolid>(b, o);
+    sheet_summary s;
+    std::vector<int> faces, edges;
+    for (int k = 0; k < bsolid_face_count(sol); ++k) faces.push_back(sol->faceid[k]);
+    std::set<int> edge_set, vertex_set;
+    for (int fi : faces) {
+      const gco::face* f = gco_record_of<gco::face>(&b, fi, GCO_FACE);
+      EXPECT_NE(f, nullptr) << fi;
+      if (!f) continue;
+      for (int k = 0; k < face_edge_use_count(f); ++k)
+        if (f->edgeptr[k] > 0) edge_set.insert(f->edgeptr[k]);  // 0: the apex, no edge
+    }
+    for (int e : edge_set) {
+      const gco::edge* ed = gco_record_of<gco::edge>(&b, e, GCO_EDGE);
+      EXPECT_NE(ed, nullptr) << e;
+      if (!ed) continue;
+      vertex_set.insert(ed->vertid[0]);
+      vertex_set.insert(ed->vertid[1]);
+    }
+    for (int v : vertex_set) {
+      const gco::vertex* vx = gco_record_of<gco::vertex>(&b, v, GCO_VERTEX);
+      EXPECT_NE(vx, nullptr) << v;
+      // Rounded to 1e-9, so that a corner at -1e-16 sorts as one at 0.
+      auto snap = [](double x) { return std::round(x * 1e9) / 1e9 + 0.0; };
+      if (vx) s.corners.push_back({snap(vx->org[0]), snap(vx->org[1]), snap(vx->org[2])});
+    }
+    std::sort(s.corners.begin(), s.corners.end());
+    s.cone = !s.corners.empty() && off_sheet(true, s.corners[0].data()) < 1e-9;
+    s.faces = faces.size(), s.edges = edge_set.size();
+    for (int fi : faces) {
+      const gco::face* f = gco_record_of<gco::face>(&b, fi, GCO_FACE);
+      const gco::psurface* ps = f ? gco_record_of<gco::psurface>(&b, f->surfid, GCO_PSURFACE) : nullptr;
+      EXPECT_NE(ps, nullptr) << "the surface of face " << fi;
+      if (!ps) continue;
+      const int nu = ps->ncols + ps->degree_u - 1, nv = ps->nrows + ps->degree_v - 1;
+      std::vector<double> uv, xyz(3 * 81);
+      for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+          uv.push_back(ps->uknots[0] + (ps->uknots[nu - 1] - ps->uknots[0]) * i / 8);
+          uv.push_back(ps->vknots[0] + (ps->vknots[nv - 1] - ps->vknots[0]) * j / 8);
+        }
+      EXPECT_EQ(eval_psurface_points(ps, 81, uv.data(), xyz.data()), 0);
+      for (int k = 0; k < 81; ++k) s.worst = std::max(s.worst, off_sheet(s.cone, &xyz[3 * k]));
+    }
+    for (int e : edge_set) {
+      const gco::edge* ed = gco_record_of<gco::edge>(&b, e, GCO_EDGE);
+      gco::pcurve* pc = ed ? const_cast<gco::pcurve*>(gco_record_of<gco::pcurve>(&b, ed->curvid, GCO_PCURVE)) : nullptr;
+      EXPECT_NE(pc, nullptr) << "the curve of edge " << e;
+      if (!pc) continue;
+      std::vector<double> t, xyz(3 * 17);
+      for (int k = 0; k < 17; ++k) t.push_back(k / 16.0);
+      EXPECT_EQ(eval_pcurve_points(pc, 17, t.data(), 1, xyz.data()), 0);
+      for (int k = 0; k < 17; ++k) s.worst = std::max(s.worst, off_sheet(s.cone, &xyz[3 * k]));
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+// A surface of revolution (the line (0,0,0)-(1,1,1) about the y axis) and a tabulated
+// cylinder (the unit circle along z) through dresk and quillon, and that GCO file through
+// both again, in both GCO forms: each comes back a sheet of two half faces, with the same
+// corners, faces and edges on each pass, its surfaces and edge curves on the cone and the
+// cylinder. On the second pass dresk makes each face from its surface and its edges' curves
+// laid on it, so what comes back are the kernel's new B-splines (docs/round-trips.md).
+TEST(QuillonEveryKind, RevolvedAndTabulatedSheetsKeepTheirShapeThroughNxTwice) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    fixtures::add_entity(&in.b, GCO_SREVOLUTION, 'n', create_srevolution(-1), 613);
+    fixtures::add_entity(&in.b, GCO_TCYLINDER, 'n', create_tcylinder(-1), 615);
+    chain first;
+    run_chain(&in.b, form, {}, &first);
+    const std::string logs1 = "--- dresk\n" + all(first.dresk_log) + "--- quillon\n" + all(first.quillon_log);
+    EXPECT_EQ(first.dresk_confirm, std::vector<std::string>{"0," + first.tmp.file("part")}) << logs1;
+    EXPECT_EQ(first.quillon_confirm, std::vector<std::string>{"0," + first.tmp.file("out.gco")}) << logs1;
+    chain second;
+    run_chain(&first.out.b, form, {}, &second);
+    const std::string logs2 = "--- dresk\n" + all(second.dresk_log) + "--- quillon\n" + all(second.quillon_log);
+    EXPECT_EQ(second.dresk_confirm, std::vector<std::string>{"0," + second.tmp.file("part")}) << logs2;
+    EXPECT_EQ(second.quillon_confirm, std::vector<std::string>{"0," + second.tmp.file("out.gco")}) << logs2;
+    const std::vector<sheet_summary> a = sheets_of(first.out.b), b = sheets_of(second.out.b);
+    ASSERT_EQ(a.size(), 2u) << logs1;
+    ASSERT_EQ(b.size(), 2u) << logs2;
+    EXPECT_NE(a[0].cone, a[1].cone);
+    const std::vector<std::vector<double>> cone = {{-1, 1, -1}, {0, 0, 0}, {1, 1, 1}},
+                                           cylinder = {{-1, 0, 0}, {-1, 0, 1}, {1, 0, 0}, {1, 0, 1}};
+    for (const std::vector<sheet_summary>* pass : {&a, &b})
+      for (const sheet_summary& s : *pass) {
+        SCOPED_TRACE(std::string(pass == &a ? "first pass, " : "second pass, ") + (s.cone ? "cone" : "cylinder"));
+        EXPECT_EQ(s.faces, 2u);
+        EXPECT_EQ(s.edges, s.cone ? 4u : 6u);  // the cone's apex is a point of its faces, no edge
+        const std::vector<std::vector<double>>& want = s.cone ? cone : cylinder;
+        ASSERT_EQ(s.corners.size(), want.size());
+        for (size_t k = 0; k < want.size(); ++k)
+          for (int j = 0; j < 3; ++j) EXPECT_NEAR(s.corners[k][j], want[k][j], 1e-9) << k;
+        // The first read is the kernel's exact sweep; the second the kernel's new curves and
+        // surfaces, within its linear precision (1e-8 m).
+        EXPECT_LT(s.worst, pass == &a ? 1e-12 : 1e-5);
+      }
   }
 }
