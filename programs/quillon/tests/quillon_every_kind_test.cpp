@@ -51,6 +51,7 @@
 #include "gco/slot_access.h"
 #include "gco/typed_attributes.h"
 #include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/pcurve_inversion.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
@@ -1391,5 +1392,139 @@ TEST(QuillonEveryKind, RevolvedAndTabulatedSheetsKeepTheirShapeThroughNxTwice) {
         // surfaces, within its linear precision (1e-8 m).
         EXPECT_LT(s.worst, pass == &a ? 1e-12 : 1e-5);
       }
+  }
+}
+
+// The slots of a block's open solids: their faces, the faces' surfaces, edges, edge curves
+// and vertices.
+std::set<int> open_solid_slots(gco_block& b) {
+  std::set<int> out;
+  for (int o : slots_of(b, GCO_OSOLID)) {
+    const gco::bsolid* sol = rec<gco::bsolid>(b, o);
+    for (int k = 0; k < bsolid_face_count(sol); ++k) {
+      const gco::face* f = gco_record_of<gco::face>(&b, sol->faceid[k], GCO_FACE);
+      if (!f) continue;
+      out.insert({sol->faceid[k], f->surfid});
+      for (int u = 0; u < face_edge_use_count(f); ++u) {
+        const gco::edge* e = gco_record_of<gco::edge>(&b, f->edgeptr[u], GCO_EDGE);
+        if (e) out.insert({f->edgeptr[u], e->curvid, e->vertid[0], e->vertid[1]});
+      }
+    }
+  }
+  return out;
+}
+
+// The model's geometry of b against a's, kind by kind and entity by entity in any order:
+// every field of each point, curve, surface and plane, and of each solid, face, edge and
+// vertex without the slot ids it holds. The entities of open solids have their listed
+// conversion instead (docs/round-trips.md): as many of each kind, the same corners, and
+// each edge curve of b within the kernel's precision of the edge curve of a between the
+// same corners. The count of those edges.
+size_t expect_same_geometry(gco_block& a, gco_block& b) {
+  const std::set<int> sheet_a = open_solid_slots(a), sheet_b = open_solid_slots(b);
+  std::map<int, std::vector<int>> ka = live_by_type(a), kb = live_by_type(b);
+  for (int type : {GCO_POINT, GCO_CONIC, GCO_STRING, GCO_PCURVE, GCO_PSURFACE, GCO_PLANE, GCO_VERTEX, GCO_EDGE,
+                   GCO_FACE, GCO_BSOLID, GCO_OSOLID}) {
+    std::vector<int> in_a, in_b, sheets_a, sheets_b;
+    for (int i : ka[type]) (sheet_a.count(i) ? sheets_a : in_a).push_back(i);
+    for (int i : kb[type]) (sheet_b.count(i) ? sheets_b : in_b).push_back(i);
+    EXPECT_EQ(in_b.size(), in_a.size()) << "type " << type;
+    EXPECT_EQ(sheets_b.size(), sheets_a.size()) << "type " << type << " in open solids";
+    const bool ids = type < GCO_VERTEX || type > GCO_OSOLID;
+    std::vector<bool> used(in_b.size(), false);
+    for (int i : in_a) {
+      bool found = false;
+      for (size_t k = 0; k < in_b.size() && !found; ++k)
+        if (!used[k] && same_fields(type, a.slots[i].record, b.slots[in_b[k]].record, 1e-9, ids)) used[k] = found = true;
+      EXPECT_TRUE(found) << "type " << type << " slot " << i << " not given back: " << fields_text(type, a.slots[i].record);
+    }
+    for (size_t k = 0; k < in_b.size(); ++k)
+      EXPECT_TRUE(used[k]) << "type " << type << " slot " << in_b[k] << " new: " << fields_text(type, b.slots[in_b[k]].record);
+  }
+  // The open solids' edges, by their corners.
+  auto corners_of = [](gco_block& blk, const gco::edge* e) {
+    std::vector<std::vector<double>> c;
+    for (int v : e->vertid) {
+      const gco::vertex* vx = gco_record_of<gco::vertex>(&blk, v, GCO_VERTEX);
+      if (vx) c.push_back({vx->org[0], vx->org[1], vx->org[2]});
+    }
+    return c;
+  };
+  auto near = [](const std::vector<std::vector<double>>& x, const std::vector<std::vector<double>>& y) {
+    if (x.size() != 2 || y.size() != 2) return false;
+    auto d = [](const std::vector<double>& p, const std::vector<double>& q) {
+      return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+    };
+    return (d(x[0], y[0]) < 1e-9 && d(x[1], y[1]) < 1e-9) || (d(x[0], y[1]) < 1e-9 && d(x[1], y[0]) < 1e-9);
+  };
+  size_t sheet_edges = 0;
+  for (int eb : sheet_b) {
+    const gco::edge* e = gco_record_of<gco::edge>(&b, eb, GCO_EDGE);
+    if (!e) continue;
+    gco::pcurve* cb = const_cast<gco::pcurve*>(gco_record_of<gco::pcurve>(&b, e->curvid, GCO_PCURVE));
+    EXPECT_NE(cb, nullptr) << "edge " << eb;
+    if (!cb) continue;
+    ++sheet_edges;
+    std::vector<double> t, xyz(3 * 17);
+    for (int k = 0; k < 17; ++k) t.push_back(k / 16.0);
+    EXPECT_EQ(eval_pcurve_points(cb, 17, t.data(), 1, xyz.data()), 0);
+    double best = 1e300;
+    for (int ea : sheet_a) {
+      const gco::edge* f = gco_record_of<gco::edge>(&a, ea, GCO_EDGE);
+      if (!f || !near(corners_of(a, f), corners_of(b, e))) continue;
+      gco::pcurve* ca = const_cast<gco::pcurve*>(gco_record_of<gco::pcurve>(&a, f->curvid, GCO_PCURVE));
+      if (!ca) continue;
+      double worst = 0;
+      for (int k = 0; k < 17; ++k) {
+        double foot[3], param = 0, dist = 1e300;
+        if (pcurve_point_inversion(ca, &xyz[3 * k], 1e-9, foot, &param, &dist) != 0) dist = 1e300;
+        worst = std::max(worst, dist);
+      }
+      best = std::min(best, worst);
+    }
+    EXPECT_LT(best, 1e-5) << "edge " << eb << " of an open solid: no edge of the first read between its corners";
+  }
+  return sheet_edges;
+}
+
+// The every-kind REZUR part through fennick -> dresk -> quillon, and quillon's GCO file through
+// dresk and quillon again, in both GCO forms and both REZUR precisions: the second read gives
+// back the first read's model geometry entity by entity.
+TEST(QuillonEveryKind, TheEveryKindRezurPartsGeometryComesBackOnASecondPassThroughNx) {
+  struct row {
+    int precision;
+    const char* form;
+  } rows[] = {{2, "binary"}, {2, "ascii"}, {1, "binary"}, {1, "ascii"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.form) + (r.precision == 1 ? ", single precision" : ", double precision"));
+    scratch_dir tmp;
+    ::mkdir(tmp.file("lib").c_str(), 0755);
+    using namespace rezur_fixture;
+    const std::string part = tmp.file("every");
+    ASSERT_EQ(write_part_folder(part, build_pd(every_kind_part(r.precision))), 0);
+    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(r.precision))), 0);
+    testsupport::write_file(tmp.file("fig.map"), "*\nFIGM mapped_m\n");
+    std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+    env.insert(env.end(), {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib"), "QV_PATTERN_MAP_FILE=" + tmp.file("fig.map")});
+    const std::string gco = tmp.file("every.gco");
+    testsupport::run_program(std::string(CAD_BIN_DIR) + "/fennick", {part, gco, "map_fig", r.form, "confirm", "7"}, env,
+                             tmp.path);
+    const std::vector<std::string> fennick_log = read_lines(tmp.file("qvcprogress0a.log"));
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm7")), std::vector<std::string>{"0"}) << all(fennick_log);
+    owned_block in;
+    ASSERT_GT(read_gco_file(gco.c_str(), &in.b), 0);
+    const int form = std::string(r.form) == "ascii" ? GCO_FORM_TEXT : GCO_FORM_BINARY;
+    chain first;
+    run_chain(&in.b, form, {}, &first);
+    const std::string logs1 = "--- dresk\n" + all(first.dresk_log) + "--- quillon\n" + all(first.quillon_log);
+    EXPECT_EQ(first.quillon_confirm, std::vector<std::string>{"0," + first.tmp.file("out.gco")}) << logs1;
+    chain second;
+    run_chain(&first.out.b, form, {}, &second);
+    const std::string logs2 = "--- dresk\n" + all(second.dresk_log) + "--- quillon\n" + all(second.quillon_log);
+    EXPECT_EQ(second.dresk_confirm, std::vector<std::string>{"0," + second.tmp.file("part")}) << logs2;
+    EXPECT_EQ(second.quillon_confirm, std::vector<std::string>{"0," + second.tmp.file("out.gco")}) << logs2;
+    EXPECT_EQ(slots_of(first.out.b, GCO_OSOLID).size(), 2u);
+    EXPECT_EQ(slots_of(first.out.b, GCO_BSOLID).size(), 1u);
+    EXPECT_GT(expect_same_geometry(first.out.b, second.out.b), 0u);
   }
 }
