@@ -21,6 +21,7 @@
 #include "gco/file_reader.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point.h"
+#include "testsupport/gco_geometry_compare.h"
 #include "testsupport/rezur/every_kind_part.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/run_log_capture.h"
@@ -139,6 +140,49 @@ TEST(MavrinEveryKind, EveryKindThroughNxInBothPrecisions) {
     ASSERT_EQ(nb.size(), 1u);
     EXPECT_EQ(note_text(b, nb[0]), note_text(a, na[0]));
     EXPECT_EQ(note_text(a, na[0]), "HELLO");
+    free_gco_block(&a);
+    free_gco_block(&b);
+  }
+}
+
+// mavrin's REZUR part of the every-kind part through orvell and mavrin again, written in
+// double and in single precision: its model geometry comes back entity by entity, every
+// field (the open solids with the conversion docs/round-trips.md lists for a second pass),
+// and every run completes and confirms with 0.
+TEST(MavrinEveryKind, ItsGeometryComesBackOnASecondPassThroughNx) {
+  struct row {
+    int precision;
+    std::vector<std::string> words;
+  } rows[] = {{2, {}}, {1, {"single"}}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.precision == 1 ? "single precision" : "double precision");
+    scratch_dir tmp;
+    ::mkdir(tmp.file("lib").c_str(), 0755);
+    using namespace rezur_fixture;
+    const std::string in = tmp.file("every");
+    ASSERT_EQ(write_part_folder(in, build_pd(every_kind_part(r.precision))), 0);
+    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(r.precision))), 0);
+    const std::vector<std::string> env = {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib")};
+    std::string from = in;
+    for (const char* pass : {"1", "2"}) {
+      const std::string prt = tmp.file(std::string("part") + pass + ".prt"), back = tmp.file(std::string("back") + pass);
+      const std::string oc = std::string("1") + pass, mc = std::string("2") + pass;
+      const program_log o = run(tmp, "orvell", {from, prt, "confirm", oc}, "orvell.log", env);
+      EXPECT_NE(o.log.find("REZUR->NX returning completion code 0\n"), std::string::npos) << pass << o.log;
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm" + oc)), std::vector<std::string>{"0"}) << pass;
+      std::vector<std::string> args = {prt, back, "confirm", mc};
+      args.insert(args.end(), r.words.begin(), r.words.end());
+      const program_log m = run(tmp, "mavrin", args, "mavrin.log", env);
+      EXPECT_NE(m.log.find("UG->REZUR returning completion code 0\n"), std::string::npos) << pass << m.log;
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm" + mc)), std::vector<std::string>{"0"}) << pass;
+      from = back;
+    }
+    gco_block a, b;
+    read_part(tmp.file("back1"), &a);
+    read_part(tmp.file("back2"), &b);
+    EXPECT_EQ(slots_of(a, GCO_OSOLID).size(), 2u);
+    // Single precision keeps about seven digits, and each pass rounds again.
+    EXPECT_GT(gcocompare::expect_same_geometry(a, b, r.precision == 1 ? 1e-6 : 1e-9), 0u);
     free_gco_block(&a);
     free_gco_block(&b);
   }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,23 +29,36 @@
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/feature_info.h"
 #include "gco/records/ditto.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
+#include "gco/records/psol.h"
+#include "gco/records/psol_subrecords.h"
 #include "gco/records/psurface.h"
+#include "gco/records/rsurface.h"
+#include "gco/records/srevolution.h"
+#include "gco/records/tcylinder.h"
 #include "gco/records/string.h"
 #include "gco/records/text.h"
 #include "gco/records/vertex.h"
 #include "gco/records/view.h"
 #include "gco/records/view_3d.h"
+#include "gco/slot_access.h"
 #include "gco/typed_attributes.h"
+#include "geometry/curves/bspline_eval.h"
+#include "geometry/curves/pcurve_inversion.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/fixtures.h"
 #include "testsupport/rezur/every_kind_part.h"
 #include "testsupport/rezur/rezur_fixture.h"
+#include "testsupport/gco_geometry_compare.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -52,6 +66,10 @@ namespace {
 using testsupport::read_file;
 using testsupport::read_lines;
 using testsupport::scratch_dir;
+using gcocompare::expect_same_geometry;
+using gcocompare::fields_text;
+using gcocompare::live_by_type;
+using gcocompare::same_fields;
 
 struct owned_block {
   gco_block b;
@@ -1122,4 +1140,265 @@ TEST(QuillonEveryKind, ASecondThreeDViewOfOneNameIsALoss) {
   int mine = 0;
   for (int i : slots_of(c.out.b, GCO_VIEW_3D)) mine += std::string(rec<gco::view_3d>(c.out.b, i)->name) == "Mine";
   EXPECT_EQ(mine, 1) << logs;
+}
+
+// A ruled surface (the unit square of z = 0), a block primitive 2 x 3 x 4 at (40, 0, 0) and
+// a B-rep box 3 x 4 x 5 at (20, 0, 0) (faces trimmed by their edge loops), ids unlike their
+// indices.
+void geometry_kinds(gco_block* b) {
+  fixtures::add_entity(b, GCO_RSURFACE, 'n', create_rsurface(-1), 611);
+  const double o[3] = {40, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, sizes[3] = {2, 3, 4};
+  const char* exps[3] = {"2", "3", "4"};
+  gco::psol* p = create_psol(2600, 2);
+  gco::feature_info* fi = create_feature_info(0);
+  p->prim = create_ppipd(2600, fi, o, x, y, z, sizes, exps, 0.0, "0.0");
+  free_feature_info(&fi);
+  fixtures::add_entity(b, GCO_PSOL, 'n', p, 617);
+  gco_block box;
+  const double bo[3] = {20, 0, 0}, bs[3] = {3, 4, 5};
+  entity_header* h = create_entity_header(600, GCO_BSOLID, 5, 'm', 'y', 'y', 'n');
+  EXPECT_EQ(build_box_brep(h, 777, bo, x, y, z, bs, &box), 0);
+  free_entity_header(&h);
+  EXPECT_EQ(copy_gco_block(&box, b), 0);
+  free_gco_block(&box);
+}
+
+// The geometry kinds through dresk and quillon, in both GCO forms: the ruled surface comes
+// back a B-spline surface on the unit square, the block primitive a B-rep solid with the
+// block's corners; and that GCO file through dresk and quillon again gives every entity back
+// field for field (topology records without their slot ids, which follow the block order).
+TEST(QuillonEveryKind, GeometryKindsComeBackFieldForFieldOnASecondPassThroughNx) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    geometry_kinds(&in.b);
+    chain first;
+    run_chain(&in.b, form, {}, &first);
+    const std::string logs1 = "--- dresk\n" + all(first.dresk_log) + "--- quillon\n" + all(first.quillon_log);
+    EXPECT_EQ(first.dresk_confirm, std::vector<std::string>{"0," + first.tmp.file("part")}) << logs1;
+    EXPECT_EQ(first.quillon_confirm, std::vector<std::string>{"0," + first.tmp.file("out.gco")}) << logs1;
+    chain second;
+    run_chain(&first.out.b, form, {}, &second);
+    const std::string logs2 = "--- dresk\n" + all(second.dresk_log) + "--- quillon\n" + all(second.quillon_log);
+    EXPECT_EQ(second.dresk_confirm, std::vector<std::string>{"0," + second.tmp.file("part")}) << logs2;
+    EXPECT_EQ(second.quillon_confirm, std::vector<std::string>{"0," + second.tmp.file("out.gco")}) << logs2;
+    const gco_block& a = first.out.b;
+    const gco_block& b = second.out.b;
+    const std::vector<int> surfaces = slots_of(a, GCO_PSURFACE);
+    ASSERT_EQ(surfaces.size(), 1u) << logs1;
+    const gco::psurface* ps = rec<gco::psurface>(a, surfaces[0]);
+    ASSERT_EQ(ps->nrows * ps->ncols, 4);  // bilinear: its poles are its corners
+    std::vector<std::vector<double>> square;
+    for (int row = 0; row < ps->nrows; ++row)
+      for (int col = 0; col < ps->ncols; ++col) {
+        const double* q = ps->rows[row] + 4 * col;
+        square.push_back({q[0] + ps->origin[0], q[1] + ps->origin[1], q[2] + ps->origin[2]});
+      }
+    std::sort(square.begin(), square.end());
+    const std::vector<std::vector<double>> unit = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+    for (size_t k = 0; k < 4; ++k)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(square[k][j], unit[k][j], 1e-12) << k;
+    EXPECT_EQ(slots_of(a, GCO_BSOLID).size(), 2u) << logs1;
+    EXPECT_TRUE(slots_of(a, GCO_PSOL).empty());
+    std::vector<std::vector<double>> corners, want;
+    for (int i : slots_of(a, GCO_VERTEX)) {
+      const double* o = rec<gco::vertex>(a, i)->org;
+      if (o[0] > 30) corners.push_back({o[0], o[1], o[2]});
+    }
+    for (double x : {40.0, 42.0})
+      for (double y : {0.0, 3.0})
+        for (double z : {0.0, 4.0}) want.push_back({x, y, z});
+    std::sort(corners.begin(), corners.end());
+    ASSERT_EQ(corners.size(), want.size()) << logs1;
+    for (size_t k = 0; k < want.size(); ++k)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(corners[k][j], want[k][j], 1e-9) << k;
+    const std::map<int, std::vector<int>> ka = live_by_type(a), kb = live_by_type(b);
+    for (int type : {GCO_PSURFACE, GCO_PLANE, GCO_PCURVE, GCO_BSOLID, GCO_FACE, GCO_EDGE, GCO_VERTEX})
+      EXPECT_TRUE(ka.count(type)) << type;
+    for (const auto& [type, slots] : ka) {
+      const auto got = kb.find(type);
+      ASSERT_TRUE(got != kb.end()) << "type " << type;
+      EXPECT_EQ(got->second.size(), slots.size()) << "type " << type;
+      std::vector<bool> used(got->second.size(), false);
+      const bool ids = type != GCO_FACE && type != GCO_EDGE && type != GCO_VERTEX && type != GCO_BSOLID;
+      for (int i : slots) {
+        bool found = false;
+        for (size_t k = 0; k < got->second.size() && !found; ++k)
+          if (!used[k] && same_fields(type, a.slots[i].record, b.slots[got->second[k]].record, 1e-9, ids))
+            used[k] = found = true;
+        EXPECT_TRUE(found) << "type " << type << " slot " << i << ": " << fields_text(type, a.slots[i].record);
+      }
+      for (size_t k = 0; k < used.size(); ++k)
+        EXPECT_TRUE(used[k]) << "new: type " << type << " slot " << got->second[k] << ": "
+                             << fields_text(type, b.slots[got->second[k]].record);
+    }
+    EXPECT_EQ(ka.size(), kb.size());
+  }
+}
+
+// The closed forms of the two sheets below: the cone x^2 + z^2 = 2 y^2 (0 <= y <= 1) and the
+// cylinder x^2 + y^2 = 1 (0 <= z <= 1). How far p is from the one of `cone`, outside its
+// height range included.
+double off_sheet(bool cone, const double* p) {
+  const double r = cone ? std::hypot(p[0], p[2]) - std::sqrt(2.0) * p[1] : std::hypot(p[0], p[1]) - 1;
+  const double h = cone ? p[1] : p[2];
+  return std::max({std::fabs(r), -h, h - 1});
+}
+
+struct sheet_summary {
+  bool cone = false;
+  size_t faces = 0, edges = 0;
+  std::vector<std::vector<double>> corners;
+  double worst = 0;  // of the sampled surfaces and edge curves from their closed form
+};
+
+// Each open solid of a block: its faces and edges counted, its vertices, and its face
+// surfaces (on a 9 x 9 grid) and edge curves (at 17 points) sampled against the closed form
+// its vertices lie on.
+std::vector<sheet_summary> sheets_of(gco_block& b) {
+  std::vector<sheet_summary> out;
+  for (int o : slots_of(b, GCO_OSOLID)) {
+    const gco::bsolid* sol = rec<gco::bsolid>(b, o);
+    sheet_summary s;
+    std::vector<int> faces, edges;
+    for (int k = 0; k < bsolid_face_count(sol); ++k) faces.push_back(sol->faceid[k]);
+    std::set<int> edge_set, vertex_set;
+    for (int fi : faces) {
+      const gco::face* f = gco_record_of<gco::face>(&b, fi, GCO_FACE);
+      EXPECT_NE(f, nullptr) << fi;
+      if (!f) continue;
+      for (int k = 0; k < face_edge_use_count(f); ++k)
+        if (f->edgeptr[k] > 0) edge_set.insert(f->edgeptr[k]);  // 0: the apex, no edge
+    }
+    for (int e : edge_set) {
+      const gco::edge* ed = gco_record_of<gco::edge>(&b, e, GCO_EDGE);
+      EXPECT_NE(ed, nullptr) << e;
+      if (!ed) continue;
+      vertex_set.insert(ed->vertid[0]);
+      vertex_set.insert(ed->vertid[1]);
+    }
+    for (int v : vertex_set) {
+      const gco::vertex* vx = gco_record_of<gco::vertex>(&b, v, GCO_VERTEX);
+      EXPECT_NE(vx, nullptr) << v;
+      // Rounded to 1e-9, so that a corner at -1e-16 sorts as one at 0.
+      auto snap = [](double x) { return std::round(x * 1e9) / 1e9 + 0.0; };
+      if (vx) s.corners.push_back({snap(vx->org[0]), snap(vx->org[1]), snap(vx->org[2])});
+    }
+    std::sort(s.corners.begin(), s.corners.end());
+    s.cone = !s.corners.empty() && off_sheet(true, s.corners[0].data()) < 1e-9;
+    s.faces = faces.size(), s.edges = edge_set.size();
+    for (int fi : faces) {
+      const gco::face* f = gco_record_of<gco::face>(&b, fi, GCO_FACE);
+      const gco::psurface* ps = f ? gco_record_of<gco::psurface>(&b, f->surfid, GCO_PSURFACE) : nullptr;
+      EXPECT_NE(ps, nullptr) << "the surface of face " << fi;
+      if (!ps) continue;
+      const int nu = ps->ncols + ps->degree_u - 1, nv = ps->nrows + ps->degree_v - 1;
+      std::vector<double> uv, xyz(3 * 81);
+      for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+          uv.push_back(ps->uknots[0] + (ps->uknots[nu - 1] - ps->uknots[0]) * i / 8);
+          uv.push_back(ps->vknots[0] + (ps->vknots[nv - 1] - ps->vknots[0]) * j / 8);
+        }
+      EXPECT_EQ(eval_psurface_points(ps, 81, uv.data(), xyz.data()), 0);
+      for (int k = 0; k < 81; ++k) s.worst = std::max(s.worst, off_sheet(s.cone, &xyz[3 * k]));
+    }
+    for (int e : edge_set) {
+      const gco::edge* ed = gco_record_of<gco::edge>(&b, e, GCO_EDGE);
+      gco::pcurve* pc = ed ? const_cast<gco::pcurve*>(gco_record_of<gco::pcurve>(&b, ed->curvid, GCO_PCURVE)) : nullptr;
+      EXPECT_NE(pc, nullptr) << "the curve of edge " << e;
+      if (!pc) continue;
+      std::vector<double> t, xyz(3 * 17);
+      for (int k = 0; k < 17; ++k) t.push_back(k / 16.0);
+      EXPECT_EQ(eval_pcurve_points(pc, 17, t.data(), 1, xyz.data()), 0);
+      for (int k = 0; k < 17; ++k) s.worst = std::max(s.worst, off_sheet(s.cone, &xyz[3 * k]));
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+// A surface of revolution (the line (0,0,0)-(1,1,1) about the y axis) and a tabulated
+// cylinder (the unit circle along z) through dresk and quillon, and that GCO file through
+// both again, in both GCO forms: each comes back a sheet of two half faces, with the same
+// corners, faces and edges on each pass, its surfaces and edge curves on the cone and the
+// cylinder. On the second pass dresk makes each face from its surface and its edges' curves
+// laid on it, so what comes back are the kernel's new B-splines (docs/round-trips.md).
+TEST(QuillonEveryKind, RevolvedAndTabulatedSheetsKeepTheirShapeThroughNxTwice) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    fixtures::add_entity(&in.b, GCO_SREVOLUTION, 'n', create_srevolution(-1), 613);
+    fixtures::add_entity(&in.b, GCO_TCYLINDER, 'n', create_tcylinder(-1), 615);
+    chain first;
+    run_chain(&in.b, form, {}, &first);
+    const std::string logs1 = "--- dresk\n" + all(first.dresk_log) + "--- quillon\n" + all(first.quillon_log);
+    EXPECT_EQ(first.dresk_confirm, std::vector<std::string>{"0," + first.tmp.file("part")}) << logs1;
+    EXPECT_EQ(first.quillon_confirm, std::vector<std::string>{"0," + first.tmp.file("out.gco")}) << logs1;
+    chain second;
+    run_chain(&first.out.b, form, {}, &second);
+    const std::string logs2 = "--- dresk\n" + all(second.dresk_log) + "--- quillon\n" + all(second.quillon_log);
+    EXPECT_EQ(second.dresk_confirm, std::vector<std::string>{"0," + second.tmp.file("part")}) << logs2;
+    EXPECT_EQ(second.quillon_confirm, std::vector<std::string>{"0," + second.tmp.file("out.gco")}) << logs2;
+    const std::vector<sheet_summary> a = sheets_of(first.out.b), b = sheets_of(second.out.b);
+    ASSERT_EQ(a.size(), 2u) << logs1;
+    ASSERT_EQ(b.size(), 2u) << logs2;
+    EXPECT_NE(a[0].cone, a[1].cone);
+    const std::vector<std::vector<double>> cone = {{-1, 1, -1}, {0, 0, 0}, {1, 1, 1}},
+                                           cylinder = {{-1, 0, 0}, {-1, 0, 1}, {1, 0, 0}, {1, 0, 1}};
+    for (const std::vector<sheet_summary>* pass : {&a, &b})
+      for (const sheet_summary& s : *pass) {
+        SCOPED_TRACE(std::string(pass == &a ? "first pass, " : "second pass, ") + (s.cone ? "cone" : "cylinder"));
+        EXPECT_EQ(s.faces, 2u);
+        EXPECT_EQ(s.edges, s.cone ? 4u : 6u);  // the cone's apex is a point of its faces, no edge
+        const std::vector<std::vector<double>>& want = s.cone ? cone : cylinder;
+        ASSERT_EQ(s.corners.size(), want.size());
+        for (size_t k = 0; k < want.size(); ++k)
+          for (int j = 0; j < 3; ++j) EXPECT_NEAR(s.corners[k][j], want[k][j], 1e-9) << k;
+        // The first read is the kernel's exact sweep; the second the kernel's new curves and
+        // surfaces, within its linear precision (1e-8 m).
+        EXPECT_LT(s.worst, pass == &a ? 1e-12 : 1e-5);
+      }
+  }
+}
+
+// The every-kind REZUR part through fennick -> dresk -> quillon, and quillon's GCO file through
+// dresk and quillon again, in both GCO forms and both REZUR precisions: the second read gives
+// back the first read's model geometry entity by entity.
+TEST(QuillonEveryKind, TheEveryKindRezurPartsGeometryComesBackOnASecondPassThroughNx) {
+  struct row {
+    int precision;
+    const char* form;
+  } rows[] = {{2, "binary"}, {2, "ascii"}, {1, "binary"}, {1, "ascii"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.form) + (r.precision == 1 ? ", single precision" : ", double precision"));
+    scratch_dir tmp;
+    ::mkdir(tmp.file("lib").c_str(), 0755);
+    using namespace rezur_fixture;
+    const std::string part = tmp.file("every");
+    ASSERT_EQ(write_part_folder(part, build_pd(every_kind_part(r.precision))), 0);
+    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(r.precision))), 0);
+    testsupport::write_file(tmp.file("fig.map"), "*\nFIGM mapped_m\n");
+    std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+    env.insert(env.end(), {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib"), "QV_PATTERN_MAP_FILE=" + tmp.file("fig.map")});
+    const std::string gco = tmp.file("every.gco");
+    testsupport::run_program(std::string(CAD_BIN_DIR) + "/fennick", {part, gco, "map_fig", r.form, "confirm", "7"}, env,
+                             tmp.path);
+    const std::vector<std::string> fennick_log = read_lines(tmp.file("qvcprogress0a.log"));
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm7")), std::vector<std::string>{"0"}) << all(fennick_log);
+    owned_block in;
+    ASSERT_GT(read_gco_file(gco.c_str(), &in.b), 0);
+    const int form = std::string(r.form) == "ascii" ? GCO_FORM_TEXT : GCO_FORM_BINARY;
+    chain first;
+    run_chain(&in.b, form, {}, &first);
+    const std::string logs1 = "--- dresk\n" + all(first.dresk_log) + "--- quillon\n" + all(first.quillon_log);
+    EXPECT_EQ(first.quillon_confirm, std::vector<std::string>{"0," + first.tmp.file("out.gco")}) << logs1;
+    chain second;
+    run_chain(&first.out.b, form, {}, &second);
+    const std::string logs2 = "--- dresk\n" + all(second.dresk_log) + "--- quillon\n" + all(second.quillon_log);
+    EXPECT_EQ(second.dresk_confirm, std::vector<std::string>{"0," + second.tmp.file("part")}) << logs2;
+    EXPECT_EQ(second.quillon_confirm, std::vector<std::string>{"0," + second.tmp.file("out.gco")}) << logs2;
+    EXPECT_EQ(slots_of(first.out.b, GCO_OSOLID).size(), 2u);
+    EXPECT_EQ(slots_of(first.out.b, GCO_BSOLID).size(), 1u);
+    EXPECT_GT(expect_same_geometry(first.out.b, second.out.b), 0u);
+  }
 }
