@@ -413,6 +413,67 @@ TEST_F(EdgePoints, BulgingFaceRaisesTheCount) {
   EXPECT_DOUBLE_EQ(one_span_count(&fb.b, line, face, 5 * x), 1.0);
 }
 
+// Fails today (the border sags 8.4 x the tolerance off the long chord): the walk spreads
+// the points a chord asks for over the whole edge up to that chord. Putting them into the
+// chord alone (a finer table of the walk's own) mends this one, but then the slit-cut
+// shank of the thread tests loses its mesh border along four helix edges 5e-5 from their
+// twins at 3e-3 of its size; kept off until both hold.
+TEST_F(EdgePoints, DISABLED_PointsAddedForASagGoWhereTheFaceSags) {
+  // An arc round a cylinder face whose model-space curve is a coarse polyline through
+  // points of it: nine short chords within the tolerance, then one long chord whose face
+  // lies 16.5 x off it. The points asked for there must land there, not be spread over the
+  // whole edge: the face's border through the edge's points keeps within the tolerance of
+  // the edge (its uv curve on the surface) along its whole length.
+  const double x = 0.001, R = 1.0, half = std::acos(1.0 - 16.5 * x);
+  facefix::fixture_block fb;
+  facefix::add_entity(&fb.b, GCO_POINT, 'g', create_point(0));
+  const double C[3] = {0, 0, 0}, X[3] = {1, 0, 0}, A[3] = {0, 0, 1};
+  const int cyl = facefix::add_entity(&fb.b, GCO_CYLINDER, 'g', create_cylinder(3000, R, C, X, A));
+  const int K = 10;
+  std::vector<double> uv4, xyz4;
+  for (int i = 0; i <= K; ++i) {
+    const double uv[2] = {0.0, i < K ? 0.05 * i : 0.05 * (K - 1) + 2 * half};
+    double q[3];
+    ASSERT_EQ(eval_surface_points(&fb.b, cyl, 1, uv, q), 0);
+    uv4.insert(uv4.end(), {uv[0], uv[1], 0.0, 1.0});
+    xyz4.insert(xyz4.end(), {q[0], q[1], q[2], 1.0});
+  }
+  const int curve = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(700, 1, K + 1, xyz4.data()));
+  gco::face* fr = create_face(2100, 0, cyl, 1, 1, 1);
+  fr->edgecurve[0] = create_pcurve(700, 1, K + 1, uv4.data());
+  const int face = facefix::add_entity(&fb.b, GCO_FACE, 'g', fr);
+  ogl_edge_data e;
+  e.curve = curve;
+  e.face[0] = face;
+  std::vector<double> V, P;
+  std::vector<int> F;
+  int n = 0;
+  brep_options.surface_facet_tol = x;  // as counting sets it
+  ASSERT_EQ(sample_nurbs_curve(rec<gco::pcurve>(&fb.b, curve), &V, &P, &F, &n), 0);
+  ASSERT_EQ(refine_pcurve_edge_counts(&fb.b, e, x, n, P.data(), V.data()), 0);
+  const int m = static_cast<int>(std::ceil(V[n] - 0.01));
+  std::vector<double> pts(3 * (m + 1)), t(m + 1);
+  ASSERT_EQ(compute_pcurve_edge_points(&fb.b, e, x, m, pts.data(), t.data()), 0);
+  // The border on the face: the surface at the uv curve's points of the edge parameters.
+  auto on_face = [&](double s, double* q) {
+    double uv[3];
+    ASSERT_EQ(eval_pcurve_points(fr->edgecurve[0], 1, &s, 1, uv), 0);
+    ASSERT_EQ(eval_surface_points(&fb.b, cyl, 1, uv, q), 0);
+  };
+  std::vector<double> border(3 * (m + 1));
+  for (int i = 0; i <= m; ++i) on_face(t[i], &border[3 * i]);
+  double worst = 0.0, at = 0.0;
+  for (int i = 0; i < m; ++i)
+    for (int j = 1; j < 16; ++j) {
+      const double s = t[i] + j / 16.0 * (t[i + 1] - t[i]);
+      double q[3];
+      on_face(s, q);
+      const double d = seg_dist(&border[3 * i], &border[3 * i + 3], q);
+      if (d > worst) worst = d, at = s;
+    }
+  EXPECT_LE(worst, x) << "at relative parameter " << at << " of " << m << " intervals";
+}
+
 TEST_F(EdgePoints, PlaneFaceRaisesTheCountByItsCurvesOwnSag) {
   // A plane's middle between two edge points lies on their chord, so on a plane the count
   // rises by the curve's own sag, measured at ten times the walk's tolerance: a Bezier arc

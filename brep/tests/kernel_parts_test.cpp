@@ -1213,3 +1213,62 @@ TEST(KernelParts, DISABLED_HoledPlateTimes) {
 
 }  // namespace
 
+
+namespace {
+
+// A solid lofted through five planar closed splines of a wavy ring (a B-spline side of many
+// knots), its top rim filleted (a closed B-spline fillet face), cut by a cylinder: upright
+// through the fillet and the top cap (through_top) or across through the fillet and the
+// side wall.
+TopoDS_Shape filleted_wavy_loft_cut(bool through_top) {
+  std::vector<TopoDS_Wire> sections;
+  for (int k = 0; k < 5; ++k) {
+    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, 13);
+    for (int i = 1; i <= 13; ++i) {
+      const double a = 2 * M_PI * (i - 1) / 13;
+      const double r = 10 * (1 + 0.15 * std::cos(3 * a + 0.7 * k) + 0.05 * std::sin(5 * a - k));
+      pts->SetValue(i, gp_Pnt(r * std::cos(a), r * std::sin(a), 8.0 * k));
+    }
+    GeomAPI_Interpolate in(pts, true, 1e-7);
+    in.Perform();
+    sections.push_back(wire_of(in.Curve()));
+  }
+  const TopoDS_Shape body = loft(sections, true);
+  BRepFilletAPI_MakeFillet fillet(body);
+  for (TopExp_Explorer ex(top_face(body), TopAbs_EDGE); ex.More(); ex.Next())
+    fillet.Add(2.5, TopoDS::Edge(ex.Current()));
+  fillet.Build();
+  if (!fillet.IsDone()) return TopoDS_Shape();
+  const TopoDS_Shape cylinder =
+      through_top
+          ? BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(9.0, 0.7, 20), gp_Dir(0.05, 0.02, 1)), 1.7, 30).Shape()
+          : BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-20, 0.9, 30.6), gp_Dir(1, 0.08, 0.02)), 1.3, 40).Shape();
+  return BRepAlgoAPI_Cut(fillet.Shape(), cylinder).Shape();
+}
+
+}  // namespace
+
+// Fails today at every tolerance: along the closed rim between the fillet and the top cap
+// (upright cut: also between the side and the fillet at 1e-4; across: the fillet's edges
+// with the side and the cap) the gap check finds in the fillet's border a chain along part
+// of the loop only, 9 to 20 off the far side, while the two chains it found lie within
+// 0.001 of each other, and the mesh's area and volume are the library's within 4e-4 at
+// 1e-3. Whether the fillet's mesh border is broken there or the check's closed-edge chain
+// goes wrong is not known yet.
+TEST(KernelParts, DISABLED_FilletedLoftCutByACylinderMeetsAlongItsEdges) {
+  for (const bool through_top : {true, false})
+    for (const double rel : {1e-3, 5e-4, 3e-4, 1e-4}) {
+      SCOPED_TRACE(std::string(through_top ? "upright" : "across") + " cut at " +
+                   std::to_string(rel));
+      freshrun::reset_run();
+      realmodels::facet_figures r;
+      r.facet_rel = rel;
+      std::string why;
+      const TopoDS_Shape shape = filleted_wavy_loft_cut(through_top);
+      ASSERT_FALSE(shape.IsNull()) << "the library could not make it";
+      ASSERT_EQ(realmodels::check_facetting(shape, "filleted loft cut", &r, &why), 0) << why;
+      EXPECT_EQ(r.facetted, r.faces);
+      EXPECT_GT(r.gap_edges, 0);
+      EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+    }
+}
