@@ -219,9 +219,11 @@ int separate_face(gco_block* block, int face_id, int layer, gco_block* out, int 
 
 }  // namespace
 
-int separate_brep_faces(gco_block* block, int solid_id, gco_block* out, int* used) {
+int separate_brep_faces(gco_block* block, int solid_id, gco_block* out, int* used,
+                        std::vector<int>* left_out) {
   *out = gco_block{};
   *used = 0;
+  if (left_out) left_out->clear();
   gco::bsolid* s = solid_record(block, solid_id);
   if (!s) return -1;
   const int nf = bsolid_face_count(s);
@@ -248,23 +250,27 @@ int separate_brep_faces(gco_block* block, int solid_id, gco_block* out, int* use
   out->capacity = (int)size;
   const int layer = block->slots[solid_id].header ? block->slots[solid_id].header->layer : 0;
 
-  int w = 0;
+  int w = 0, result = 0;
   for (int i = 0; i < nf; ++i) {
     const int face_id = s->faceid[i];
+    // A face whose slot id is negative was taken out before; any other not separated is lost.
+    if (face_id > 0 && face_id < block->count && block->slots[face_id].id < 0) continue;
     gco::face* f = face_at(block, face_id);
-    if (!f || block->slots[face_id].id < 0 || f->ndom < 1) continue;
-    if (check_face_edge_links(block, face_id) != 0) continue;
     int next = w;
+    if (!f || f->ndom < 1 || check_face_edge_links(block, face_id) != 0) {
+      if (left_out) left_out->push_back(face_id);
+      continue;
+    }
     if (separate_face(block, face_id, layer, out, w, &next) != 0) {
-      out->count = w;
-      *used = w;
-      return -1;
+      if (left_out) left_out->push_back(face_id);
+      result = -1;
+      continue;
     }
     w = next;
   }
   out->count = w;
   *used = w;
-  return 0;
+  return result;
 }
 
 int check_face_edge_links(gco_block* block, int face_id) {

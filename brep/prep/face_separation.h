@@ -15,17 +15,22 @@
 // to vertid[1]. Every id read from a record is checked against the block's count before it
 // is followed.
 
+#include <vector>
+
 #include "gco/block.h"
 
 // Separates the faces of solid_id (type 26 or 27) whose slot id is not negative, whose
 // loops pass check_face_edge_links and which have a loop. With the debug switch on, every
 // pair of uses of one edge in a face is listed first ("Face %d has dupicate Edge %d").
 // [out] *out: the separated block (capacity its size, count the slots used); *used: the
-// base after the last separated face. Returns 0; -1 when the solid is not a B-rep or open
-// solid (out empty, *used 0) or a surface or curve copy fails ("Error trying to copy
-// surface id %d for face id %d" / "Error trying to copy curve id %d for face id %d edge"):
-// out and *used then hold the faces separated before it, the failed face's slots cleared.
-int separate_brep_faces(gco_block* block, int solid_id, gco_block* out, int* used);
+// base after the last separated face; *left_out (when given): the ids of the faces with a
+// slot id not negative that were not separated, in face order. Returns 0; -1 when the
+// solid is not a B-rep or open solid (out empty, *used 0) or a surface or curve copy fails
+// ("Error trying to copy surface id %d for face id %d" / "Error trying to copy curve id %d
+// for face id %d edge"): the failed face's slots are cleared and the later faces are still
+// separated.
+int separate_brep_faces(gco_block* block, int solid_id, gco_block* out, int* used,
+                        std::vector<int>* left_out = nullptr);
 
 // Loop consistency of a face: each edge use names an edge that names the face, vertices
 // that name the edge, and starts where the previous use ended. Every fault goes to the run

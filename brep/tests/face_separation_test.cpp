@@ -179,7 +179,9 @@ TEST_F(FaceSeparation, FaceWithBrokenLoopIsLeftOut) {
   f->direction[1] = -f->direction[1];
   separated s;
   testlog::captured_log log;
-  ASSERT_EQ(separate_brep_faces(&fb.b, cube.solid, &s.out, &s.used), 0);
+  std::vector<int> left_out;
+  ASSERT_EQ(separate_brep_faces(&fb.b, cube.solid, &s.out, &s.used, &left_out), 0);
+  EXPECT_EQ(left_out, std::vector<int>{cube.faces[2]});
   EXPECT_EQ(s.used, 75);
   EXPECT_EQ(s.out.capacity, 180);
   EXPECT_NE(log.text().find("to previous edge vertex linkage error"), std::string::npos);
@@ -191,7 +193,7 @@ TEST_F(FaceSeparation, FaceWithBrokenLoopIsLeftOut) {
 
 // The fourth face's surface, or the curve of its first edge, names no slot: just past the
 // block's count, or far past its capacity.
-TEST_F(FaceSeparation, FailedSurfaceOrCurveCopyKeepsTheFacesBeforeIt) {
+TEST_F(FaceSeparation, FailedSurfaceOrCurveCopyLeavesOutOnlyTheFacesThatMeetIt) {
   struct row {
     bool curve;
     int past;  // added to the block's count
@@ -213,19 +215,27 @@ TEST_F(FaceSeparation, FailedSurfaceOrCurveCopyKeepsTheFacesBeforeIt) {
       f->surfid = bad;
     separated s;
     testlog::captured_log log;
-    // The separation stops at the first face that meets the bad id (for the curve, the
-    // first of the edge's two faces).
-    const int rc = separate_brep_faces(&fb.b, cube.solid, &s.out, &s.used);
+    // The faces that meet the bad id (for the curve, the edge's two faces) are left out,
+    // every other face is separated.
+    std::vector<int> left_out;
+    const int rc = separate_brep_faces(&fb.b, cube.solid, &s.out, &s.used, &left_out);
     EXPECT_EQ(rc, -1);
+    std::vector<int> expected;
+    for (int face : cube.faces) {
+      gco::face* g = rec<gco::face>(&fb.b, face);
+      bool meets = face == cube.faces[3];
+      for (int k = 0; r.curve && k < face_edge_use_count(g); ++k) meets = meets || g->edgeptr[k] == f->edgeptr[0];
+      if (meets) expected.push_back(face);
+    }
+    EXPECT_EQ(left_out, expected);
+    EXPECT_EQ(static_cast<int>(expected.size()), r.curve ? 2 : 1);
+    EXPECT_EQ(s.used, 15 * (6 - static_cast<int>(expected.size())));
     EXPECT_NE(log.text().find(r.said + std::string(" ") + std::to_string(bad)), std::string::npos)
         << log.text();
     EXPECT_EQ(s.out.count, s.used);
     EXPECT_EQ(s.used % 15, 0);
     for (int w = 0; w < s.used; w += 15) expect_sound_run(&s.out, w);
     for (int i = s.used; i < s.out.capacity; ++i) EXPECT_EQ(s.out.slots[i].header, nullptr);
-    if (!r.curve) {
-      EXPECT_EQ(s.used, 45);
-    }
   }
 }
 

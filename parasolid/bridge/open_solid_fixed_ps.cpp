@@ -416,7 +416,10 @@ void write_entry(writer_ctx* c, gco_block* work, int entry, int map_index) {
   gco_block items{};
   int used = 0;
   diversion per_prepared;
-  const int separated = separate_brep_faces(wb, ws, &items, &used) == 0;
+  std::vector<int> left_out;
+  separate_brep_faces(wb, ws, &items, &used, &left_out);
+  c->failed_faces += report_faces_not_separated(wb, ws, left_out, c->counts);
+  const int separated = used > 0;
   if (separated) {
     divert(&per_prepared);
     std::vector<int> item_ids;
@@ -727,16 +730,19 @@ int wr_open_solid_fixed_ps(gco_block* block, int solid_id, std::vector<int>* tag
   }
   gco_block work{};
   int used = 0;
-  if (separate_brep_faces(block, solid_id, &work, &used) != 0) {
+  std::vector<int> left_out;
+  if (separate_brep_faces(block, solid_id, &work, &used, &left_out) != 0) {
     if (used == 0) {
       progress_error("Error in separation of brep solid faces for Parasolid\n");
       release_scratch_block(&work);
+      report_faces_not_separated(block, solid_id, left_out, counts);
       return -1;
     }
     progress_error("Error detected in separation of brep solid faces\n");
     progress_error("...continuing with successfully extracted faces\n");
   }
   writer_ctx c;
+  c.failed_faces = report_faces_not_separated(block, solid_id, left_out, counts);
   c.block = block;
   c.solid_id = solid_id;
   c.map = build_face_map(block, solid_id, &work);

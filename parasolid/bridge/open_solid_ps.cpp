@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "brep/faces/face_boundary.h"
 #include "brep/prep/degenerate_surfaces.h"
@@ -104,6 +105,20 @@ int try_osol_topology(gco_block* wb, int ws, const std::vector<int>& faces, int 
 
 }  // namespace
 
+int report_faces_not_separated(gco_block* block, int solid_id, const std::vector<int>& faces,
+                               open_solid_count_rec* counts) {
+  // The source label is empty in some programs: no blank is left for it then.
+  const std::string label = *source_label() ? std::string(source_label()) + " " : std::string();
+  for (int f : faces) {
+    progress_error("Error : face %s%d of solid %s%d could not be separated - left out\n",
+                   label.c_str(), face_header_id(block, f), label.c_str(),
+                   face_header_id(block, solid_id));
+    ++counts->failed_faces;
+    run_status.write_status = 1;
+  }
+  return static_cast<int>(faces.size());
+}
+
 int has_grouped_faces_attr(gco_block* block, int gco_id) {
   gco_slot* s = gco_slot_at(block, gco_id);
   if (!s || !s->attrs) return 0;
@@ -168,21 +183,23 @@ int wr_open_solid_ps(gco_block* block, int solid_id, std::vector<int>* tags,
 
   gco_block work{}, spare{};
   int used = 0;
-  if (separate_brep_faces(block, solid_id, &work, &used) != 0) {
+  std::vector<int> left_out;
+  if (separate_brep_faces(block, solid_id, &work, &used, &left_out) != 0) {
     if (used == 0) {
       progress_error("Error in separation of brep solid faces for Parasolid\n");
       release_scratch_block(&work);
+      report_faces_not_separated(block, solid_id, left_out, counts);
       return -1;
     }
     progress_error("Error detected in separation of brep solid faces\n");
     progress_error("...continuing with successfully extracted faces\n");
   }
+  int failed_here = report_faces_not_separated(block, solid_id, left_out, counts);
   if (use2d) {
     int used2 = 0;
     separate_brep_faces(block, solid_id, &spare, &used2);
   }
 
-  int failed_here = 0;
 restart:
   for (int entry = 0, n_entries = 0; entry < work.count; ++entry) {
     if (gco_slot_type(&work, entry) != GCO_OSOLID) continue;

@@ -18,6 +18,13 @@
 int wr_open_solid_ps(gco_block* block, int solid_id, std::vector<int>* tags,
                      open_solid_count_rec* counts);
 
+// The faces of solid_id that the face separation left out, as lost faces: each named in the
+// run log ("Error : face %s%d of solid %s%d could not be separated - left out", the
+// program's source label and a blank before each id when it has one), counted
+// in counts' failed faces, and the write status set. Returns their number.
+int report_faces_not_separated(gco_block* block, int solid_id, const std::vector<int>& faces,
+                               open_solid_count_rec* counts);
+
 // 1 when the entity's attribute list holds code 21117 (grouped faces: sewing is skipped),
 // else 0.
 int has_grouped_faces_attr(gco_block* block, int gco_id);

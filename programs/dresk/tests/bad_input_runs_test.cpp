@@ -297,10 +297,11 @@ TEST(BadInputRuns, AMirroredBodyWrittenByMavrinReadsBackWhole) {
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"});
 }
 
-// A REZUR box with one value infinite (a line's end, a plane's offset, a plane's origin):
-// orvell writes no body that cannot be read back. A part it says it wrote whole (confirm 0)
-// quillon reads whole; a solid it could not write is a loss named in the run log.
-TEST(BadInputRuns, AnInfiniteValueInAREZURSolidIsNeverAnUnreadableBody) {
+// A REZUR box with one value infinite (a line's end, a plane's offset, a plane's origin, a
+// vertex): the solid cannot be read, which is a read error and a loss (confirm 3, the
+// completion code kept), named in the run log with the entity that holds the value; the
+// part orvell writes holds the rest and reads back whole through quillon.
+TEST(BadInputRuns, AnInfiniteValueInAREZURSolidIsALossNamedInTheRunLog) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     const char* name;
@@ -308,10 +309,14 @@ TEST(BadInputRuns, AnInfiniteValueInAREZURSolidIsNeverAnUnreadableBody) {
     int sub;
     std::vector<double> reals;
     int type;
+    const char* said;
   } cases[] = {
-      {"line end", rezur_fixture::kBoxFirstLine, 0, {inf, -2, 0.5, 3, -2, 0.5}, 1056},
-      {"plane offset", rezur_fixture::kBoxFirstPlane, 1, {0, 0, -1, inf}, 4320},
-      {"plane origin", rezur_fixture::kBoxFirstPlane, 2, {1, -2, inf, 0, 1, 0, 1, 0, 0}, 1472},
+      {"line end", rezur_fixture::kBoxFirstLine, 0, {inf, -2, 0.5, 3, -2, 0.5}, 1056, "Error on read - string entity miptr 35"},
+      {"plane offset", rezur_fixture::kBoxFirstPlane, 1, {0, 0, -1, inf}, 4320, "Error on read - plane entity miptr 29"},
+      {"plane origin", rezur_fixture::kBoxFirstPlane, 2, {1, -2, inf, 0, 1, 0, 1, 0, 0}, 1472,
+       "Error on read - plane entity miptr 29"},
+      {"vertex", rezur_fixture::kBoxFirstVertex, 0, {1, -2, -inf}, 1056,
+       "Error on read - vertex entity miptr 21 has a coordinate that is not finite"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,19 +326,22 @@ TEST(BadInputRuns, AnInfiniteValueInAREZURSolidIsNeverAnUnreadableBody) {
         rezur_fixture::reals_sub(c.type, c.reals, 2);
     ASSERT_EQ(rezur_fixture::write_part_folder(tmp.file("inf"), rezur_fixture::build_pd(box)), 0);
     const auto env = testsupport::scratch_environment(tmp.path);
-    testsupport::run_program(kBin + "orvell", {"inf", "out.prt", "confirm", "1"}, env, tmp.path);
-    const std::vector<std::string> confirm = read_lines(tmp.file("qv_confirm1"));
-    const std::string log = read_file(tmp.file("qvcprogress05.log"));
-    ASSERT_EQ(confirm.size(), 1u) << log;
-    if (std::filesystem::exists(tmp.file("out.prt"))) {
-      testsupport::run_program(kBin + "quillon", {"out.prt", "back.gco", "confirm", "2"}, env, tmp.path);
-      const std::vector<std::string> back = read_lines(tmp.file("qv_confirm2"));
-      EXPECT_TRUE(back == std::vector<std::string>{"0,back.gco"} || confirm[0] != "0")
-          << confirm[0] << " " << testing::PrintToString(back) << read_file(tmp.file("qvcprogress5a.log"));
-    }
-    if (confirm[0] != "0") {
-      EXPECT_TRUE(log.find("ERROR") != std::string::npos || log.find("Error") != std::string::npos) << log;
-    }
+    const auto run = testsupport::run_program(kBin + "orvell", {"inf", "out.prt", "confirm", "1"}, env, tmp.path);
+    const std::vector<std::string> log = read_lines(tmp.file("qvcprogress05.log"));
+    const std::string text = read_file(tmp.file("qvcprogress05.log"));
+    EXPECT_EQ(run.exit_code, 0) << text;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"3"}) << text;
+    EXPECT_TRUE(any_line_contains(log, c.said)) << text;
+    EXPECT_TRUE(any_line_contains(log, "Error on read - solid entity miptr 2")) << text;
+    EXPECT_TRUE(any_line_contains(log, "REZUR->NX returning completion code 0")) << text;
+    ASSERT_TRUE(std::filesystem::exists(tmp.file("out.prt"))) << text;
+    testsupport::run_program(kBin + "quillon", {"out.prt", "back.gco", "confirm", "2"}, env, tmp.path);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0,back.gco"})
+        << read_file(tmp.file("qvcprogress5a.log"));
+    // fennick's read leg is the same: the solid left out of its GCO file is a loss too.
+    testsupport::run_program(kBin + "fennick", {"inf", "inf.gco", "confirm", "3"}, env, tmp.path);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"3"})
+        << read_file(tmp.file("qvcprogress0a.log"));
   }
 }
 

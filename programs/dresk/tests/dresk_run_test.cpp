@@ -538,6 +538,35 @@ TEST(DreskRun, AGcoBoxBecomesOneNamedColouredDenseSolidBody) {
     EXPECT_NE(e.path().filename().string().rfind("qvcug", 0), 0u) << e.path();
 }
 
+// An open box whose fourth face names a surface that is not in the file: the face is named
+// as lost, the five others come into NX as one sheet, and the run confirms the loss.
+TEST(DreskRun, AFaceThatCannotBeSeparatedIsALossAndTheOthersAreWritten) {
+  scratch_dir tmp;
+  const std::string in = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_ps/box_open_bad_surface.gco";
+  dresk_run r = run_dresk(tmp, {in, "open.prt", "confirm", "4"}, {"QVC_TEMP_DIR=" + tmp.path});
+  const std::string log = read_file(r.log_path);
+  EXPECT_EQ(r.run.exit_code, 1) << log;
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"2,open.prt"});
+  EXPECT_EQ(count_of(r.log, "Error : face Original System id 6 of solid Original System id 2 could not be "
+                            "separated - left out"),
+            1)
+      << log;
+  std::vector<nxk_prt_record> records;
+  std::string fault;
+  ASSERT_EQ(psk_start_session(PSK_ENV_NX), 0);
+  const int read = nxk_read_part_file(tmp.file("open.prt").c_str(), &records, &fault);
+  psk_stop_session();
+  ASSERT_EQ(read, 0) << fault << log;
+  int bodies = 0, faces = 0;
+  for (const nxk_prt_record& rec : records)
+    if (rec.kind == "O" && rec.fields.size() > 2 && rec.fields[1] == "70") {
+      bodies += rec.fields[2] == "0";
+      faces += rec.fields[2] == "2";
+    }
+  EXPECT_EQ(bodies, 1);
+  EXPECT_EQ(faces, 5);
+}
+
 namespace {
 
 const uint16_t kAllBits[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,

@@ -311,4 +311,28 @@ TEST(StrakeLoss, AGarbledFacettedSolidIsALoss) {
   EXPECT_EQ(count_of(r.dump, ".addPrimitive(["), 1) << r.dump;
 }
 
+// The box as an open solid whose fourth face names a surface that is not there: that face
+// cannot be separated from the others and is named as lost, the faces after it still
+// reach the kernel, and the run confirms the loss.
+TEST(StrakeLoss, AFaceThatCannotBeSeparatedIsNamedAndTheOthersAreWritten) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  block.slots[1].header->type = GCO_OSOLID;
+  auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(bsolid_face_count(b), 6);
+  const int lost = b->faceid[3];
+  static_cast<gco::face*>(block.slots[lost].record)->surfid = 9999;
+  write_block(tmp, "bad_surface.gco", &block);
+  const std::string named = "Error : face " + std::to_string(block.slots[lost].id) + " of solid " +
+                            std::to_string(block.slots[1].id) + " could not be separated - left out";
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "bad_surface.gco", "bad_surface", {});
+  expect_loss(r, "bad_surface");
+  EXPECT_EQ(count_of(r.log, named), 1) << r.log;
+  EXPECT_EQ(count_of(r.log, "face body created OK"), 5) << r.log;
+  EXPECT_EQ(count_of(r.dump, ".setXTBody(") + count_of(r.dump, ".addXTBody("), 1) << r.dump;
+}
+
 }  // namespace

@@ -905,6 +905,8 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
         if (solid.header) solid.header->realm_id = info.owner;
         if (!solid.header || read_brep_solid_4x(block, n, st.map, layer_colour) != 0 || block->count <= st.slot) {
           run_status.read_status = 1;
+          // The solid was there to be written: leaving it out is a loss, not only a read error.
+          run_status.dropped = 1;
           progress_error("Error on read - solid entity miptr %d\n", n);
           free_gco_data(block->slots, st.slot);
           empty_slot(solid);
@@ -949,6 +951,7 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
         if (read_solid_faces_4x(block, n, st.map, layer_colour, info.layer, info.entity_class, info.flag,
                                 info.visible, info.owner) != 0) {
           run_status.read_status = 1;
+          run_status.dropped = 1;
           progress_error("Error on read of faces for solid entity miptr %d\n", n);
           ++st.errors;
         }

@@ -273,8 +273,8 @@ int rd_vertex_pd_4x(const std::vector<int>* map, int mapping, gco::vertex** out)
   if (!out) return -1;
   std::vector<double> p;
   int count = 0;
-  if (read_points_subrecord(1, kSubPoints, 1, &count, p) != 0 || count < 1 || p.size() < 3 || !finite_all(p))
-    return -1;
+  if (read_points_subrecord(1, kSubPoints, 1, &count, p) != 0 || count < 1 || p.size() < 3) return -1;
+  if (!finite_all(p)) return -2;
   int solid = 0;
   std::vector<int> edges;
   bool have_solid = false, have_edges = false;

@@ -74,7 +74,8 @@ int rd_face_pd_4x(const std::vector<int>* map, int mapping, gco::face** out);
 // in any order; curve 0 without its list. More than two faces: -1.
 int rd_edge_pd_4x(const std::vector<int>* map, int mapping, gco::edge** out);
 // Vertex of the open type-94 record (mode 2300): the first point of 1056, then 0xA013
-// (solid; 0 when the record has none) and 0xA015 (edges, any number) lists.
+// (solid; 0 when the record has none) and 0xA015 (edges, any number) lists. -2 when a
+// coordinate of the point is not finite, -1 for any other fault.
 int rd_vertex_pd_4x(const std::vector<int>* map, int mapping, gco::vertex** out);
 // Solid of the open type-91 record (mode 2400): 1248, then per shell a 0xA014 list of
 // exactly its face count. Complete flag 2 for a kind-20 solid of several shells stored

@@ -250,7 +250,9 @@ int RD_vertex_4x(int entity, gco_block* block, std::vector<int>& map) {
   } else {
     record_scope scope;
     if (open_native(entity, 94, scope) != 0) return -1;
-    if (rd_vertex_pd_4x(&map, 0, &v) != 0) return -1;
+    const int r = rd_vertex_pd_4x(&map, 0, &v);
+    if (r == -2) progress_error("Error on read - vertex entity miptr %d has a coordinate that is not finite\n", entity);
+    if (r != 0) return -1;
   }
   const int slot = take_slot(block, entity, GCO_VERTEX, map, "vertex");
   if (slot < 0) {
