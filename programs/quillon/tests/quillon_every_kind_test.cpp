@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -188,6 +189,75 @@ void expect_same_record(int type, const void* want, const void* got, double tol,
     else
       EXPECT_EQ(x.i, y.i) << where << ": " << x.name << " (field " << k << ")";
   }
+}
+
+// The fields of a record as the GCO field lists give them, and one of them set by its name
+// and the count of earlier fields of that name.
+gcoread::fields fields_of(int type, const void* record) {
+  gcoread::fields f;
+  EXPECT_TRUE(gcoread::record_fields(type, record, f)) << type;
+  return f;
+}
+
+gcoread::field& field_named(gcoread::fields& f, const std::string& name, int nth = 0) {
+  for (gcoread::field& x : f.list)
+    if (x.name == name && nth-- == 0) return x;
+  ADD_FAILURE() << "no field " << name;
+  static gcoread::field none;
+  return none;
+}
+
+// want with every field whose name begins with one of the prefixes taken from other instead.
+void take_fields(gcoread::fields& want, const gcoread::fields& other, std::initializer_list<const char*> prefixes) {
+  auto taken = [&](const gcoread::field& x) {
+    for (const char* p : prefixes)
+      if (x.name.rfind(p, 0) == 0) return true;
+    return false;
+  };
+  want.list.erase(std::remove_if(want.list.begin(), want.list.end(), taken), want.list.end());
+  for (const gcoread::field& x : other.list)
+    if (taken(x)) want.list.push_back(x);
+}
+
+// Every field of got against want, each difference named: integers and texts exactly,
+// doubles within tol. Fields pair by name and their order among the fields of that name,
+// so a list of another length leaves the fields after it compared.
+void expect_same_fields(const gcoread::fields& want, const gcoread::fields& got, double tol, const std::string& where) {
+  std::vector<std::string> names;
+  std::map<std::string, std::vector<const gcoread::field*>> a, b;
+  for (const gcoread::field& x : want.list) {
+    if (!a.count(x.name)) names.push_back(x.name);
+    a[x.name].push_back(&x);
+  }
+  for (const gcoread::field& y : got.list) {
+    if (!a.count(y.name) && !b.count(y.name)) names.push_back(y.name);
+    b[y.name].push_back(&y);
+  }
+  std::string diff;
+  for (const std::string& name : names) {
+    const std::vector<const gcoread::field*>& xs = a[name];
+    const std::vector<const gcoread::field*>& ys = b[name];
+    for (size_t k = 0; k < std::min(xs.size(), ys.size()); ++k) {
+      const gcoread::field& x = *xs[k];
+      const gcoread::field& y = *ys[k];
+      const bool same = x.kind != y.kind ? false
+                        : x.kind == 'd'  ? std::fabs(x.d - y.d) <= tol
+                        : x.kind == 's'  ? x.s == y.s
+                                         : x.i == y.i;
+      if (same) continue;
+      char line[512];
+      if (x.kind == 'd' && y.kind == 'd')
+        snprintf(line, sizeof line, "%s #%zu: %.17g -> %.17g\n", name.c_str(), k, x.d, y.d);
+      else if (x.kind == 's')
+        snprintf(line, sizeof line, "%s: '%s' -> '%s'\n", name.c_str(), x.s.c_str(), y.s.c_str());
+      else
+        snprintf(line, sizeof line, "%s #%zu: %lld -> %lld\n", name.c_str(), k, x.i, y.i);
+      diff += line;
+    }
+    if (xs.size() != ys.size())
+      diff += name + ": " + std::to_string(xs.size()) + " fields -> " + std::to_string(ys.size()) + "\n";
+  }
+  EXPECT_EQ(diff, "") << where;
 }
 
 // In both GCO forms, with the semantic PMI read and the NX user attributes read: what went
@@ -1122,4 +1192,94 @@ TEST(QuillonEveryKind, ASecondThreeDViewOfOneNameIsALoss) {
   int mine = 0;
   for (int i : slots_of(c.out.b, GCO_VIEW_3D)) mine += std::string(rec<gco::view_3d>(c.out.b, i)->name) == "Mine";
   EXPECT_EQ(mine, 1) << logs;
+}
+
+
+// A drawing of three views over lines on layers 3 and 7 (the second at scale 0.5 from the
+// top with its own display settings and layer 7 off in its mask, the third with a depth
+// range of +-1e25), through dresk and quillon with `draft` in both GCO
+// forms: the drawing and each view come back field for field, with only the conversions of
+// docs/round-trips.md (the view names NX gives member views, NX tags for ids, masks of 16
+// entries with every layer and kind shown, dates 0).
+TEST(QuillonEveryKind, ADrawingWithViewsAndLayersComesBackFieldForField) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    const double line[6] = {0, 0, 0, 40, 20, 0}, other[6] = {5, 5, 5, 30, -10, 15};
+    const int l3 = fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 701);
+    in.b.slots[l3].header->layer = 3;
+    const int l7 = fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, other}, {304, 0, nullptr}}), 709);
+    in.b.slots[l7].header->layer = 7;
+    uint16_t layers[16];
+    for (uint16_t& w : layers) w = 0xFFFF;
+    layers[0] = 0xFFFE;  // layer 7 off: bit 7 - 7 of the first byte
+    const int32_t ids[3] = {705, 707, 711};
+    const int dr = fixtures::add_entity(
+        &in.b, GCO_DRAWING, 'n',
+        create_drawing(1000, "SHEET_A", 1, 1.0, 0, 0, 420, 297, 1.0, 3, ids, 256, layers, 0, nullptr, 1700000000, 1700000100), 703);
+    const double front[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, top[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+    fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                         create_view(1600, "FRONT_V", 1, 703, 10, 10, 120, 90, -1000, 1000, 1, 1, 40, 40, front, 0,
+                                     nullptr, 0, nullptr),
+                         705);
+    // Hidden lines removed and dashed in red, smooth edges shown thin, silhouettes off.
+    gco::view_parms parms;
+    parms.hidden_line = 1, parms.hidden_line_colour = 0xFF0000, parms.hidden_line_font = 2;
+    parms.hidden_line_density = 2, parms.hidden_line_width = -1;
+    parms.smooth_edges = 1, parms.smooth_edge_colour = 0, parms.smooth_edge_font = 1;
+    parms.smooth_edge_density = 3, parms.smooth_edge_width = -1;
+    parms.silhouettes = 0, parms.section_background = 1, parms.section_xhatch = 1;
+    fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                         create_view(1602, "TOP_V", 2, 703, 200, 150, 400, 280, -50, 30, 0.5, 0.5, 260, 200, top, 256,
+                                     layers, 0, nullptr, 1, 0, 260, 200, &parms, 0, -1, -1),
+                         707);
+    // A depth range beyond a million either way: NX's automatic clipping.
+    fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                         create_view(1600, "SIDE_V", 3, 703, 10, 150, 150, 280, -1e25, 1e25, 1, 1, 80, 200, front, 0,
+                                     nullptr, 0, nullptr),
+                         711);
+    chain c;
+    run_chain(&in.b, form, {"draft"}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+    gco_block& b = c.out.b;
+    const std::vector<int> drawings = slots_of(b, GCO_DRAWING), views = slots_of(b, GCO_VIEW);
+    ASSERT_EQ(drawings.size(), 1u) << logs;
+    ASSERT_EQ(views.size(), 3u) << logs;
+    for (int k = 0; k < 3; ++k) {
+      const gco::view* sent = rec<gco::view>(in.b, in.b.count - 3 + k);
+      gcoread::fields want = fields_of(GCO_VIEW, sent);
+      field_named(want, "name").s += "_D@" + std::to_string(k + 1);
+      field_named(want, "number").i = b.slots[views[k]].id;
+      field_named(want, "drawing_id").i = b.slots[drawings[0]].id;
+      // NX's layer string of 257 bits (layer 0 as layer 256) and an entity string all set;
+      // the drawing transform is the model origin; unset display settings are NX's own.
+      gco::view_parms nx_defaults;
+      nx_defaults.hidden_line = 1, nx_defaults.hidden_line_colour = 0, nx_defaults.hidden_line_font = 1;
+      nx_defaults.hidden_line_density = 1, nx_defaults.hidden_line_width = -1;
+      nx_defaults.smooth_edges = 1, nx_defaults.smooth_edge_colour = 0, nx_defaults.smooth_edge_font = 0;
+      nx_defaults.smooth_edge_density = 1, nx_defaults.smooth_edge_width = -1;
+      nx_defaults.silhouettes = 1, nx_defaults.section_background = 1, nx_defaults.section_xhatch = 1;
+      gco::view* like = create_view(1602, sent->name, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, nullptr, 257, nullptr, 257,
+                                    nullptr, 1, 0, sent->model_origin.x, sent->model_origin.y,
+                                    k == 1 ? sent->parms : &nx_defaults, 0, -1, -1);
+      std::fill(like->layer_mask, like->layer_mask + 17, 0xFFFF);
+      std::fill(like->entity_mask, like->entity_mask + 17, 0xFFFF);
+      if (sent->layer_mask) like->layer_mask[0] = sent->layer_mask[0];
+      take_fields(want, fields_of(GCO_VIEW, like),
+                  {"layer_mask", "entity_mask", "draw_", "parm", "hidden_line_width", "smooth_edge_width"});
+      free_view(&like);
+      expect_same_fields(want, fields_of(GCO_VIEW, b.slots[views[k]].record), 1e-9, "view " + std::to_string(k));
+    }
+    gcoread::fields want = fields_of(GCO_DRAWING, in.b.slots[dr].record);
+    field_named(want, "number").i = b.slots[drawings[0]].id;
+    for (int k = 0; k < 3; ++k) field_named(want, "view_ids[" + std::to_string(k) + "]").i = b.slots[views[k]].id;
+    // An NX drawing holds no masks and no dates: masks of 16 entries, all shown.
+    const uint16_t shown[1] = {0xFFFF};
+    gco::drawing* like = create_drawing(1000, "", 0, 1, 0, 0, 0, 0, 1, 0, nullptr, 16, shown, 16, shown, 0, 0);
+    take_fields(want, fields_of(GCO_DRAWING, like), {"layer_mask", "entity_mask", "created", "modified"});
+    free_drawing(&like);
+    expect_same_fields(want, fields_of(GCO_DRAWING, b.slots[drawings[0]].record), 1e-9, "drawing");
+  }
 }
