@@ -1283,3 +1283,126 @@ TEST(QuillonEveryKind, ADrawingWithViewsAndLayersComesBackFieldForField) {
     expect_same_fields(want, fields_of(GCO_DRAWING, b.slots[drawings[0]].record), 1e-9, "drawing");
   }
 }
+
+
+// Two texts of three lines each, one level and one turned a quarter turn with its own
+// spacings, through dresk and quillon in each PMI mode and both GCO forms, and the notes
+// read back through dresk and quillon once more. The semantic read gives each text as a
+// note of one block whose sub-texts keep their lines, characters, sizes and spacings, the
+// block origin on the last line; a second pass gives the same notes field for field. The
+// rendered read keeps the spacings too; its note of strokes comes back from a second pass
+// as an assorted-parts dimension of the same strokes (docs/round-trips.md).
+TEST(QuillonEveryKind, MultiLineTextsComeBackFieldForFieldInEachPmiMode) {
+  struct text_case {
+    double x, y, z, height, width, base_angle, line_spacing, char_spacing;
+    std::vector<std::vector<int32_t>> lines;
+  };
+  const double quarter = std::acos(0.0);
+  const text_case cases[] = {{1, 2, 3, 5, 2, 0, 1.5, 1, {{79, 75}, {72, 105, 33}, {65, 66, 67, 68}}},
+                             {40, -10, 0, 3.5, 3, quarter, 2, 1.2, {{80}, {81, 82}, {83, 84, 85}}}};
+  owned_block in;
+  const double line[6] = {0, 0, 0, 10, 5, 0};
+  fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 401);
+  for (int k = 0; k < 2; ++k) {
+    const text_case& c = cases[k];
+    gco::text* t = create_text(500, 0, c.x, c.y, c.z, 'l', 'b', 0, 'n', c.height, 0, 0, c.width, c.base_angle,
+                               c.line_spacing, c.char_spacing, 2, "blockfont");
+    for (const std::vector<int32_t>& l : c.lines) add_text_line(t, static_cast<int>(l.size()), l.data());
+    for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
+    fixtures::add_entity(&in.b, GCO_TEXT, 'n', t, 403 + 2 * k);
+  }
+  // The note of each case, found by the characters of its first sub-text (the rendered
+  // note's one blank: by its block origin).
+  auto note_of = [&](const gco_block& b, int k, bool rendered) -> const gco::dimension2* {
+    for (int i : slots_of(b, GCO_DIMENSION2)) {
+      const gco::dimension2* d = rec<gco::dimension2>(b, i);
+      if (d->ntext < 1 || d->text[0]->nstxt < 1 || !d->text[0]->stxt[0]->string) continue;
+      const gco::Gco_char_block2* tb = d->text[0];
+      const gco::dim2_string* st = tb->stxt[0]->string;
+      if (rendered ? std::fabs(tb->origin[0] - cases[k].x) < 1e-9
+                   : std::vector<int32_t>(st->gco_chars, st->gco_chars + st->nchars) == cases[k].lines[0])
+        return d;
+    }
+    return nullptr;
+  };
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+      SCOPED_TRACE(std::string(mode) + (form == GCO_FORM_TEXT ? ", text form" : ", binary form"));
+      const bool rendered = std::string(mode) == "read_pmi";
+      chain c;
+      run_chain(&in.b, form, {mode}, &c);
+      const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+      EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+      ASSERT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), 2u) << logs;
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("text " + std::to_string(k));
+        const text_case& tc = cases[k];
+        const gco::dimension2* d = note_of(c.out.b, k, rendered);
+        ASSERT_NE(d, nullptr) << logs;
+        EXPECT_EQ(d->dim_type, 9);
+        ASSERT_EQ(d->ntext, 1);
+        const gco::Gco_char_block2* tb = d->text[0];
+        const int lines = rendered ? 1 : 3;
+        ASSERT_EQ(tb->nlines, lines);
+        ASSERT_EQ(tb->nstxt, lines);
+        for (int j = 0; j < lines; ++j) {
+          const gco::stxt* st = tb->stxt[j];
+          EXPECT_EQ(st->nline, j + 1);
+          EXPECT_EQ(st->origin_in_use, 0);
+          if (!rendered) {
+            EXPECT_EQ(std::vector<int32_t>(st->string->gco_chars, st->string->gco_chars + st->string->nchars),
+                      tc.lines[j]);
+          }
+          EXPECT_NEAR(st->params.height, tc.height, 1e-9);
+          EXPECT_NEAR(st->params.width, tc.width, 1e-9);
+          EXPECT_NEAR(st->params.line_spacing, tc.line_spacing, 1e-9);
+          EXPECT_NEAR(st->params.inter_char_spacing, tc.char_spacing, 1e-9);
+          EXPECT_STREQ(st->params.font_name, "blockfont");
+        }
+        // The block origin on the last line: two line advances below the first.
+        const double advance = rendered ? 0 : 2 * tc.height * tc.line_spacing;
+        EXPECT_NEAR(tb->origin[0], tc.x + advance * std::sin(tc.base_angle), 1e-9);
+        EXPECT_NEAR(tb->origin[1], tc.y - advance * std::cos(tc.base_angle), 1e-9);
+        EXPECT_NEAR(tb->origin[2], tc.z, 1e-9);
+        EXPECT_EQ(tb->params.justification, 'l');
+        EXPECT_EQ(tb->params.vjustification, 'b');
+        EXPECT_EQ(tb->params.horiz_just, 'l');
+        EXPECT_NEAR(tb->params.base_angle, tc.base_angle, 1e-9);
+      }
+
+      chain again;
+      run_chain(&c.out.b, form, {mode}, &again);
+      const std::string logs2 = "--- dresk\n" + all(again.dresk_log) + "--- quillon\n" + all(again.quillon_log);
+      EXPECT_EQ(again.dresk_confirm, std::vector<std::string>{"0," + again.tmp.file("part")}) << logs2;
+      EXPECT_EQ(again.quillon_confirm, std::vector<std::string>{"0," + again.tmp.file("out.gco")}) << logs2;
+      ASSERT_EQ(slots_of(again.out.b, GCO_DIMENSION2).size(), 2u) << logs2;
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("second pass, text " + std::to_string(k));
+        const gco::dimension2* first = note_of(c.out.b, k, rendered);
+        gcoread::fields want = fields_of(GCO_DIMENSION2, first);
+        const gco::dimension2* back = nullptr;
+        if (rendered) {
+          // The strokes as the lines of an assorted-parts dimension, its blank at 0.
+          std::vector<int> found;
+          for (int i : slots_of(again.out.b, GCO_DIMENSION2)) {
+            const gco::dimension2* d = rec<gco::dimension2>(again.out.b, i);
+            if (d->ngraphics == first->ngraphics && d->ngraphics > 0 &&
+                std::fabs(d->graphics[0]->dim_graphics.dim_line.start.x -
+                          first->graphics[0]->dim_graphics.dim_line.start.x) < 1e-9)
+              found.push_back(i);
+          }
+          ASSERT_EQ(found.size(), 1u) << logs2;
+          back = rec<gco::dimension2>(again.out.b, found[0]);
+          field_named(want, "dim_type").i = 16;
+          field_named(want, "picture_number").i = back->picture_number;
+          for (int j = 0; j < 3; ++j) field_named(want, "text0.origin[" + std::to_string(j) + "]").d = 0;
+          for (int g = 0; g < first->ngraphics; ++g) field_named(want, "graphic" + std::to_string(g) + ".type").i = 0;
+        } else {
+          back = note_of(again.out.b, k, false);
+          ASSERT_NE(back, nullptr) << logs2;
+        }
+        expect_same_fields(want, fields_of(GCO_DIMENSION2, back), 1e-9, "note " + std::to_string(k));
+      }
+    }
+  }
+}
