@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brep/shapes/primitives_brep.h"
+#include "gco/tests/support/gco_field_compare.h"
 #include "gco/tests/support/gco_read_fields.h"
 #include "gco/attributes.h"
 #include "gco/block.h"
@@ -50,6 +51,10 @@
 
 namespace {
 
+using gcoread::expect_same_fields;
+using gcoread::field_named;
+using gcoread::fields_of;
+using gcoread::take_fields;
 using testsupport::read_file;
 using testsupport::read_lines;
 using testsupport::scratch_dir;
@@ -189,75 +194,6 @@ void expect_same_record(int type, const void* want, const void* got, double tol,
     else
       EXPECT_EQ(x.i, y.i) << where << ": " << x.name << " (field " << k << ")";
   }
-}
-
-// The fields of a record as the GCO field lists give them, and one of them set by its name
-// and the count of earlier fields of that name.
-gcoread::fields fields_of(int type, const void* record) {
-  gcoread::fields f;
-  EXPECT_TRUE(gcoread::record_fields(type, record, f)) << type;
-  return f;
-}
-
-gcoread::field& field_named(gcoread::fields& f, const std::string& name, int nth = 0) {
-  for (gcoread::field& x : f.list)
-    if (x.name == name && nth-- == 0) return x;
-  ADD_FAILURE() << "no field " << name;
-  static gcoread::field none;
-  return none;
-}
-
-// want with every field whose name begins with one of the prefixes taken from other instead.
-void take_fields(gcoread::fields& want, const gcoread::fields& other, std::initializer_list<const char*> prefixes) {
-  auto taken = [&](const gcoread::field& x) {
-    for (const char* p : prefixes)
-      if (x.name.rfind(p, 0) == 0) return true;
-    return false;
-  };
-  want.list.erase(std::remove_if(want.list.begin(), want.list.end(), taken), want.list.end());
-  for (const gcoread::field& x : other.list)
-    if (taken(x)) want.list.push_back(x);
-}
-
-// Every field of got against want, each difference named: integers and texts exactly,
-// doubles within tol. Fields pair by name and their order among the fields of that name,
-// so a list of another length leaves the fields after it compared.
-void expect_same_fields(const gcoread::fields& want, const gcoread::fields& got, double tol, const std::string& where) {
-  std::vector<std::string> names;
-  std::map<std::string, std::vector<const gcoread::field*>> a, b;
-  for (const gcoread::field& x : want.list) {
-    if (!a.count(x.name)) names.push_back(x.name);
-    a[x.name].push_back(&x);
-  }
-  for (const gcoread::field& y : got.list) {
-    if (!a.count(y.name) && !b.count(y.name)) names.push_back(y.name);
-    b[y.name].push_back(&y);
-  }
-  std::string diff;
-  for (const std::string& name : names) {
-    const std::vector<const gcoread::field*>& xs = a[name];
-    const std::vector<const gcoread::field*>& ys = b[name];
-    for (size_t k = 0; k < std::min(xs.size(), ys.size()); ++k) {
-      const gcoread::field& x = *xs[k];
-      const gcoread::field& y = *ys[k];
-      const bool same = x.kind != y.kind ? false
-                        : x.kind == 'd'  ? std::fabs(x.d - y.d) <= tol
-                        : x.kind == 's'  ? x.s == y.s
-                                         : x.i == y.i;
-      if (same) continue;
-      char line[512];
-      if (x.kind == 'd' && y.kind == 'd')
-        snprintf(line, sizeof line, "%s #%zu: %.17g -> %.17g\n", name.c_str(), k, x.d, y.d);
-      else if (x.kind == 's')
-        snprintf(line, sizeof line, "%s: '%s' -> '%s'\n", name.c_str(), x.s.c_str(), y.s.c_str());
-      else
-        snprintf(line, sizeof line, "%s #%zu: %lld -> %lld\n", name.c_str(), k, x.i, y.i);
-      diff += line;
-    }
-    if (xs.size() != ys.size())
-      diff += name + ": " + std::to_string(xs.size()) + " fields -> " + std::to_string(ys.size()) + "\n";
-  }
-  EXPECT_EQ(diff, "") << where;
 }
 
 // In both GCO forms, with the semantic PMI read and the NX user attributes read: what went
