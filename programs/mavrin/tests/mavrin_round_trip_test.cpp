@@ -430,3 +430,69 @@ TEST(MavrinRoundTrip, AnAssemblyWithATextInEachPmiMode) {
     }
   }
 }
+
+
+// A REZUR part of a two-line text (made by lumbra from a GCO text: one note of a sub-text
+// per line, each absolute where its line starts) through orvell and mavrin in each PMI mode.
+// NX's note writer makes each absolute sub-text a note of its own, so the semantic read
+// gives two notes, each the sub-text of its line at its place, field for field; the REZUR
+// font 2 is NX's "full_leroy", which reads as proportional. The rendered read gives notes of
+// strokes without text, which mavrin names and does not write: it completes with 1 and
+// confirms 2.
+TEST(MavrinRoundTrip, AMultiLineRezurTextThroughNxInEachPmiMode) {
+  for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+    SCOPED_TRACE(mode);
+    const bool semantic = std::string(mode) == "read_pmi_2";
+    scratch_dir tmp;
+    gco_block in;
+    gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "");
+    const int32_t first[2] = {79, 75}, second[3] = {72, 105, 33};
+    add_text_line(t, 2, first);
+    add_text_line(t, 3, second);
+    for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
+    fixtures::add_entity(&in, GCO_TEXT, 'n', t, 611);
+    const double line[6] = {0, 0, 0, 4, 0, 0};
+    fixtures::add_entity(&in, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 601);
+    ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), GCO_FORM_BINARY, in.slots, in.count), 0);
+    free_gco_block(&in);
+    const program_log l = run(tmp, "lumbra", {tmp.file("in.gco"), tmp.file("rz")}, "lumbra.log");
+    ASSERT_EQ(l.run.exit_code, 0) << l.log;
+    const program_log o = run(tmp, "orvell", {tmp.file("rz"), tmp.file("part.prt"), "confirm", "1"}, "orvell.log");
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"}) << o.log;
+    const program_log m = run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", mode}, "mavrin.log");
+    EXPECT_EQ(m.run.exit_code, semantic ? 0 : 1) << m.log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{semantic ? "0" : "2"}) << m.log;
+    EXPECT_EQ(has(m.log, "Warning: Label gco id"), !semantic) << m.log;
+    gco_block a, b;
+    read_part(tmp.file("rz"), &a);
+    read_part(tmp.file("back"), &b);
+    const std::vector<int> sent = slots_of(a, GCO_DIMENSION2), back = slots_of(b, GCO_DIMENSION2);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto* note = static_cast<const gco::dimension2*>(a.slots[sent[0]].record);
+    ASSERT_EQ(note->ntext, 1);
+    ASSERT_EQ(note->text[0]->nstxt, 2);
+    ASSERT_EQ(back.size(), semantic ? 2u : 0u) << m.log;
+    for (size_t k = 0; k < back.size(); ++k) {
+      SCOPED_TRACE("line " + std::to_string(k + 1));
+      // The note of one line: that line's sub-text alone, the block at its origin.
+      const gco::stxt* sub = note->text[0]->stxt[k];
+      const gcoread::fields whole = gcoread::fields_of(GCO_DIMENSION2, note);
+      const std::string own = "text0.stxt" + std::to_string(k) + ".";
+      gcoread::fields want;
+      for (gcoread::field f : whole.list) {
+        if (f.name.rfind("text0.stxt", 0) == 0 && f.name.rfind(own, 0) != 0) continue;
+        if (f.name.rfind(own, 0) == 0) f.name = "text0.stxt0." + f.name.substr(own.size());
+        want.list.push_back(f);
+      }
+      gcoread::field_named(want, "text0.nlines").i = 1;
+      gcoread::field_named(want, "text0.nstxt").i = 1;
+      gcoread::field_named(want, "text0.stxt0.nline").i = 1;
+      gcoread::field_named(want, "text0.origin[0]").d = sub->origin.x;
+      gcoread::field_named(want, "text0.origin[1]").d = sub->origin.y;
+      gcoread::field_named(want, "text0.c", 3).i = 'y';
+      gcoread::expect_same_fields(want, gcoread::fields_of(GCO_DIMENSION2, b.slots[back[k]].record), 1e-9, "note");
+    }
+    free_gco_block(&a);
+    free_gco_block(&b);
+  }
+}
