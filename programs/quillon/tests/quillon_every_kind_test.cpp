@@ -1342,3 +1342,91 @@ TEST(QuillonEveryKind, MultiLineTextsComeBackFieldForFieldInEachPmiMode) {
     }
   }
 }
+
+
+// The bit of entity `entity` in the visibility bit mask of the 3D view in slot `view`.
+bool shown_in(const gco_block& b, int view, int entity) {
+  const attributes* at = b.slots[view].attrs;
+  for (int k = 0; at && k < at->count; ++k) {
+    const attribute& a = at->items[k];
+    if (a.code != 1 || a.count != 2 || entity >= a.values[0].i) continue;
+    return (a.values[1].bits[entity / 8] >> (7 - entity % 8)) & 1;
+  }
+  ADD_FAILURE() << "no visibility mask on slot " << view;
+  return false;
+}
+
+// The entity's QV_GCO_OBJ_3D_VIEW_VIS states by the name of the view each names.
+std::map<std::string, int> view_states(const gco_block& b, int entity) {
+  std::map<std::string, int> states;
+  const attributes* at = b.slots[entity].attrs;
+  for (int k = 0; at && k < at->count; ++k) {
+    const attribute& a = at->items[k];
+    if (std::string(a.name) != "QV_GCO_OBJ_3D_VIEW_VIS" || a.kind != 'i' || a.count != 3) continue;
+    const int view = a.values[0].i;
+    if (view >= 0 && view < b.count && b.slots[view].header && b.slots[view].header->type == GCO_VIEW_3D)
+      states[rec<gco::view_3d>(b, view)->name] = a.values[2].i;
+  }
+  return states;
+}
+
+// A part of a line and a two-line note read with `read_pmi_2`, written by dresk and read
+// again, in both GCO forms: every 3D view of the first read comes back as "imp-<name>" field
+// for field, the one the part was left showing (TFR-ISO, clipped automatically) among them,
+// and shows the line and the note as it did; the part's own eight standard views show the line only, since
+// the note belongs to the imported views. Both runs confirm 0.
+TEST(QuillonEveryKind, ThreeDViewsAndWhatTheyShowComeBackFromASecondPass) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    line_and_text(&in.b, true, true);
+    chain c;
+    run_chain(&in.b, form, {"read_pmi_2"}, &c);
+    chain d;
+    run_chain(&c.out.b, form, {"read_pmi_2"}, &d);
+    const std::string logs = "--- dresk\n" + all(d.dresk_log) + "--- quillon\n" + all(d.quillon_log);
+    EXPECT_EQ(d.dresk_confirm, std::vector<std::string>{"0," + d.tmp.file("part")}) << logs;
+    EXPECT_EQ(d.quillon_confirm, std::vector<std::string>{"0," + d.tmp.file("out.gco")}) << logs;
+    const gco_block& a = c.out.b;
+    const gco_block& b = d.out.b;
+    const int line_a = slots_of(a, GCO_STRING).at(0), note_a = slots_of(a, GCO_DIMENSION2).at(0);
+    const int line_b = slots_of(b, GCO_STRING).at(0), note_b = slots_of(b, GCO_DIMENSION2).at(0);
+    std::map<std::string, int> views_b;
+    for (int i : slots_of(b, GCO_VIEW_3D)) views_b[rec<gco::view_3d>(b, i)->name] = i;
+    // The view the part was left showing, as the first read names it.
+    std::string shown_view;
+    get_text_attribute(const_cast<gco_block*>(&a), slots_of(a, GCO_DESIGN).at(0), 20150213, shown_view);
+    const std::map<std::string, int> states_a = view_states(a, line_a), states_b = view_states(b, line_b);
+    const std::vector<int> views_a = slots_of(a, GCO_VIEW_3D);
+    ASSERT_EQ(views_a.size(), 10u);
+    for (int va : views_a) {
+      const std::string name = rec<gco::view_3d>(a, va)->name;
+      SCOPED_TRACE(name);
+      const auto it = views_b.find("imp-" + name);
+      ASSERT_NE(it, views_b.end()) << logs;
+      const int vb = it->second;
+      gcoread::fields want = fields_of(GCO_VIEW_3D, rec<gco::view_3d>(a, va));
+      field_named(want, "name").s = "imp-" + name;
+      // The view the part was left showing has NX's automatic clipping: clipped, no depth.
+      if (name == shown_view) {
+        EXPECT_EQ(rec<gco::view_3d>(a, va)->zclip, 1);
+        EXPECT_EQ(rec<gco::view_3d>(a, va)->zmax, rec<gco::view_3d>(a, va)->zmin);
+      }
+      // Not settled: the view made after it keeps that clipping through the work view it is
+      // shaped from (docs/round-trips.md).
+      if (name == "TFR-TRI") field_named(want, "flag", 1).i = 1;
+      expect_same_fields(want, fields_of(GCO_VIEW_3D, rec<gco::view_3d>(b, vb)), 1e-9, "view");
+      EXPECT_EQ(shown_in(b, vb, line_b), shown_in(a, va, line_a));
+      EXPECT_EQ(shown_in(b, vb, note_b), shown_in(a, va, note_a));
+      ASSERT_TRUE(states_a.count(name));
+      EXPECT_EQ(states_b.count("imp-" + name) ? states_b.at("imp-" + name) : -1, states_a.at(name));
+      // The part's own view of the name.
+      const int own = views_b.at(name);
+      const bool standard = name != "TFR-ISO" && name != "TFR-TRI";
+      EXPECT_TRUE(shown_in(b, own, line_b));
+      EXPECT_EQ(shown_in(b, own, note_b), !standard);
+    }
+    EXPECT_EQ(views_b.size(), 20u);
+    EXPECT_EQ(shown_view, "TFR-ISO");
+  }
+}
