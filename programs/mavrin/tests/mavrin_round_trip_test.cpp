@@ -22,11 +22,18 @@
 #include "gco/block.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
+#include "gco/file_encoding.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
 #include "gco/records/conic.h"
 #include "gco/records/detail.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/ditto.h"
 #include "gco/records/point.h"
 #include "gco/records/string.h"
+#include "gco/records/text.h"
+#include "support/fixtures.h"
+#include "support/gco_field_compare.h"
 #include "support/gco_read_fields.h"
 #include "support/occt_brep.h"
 #include "testsupport/rezur/brep_fixture.h"
@@ -39,6 +46,7 @@
 namespace {
 
 using testsupport::read_file;
+using testsupport::read_lines;
 using testsupport::scratch_dir;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -286,4 +294,205 @@ TEST(MavrinRoundTrip, AssemblyOfOnePartUsedTwice) {
   }
   free_gco_block(&a);
   free_gco_block(&b);
+}
+
+namespace {
+
+// A GCO assembly: the part "bolt" (a line on layer 3, a point on layer 7) placed twice, and
+// beside the placements a two-line text (height 5, line spacing 1.5) of the assembly itself.
+void bolts_and_a_text(gco_block* b) {
+  const double line[6] = {0, 0, 0, 4, 0, 0};
+  const int l = fixtures::add_entity(b, GCO_STRING, 'g', create_string({{302, 2, line}, {304, 0, nullptr}}), 601);
+  b->slots[l].header->layer = 3;
+  const double p[3] = {1, 2, 0};
+  const int pt = fixtures::add_entity(b, GCO_POINT, 'g', create_point(101, p), 603);
+  b->slots[pt].header->layer = 7;
+  const int32_t members[2] = {l, pt};
+  const int d = fixtures::add_entity(b, GCO_DETAIL, 'g', create_detail(2700, 2, members), 605);
+  add_tag_attr(b, d, "bolt");
+  const double at1[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  const double at2[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 20, 5};
+  const int d1 = fixtures::add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at1), 607);
+  const int d2 = fixtures::add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at2), 609);
+  add_tag_attr(b, d1, "bolt_1");
+  add_tag_attr(b, d2, "bolt_2");
+  gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "blockfont");
+  const int32_t first[2] = {79, 75}, second[3] = {72, 105, 33};
+  add_text_line(t, 2, first);
+  add_text_line(t, 3, second);
+  for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
+  fixtures::add_entity(b, GCO_TEXT, 'n', t, 611);
+}
+
+}  // namespace
+
+
+// A GCO assembly of a part placed twice and a two-line text of its own, through dresk and
+// mavrin in each PMI mode and both GCO forms, read back with the assembly reader: the part's
+// members come back field for field and its placements as they were; the assembly's own
+// entities come back as the members of one more detail, "geom-<assembly>", placed at the
+// identity. With `read_pmi_2` the text is the note quillon reads from the same NX part,
+// field for field but for the REZUR writer's and reader's conversions (docs/round-trips.md);
+// with `read_pmi` the note of strokes has no text for REZUR: mavrin names it and confirms 2.
+TEST(MavrinRoundTrip, AnAssemblyWithATextInEachPmiMode) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+      SCOPED_TRACE(std::string(mode) + (form == GCO_FORM_TEXT ? ", text form" : ", binary form"));
+      const bool semantic = std::string(mode) == "read_pmi_2";
+      scratch_dir tmp;
+      gco_block in;
+      bolts_and_a_text(&in);
+      const std::string gco = tmp.file(form == GCO_FORM_TEXT ? "in.vwr" : "in.gco");
+      ASSERT_EQ(write_gco_file(gco.c_str(), form, in.slots, in.count), 0);
+      const program_log w = run(tmp, "dresk", {gco, tmp.file("assy"), "confirm", "1"}, "dresk.log");
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("assy")}) << w.log;
+      const program_log q = run(tmp, "quillon", {tmp.file("assy.prt"), tmp.file("q.gco"), "confirm", "2", mode}, "quillon.log");
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("q.gco")}) << q.log;
+      ASSERT_EQ(::mkdir(tmp.file("out").c_str(), 0755), 0);
+      const program_log m =
+          run(tmp, "mavrin", {tmp.file("assy.prt"), tmp.file("out/assy"), "confirm", "3", mode}, "mavrin.log");
+      EXPECT_EQ(m.run.exit_code, semantic ? 0 : 1) << m.log;
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{semantic ? "0" : "2"}) << m.log;
+      EXPECT_EQ(has(m.log, "Warning: Label gco id"), !semantic) << m.log;
+
+      gco_block nx, back;
+      ASSERT_GT(read_gco_file(tmp.file("q.gco").c_str(), &nx), 0);
+      setenv("QV_REZUR_SEARCH_PATH", tmp.file("out").c_str(), 1);
+      read_part(tmp.file("out/assy"), &back, true);
+      unsetenv("QV_REZUR_SEARCH_PATH");
+      const std::vector<int> details = slots_of(back, GCO_DETAIL), dittos = slots_of(back, GCO_DITTO);
+      ASSERT_EQ(details.size(), 2u) << m.log;
+      ASSERT_EQ(dittos.size(), 3u) << m.log;
+      // Each detail's members by type, and each ditto's detail.
+      std::map<int, std::map<int, std::vector<int>>> members;
+      for (int d : details) {
+        const auto* det = static_cast<const gco::detail*>(back.slots[d].record);
+        for (int k = 0; k < det->num_ents; ++k) members[d][type_of(back, det->ent_ids[k])].push_back(det->ent_ids[k]);
+      }
+      const int bolt = members[details[0]].count(GCO_POINT) ? details[0] : details[1];
+      const int geom = bolt == details[0] ? details[1] : details[0];
+      EXPECT_EQ(text_attr(&back, bolt, ATTR_CODE_TAG), "bolt");
+      // The part's line and point, field for field.
+      for (int type : {GCO_STRING, GCO_POINT}) {
+        ASSERT_EQ(members[bolt][type].size(), 1u) << type;
+        const int want = slots_of(in, type)[0], got = members[bolt][type][0];
+        gcoread::expect_same_fields(gcoread::fields_of(type, in.slots[want].record),
+                                    gcoread::fields_of(type, back.slots[got].record), 1e-12, "member " + std::to_string(type));
+        EXPECT_EQ(back.slots[got].header->layer, in.slots[want].header->layer) << type;
+      }
+      // The placements: the two of the part as given, the assembly's own part at the identity.
+      const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+      std::vector<const double*> want_bolt;
+      for (int d : slots_of(in, GCO_DITTO)) want_bolt.push_back(static_cast<const gco::ditto*>(in.slots[d].record)->transform);
+      int placed_bolts = 0;
+      for (int d : dittos) {
+        const auto* got = static_cast<const gco::ditto*>(back.slots[d].record);
+        EXPECT_EQ(got->scale, 1.0);
+        const double* want = got->detail_id == geom ? identity : want_bolt[static_cast<size_t>(placed_bolts++)];
+        for (int j = 0; j < 12; ++j) EXPECT_NEAR(got->transform[j], want[j], 1e-9) << "ditto " << d << " " << j;
+      }
+      EXPECT_EQ(placed_bolts, 2);
+      // The assembly's own part: its design entity and, read semantically, the note.
+      EXPECT_EQ(members[geom][GCO_DESIGN].size(), 1u);
+      ASSERT_EQ(members[geom][GCO_DIMENSION2].size(), semantic ? 1u : 0u) << m.log;
+      if (semantic) {
+        const std::vector<int> notes = slots_of(nx, GCO_DIMENSION2);
+        ASSERT_EQ(notes.size(), 1u);
+        const auto* read = static_cast<const gco::dimension2*>(nx.slots[notes[0]].record);
+        gcoread::fields want = gcoread::fields_of(GCO_DIMENSION2, read);
+        // The REZUR writer places each line's sub-text absolutely where it starts, the reader
+        // spaces characters by 1.2, colours sub-texts white, names fonts from the font names
+        // file (none here) and reads the orientation as relative to the view, by angle.
+        const gco::Gco_char_block2* tb = read->text[0];
+        // The text's spacings and place: its block origin on the last line.
+        ASSERT_EQ(tb->nstxt, 2);
+        EXPECT_NEAR(tb->origin[1], 2 - 5 * 1.5, 1e-9);
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(tb->stxt[k]->params.line_spacing, 1.5, 1e-9);
+        for (int k = 0; k < tb->nstxt; ++k) {
+          const std::string st = "text0.stxt" + std::to_string(k) + ".";
+          const gco::stxt* sub = tb->stxt[k];
+          const double down = (tb->nlines - sub->nline) * sub->params.height * sub->params.line_spacing;
+          gcoread::field_named(want, st + "origin_in_use").i = 1;
+          gcoread::field_named(want, st + "v", 0).d = tb->origin[0] - down * std::sin(tb->params.base_angle);
+          gcoread::field_named(want, st + "v", 1).d = tb->origin[1] + down * std::cos(tb->params.base_angle);
+          gcoread::field_named(want, st + "v", 7).d = 1.2;
+          gcoread::field_named(want, st + "v", 9).i = 0xFFFFFF;
+          gcoread::field_named(want, st + "font_name").s.clear();
+        }
+        gcoread::field_named(want, "text0.orientation_relative_to").i = 1;
+        gcoread::field_named(want, "text0.text_orientation").i = 3;
+        gcoread::expect_same_fields(want, gcoread::fields_of(GCO_DIMENSION2, back.slots[members[geom][GCO_DIMENSION2][0]].record),
+                                    1e-9, "note");
+      }
+      free_gco_block(&in);
+      free_gco_block(&nx);
+      free_gco_block(&back);
+    }
+  }
+}
+
+
+// A REZUR part of a two-line text (made by lumbra from a GCO text: one note of a sub-text
+// per line, each absolute where its line starts) through orvell and mavrin in each PMI mode.
+// NX's note writer makes each absolute sub-text a note of its own, so the semantic read
+// gives two notes, each the sub-text of its line at its place, field for field; the REZUR
+// font 2 is NX's "full_leroy", which reads as proportional. The rendered read gives notes of
+// strokes without text, which mavrin names and does not write: it completes with 1 and
+// confirms 2.
+TEST(MavrinRoundTrip, AMultiLineRezurTextThroughNxInEachPmiMode) {
+  for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+    SCOPED_TRACE(mode);
+    const bool semantic = std::string(mode) == "read_pmi_2";
+    scratch_dir tmp;
+    gco_block in;
+    gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "");
+    const int32_t first[2] = {79, 75}, second[3] = {72, 105, 33};
+    add_text_line(t, 2, first);
+    add_text_line(t, 3, second);
+    for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
+    fixtures::add_entity(&in, GCO_TEXT, 'n', t, 611);
+    const double line[6] = {0, 0, 0, 4, 0, 0};
+    fixtures::add_entity(&in, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 601);
+    ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), GCO_FORM_BINARY, in.slots, in.count), 0);
+    free_gco_block(&in);
+    const program_log l = run(tmp, "lumbra", {tmp.file("in.gco"), tmp.file("rz")}, "lumbra.log");
+    ASSERT_EQ(l.run.exit_code, 0) << l.log;
+    const program_log o = run(tmp, "orvell", {tmp.file("rz"), tmp.file("part.prt"), "confirm", "1"}, "orvell.log");
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"}) << o.log;
+    const program_log m = run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", mode}, "mavrin.log");
+    EXPECT_EQ(m.run.exit_code, semantic ? 0 : 1) << m.log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{semantic ? "0" : "2"}) << m.log;
+    EXPECT_EQ(has(m.log, "Warning: Label gco id"), !semantic) << m.log;
+    gco_block a, b;
+    read_part(tmp.file("rz"), &a);
+    read_part(tmp.file("back"), &b);
+    const std::vector<int> sent = slots_of(a, GCO_DIMENSION2), back = slots_of(b, GCO_DIMENSION2);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto* note = static_cast<const gco::dimension2*>(a.slots[sent[0]].record);
+    ASSERT_EQ(note->ntext, 1);
+    ASSERT_EQ(note->text[0]->nstxt, 2);
+    ASSERT_EQ(back.size(), semantic ? 2u : 0u) << m.log;
+    for (size_t k = 0; k < back.size(); ++k) {
+      SCOPED_TRACE("line " + std::to_string(k + 1));
+      // The note of one line: that line's sub-text alone, the block at its origin.
+      const gco::stxt* sub = note->text[0]->stxt[k];
+      const gcoread::fields whole = gcoread::fields_of(GCO_DIMENSION2, note);
+      const std::string own = "text0.stxt" + std::to_string(k) + ".";
+      gcoread::fields want;
+      for (gcoread::field f : whole.list) {
+        if (f.name.rfind("text0.stxt", 0) == 0 && f.name.rfind(own, 0) != 0) continue;
+        if (f.name.rfind(own, 0) == 0) f.name = "text0.stxt0." + f.name.substr(own.size());
+        want.list.push_back(f);
+      }
+      gcoread::field_named(want, "text0.nlines").i = 1;
+      gcoread::field_named(want, "text0.nstxt").i = 1;
+      gcoread::field_named(want, "text0.stxt0.nline").i = 1;
+      gcoread::field_named(want, "text0.origin[0]").d = sub->origin.x;
+      gcoread::field_named(want, "text0.origin[1]").d = sub->origin.y;
+      gcoread::field_named(want, "text0.c", 3).i = 'y';
+      gcoread::expect_same_fields(want, gcoread::fields_of(GCO_DIMENSION2, b.slots[back[k]].record), 1e-9, "note");
+    }
+    free_gco_block(&a);
+    free_gco_block(&b);
+  }
 }

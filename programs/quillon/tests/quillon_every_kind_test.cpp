@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "brep/shapes/primitives_brep.h"
+#include "gco/tests/support/gco_field_compare.h"
 #include "gco/tests/support/gco_read_fields.h"
 #include "gco/attributes.h"
 #include "gco/block.h"
@@ -63,6 +65,10 @@
 
 namespace {
 
+using gcoread::expect_same_fields;
+using gcoread::field_named;
+using gcoread::fields_of;
+using gcoread::take_fields;
 using testsupport::read_file;
 using testsupport::read_lines;
 using testsupport::scratch_dir;
@@ -1400,5 +1406,305 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartsGeometryComesBackOnASecondPassThrou
     EXPECT_EQ(slots_of(first.out.b, GCO_OSOLID).size(), 2u);
     EXPECT_EQ(slots_of(first.out.b, GCO_BSOLID).size(), 1u);
     EXPECT_GT(expect_same_geometry(first.out.b, second.out.b), 0u);
+  }
+}
+
+// A drawing of three views over lines on layers 3 and 7 (the second at scale 0.5 from the
+// top with its own display settings and layer 7 off in its mask, the third with a depth
+// range of +-1e25), through dresk and quillon with `draft` in both GCO
+// forms: the drawing and each view come back field for field, with only the conversions of
+// docs/round-trips.md (the view names NX gives member views, NX tags for ids, masks of 16
+// entries with every layer and kind shown, dates 0).
+TEST(QuillonEveryKind, ADrawingWithViewsAndLayersComesBackFieldForField) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    const double line[6] = {0, 0, 0, 40, 20, 0}, other[6] = {5, 5, 5, 30, -10, 15};
+    const int l3 = fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 701);
+    in.b.slots[l3].header->layer = 3;
+    const int l7 = fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, other}, {304, 0, nullptr}}), 709);
+    in.b.slots[l7].header->layer = 7;
+    uint16_t layers[16];
+    for (uint16_t& w : layers) w = 0xFFFF;
+    layers[0] = 0xFFFE;  // layer 7 off: bit 7 - 7 of the first byte
+    const int32_t ids[3] = {705, 707, 711};
+    const int dr = fixtures::add_entity(
+        &in.b, GCO_DRAWING, 'n',
+        create_drawing(1000, "SHEET_A", 1, 1.0, 0, 0, 420, 297, 1.0, 3, ids, 256, layers, 0, nullptr, 1700000000, 1700000100), 703);
+    const double front[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, top[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+    fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                         create_view(1600, "FRONT_V", 1, 703, 10, 10, 120, 90, -1000, 1000, 1, 1, 40, 40, front, 0,
+                                     nullptr, 0, nullptr),
+                         705);
+    // Hidden lines removed and dashed in red, smooth edges shown thin, silhouettes off.
+    gco::view_parms parms;
+    parms.hidden_line = 1, parms.hidden_line_colour = 0xFF0000, parms.hidden_line_font = 2;
+    parms.hidden_line_density = 2, parms.hidden_line_width = -1;
+    parms.smooth_edges = 1, parms.smooth_edge_colour = 0, parms.smooth_edge_font = 1;
+    parms.smooth_edge_density = 3, parms.smooth_edge_width = -1;
+    parms.silhouettes = 0, parms.section_background = 1, parms.section_xhatch = 1;
+    fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                         create_view(1602, "TOP_V", 2, 703, 200, 150, 400, 280, -50, 30, 0.5, 0.5, 260, 200, top, 256,
+                                     layers, 0, nullptr, 1, 0, 260, 200, &parms, 0, -1, -1),
+                         707);
+    // A depth range beyond a million either way: NX's automatic clipping.
+    fixtures::add_entity(&in.b, GCO_VIEW, 'n',
+                         create_view(1600, "SIDE_V", 3, 703, 10, 150, 150, 280, -1e25, 1e25, 1, 1, 80, 200, front, 0,
+                                     nullptr, 0, nullptr),
+                         711);
+    chain c;
+    run_chain(&in.b, form, {"draft"}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"0," + c.tmp.file("part")}) << logs;
+    EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+    gco_block& b = c.out.b;
+    const std::vector<int> drawings = slots_of(b, GCO_DRAWING), views = slots_of(b, GCO_VIEW);
+    ASSERT_EQ(drawings.size(), 1u) << logs;
+    ASSERT_EQ(views.size(), 3u) << logs;
+    for (int k = 0; k < 3; ++k) {
+      const gco::view* sent = rec<gco::view>(in.b, in.b.count - 3 + k);
+      gcoread::fields want = fields_of(GCO_VIEW, sent);
+      field_named(want, "name").s += "_D@" + std::to_string(k + 1);
+      field_named(want, "number").i = b.slots[views[k]].id;
+      field_named(want, "drawing_id").i = b.slots[drawings[0]].id;
+      // NX's layer string of 257 bits (layer 0 as layer 256) and an entity string all set;
+      // the drawing transform is the model origin; unset display settings are NX's own.
+      gco::view_parms nx_defaults;
+      nx_defaults.hidden_line = 1, nx_defaults.hidden_line_colour = 0, nx_defaults.hidden_line_font = 1;
+      nx_defaults.hidden_line_density = 1, nx_defaults.hidden_line_width = -1;
+      nx_defaults.smooth_edges = 1, nx_defaults.smooth_edge_colour = 0, nx_defaults.smooth_edge_font = 0;
+      nx_defaults.smooth_edge_density = 1, nx_defaults.smooth_edge_width = -1;
+      nx_defaults.silhouettes = 1, nx_defaults.section_background = 1, nx_defaults.section_xhatch = 1;
+      gco::view* like = create_view(1602, sent->name, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, nullptr, 257, nullptr, 257,
+                                    nullptr, 1, 0, sent->model_origin.x, sent->model_origin.y,
+                                    k == 1 ? sent->parms : &nx_defaults, 0, -1, -1);
+      std::fill(like->layer_mask, like->layer_mask + 17, 0xFFFF);
+      std::fill(like->entity_mask, like->entity_mask + 17, 0xFFFF);
+      if (sent->layer_mask) like->layer_mask[0] = sent->layer_mask[0];
+      take_fields(want, fields_of(GCO_VIEW, like),
+                  {"layer_mask", "entity_mask", "draw_", "parm", "hidden_line_width", "smooth_edge_width"});
+      free_view(&like);
+      expect_same_fields(want, fields_of(GCO_VIEW, b.slots[views[k]].record), 1e-9, "view " + std::to_string(k));
+    }
+    gcoread::fields want = fields_of(GCO_DRAWING, in.b.slots[dr].record);
+    field_named(want, "number").i = b.slots[drawings[0]].id;
+    for (int k = 0; k < 3; ++k) field_named(want, "view_ids[" + std::to_string(k) + "]").i = b.slots[views[k]].id;
+    // An NX drawing holds no masks and no dates: masks of 16 entries, all shown.
+    const uint16_t shown[1] = {0xFFFF};
+    gco::drawing* like = create_drawing(1000, "", 0, 1, 0, 0, 0, 0, 1, 0, nullptr, 16, shown, 16, shown, 0, 0);
+    take_fields(want, fields_of(GCO_DRAWING, like), {"layer_mask", "entity_mask", "created", "modified"});
+    free_drawing(&like);
+    expect_same_fields(want, fields_of(GCO_DRAWING, b.slots[drawings[0]].record), 1e-9, "drawing");
+  }
+}
+
+
+// Two texts of three lines each, one level and one turned a quarter turn with its own
+// spacings, through dresk and quillon in each PMI mode and both GCO forms, and the notes
+// read back through dresk and quillon once more. The semantic read gives each text as a
+// note of one block whose sub-texts keep their lines, characters, sizes and spacings, the
+// block origin on the last line; a second pass gives the same notes field for field. The
+// rendered read keeps the spacings too; its note of strokes comes back from a second pass
+// as an assorted-parts dimension of the same strokes (docs/round-trips.md).
+TEST(QuillonEveryKind, MultiLineTextsComeBackFieldForFieldInEachPmiMode) {
+  struct text_case {
+    double x, y, z, height, width, base_angle, line_spacing, char_spacing;
+    std::vector<std::vector<int32_t>> lines;
+  };
+  const double quarter = std::acos(0.0);
+  const text_case cases[] = {{1, 2, 3, 5, 2, 0, 1.5, 1, {{79, 75}, {72, 105, 33}, {65, 66, 67, 68}}},
+                             {40, -10, 0, 3.5, 3, quarter, 2, 1.2, {{80}, {81, 82}, {83, 84, 85}}}};
+  owned_block in;
+  const double line[6] = {0, 0, 0, 10, 5, 0};
+  fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 401);
+  for (int k = 0; k < 2; ++k) {
+    const text_case& c = cases[k];
+    gco::text* t = create_text(500, 0, c.x, c.y, c.z, 'l', 'b', 0, 'n', c.height, 0, 0, c.width, c.base_angle,
+                               c.line_spacing, c.char_spacing, 2, "blockfont");
+    for (const std::vector<int32_t>& l : c.lines) add_text_line(t, static_cast<int>(l.size()), l.data());
+    for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
+    fixtures::add_entity(&in.b, GCO_TEXT, 'n', t, 403 + 2 * k);
+  }
+  // The note of each case, found by the characters of its first sub-text (the rendered
+  // note's one blank: by its block origin).
+  auto note_of = [&](const gco_block& b, int k, bool rendered) -> const gco::dimension2* {
+    for (int i : slots_of(b, GCO_DIMENSION2)) {
+      const gco::dimension2* d = rec<gco::dimension2>(b, i);
+      if (d->ntext < 1 || d->text[0]->nstxt < 1 || !d->text[0]->stxt[0]->string) continue;
+      const gco::Gco_char_block2* tb = d->text[0];
+      const gco::dim2_string* st = tb->stxt[0]->string;
+      if (rendered ? std::fabs(tb->origin[0] - cases[k].x) < 1e-9
+                   : std::vector<int32_t>(st->gco_chars, st->gco_chars + st->nchars) == cases[k].lines[0])
+        return d;
+    }
+    return nullptr;
+  };
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+      SCOPED_TRACE(std::string(mode) + (form == GCO_FORM_TEXT ? ", text form" : ", binary form"));
+      const bool rendered = std::string(mode) == "read_pmi";
+      chain c;
+      run_chain(&in.b, form, {mode}, &c);
+      const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+      EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
+      ASSERT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), 2u) << logs;
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("text " + std::to_string(k));
+        const text_case& tc = cases[k];
+        const gco::dimension2* d = note_of(c.out.b, k, rendered);
+        ASSERT_NE(d, nullptr) << logs;
+        EXPECT_EQ(d->dim_type, 9);
+        ASSERT_EQ(d->ntext, 1);
+        const gco::Gco_char_block2* tb = d->text[0];
+        const int lines = rendered ? 1 : 3;
+        ASSERT_EQ(tb->nlines, lines);
+        ASSERT_EQ(tb->nstxt, lines);
+        for (int j = 0; j < lines; ++j) {
+          const gco::stxt* st = tb->stxt[j];
+          EXPECT_EQ(st->nline, j + 1);
+          EXPECT_EQ(st->origin_in_use, 0);
+          if (!rendered) {
+            EXPECT_EQ(std::vector<int32_t>(st->string->gco_chars, st->string->gco_chars + st->string->nchars),
+                      tc.lines[j]);
+          }
+          EXPECT_NEAR(st->params.height, tc.height, 1e-9);
+          EXPECT_NEAR(st->params.width, tc.width, 1e-9);
+          EXPECT_NEAR(st->params.line_spacing, tc.line_spacing, 1e-9);
+          EXPECT_NEAR(st->params.inter_char_spacing, tc.char_spacing, 1e-9);
+          EXPECT_STREQ(st->params.font_name, "blockfont");
+        }
+        // The block origin on the last line: two line advances below the first.
+        const double advance = rendered ? 0 : 2 * tc.height * tc.line_spacing;
+        EXPECT_NEAR(tb->origin[0], tc.x + advance * std::sin(tc.base_angle), 1e-9);
+        EXPECT_NEAR(tb->origin[1], tc.y - advance * std::cos(tc.base_angle), 1e-9);
+        EXPECT_NEAR(tb->origin[2], tc.z, 1e-9);
+        EXPECT_EQ(tb->params.justification, 'l');
+        EXPECT_EQ(tb->params.vjustification, 'b');
+        EXPECT_EQ(tb->params.horiz_just, 'l');
+        EXPECT_NEAR(tb->params.base_angle, tc.base_angle, 1e-9);
+      }
+
+      chain again;
+      run_chain(&c.out.b, form, {mode}, &again);
+      const std::string logs2 = "--- dresk\n" + all(again.dresk_log) + "--- quillon\n" + all(again.quillon_log);
+      EXPECT_EQ(again.dresk_confirm, std::vector<std::string>{"0," + again.tmp.file("part")}) << logs2;
+      EXPECT_EQ(again.quillon_confirm, std::vector<std::string>{"0," + again.tmp.file("out.gco")}) << logs2;
+      ASSERT_EQ(slots_of(again.out.b, GCO_DIMENSION2).size(), 2u) << logs2;
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("second pass, text " + std::to_string(k));
+        const gco::dimension2* first = note_of(c.out.b, k, rendered);
+        gcoread::fields want = fields_of(GCO_DIMENSION2, first);
+        const gco::dimension2* back = nullptr;
+        if (rendered) {
+          // The strokes as the lines of an assorted-parts dimension, its blank at 0.
+          std::vector<int> found;
+          for (int i : slots_of(again.out.b, GCO_DIMENSION2)) {
+            const gco::dimension2* d = rec<gco::dimension2>(again.out.b, i);
+            if (d->ngraphics == first->ngraphics && d->ngraphics > 0 &&
+                std::fabs(d->graphics[0]->dim_graphics.dim_line.start.x -
+                          first->graphics[0]->dim_graphics.dim_line.start.x) < 1e-9)
+              found.push_back(i);
+          }
+          ASSERT_EQ(found.size(), 1u) << logs2;
+          back = rec<gco::dimension2>(again.out.b, found[0]);
+          field_named(want, "dim_type").i = 16;
+          field_named(want, "picture_number").i = back->picture_number;
+          for (int j = 0; j < 3; ++j) field_named(want, "text0.origin[" + std::to_string(j) + "]").d = 0;
+          for (int g = 0; g < first->ngraphics; ++g) field_named(want, "graphic" + std::to_string(g) + ".type").i = 0;
+        } else {
+          back = note_of(again.out.b, k, false);
+          ASSERT_NE(back, nullptr) << logs2;
+        }
+        expect_same_fields(want, fields_of(GCO_DIMENSION2, back), 1e-9, "note " + std::to_string(k));
+      }
+    }
+  }
+}
+
+
+// The bit of entity `entity` in the visibility bit mask of the 3D view in slot `view`.
+bool shown_in(const gco_block& b, int view, int entity) {
+  const attributes* at = b.slots[view].attrs;
+  for (int k = 0; at && k < at->count; ++k) {
+    const attribute& a = at->items[k];
+    if (a.code != 1 || a.count != 2 || entity >= a.values[0].i) continue;
+    return (a.values[1].bits[entity / 8] >> (7 - entity % 8)) & 1;
+  }
+  ADD_FAILURE() << "no visibility mask on slot " << view;
+  return false;
+}
+
+// The entity's QV_GCO_OBJ_3D_VIEW_VIS states by the name of the view each names.
+std::map<std::string, int> view_states(const gco_block& b, int entity) {
+  std::map<std::string, int> states;
+  const attributes* at = b.slots[entity].attrs;
+  for (int k = 0; at && k < at->count; ++k) {
+    const attribute& a = at->items[k];
+    if (std::string(a.name) != "QV_GCO_OBJ_3D_VIEW_VIS" || a.kind != 'i' || a.count != 3) continue;
+    const int view = a.values[0].i;
+    if (view >= 0 && view < b.count && b.slots[view].header && b.slots[view].header->type == GCO_VIEW_3D)
+      states[rec<gco::view_3d>(b, view)->name] = a.values[2].i;
+  }
+  return states;
+}
+
+// A part of a line and a two-line note read with `read_pmi_2`, written by dresk and read
+// again, in both GCO forms: every 3D view of the first read comes back as "imp-<name>" field
+// for field, the one the part was left showing (TFR-ISO, clipped automatically) among them,
+// and shows the line and the note as it did; the part's own eight standard views show the line only, since
+// the note belongs to the imported views. Both runs confirm 0.
+TEST(QuillonEveryKind, ThreeDViewsAndWhatTheyShowComeBackFromASecondPass) {
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    owned_block in;
+    line_and_text(&in.b, true, true);
+    chain c;
+    run_chain(&in.b, form, {"read_pmi_2"}, &c);
+    chain d;
+    run_chain(&c.out.b, form, {"read_pmi_2"}, &d);
+    const std::string logs = "--- dresk\n" + all(d.dresk_log) + "--- quillon\n" + all(d.quillon_log);
+    EXPECT_EQ(d.dresk_confirm, std::vector<std::string>{"0," + d.tmp.file("part")}) << logs;
+    EXPECT_EQ(d.quillon_confirm, std::vector<std::string>{"0," + d.tmp.file("out.gco")}) << logs;
+    const gco_block& a = c.out.b;
+    const gco_block& b = d.out.b;
+    const int line_a = slots_of(a, GCO_STRING).at(0), note_a = slots_of(a, GCO_DIMENSION2).at(0);
+    const int line_b = slots_of(b, GCO_STRING).at(0), note_b = slots_of(b, GCO_DIMENSION2).at(0);
+    std::map<std::string, int> views_b;
+    for (int i : slots_of(b, GCO_VIEW_3D)) views_b[rec<gco::view_3d>(b, i)->name] = i;
+    // The view the part was left showing, as the first read names it.
+    std::string shown_view;
+    get_text_attribute(const_cast<gco_block*>(&a), slots_of(a, GCO_DESIGN).at(0), 20150213, shown_view);
+    const std::map<std::string, int> states_a = view_states(a, line_a), states_b = view_states(b, line_b);
+    const std::vector<int> views_a = slots_of(a, GCO_VIEW_3D);
+    ASSERT_EQ(views_a.size(), 10u);
+    for (int va : views_a) {
+      const std::string name = rec<gco::view_3d>(a, va)->name;
+      SCOPED_TRACE(name);
+      const auto it = views_b.find("imp-" + name);
+      ASSERT_NE(it, views_b.end()) << logs;
+      const int vb = it->second;
+      gcoread::fields want = fields_of(GCO_VIEW_3D, rec<gco::view_3d>(a, va));
+      field_named(want, "name").s = "imp-" + name;
+      // The view the part was left showing has NX's automatic clipping: clipped, no depth.
+      if (name == shown_view) {
+        EXPECT_EQ(rec<gco::view_3d>(a, va)->zclip, 1);
+        EXPECT_EQ(rec<gco::view_3d>(a, va)->zmax, rec<gco::view_3d>(a, va)->zmin);
+      }
+      // Not settled: the view made after it keeps that clipping through the work view it is
+      // shaped from (docs/round-trips.md).
+      if (name == "TFR-TRI") field_named(want, "flag", 1).i = 1;
+      expect_same_fields(want, fields_of(GCO_VIEW_3D, rec<gco::view_3d>(b, vb)), 1e-9, "view");
+      EXPECT_EQ(shown_in(b, vb, line_b), shown_in(a, va, line_a));
+      EXPECT_EQ(shown_in(b, vb, note_b), shown_in(a, va, note_a));
+      ASSERT_TRUE(states_a.count(name));
+      EXPECT_EQ(states_b.count("imp-" + name) ? states_b.at("imp-" + name) : -1, states_a.at(name));
+      // The part's own view of the name.
+      const int own = views_b.at(name);
+      const bool standard = name != "TFR-ISO" && name != "TFR-TRI";
+      EXPECT_TRUE(shown_in(b, own, line_b));
+      EXPECT_EQ(shown_in(b, own, note_b), !standard);
+    }
+    EXPECT_EQ(views_b.size(), 20u);
+    EXPECT_EQ(shown_view, "TFR-ISO");
   }
 }

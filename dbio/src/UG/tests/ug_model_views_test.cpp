@@ -238,6 +238,42 @@ TEST_F(model_views_test, clipping_and_layers_go_onto_the_new_view) {
   EXPECT_TRUE(logged("GLOBAL view layer mask (uc6447) set OK on view 'ALL'\n"));
 }
 
+// A depth range gives manual planes; none (front and back at one distance, as the reader
+// gives NX's automatic clipping) gives automatic clipping; a back plane before the front one
+// is refused by NX, and the view lost.
+TEST_F(model_views_test, depth_clipping_by_the_range) {
+  struct row {
+    const char* name;
+    double zmin, zmax;
+    int status;  // 0: not made
+  };
+  const row rows[] = {{"MANUAL", -5, 25, 2}, {"AUTO", 0, 0, 3}, {"BACKWARD", 5, -5, 0}};
+  for (int k = 0; k < 3; ++k) {
+    const row& r = rows[k];
+    SCOPED_TRACE(r.name);
+    view_3d(1 + k, r.name, 0, 1.0, {}, 1, r.zmin, r.zmax);
+    run_status.dropped = 0;
+    int created = 0;
+    const tag_t v = create_model_view_ug(&block.b, 1 + k, &created, work);
+    EXPECT_EQ(run_status.dropped, r.status == 0 ? 1 : 0);
+    run_status.dropped = 0;
+    if (r.status == 0) {
+      EXPECT_EQ(v, static_cast<tag_t>(-1));
+      EXPECT_EQ(view_named(r.name), 0);
+      EXPECT_TRUE(logged("Error 31 modifying view z clipping planes\n"));
+      continue;
+    }
+    ASSERT_GT(static_cast<int>(v), 0) << log();
+    int status[2] = {0, 0};
+    double distance[2] = {0, 0};
+    ASSERT_EQ(uc6436(r.name, status, distance), 0);
+    EXPECT_EQ(status[0], r.status);
+    EXPECT_EQ(status[1], r.status);
+    EXPECT_DOUBLE_EQ(distance[0], r.zmax);
+    EXPECT_DOUBLE_EQ(distance[1], r.zmin);
+  }
+}
+
 TEST_F(model_views_test, a_deleted_dummy_is_made_again_from_the_work_view) {
   view_3d(1, "A3D");
   view_3d(2, "B3D");
@@ -287,8 +323,10 @@ TEST_F(model_views_test, failures_before_the_save_leave_the_slot_for_another_try
     const std::string before = log();
     ASSERT_EQ(nxk_fault(r.routine, r.k, r.status, 0), 0);
     int created = 5;
+    run_status.dropped = 0;
     EXPECT_EQ(create_model_view_ug(&b.b, 1, &created, work), static_cast<tag_t>(-1));
     nxk_clear_faults();
+    EXPECT_EQ(run_status.dropped, 1) << "a view not made is a loss";
     run_status.dropped = 0;
     EXPECT_EQ(created, 0);
     EXPECT_EQ(b.b.slots[1].second_id, -1);

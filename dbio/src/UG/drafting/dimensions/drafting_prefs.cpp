@@ -772,6 +772,8 @@ int text_entity_prefs(const gco::text* t, int c, int s, ug_drf_pref_arrays* pref
   const int v = vj == 't' ? 0 : vj == 'm' ? 1 : vj == 'b' ? 2 : -1;
   const int h = hj == 'l' ? 1 : hj == 'c' ? 2 : hj == 'r' ? 3 : -1;
   if (v >= 0 && h >= 0) prefs->mpi[30] = 3 * v + h;
+  // The lines of a note align by the text justification, not by the site alone.
+  if (h >= 0) prefs->mpi[10] = h;
   const std::string name(t->font_name, strnlen(t->font_name, sizeof t->font_name));
   prefs->mpi[c] = name == "DSUS" ? 3 : name.empty() ? t->font_id : 1;
   double* mpr = prefs->mpr;
@@ -779,8 +781,18 @@ int text_entity_prefs(const gco::text* t, int c, int s, ug_drf_pref_arrays* pref
     mpr[s - 1] = t->params.height;
     if (t->params.width > 0.0) mpr[s] = t->params.width / t->params.height;
   }
-  mpr[s + 1] = t->params.inter_char_spacing;
-  mpr[s + 2] = t->params.line_spacing;
+  // NX's gap factor and line spacing, as the reader scales them back (x 1.333, x 1.5).
+  const double g = t->params.inter_char_spacing;
+  double gap = g / 1.333;
+  const int mode = step_gap_mode();
+  if (mode == 1) gap = (g - 1.0) * 10.0;
+  if (mode == 2)
+    for (int k = 1; k <= 3; ++k)
+      if (std::fabs(g - k) <= 0.001) gap = k - 1;
+  mpr[s + 1] = gap;
+  double spacing = t->params.line_spacing / 1.5;
+  if (std::fabs(spacing) < 1e-4) spacing = 1.0;
+  mpr[s + 2] = spacing;
   mpr[3] = t->params.base_angle * kDeg;
   lettering->reals[0] = t->params.slant * kDeg;
   return 0;

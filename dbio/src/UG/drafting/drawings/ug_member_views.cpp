@@ -131,7 +131,11 @@ void set_clipping(const char* name, const gco::view* v) {
     }
   } else if (status[0] == 1 && status[1] == 1) {
     if (v->zmax > 1000000.0 && v->zmin < -1000000.0) {
+      // NX keeps the distances given with automatic clipping, and the reader takes them
+      // as the depth range: the view's own range, not the zeros of clipping off.
       status[0] = status[1] = 3;
+      dist[0] = v->zmax;
+      dist[1] = v->zmin;
       st = uc6437(name, status, dist);
       if (st != 0)
         report_uf_error("Failure to set auto view clipping planes", st);

@@ -81,6 +81,24 @@ std::vector<std::string> row_texts(const dim_text_rows& rows, int n) {
   return out;
 }
 
+// The advance from a note's first line to its last, as the note reader measures it: each
+// relative sub-text that starts a later line adds its height and its gap (height times
+// line spacing less one, when the spacing is above one).
+double first_line_lift(const gco::Gco_char_block2* t, bool kwq) {
+  double lift = 0.0;
+  int line = 0;
+  for (int k = 0; t->stxt && k < t->nstxt; ++k) {
+    const gco::stxt* s = t->stxt[k];
+    if (!s || (s->origin_in_use == 1 && !kwq)) continue;
+    if (line > 0 && s->nline > line) {
+      const double h = s->params.height, ls = s->params.line_spacing;
+      lift += h + (ls > 1.0 ? h * (ls - 1.0) : 0.0);
+    }
+    line = std::max(line, s->nline);
+  }
+  return lift;
+}
+
 }  // namespace
 
 char note_text_direction(const gco::dimension2* d) {
@@ -276,8 +294,15 @@ int wr_dim2_note_ug(gco_block* block, int count, int gco_id, int drawing_id, tag
       if (text_framed) add("<+><&90>");
       if (run_open) add("<&90>");
       add(text_score);
-      const double x = st.use_new ? st.nx : t->origin[0];
-      const double y = st.use_new ? st.ny : t->origin[1];
+      double x = st.use_new ? st.nx : t->origin[0];
+      double y = st.use_new ? st.ny : t->origin[1];
+      if (!st.use_new) {
+        // The block origin lies on the last line and NX's note origin on the first: lift it
+        // by the line advance the reader takes off again.
+        const double lift = first_line_lift(t, kwq);
+        x -= lift * std::sin(t->params.base_angle);
+        y += lift * std::cos(t->params.base_angle);
+      }
       tag_t note = 0;
       create_dim2_note_ug(row_texts(rows, r + 1), r + 1, x, y, t->origin[2], min_x, min_y,
                           drawing_id, style, &note);

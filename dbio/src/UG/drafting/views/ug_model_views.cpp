@@ -153,6 +153,11 @@ tag_t create_model_view_ug(gco_block* block, int view_id, int* created, char* wo
     return static_cast<tag_t>(slot.second_id);
   }
   use_dummy_view(work);
+  // From here on the view is set out to be written: a view not made is a loss.
+  auto lost = [&] {
+    run_status.dropped = 1;
+    return failed;
+  };
   progress_info("INFO : Processing view (gco id %d) '%s'\n", view_id, gco_name.c_str());
   std::string name = gco_name;
   while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -183,33 +188,35 @@ tag_t create_model_view_ug(gco_block* block, int view_id, int* created, char* wo
   int st = uc6431("", rec->origin, 1.0);
   if (st != 0) {
     progress_error("Error %d modifying view centre definition\n", st);
-    return failed;
+    return lost();
   }
   const double matrix[6] = {rec->xvec[0], rec->xvec[1], rec->xvec[2], rec->yvec[0], rec->yvec[1], rec->yvec[2]};
   if ((st = uc6434("", 4, 0, matrix)) != 0) {
     progress_error("Error %d modifying view matrix definition\n", st);
-    return failed;
+    return lost();
   }
   if (rec->autofit == 1) {
     if ((st = uc6432("", 1)) != 0) {
       progress_error("Error %d modifying view to autofit\n", st);
-      return failed;
+      return lost();
     }
     progress_info("INFO : View autofit set OK\n");
   } else {
     if ((st = uc6431("", rec->origin, rec->scale)) != 0) {
       progress_error("Error %d modifying view origin + scale\n", st);
-      return failed;
+      return lost();
     }
     progress_info("INFO : View scale (%f) set OK\n", rec->scale);
   }
   if (rec->zclip == 1) {
-    const int status[2] = {2, 2};
+    // No depth between the planes is how the reader gives NX's automatic clipping.
+    const int plane = rec->zmax == rec->zmin ? 3 : 2;
+    const int status[2] = {plane, plane};
     const double distance[2] = {rec->zmax, rec->zmin};
     if ((st = uc6437("", status, distance)) != 0) {
       progress_error("Error %d modifying view z clipping planes\n", st);
       report_uf_error("uc6437", st);
-      return failed;
+      return lost();
     }
     progress_info("INFO : Z- clip set OK (%f %f)\n", rec->zmax, rec->zmin);
   }
@@ -217,11 +224,11 @@ tag_t create_model_view_ug(gco_block* block, int view_id, int* created, char* wo
   if ((st = UF_VIEW_ask_work_view(&view)) != 0) {
     progress_error("Error retrieving work view tag %d\n", st);
     report_uf_error("UF_VIEW_ask_work_view", st);
-    return failed;
+    return lost();
   }
   if ((st = UF_OBJ_ask_name(view, work)) != 0) {
     progress_error("Error retrieving work view name %d\n", st);
-    return failed;
+    return lost();
   }
   progress_debug("Current work view tag %d '%s'\n", static_cast<int>(view), work);
   if (standard_name(name, true)) name = "imp-" + name;
@@ -237,20 +244,19 @@ tag_t create_model_view_ug(gco_block* block, int view_id, int* created, char* wo
     // Another view of the part has the name: this one is not made, and the output lacks it.
     progress_error("Error - 3D view (gco id %d) '%s' not created: the part has a view of that name\n", view_id,
                    name.c_str());
-    run_status.dropped = 1;
-    return failed;
+    return lost();
   }
   if (st != 0) {
     progress_error("Error %d saving new view '%s' (work view '%s')\n", st, name.c_str(), work);
-    return failed;
+    return lost();
   }
   if ((st = uc6449(name.c_str())) != 0) {
     progress_error("Error %d resetting work view to new view %s\n", st, name.c_str());
-    return failed;
+    return lost();
   }
   if ((st = UF_VIEW_ask_work_view(&view)) != 0) {
     progress_error("Error retrieving modified work view tag %d\n", st);
-    return failed;
+    return lost();
   }
   set_layer_mask(block, view_id, name.c_str());
   const bool window = std::fabs(rec->xmin - 1000.0) > 0.1 || std::fabs(rec->ymin - 1000.0) > 0.1;
@@ -260,7 +266,7 @@ tag_t create_model_view_ug(gco_block* block, int view_id, int* created, char* wo
   }
   if ((st = uc6450("", "", 1, 1)) != 0) {
     progress_error("Error %d saving new view %s\n", st, name.c_str());
-    return failed;
+    return lost();
   }
   progress_info("Id of view %s [%d] eid %d\n", name.c_str(), static_cast<int>(view), view_id);
   slot.second_id = static_cast<int>(view);

@@ -168,7 +168,7 @@ TEST_F(member_views_test, clipping_from_the_depth_range) {
     double front, back;
     bool swapped;
   };
-  const row rows[] = {{-2000000, 2000000, 3, 0, 0, false},  // automatic
+  const row rows[] = {{-2000000, 2000000, 3, 2000000, -2000000, false},  // automatic, the range kept
                       {-5, 5, 2, 5, -5, false},              // manual
                       {5, -5, 2, 5, -5, true}};              // NX answers 31: exchanged once
   drawing();
@@ -188,10 +188,8 @@ TEST_F(member_views_test, clipping_from_the_depth_range) {
     ASSERT_NE(v, nullptr) << names[static_cast<size_t>(i)];
     EXPECT_EQ(std::stoi(v->fields[18]), rows[i].status) << i;
     EXPECT_EQ(std::stoi(v->fields[19]), rows[i].status) << i;
-    if (rows[i].status == 2) {
-      EXPECT_DOUBLE_EQ(num(v, 20), rows[i].front) << i;
-      EXPECT_DOUBLE_EQ(num(v, 21), rows[i].back) << i;
-    }
+    EXPECT_DOUBLE_EQ(num(v, 20), rows[i].front) << i;
+    EXPECT_DOUBLE_EQ(num(v, 21), rows[i].back) << i;
   }
 }
 
