@@ -73,8 +73,7 @@ void expect_same_fields(int type, const void* want, const void* got, double tol,
 // The two surfaces hold the same points: a grid of each lies on the other (Open CASCADE's
 // projection), and each uv curve of one face, mapped through its surface, gives the points
 // of the other face's curve of that use.
-void expect_same_geometry(const gco::psurface& s1, const gco::psurface& s2, const gco::face& f1,
-                          const gco::face& f2, const std::string& where) {
+void expect_same_points(const gco::psurface& s1, const gco::psurface& s2, const std::string& where) {
   const Handle(Geom_BSplineSurface) a = psk_occt_bspline_surface(s1), b = psk_occt_bspline_surface(s2);
   ASSERT_FALSE(a.IsNull() || b.IsNull()) << where;
   for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
@@ -88,6 +87,12 @@ void expect_same_geometry(const gco::psurface& s1, const gco::psurface& s2, cons
         EXPECT_LT(on.LowerDistance(), 1e-6) << where << " at " << i << "," << j;
       }
   }
+}
+
+void expect_same_geometry(const gco::psurface& s1, const gco::psurface& s2, const gco::face& f1,
+                          const gco::face& f2, const std::string& where) {
+  expect_same_points(s1, s2, where);
+  const Handle(Geom_BSplineSurface) a = psk_occt_bspline_surface(s1), b = psk_occt_bspline_surface(s2);
   const int n = face_edge_use_count(&f1);
   ASSERT_EQ(n, face_edge_use_count(&f2)) << where;
   for (int k = 0; k < n; ++k) {
@@ -105,8 +110,8 @@ void expect_same_geometry(const gco::psurface& s1, const gco::psurface& s2, cons
 
 // In both GCO forms: the second pass through NX gives every face of the first again, field
 // for field, each on the same surface (the half faces: psurfaces of the same poles, knots
-// and kernel type, the same points) with the same edge uses and uv curves; all runs
-// confirm 0.
+// and kernel type, the same points) with the same edge uses and uv curves; the half faces
+// of the first pass hold the points of the first read's; all runs confirm 0.
 TEST(QuillonSplitFaces, ASecondPassThroughNxGivesTheFacesOfTheFirst) {
   for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
     SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
@@ -132,11 +137,13 @@ TEST(QuillonSplitFaces, ASecondPassThroughNxGivesTheFacesOfTheFirst) {
       EXPECT_EQ(read_lines(tmp.file("qv_confirm" + std::to_string(2 * pass + 2))), std::vector<std::string>{"0," + next});
       part = next + ".prt";
     }
-    owned_block first, second;
+    owned_block read, first, second;
+    ASSERT_GT(read_gco_file(got[0].c_str(), &read.b), 0);
     ASSERT_GT(read_gco_file(got[1].c_str(), &first.b), 0);
     ASSERT_GT(read_gco_file(got[2].c_str(), &second.b), 0);
-    const std::vector<const gco_slot*> f1 = faces_of(first.b), f2 = faces_of(second.b);
+    const std::vector<const gco_slot*> f0 = faces_of(read.b), f1 = faces_of(first.b), f2 = faces_of(second.b);
     ASSERT_EQ(f1.size(), 8u);
+    ASSERT_EQ(f0.size(), f1.size());
     ASSERT_EQ(f2.size(), f1.size());
     int half_faces = 0;
     for (size_t k = 0; k < f1.size(); ++k) {
@@ -152,6 +159,16 @@ TEST(QuillonSplitFaces, ASecondPassThroughNxGivesTheFacesOfTheFirst) {
       if (s1->header->type != GCO_PSURFACE) continue;
       ++half_faces;
       EXPECT_EQ(surface_kind_of(*s2), surface_kind_of(*s1)) << where;
+      // Against the first read: the sphere's halves come back as spun surfaces of the
+      // same points, with as many edge uses.
+      const auto* r = static_cast<const gco::face*>(f0[k]->record);
+      const gco_slot* s0 = slot_of(read.b, r->surfid);
+      ASSERT_TRUE(s0 && s0->header->type == GCO_PSURFACE) << where;
+      EXPECT_EQ(surface_kind_of(*s0), 4004) << where;
+      EXPECT_EQ(surface_kind_of(*s1), 4010) << where;
+      EXPECT_EQ(face_edge_use_count(r), face_edge_use_count(a)) << where;
+      expect_same_points(*static_cast<const gco::psurface*>(s0->record),
+                         *static_cast<const gco::psurface*>(s1->record), where + " against the first read");
       expect_same_geometry(*static_cast<const gco::psurface*>(s1->record),
                            *static_cast<const gco::psurface*>(s2->record), *a, *b, where);
     }
