@@ -269,6 +269,11 @@ int psk_face_uv_box(int face, double box[4]) {
   if (int e = psk_surface_box_of(*g, sb)) return e;
   bool per[2];
   psk_surface_wraps(*g, sb, &per[0], &per[1]);
+  // Angles of a part turn come back inside the surface's box, where each point has one
+  // value: unwrapped from the sample before, a face of a half turn that reaches a pole
+  // would go on the other way round.
+  bool round[2];
+  for (int d = 0; d < 2; ++d) round[d] = per[d] && sb[2 * d + 1] - sb[2 * d] > kTwoPi - 1e-9;
   double lo[2] = {0, 0}, hi[2] = {0, 0}, first_mean[2] = {0, 0};
   bool any = false;
   // Loops that go once round a periodic direction: count, and the side of the last one
@@ -327,7 +332,7 @@ int psk_face_uv_box(int face, double box[4]) {
     }
     for (size_t i = 1; i < uvs.size(); ++i)
       for (int d = 0; d < 2; ++d)
-        if (per[d]) uvs[i][d] = unwrap(uvs[i][d], uvs[i - 1][d]);
+        if (round[d]) uvs[i][d] = unwrap(uvs[i][d], uvs[i - 1][d]);
     // The samples miss an edge's extremes between them: the loop's highest and lowest
     // sample in each direction, when inside an edge, is searched for the curve's own.
     double ext_lo[2], ext_hi[2];
@@ -392,7 +397,7 @@ int psk_face_uv_box(int face, double box[4]) {
     for (int d = 0; d < 2; ++d) {
       if (!any)
         first_mean[d] = mean[d];
-      else if (per[d])
+      else if (round[d])
         shift[d] = unwrap(mean[d], first_mean[d]) - mean[d];
     }
     for (int d = 0; d < 2; ++d) {

@@ -541,24 +541,48 @@ int psk_surface_project_of(const psk_geom& g, const double p[3], double uv[2], d
   }
   // geometry/'s iterations stop at 1e-6 mm; a few Gauss-Newton steps in kernel units take
   // the foot to the rounding of the evaluation, kept only while they bring it nearer.
-  double f[3], su[3], sv[3];
-  if (int e = psk_surface_eval_of(g, k[0], k[1], f, su, sv, nullptr)) return e;
+  double f[3];
+  if (int e = psk_surface_eval_of(g, k[0], k[1], f, nullptr, nullptr, nullptr)) return e;
   double best = std::hypot(p[0] - f[0], p[1] - f[1], p[2] - f[2]);
-  for (int it = 0; it < 4 && best > 0.0; ++it) {
-    const double r[3] = {p[0] - f[0], p[1] - f[1], p[2] - f[2]};
-    const double a = dot3(su, su), b = dot3(su, sv), c = dot3(sv, sv);
-    const double det = a * c - b * b;
-    if (!(det > 1e-24 * a * c)) break;
-    const double ru = dot3(r, su), rv = dot3(r, sv);
-    double t[2] = {k[0] + (c * ru - b * rv) / det, k[1] + (a * rv - b * ru) / det};
-    for (int d = 0; d < 2; ++d) t[d] = std::min(std::max(t[d], box[2 * d]), box[2 * d + 1]);
-    double f2[3], su2[3], sv2[3];
-    if (psk_surface_eval_of(g, t[0], t[1], f2, su2, sv2, nullptr)) break;
-    const double d2 = std::hypot(p[0] - f2[0], p[1] - f2[1], p[2] - f2[2]);
-    if (!(d2 < best)) break;
-    best = d2;
-    k[0] = t[0], k[1] = t[1];
-    for (int i = 0; i < 3; ++i) f[i] = f2[i], su[i] = su2[i], sv[i] = sv2[i];
+  auto descend = [&](double* at, double* foot_at, double* d_at, int steps) {
+    double su[3], sv[3];
+    if (psk_surface_eval_of(g, at[0], at[1], foot_at, su, sv, nullptr)) return;
+    *d_at = std::hypot(p[0] - foot_at[0], p[1] - foot_at[1], p[2] - foot_at[2]);
+    for (int it = 0; it < steps && *d_at > 0.0; ++it) {
+      const double r[3] = {p[0] - foot_at[0], p[1] - foot_at[1], p[2] - foot_at[2]};
+      const double a = dot3(su, su), b = dot3(su, sv), c = dot3(sv, sv);
+      const double det = a * c - b * b;
+      if (!(det > 1e-24 * a * c)) break;
+      const double ru = dot3(r, su), rv = dot3(r, sv);
+      double t[2] = {at[0] + (c * ru - b * rv) / det, at[1] + (a * rv - b * ru) / det};
+      for (int d = 0; d < 2; ++d) t[d] = std::min(std::max(t[d], box[2 * d]), box[2 * d + 1]);
+      double f2[3], su2[3], sv2[3];
+      if (psk_surface_eval_of(g, t[0], t[1], f2, su2, sv2, nullptr)) break;
+      const double d2 = std::hypot(p[0] - f2[0], p[1] - f2[1], p[2] - f2[2]);
+      if (!(d2 < *d_at)) break;
+      *d_at = d2;
+      at[0] = t[0], at[1] = t[1];
+      for (int i = 0; i < 3; ++i) foot_at[i] = f2[i], su[i] = su2[i], sv[i] = sv2[i];
+    }
+  };
+  descend(k, f, &best, 4);
+  // geometry/ projects onto the turn or sweep of the whole basis curve of a trimmed
+  // generator; a point it places on the part left out has its foot clamped to the box's
+  // edge, far off. The foot is then looked for from seeds across the surface's own box.
+  if (best > 1e-9 && (g.type == PSK_SURF_SPUN || g.type == PSK_SURF_SWEPT) && !g.basis.empty() &&
+      g.basis[0]->type == PSK_CURVE_TRIMMED) {
+    constexpr int kSeeds = 8;
+    for (int i = 0; i <= kSeeds; ++i)
+      for (int j = 0; j <= kSeeds; ++j) {
+        double at[2] = {box[0] + (box[1] - box[0]) * i / kSeeds, box[2] + (box[3] - box[2]) * j / kSeeds};
+        double f2[3], d2 = HUGE_VAL;
+        descend(at, f2, &d2, 40);
+        if (d2 < best) {
+          best = d2;
+          k[0] = at[0], k[1] = at[1];
+          for (int c = 0; c < 3; ++c) f[c] = f2[c];
+        }
+      }
   }
   if (uv) uv[0] = k[0], uv[1] = k[1];
   if (foot)

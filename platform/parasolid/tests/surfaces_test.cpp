@@ -1329,3 +1329,37 @@ TEST_F(surfaces, seams_of_spun_and_swept_surfaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// A half circle turned by a little more than a half turn (a sphere's half as NX is given
+// it): its points on the last meridian are also points of the circle's other half at angle
+// 0, which the surface does not hold. Each point of the surface is found at its own
+// parameters, inside the trimmed curve's interval.
+TEST_F(surfaces, points_of_a_spun_trimmed_circle_are_found_on_its_own_half) {
+  const double O[3] = {0, 0, 0}, normal[3] = {0.0, -1.0, 0.0}, up[3] = {0.0, 0.0, 1.0}, r = 0.003;
+  const double t0 = kPi / 2, t1 = 3 * kPi / 2, turn = kPi + 0.0063;
+  int circle = 0, half = 0, spun = 0, err = 0;
+  CRCICU(O, normal, &r, &circle, &err);
+  CRTRCU(&circle, &t0, &t1, &half, &err);
+  CRSIPS(&half, O, up, &turn, &spun, &err);
+  ASSERT_EQ(err, 0);
+  double box[4];
+  ENSUPA(&spun, box, &err);
+  ASSERT_EQ(err, 0);
+  for (double v : {0.0, 0.003, kPi / 2, kPi, turn})
+    for (int i = 0; i <= 8; ++i) {
+      const double at[2] = {box[0] + (box[1] - box[0]) * i / 8, v};
+      double p[3], n[3], uv[2], q[3];
+      ENPOPS(&spun, at, p, n, &err);
+      ASSERT_EQ(err, 0);
+      ENPAPS(&spun, p, uv, &err);
+      ASSERT_EQ(err, 0) << v << " " << i;
+      EXPECT_GE(uv[0], box[0] - 1e-12);
+      EXPECT_LE(uv[0], box[1] + 1e-12);
+      ENPOPS(&spun, uv, q, n, &err);
+      EXPECT_LT(norm(sub(v3(q), v3(p))), 1e-10) << v << " " << i;
+    }
+}
+
+}  // namespace
