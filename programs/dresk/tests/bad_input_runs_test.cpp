@@ -499,8 +499,9 @@ void write_drawing_file(const std::string& path) {
   free_gco_block(&b);
 }
 
-// A master-model run killed once its drawing part is made and saved: the earlier drawing
-// part stays as it was, and the next run replaces it.
+// A master-model run killed once its drawing part is made and saved: the earlier top and
+// drawing parts stay as they were, and the next run replaces both, the drawing part placing
+// the top part under its own name.
 TEST(BadInputRuns, AMasterModelRunKilledLeavesTheEarlierDrawingPart) {
   scratch_dir tmp;
   write_drawing_file(tmp.file("dwg.gco"));
@@ -511,6 +512,7 @@ TEST(BadInputRuns, AMasterModelRunKilledLeavesTheEarlierDrawingPart) {
             0);
   ASSERT_TRUE(std::filesystem::exists(tmp.file("out_dr01.prt")));
   testsupport::write_file(tmp.file("out_dr01.prt"), "the earlier drawing part\n");
+  testsupport::write_file(tmp.file("out.prt"), "the earlier top part\n");
   for (int sig : {SIGTERM, SIGKILL}) {
     for (const auto& m : std::vector<std::pair<const char*, int>>{{"UF_ASSEM_add_part_to_assembly", 1},
                                                                    {"UF_PART_export_with_options", 1}}) {
@@ -519,8 +521,9 @@ TEST(BadInputRuns, AMasterModelRunKilledLeavesTheEarlierDrawingPart) {
       ASSERT_GE(status, 0) << "the run ended before the moment";
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
       EXPECT_EQ(read_file(tmp.file("out_dr01.prt")), "the earlier drawing part\n");
+      EXPECT_EQ(read_file(tmp.file("out.prt")), "the earlier top part\n");
       for (const std::string& n : testsupport::folder_names(tmp.path)) {
-        if (n.rfind("out_dr01.prt.", 0) == 0) {
+        if (n.rfind("out_dr01.prt.", 0) == 0 || n.rfind("out.prt.", 0) == 0) {
           EXPECT_EQ(sig, SIGKILL) << n;
         }
       }
@@ -530,7 +533,11 @@ TEST(BadInputRuns, AMasterModelRunKilledLeavesTheEarlierDrawingPart) {
                                              testsupport::scratch_environment(tmp.path, master), tmp.path);
   EXPECT_EQ(next.exit_code, 0);
   EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"0,out.prt"});
-  EXPECT_NE(read_file(tmp.file("out_dr01.prt")), "the earlier drawing part\n");
+  const std::string drawing = read_file(tmp.file("out_dr01.prt"));
+  EXPECT_NE(drawing.find(" 7\"out.prt\" 11\"Entire Part\" "), std::string::npos) << drawing;
+  std::vector<nxk_prt_record> records;
+  std::string fault;
+  EXPECT_EQ(nxk_read_part_file(tmp.file("out.prt").c_str(), &records, &fault), 0) << fault;
   for (const std::string& n : testsupport::folder_names(tmp.path)) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
 }
 
