@@ -370,18 +370,21 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     // The view copies beyond the slot count become slots, freed with the block.
     adopt_view_annotation_copies(block, extra);
     if (!shared_solid_file_name.empty()) clear_shared_solid_file();
-    const int close = UF_PART_close_all();
     ws.write_error_count += run_status.write_status + ws.sub_part_write_failed;
+    // A part that holds none of the block's entities is no translation of it, nor is one
+    // that lacks an entity that failed (here or in a sub-part).
+    const bool complete = ws.pass_written_count > 0 && ws.write_error_count <= 0;
+    // Earlier part files are replaced only by a run whose statuses say success (an
+    // incomplete read counts as a failure: its part lacks what was not read). The parts are
+    // saved under their targets while still loaded, so parents name their children's targets.
+    const bool succeeded = complete && run_status.write_status == 0 && run_status.read_status == 0;
+    const int unsaved = save_part_files_ug(succeeded);
+    const int close = UF_PART_close_all();
     release_mapping_tables_ug();
     resolve_solid_record_ids(block);
     report_write_outcome(output, ws.pass_written_count, failure, close, ws.write_error_count);
-    // A part that holds none of the block's entities is no translation of it, nor is one
-    // that lacks an entity that failed (here or in a sub-part).
-    if (ws.pass_written_count <= 0 || ws.write_error_count > 0) run_status.write_status = 1;
-    // Earlier part files are replaced only by a run whose statuses say success (an
-    // incomplete read counts as a failure: its part lacks what was not read).
-    const bool succeeded = close == 0 && run_status.write_status == 0 && run_status.read_status == 0;
-    if (end_part_files_ug(succeeded) != 0) run_status.write_status = 1;
+    if (!complete) run_status.write_status = 1;
+    if (end_part_files_ug(succeeded) + unsaved != 0) run_status.write_status = 1;
     print_time_stamp();
     if (progress_log.audit_file) {
       std::fclose(progress_log.audit_file);
@@ -545,10 +548,8 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
     const gco_slot& s = block->slots[i];
     has_ditto = has_ditto || (live(s) && type_of(s) == GCO_DITTO && s.header->subordinate == 'n');
   }
-  // Written beside its target while the run lasts; not with a master model, whose drawing
-  // parts place the top part by its file name.
-  const bool work_file = env("QV_MASTER_MODEL") == nullptr;
-  if (open_target_part_ug(output, kwq, units, has_ditto, &part, work_file) != 0) {
+  // Written beside its target while the run lasts.
+  if (open_target_part_ug(output, kwq, units, has_ditto, &part, true) != 0) {
     screen_message("  Error in opening the top level part in Unigraphics system\n");
     progress_error("ERROR : Error in opening the top level part in Unigraphics system\n");
     return stop(-1);

@@ -573,6 +573,8 @@ nxk_part* nxk_loaded_part(const std::string& name);
 void nxk_part_named(const nxk_part* p, const std::string& name);
 // The first loaded part (load order) whose file or managed name is `name`, or null.
 nxk_part* nxk_part_named_first(const std::string& name);
+// The live instances of other loaded parts whose child is loaded part `p`, with their parts.
+std::vector<std::pair<nxk_part*, nxk_object*>> nxk_instances_placing(const nxk_part* p);
 // Opens the children of a part just loaded whose files exist and are not loaded (at any
 // depth).
 void nxk_load_children(nxk_part* p);

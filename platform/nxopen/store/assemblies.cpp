@@ -267,6 +267,15 @@ nxk_part* nxk_part_named_first(const std::string& name) {
   return nullptr;
 }
 
+std::vector<std::pair<nxk_part*, nxk_object*>> nxk_instances_placing(const nxk_part* p) {
+  std::vector<std::pair<nxk_part*, nxk_object*>> found;
+  for (const auto& q : nxk_state().parts)
+    if (q.get() != p)
+      for (nxk_object* i : instances_of(*q))
+        if (nxk_loaded_part(i->child_file) == p) found.emplace_back(q.get(), i);
+  return found;
+}
+
 std::string nxk_child_file(const nxk_part* parent, const std::string& child) {
   namespace fs = std::filesystem;
   const fs::path name(child);

@@ -281,9 +281,15 @@ int UF_PART_save_as(const char* name) {
   std::string text;
   if (nxk_write_part(*p, &text)) return c.done(NXK_ERR_NOT_AVAILABLE);
   if (int s = write_file(name, text)) return c.done(s);
+  // As NX does, the loaded parents now place the part under its new name.
+  const auto placing = nxk_instances_placing(p);
   p->file = name;
   p->modified = 0;
   nxk_part_named(p, p->file);
+  for (const auto& [parent, i] : placing) {
+    i->child_file = p->file;
+    parent->modified = 1;
+  }
   nxk_tree_changed();
   return c.done(0);
 }

@@ -194,6 +194,45 @@ TEST_F(assem, two_levels_compose_placements_and_round_trip) {
   EXPECT_EQ(read(path("top2.prt")), text);
 }
 
+// A child saved under another name is placed under it by every loaded parent, which is then
+// modified: its saved C lines and a reopen give the new file; a part not placing it is left alone.
+TEST_F(assem, a_child_saved_as_another_name_is_placed_under_it) {
+  tag_t sp = 0, tp = 0, lone = 0, it = 0;
+  nx_load_status st;
+  const double o[3] = {0, 0, 0}, ident[6] = {1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(UF_PART_new(sub.c_str(), UF_PART_metric, &sp), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(sp, leaf.c_str(), "", "L1", o, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_new(top.c_str(), UF_PART_metric, &tp), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, leaf.c_str(), "", "L2", o, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(tp, sub.c_str(), "", "S", o, ident, 0, &it, &st), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_new(path("lone.prt").c_str(), UF_PART_metric, &lone), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const std::string moved = path("moved.prt");
+  ASSERT_EQ(UF_PART_set_display_part(UF_PART_ask_part_tag(leaf.c_str())), 0);
+  ASSERT_EQ(UF_PART_save_as(moved.c_str()), 0);
+  EXPECT_EQ(UF_PART_is_modified(sp) & 0xff, 1);
+  EXPECT_EQ(UF_PART_is_modified(tp) & 0xff, 1);
+  EXPECT_EQ(UF_PART_is_modified(lone) & 0xff, 0);
+  for (tag_t p : {sp, tp}) {
+    ASSERT_EQ(UF_PART_set_display_part(p), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+  }
+  EXPECT_EQ(read(sub).find(leaf), std::string::npos) << read(sub);
+  EXPECT_NE(read(sub).find(moved), std::string::npos) << read(sub);
+  EXPECT_EQ(read(top).find(leaf), std::string::npos) << read(top);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  std::remove(leaf.c_str());
+  tag_t back = 0;
+  ASSERT_EQ(UF_PART_open(top.c_str(), &back, &st), 0);
+  EXPECT_EQ(st.n_components, 0);
+  std::vector<std::string> names;
+  walk(UF_ASSEM_ask_root_part_occ(back), 0, &names);
+  EXPECT_EQ(names, (std::vector<std::string>{"L2@0:Entire Part", "S@0:Entire Part", "L1@1:Entire Part"}));
+  EXPECT_NE(UF_PART_ask_part_tag(moved.c_str()), 0u);
+}
+
 // A component keeps the layer option it was added with through save and open: the work
 // layer (0) or the layer given, or its own part's layers (-1); its occurrence stands on the
 // component's layer. A C line without the option (an older file) reads as its own layers.

@@ -28,11 +28,16 @@
 #include "gco/entity_header.h"
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
+#include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/ditto.h"
 #include "gco/records/drawing.h"
 #include "gco/records/view.h"
 #include "gco/records/point.h"
+#include "gco/records/string.h"
+#include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
+#include "support/fixtures.h"
 #include "testsupport/rezur/brep_fixture.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/silent_start.h"
@@ -502,8 +507,9 @@ void write_drawing_file(const std::string& path) {
   free_gco_block(&b);
 }
 
-// A master-model run killed once its drawing part is made and saved: the earlier drawing
-// part stays as it was, and the next run replaces it.
+// A master-model run killed once its drawing part is made and saved: the earlier top and
+// drawing parts stay as they were, and the next run replaces both, the drawing part placing
+// the top part under its own name.
 TEST(BadInputRuns, AMasterModelRunKilledLeavesTheEarlierDrawingPart) {
   scratch_dir tmp;
   write_drawing_file(tmp.file("dwg.gco"));
@@ -514,6 +520,7 @@ TEST(BadInputRuns, AMasterModelRunKilledLeavesTheEarlierDrawingPart) {
             0);
   ASSERT_TRUE(std::filesystem::exists(tmp.file("out_dr01.prt")));
   testsupport::write_file(tmp.file("out_dr01.prt"), "the earlier drawing part\n");
+  testsupport::write_file(tmp.file("out.prt"), "the earlier top part\n");
   for (int sig : {SIGTERM, SIGKILL}) {
     for (const auto& m : std::vector<std::pair<const char*, int>>{{"UF_ASSEM_add_part_to_assembly", 1},
                                                                    {"UF_PART_export_with_options", 1}}) {
@@ -522,8 +529,9 @@ TEST(BadInputRuns, AMasterModelRunKilledLeavesTheEarlierDrawingPart) {
       ASSERT_GE(status, 0) << "the run ended before the moment";
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
       EXPECT_EQ(read_file(tmp.file("out_dr01.prt")), "the earlier drawing part\n");
+      EXPECT_EQ(read_file(tmp.file("out.prt")), "the earlier top part\n");
       for (const std::string& n : testsupport::folder_names(tmp.path)) {
-        if (n.rfind("out_dr01.prt.", 0) == 0) {
+        if (n.rfind("out_dr01.prt.", 0) == 0 || n.rfind("out.prt.", 0) == 0) {
           EXPECT_EQ(sig, SIGKILL) << n;
         }
       }
@@ -533,7 +541,11 @@ TEST(BadInputRuns, AMasterModelRunKilledLeavesTheEarlierDrawingPart) {
                                              testsupport::scratch_environment(tmp.path, master), tmp.path);
   EXPECT_EQ(next.exit_code, 0);
   EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"0,out.prt"});
-  EXPECT_NE(read_file(tmp.file("out_dr01.prt")), "the earlier drawing part\n");
+  const std::string drawing = read_file(tmp.file("out_dr01.prt"));
+  EXPECT_NE(drawing.find(" 7\"out.prt\" 11\"Entire Part\" "), std::string::npos) << drawing;
+  std::vector<nxk_prt_record> records;
+  std::string fault;
+  EXPECT_EQ(nxk_read_part_file(tmp.file("out.prt").c_str(), &records, &fault), 0) << fault;
   for (const std::string& n : testsupport::folder_names(tmp.path)) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
 }
 
@@ -687,6 +699,121 @@ TEST(BadInputRuns, SixRunsAtOnceLeaveOneWholePart) {
     for (int k = 0; k < 6; ++k) expected.push_back("log" + std::to_string(k));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(testsupport::folder_names(tmp.path), expected);
+  }
+}
+
+
+// ---- an assembly killed while its parts are written ----
+
+// A top part with a line and two sub-parts ("bolt", "nut"), each a detail of one line.
+void write_assembly_file(const std::string& path) {
+  gco_block b;
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double at[3][6] = {{0, 0, 0, 1, 1, 1}, {0, 0, 0, 2, 0, 0}, {0, 0, 0, 0, 3, 0}};
+  auto line = [&](const double* p, char usage, int id) {
+    return fixtures::add_entity(&b, GCO_STRING, usage, create_string({{302, 2, p}, {304, 0, nullptr}}), id);
+  };
+  line(at[0], 'n', 7);
+  const char* names[2] = {"bolt", "nut"};
+  for (int k = 0; k < 2; ++k) {
+    const int32_t members[1] = {line(at[k + 1], 'g', 9 + 4 * k)};
+    const int det = fixtures::add_entity(&b, GCO_DETAIL, 'g', create_detail(2700, 1, members), 10 + 4 * k);
+    add_tag_attr(&b, det, names[k]);
+    fixtures::add_entity(&b, GCO_DITTO, 'n', create_ditto(2710, det, 1.0, identity), 11 + 4 * k);
+  }
+  ASSERT_EQ(write_gco_file(path.c_str(), 0, b.slots, b.count), 0);
+  free_gco_block(&b);
+}
+
+// run_killed for a run whose sub-parts take names of their own: the moment is found by a
+// run in a folder of its own holding the same earlier files.
+int run_assembly_killed(const scratch_dir& tmp, const std::map<std::string, std::string>& earlier,
+                        const std::string& routine, int nth, int sig) {
+  scratch_dir dry;
+  for (const auto& kv : earlier) testsupport::write_file(dry.file(kv.first), kv.second);
+  std::filesystem::copy_file(tmp.file("asm.gco"), dry.file("asm.gco"));
+  testsupport::run_program(kBin + "dresk", {"asm.gco", "out.prt", "delete_parts"},
+                           testsupport::scratch_environment(dry.path, {"NXK_CALL_LOG=" + dry.file("calls.log")}),
+                           dry.path);
+  long moment = -1;
+  int count = 0;
+  for (const std::string& line : read_lines(dry.file("calls.log")))
+    if (line.find(" " + routine + "(") != std::string::npos && ++count == nth) moment = std::atol(line.c_str());
+  if (moment < 0) return -1;
+  const pid_t pid = testsupport::start_silently_in(
+      tmp.path, {kBin + "dresk", "asm.gco", "out.prt", "delete_parts", "confirm", "4"},
+      testsupport::scratch_environment(tmp.path, {"NXK_STOP_AFTER_CALL=" + std::to_string(moment)}));
+  if (pid < 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, WUNTRACED) != pid) return -1;
+  if (!WIFSTOPPED(status)) return -2;
+  kill(pid, sig);
+  kill(pid, SIGCONT);
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return status;
+}
+
+// Killed at moments while the sub-parts and the top part are written: every target keeps
+// its earlier file byte for byte, and while they are saved under their names each holds its
+// earlier file or a whole part; a termination leaves nothing else, a kill outright only
+// temporaries named for a target, which the next run removes before it replaces all three.
+TEST(BadInputRuns, AnAssemblyKilledWhileWrittenKeepsEveryEarlierPart) {
+  scratch_dir tmp;
+  write_assembly_file(tmp.file("asm.gco"));
+  const std::vector<std::string> targets = {"out.prt", "bolt.prt", "nut.prt"};
+  std::map<std::string, std::string> earlier;
+  for (const std::string& t : targets) earlier[t] = "the earlier " + t + "\n";
+  const struct {
+    const char* routine;
+    int nth;
+    bool saving;  // while the parts are saved under their names
+  } moments[] = {{"UF_PART_save", 1, false},      {"UF_PART_open", 1, false},
+                 {"UF_PART_save", 3, false},      {"UF_ASSEM_add_part_to_assembly", 1, false},
+                 {"UF_PART_save", 5, false},      {"UF_PART_save_as", 1, true},
+                 {"UF_PART_save_as", 2, true}};
+  for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
+    for (const auto& m : moments) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + " after " + m.routine + " " + std::to_string(m.nth));
+      for (const std::string& t : targets) testsupport::write_file(tmp.file(t), earlier[t]);
+      const int status = run_assembly_killed(tmp, earlier, m.routine, m.nth, sig);
+      ASSERT_GE(status, 0) << "the run ended before the moment";
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+      int replaced = 0;
+      for (const std::string& t : targets) {
+        if (read_file(tmp.file(t)) == earlier[t]) continue;
+        ++replaced;
+        std::vector<nxk_prt_record> records;
+        std::string fault;
+        EXPECT_TRUE(m.saving) << t;
+        EXPECT_EQ(nxk_read_part_file(tmp.file(t).c_str(), &records, &fault), 0) << t << ": " << fault;
+      }
+      if (m.saving) {
+        EXPECT_EQ(replaced, m.nth);
+      }
+      for (const std::string& n : testsupport::folder_names(tmp.path)) {
+        if (std::find(targets.begin(), targets.end(), n) != targets.end() || n == "asm.gco" ||
+            n.rfind("qv", 0) == 0)
+          continue;
+        EXPECT_EQ(sig, SIGKILL) << n;
+        bool named = false;
+        for (const std::string& t : targets) named = named || n.rfind(t + ".", 0) == 0;
+        EXPECT_TRUE(named) << n;
+      }
+    }
+  }
+  const auto next = testsupport::run_program(kBin + "dresk", {"asm.gco", "out.prt", "delete_parts", "confirm", "6"},
+                                             testsupport::scratch_environment(tmp.path), tmp.path);
+  EXPECT_EQ(next.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"0,out.prt"});
+  std::vector<std::string> left;
+  for (const std::string& n : testsupport::folder_names(tmp.path))
+    if (n.rfind("qv", 0) != 0) left.push_back(n);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"asm.gco", "bolt.prt", "nut.prt", "out.prt"}));
+  for (const std::string& t : targets) {
+    std::vector<nxk_prt_record> records;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_file(tmp.file(t).c_str(), &records, &fault), 0) << t << ": " << fault;
   }
 }
 

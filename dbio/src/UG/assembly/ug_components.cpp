@@ -176,7 +176,9 @@ int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag) {
   }
   if (component.size() > kComponentNameLimit)
     component = component.substr(component.size() - kComponentNameLimit);
+  // A part of this run is placed under its work name until the run ends.
   const std::string& file = e->file_name;
+  const std::string placed = work_of_target_part_ug(file);
   if (diags) {
     progress_debug("   <DIAGS> - calling UF_ASSEM_add_part_to_assembly\n");
     progress_debug("             translate[] = %f %f %f\n", origin[0], origin[1], origin[2]);
@@ -185,14 +187,14 @@ int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag) {
       progress_debug(" %f  %f  %f \n", checked[r * 3], checked[r * 3 + 1], checked[r * 3 + 2]);
     progress_debug(" %f  %f  %f \n", origin[0], origin[1], origin[2]);
     if (write_options.assy_close)
-      progress_debug(UF_PART_is_loaded(file.c_str()) ? "<ASSY_INFO> - Adding detail '%s' (loaded)\n"
+      progress_debug(UF_PART_is_loaded(placed.c_str()) ? "<ASSY_INFO> - Adding detail '%s' (loaded)\n"
                                                      : "<ASSY_INFO> - Adding detail '%s' (NOT loaded)\n",
                      file.c_str());
   }
   const std::string refset = nested ? std::string() : write_options.assy_ref_set;
   tag_t instance = 0;
   nx_load_status load;
-  int status = UF_ASSEM_add_part_to_assembly(part, file.c_str(), refset.empty() ? nullptr : refset.c_str(),
+  int status = UF_ASSEM_add_part_to_assembly(part, placed.c_str(), refset.empty() ? nullptr : refset.c_str(),
                                              component.c_str(), origin, checked, 0, &instance, &load);
   bool entire = refset.empty();
   if (status != 0 && !refset.empty()) {
@@ -200,7 +202,7 @@ int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag) {
                   refset.c_str());
     progress_info("<ASSY_INFO> : Code %d Message :- %s\n", status, fail_text(status).c_str());
     entire = true;
-    status = UF_ASSEM_add_part_to_assembly(part, file.c_str(), nullptr, component.c_str(), origin,
+    status = UF_ASSEM_add_part_to_assembly(part, placed.c_str(), nullptr, component.c_str(), origin,
                                            checked, 0, &instance, &load);
   }
   if (status != 0) {
@@ -251,16 +253,16 @@ int write_ditto_component_ug(const ug_entity_call& call, tag_t* tag) {
     }
   }
   if (write_options.assy_close) {
-    if (UF_PART_is_loaded(file.c_str())) {
+    if (UF_PART_is_loaded(placed.c_str())) {
       if (diags) progress_debug("<ASSY_INFO> - detail '%s' is loaded\n", file.c_str());
-      if (report_uf_error("UF_PART_close", UF_PART_close(UF_PART_ask_part_tag(file.c_str()), 1, 1)) == 0)
+      if (report_uf_error("UF_PART_close", UF_PART_close(UF_PART_ask_part_tag(placed.c_str()), 1, 1)) == 0)
         progress_info("<ASSY_INFO> - detail '%s' and any subcomponents closed OK\n", file.c_str());
       if (diags)
-        progress_debug("<ASSY_INFO> - UF_PART_is_loaded returns %d\n", UF_PART_is_loaded(file.c_str()));
+        progress_debug("<ASSY_INFO> - UF_PART_is_loaded returns %d\n", UF_PART_is_loaded(placed.c_str()));
       report_uf_error("UF_UNDO_delete_all_marks", UF_UNDO_delete_all_marks());
       if (diags)
         progress_debug("<ASSY_INFO> - UF_PART_is_loaded (after UNDO) returns %d\n",
-                       UF_PART_is_loaded(file.c_str()));
+                       UF_PART_is_loaded(placed.c_str()));
     } else if (diags) {
       progress_debug("<ASSY_INFO> - detail '%s' is NOT loaded\n", file.c_str());
     }
@@ -333,8 +335,8 @@ int start_operand(const char* part_name, int ditto_id, double scale, int sign, t
     progress_error("ERROR : Ditto id %d not found in parts list\n", ditto_id);
     return -1;
   }
-  *file = e->file_name;
-  progress_write("INFO : Adding part %s to part %s\n", file->c_str(), part_name);
+  *file = work_of_target_part_ug(e->file_name);
+  progress_write("INFO : Adding part %s to part %s\n", e->file_name.c_str(), part_name);
   return 0;
 }
 

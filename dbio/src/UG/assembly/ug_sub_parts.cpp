@@ -477,9 +477,9 @@ int write_detail_sub_part(gco_block* block, int count, int ditto_id, int detail_
   const double uf = run_options.units_factor;
   const int units = std::fabs(uf - 25.4) <= 0.01 ? 2 : std::fabs(uf - 1.0) <= 0.01 ? 1 : 0;
   tag_t part = 0;
-  // Under its target name (the earlier file set aside): the parts that place it name it by
-  // that file, and a placement resolves the name against the loaded parts, then the disk.
-  if (open_target_part_ug(name.c_str(), 0, units, holds_dittos, &part) != 0) {
+  // Beside its target until the run ends: the parts that place it name its work file, and
+  // take its target name when it is saved under it.
+  if (open_target_part_ug(name.c_str(), 0, units, holds_dittos, &part, true) != 0) {
     screen_message("Error in opening a sub-part (%s) in Unigraphics system\n", name.c_str());
     progress_error("ERROR : Error in opening a sub-part (%s) in Unigraphics system\n", name.c_str());
     result = -1;

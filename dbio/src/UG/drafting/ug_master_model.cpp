@@ -505,7 +505,8 @@ int process_master_model(int* count) {
   m.fspec = fspec;
   r.trace(util_format("<INFO> - Current part (tag %d) = %s\n", static_cast<int>(m.part), fspec));
   r.trace(util_format("<INFO> - Part Units = %d\n", m.units));
-  m.top_name = m.fspec;
+  // The drawing parts place the master under its work name; theirs follow its target's.
+  m.top_name = target_of_work_part_ug(m.fspec);
   if (m.top_name.size() > 3 && m.top_name.compare(m.top_name.size() - 4, 4, ".prt") == 0)
     m.top_name.resize(m.top_name.size() - 4);
   const size_t slash = m.top_name.find_last_of('\\');

@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "dbio/src/UG/session/ug_report.h"
 #include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/output_temporaries.h"
 #include "framework/run_log.h"
+#include "platform/nxopen/uf_parts.h"
 
 namespace fs = std::filesystem;
 
@@ -77,18 +80,23 @@ int free_target_part_name_ug(const std::string& target) {
 }
 
 std::string work_part_name_ug(const std::string& target) {
+  restore_abandoned_earlier_file(target);
   remove_stale_output_temporaries(target);
   const std::string work = output_temporary_name(target);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(work, ec)) && (fs::remove_all(work, ec), ec)) return "";
-  ug_made_part_file* m = made_entry(target);
-  if (!m) {
-    ug_write_state.made_part_files.push_back({target, "", "", false});
-    m = &ug_write_state.made_part_files.back();
+  // Kept in the order the parts are made, children before the parts that place them: a
+  // second part of one target in a run (a sub-part name met again) writes over its own and
+  // moves to the end, after the parts it places.
+  std::vector<ug_made_part_file>& made = ug_write_state.made_part_files;
+  ug_made_part_file entry{target, "", "", fs::exists(fs::symlink_status(target, ec))};
+  if (ug_made_part_file* m = made_entry(target)) {
+    entry.earlier = m->earlier;
+    entry.kept = m->kept;
+    made.erase(made.begin() + (m - made.data()));
   }
-  // A second part of one target in a run (a sub-part name met again) writes over its own.
-  if (m->work.empty() && m->kept.empty()) m->earlier = fs::exists(fs::symlink_status(target, ec));
-  m->work = work;
+  entry.work = work;
+  made.push_back(entry);
   hold_output_temporary(work);
   return work;
 }
@@ -104,6 +112,38 @@ std::string target_of_work_part_ug(const std::string& name) {
   for (const ug_made_part_file& m : ug_write_state.made_part_files)
     if (!m.work.empty() && m.work == name) return m.target;
   return name;
+}
+
+int save_part_files_ug(bool succeeded) {
+  std::vector<ug_made_part_file*> saving;
+  for (ug_made_part_file& m : ug_write_state.made_part_files) {
+    std::error_code ec;
+    if (!m.work.empty() && (succeeded || !m.earlier) && fs::exists(fs::symlink_status(m.work, ec)))
+      saving.push_back(&m);
+  }
+  // Every part is loaded from its work file before any is renamed, so that a part opened
+  // for its own save finds its children's work files.
+  for (ug_made_part_file* m : saving) {
+    if (UF_PART_ask_part_tag(m->work.c_str()) != 0) continue;
+    tag_t part = 0;
+    nx_load_status st;
+    report_uf_error("UF_PART_open", UF_PART_open(m->work.c_str(), &part, &st));
+    UF_PART_free_load_status(&st);
+  }
+  int lost = 0;
+  for (ug_made_part_file* m : saving) {
+    const tag_t part = UF_PART_ask_part_tag(m->work.c_str());
+    int s = part ? UF_PART_set_display_part(part) : NXK_ERR_NO_PART;
+    if (s == 0) s = UF_PART_save_as(m->target.c_str());
+    if (s != 0) {
+      report_uf_error("UF_PART_save_as", s);
+      progress_error("ERROR : Error in replacing NX part file %s - earlier file left unchanged\n", m->target.c_str());
+      ++lost;
+    }
+    drop_output_temporary(m->work);
+    m->work.clear();
+  }
+  return lost;
 }
 
 int end_part_files_ug(bool succeeded) {

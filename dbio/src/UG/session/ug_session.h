@@ -29,8 +29,9 @@ constexpr int UG_DRAWING_PART = 2;
 // factor decides (neither mm nor inch: -1 before any NX call). [out] part: the open part.
 // 0, or -1 after its messages (the part may stay open). The tolerance found is kept in
 // ug_write_state.saved_distance_tolerance. work_file: the part is written under a temporary
-// beside the target (work_part_name_ug) and replaces it only when the run ends well; the
-// earlier file is not touched meanwhile.
+// beside the target (work_part_name_ug) and saved under it only when the run ends well
+// (save_part_files_ug); the earlier file is not touched meanwhile. Every part a program
+// writes is a work file.
 int open_target_part_ug(const char* name, int part_kind, int units, bool assembly_seed,
                         tag_t* part, bool work_file = false);
 

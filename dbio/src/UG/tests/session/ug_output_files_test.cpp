@@ -1,4 +1,5 @@
-// Earlier part files set aside while a run writes and put back when it fails.
+// Earlier part files set aside while a run writes and put back when it fails; parts written
+// under work names and saved under their targets.
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "dbio/src/UG/session/ug_output_files.h"
 #include "dbio/src/UG/session/ug_write_state.h"
+#include "platform/nxopen/uf.h"
 #include "support/ug_fixture.h"
 #include "testsupport/test_support.h"
 
@@ -119,6 +121,54 @@ TEST_F(ug_output_files, an_earlier_file_a_killed_run_left_aside_comes_back_first
   EXPECT_EQ(end_part_files_ug(false), 0);
   EXPECT_EQ(read_file(path("sub.prt")), "earlier sub\n");
   EXPECT_EQ(names(), std::vector<std::string>{"sub.prt"});
+}
+
+// The parts of a run written under work names, a top part placing two children: saved under
+// their targets, children first, so the top part names its children's targets; a failed run
+// saves only the part whose target had no earlier file. No work file is left either way.
+TEST_F(ug_output_files, work_parts_are_saved_under_their_targets_naming_their_children_so) {
+  for (const bool succeeded : {true, false}) {
+    SCOPED_TRACE(succeeded);
+    start();
+    for (const auto& e : std::filesystem::directory_iterator(path(""))) std::filesystem::remove_all(e.path());
+    write_file(path("top.prt"), "earlier top\n");
+    write_file(path("sub.prt"), "earlier sub\n");
+    tag_t part = 0, instance = 0;
+    nx_load_status st;
+    const double origin[3] = {0, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+    for (const char* child : {"sub.prt", "new.prt"}) {
+      ASSERT_EQ(UF_PART_new(work_part_name_ug(path(child)).c_str(), UF_PART_metric, &part), 0);
+      ASSERT_EQ(UF_PART_save(), 0);
+      ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+    }
+    ASSERT_EQ(UF_PART_new(work_part_name_ug(path("top.prt")).c_str(), UF_PART_metric, &part), 0);
+    for (const char* child : {"sub.prt", "new.prt"})
+      ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, work_of_target_part_ug(path(child)).c_str(), nullptr, child,
+                                              origin, axes, 0, &instance, &st),
+                0);
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_close_all(), 0);  // a child is loaded again from its work file
+    ASSERT_EQ(UF_PART_open(work_of_target_part_ug(path("top.prt")).c_str(), &part, &st), 0);
+    UF_PART_free_load_status(&st);
+    ASSERT_EQ(UF_PART_close(UF_PART_ask_part_tag(work_of_target_part_ug(path("new.prt")).c_str()), 1, 1), 0);
+    EXPECT_EQ(save_part_files_ug(succeeded), 0);
+    EXPECT_EQ(UF_PART_close_all(), 0);
+    EXPECT_EQ(end_part_files_ug(succeeded), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"new.prt", "sub.prt", "top.prt"}));
+    std::vector<nxk_prt_record> records;
+    std::string fault;
+    EXPECT_EQ(nxk_read_part_file(path("new.prt").c_str(), &records, &fault), 0) << fault;
+    if (succeeded) {
+      const std::string top = read_file(path("top.prt"));
+      for (const char* child : {"sub.prt", "new.prt"})
+        EXPECT_NE(top.find("\"" + path(child) + "\""), std::string::npos) << top;
+      EXPECT_EQ(top.find(".tmp"), std::string::npos) << top;
+      EXPECT_NE(read_file(path("sub.prt")), "earlier sub\n");
+    } else {
+      EXPECT_EQ(read_file(path("top.prt")), "earlier top\n");
+      EXPECT_EQ(read_file(path("sub.prt")), "earlier sub\n");
+    }
+  }
 }
 
 }  // namespace
