@@ -116,21 +116,35 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
   };
   const int a = holder(s1), b = holder(s2), last = static_cast<int>(uses.size()) - 1;
   if (a < 0 || b < 0 || a >= b) return 0;
-  int before = -1, after = -1, sb = -1, sa = -1;
-  double junction[2];
-  if (b == a + 1 && !uses[a].null_after) {
+  const int nuses = last + 1;
+  // The use after k round the loop, when it follows k without a null use between them.
+  auto next = [&](int k) { return uses[k].null_after ? -1 : (k + 1) % nuses; };
+  int before = -1, after = -1, sb = -1, sa = -1, middle = -1;
+  if (next(a) == b) {
     before = a, after = b, sb = s1, sa = s2;
-    junction[0] = poly[2 * uses[b].start];
-    junction[1] = poly[2 * uses[b].start + 1];
-  } else if (a == 0 && b == last && last >= 2 && !uses[last].null_after) {
+  } else if (next(b) == a && nuses >= 3) {
     before = b, after = a, sb = s2, sa = s1;
-    junction[0] = poly[0];
-    junction[1] = poly[1];
+  } else if (nuses >= 4 && next(a) >= 0 && next(next(a)) == b) {
+    // A fold of one use's end back past a short use between them and over the use before.
+    before = a, after = b, sb = s1, sa = s2, middle = next(a);
+  } else if (nuses >= 4 && next(b) >= 0 && next(next(b)) == a) {
+    before = b, after = a, sb = s2, sa = s1, middle = next(b);
   } else {
     return 0;
   }
+  // An edge used twice among them would be cut twice.
+  if (middle >= 0 && (uses[middle].edge == uses[before].edge || uses[middle].edge == uses[after].edge ||
+                      uses[before].edge == uses[after].edge))
+    return 0;
   const double uf = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
-  const double dist = std::hypot(junction[0] - cross[0], junction[1] - cross[1]);
+  // Every point cut off with the small loop that is kept (the junctions) lies near the
+  // crossing: the whole middle use, else the one junction.
+  const use_info& ua0 = uses[after];
+  const int from = middle < 0 ? ua0.start : uses[middle].start;
+  const int to = middle < 0 ? ua0.start : uses[middle].start + uses[middle].np - 1;
+  double dist = 0.0;
+  for (int q = from; q <= to; ++q)
+    dist = std::max(dist, std::hypot(poly[2 * q] - cross[0], poly[2 * q + 1] - cross[1]));
   if (dist >= 0.01 / uf) {
     progress_error("Unable to cure self-intersecting 2D edge. dist = %f\n", dist);
     return 0;
@@ -159,6 +173,22 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
   const use_info ub = uses[before], ua = uses[after];
   drop(ub, sb - ub.start + 1, ub.np - 2);
   drop(ua, 1, sa - ua.start);
+  if (middle >= 0) {
+    // The middle use keeps only its ends; they and the ends that meet them move to the
+    // crossing, so that the segments left cannot cross again.
+    const use_info um = uses[middle];
+    drop(um, 1, um.np - 2);
+    auto move_end = [&](const use_info& u, bool last_end) {
+      ogl_edge_data& e = edges[static_cast<std::size_t>(u.edge)];
+      const int q = (u.dir < 1) == last_end ? 0 : e.npts - 1;
+      e.uv[2 * q] = cross[0];
+      e.uv[2 * q + 1] = cross[1];
+    };
+    move_end(ub, true);
+    move_end(um, false);
+    move_end(um, true);
+    move_end(ua, false);
+  }
   return 0;
 }
 

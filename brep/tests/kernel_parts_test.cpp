@@ -49,6 +49,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BezierCurve.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Surface.hxx>
@@ -751,6 +752,83 @@ TEST(KernelParts, PatchWithASpreadPoleAndFourEdgesGetsItsBoundary) {
       EXPECT_LE(r.deviation, r.tol) << rel;
       EXPECT_EQ(r.zero_area_facets, 0) << rel;
     }
+  }
+}
+
+// A plane face whose line along y = 0 runs fold past the corner where its B-spline side
+// (1.85 long, tolerance tol) starts up along x = 0, and comes back by a short arc of radius
+// fold round the corner to that side's start (fold below it): the loop folds back by fold,
+// within tol, as a real part's does, and its side crosses the line just before the arc.
+// The loop starts at its first-th edge (0: the line before the arc).
+TopoDS_Shape plane_with_fold_past_a_short_arc(double fold, double tol, int first) {
+  const double h = 1.85;
+  Handle(Geom_Plane) P = new Geom_Plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  BRep_Builder bb;
+  auto vertex = [&](double x, double y, double t) {
+    TopoDS_Vertex v;
+    bb.MakeVertex(v, gp_Pnt(x, y, 0), t);
+    return v;
+  };
+  const TopoDS_Vertex vs = vertex(-1, 0, 1e-7), v0 = vertex(fold, 0, tol), v1 = vertex(0, -fold, tol),
+                      v2 = vertex(0, h, 1e-7), vt = vertex(-1, h, 1e-7);
+  auto edge = [&](const Handle(Geom_Curve)& c, double a, double b, const TopoDS_Vertex& va,
+                  const TopoDS_Vertex& vb, double t) {
+    TopoDS_Edge e;
+    bb.MakeEdge(e, c, t);
+    bb.Add(e, va.Oriented(TopAbs_FORWARD));
+    bb.Add(e, vb.Oriented(TopAbs_REVERSED));
+    bb.Range(e, a, b);
+    return e;
+  };
+  auto line = [&](const TopoDS_Vertex& va, const TopoDS_Vertex& vb) {
+    const gp_Pnt a = BRep_Tool::Pnt(va), b = BRep_Tool::Pnt(vb);
+    return edge(new Geom_Line(a, gp_Dir(gp_Vec(a, b))), 0.0, a.Distance(b), va, vb, 1e-7);
+  };
+  // Clockwise from (fold, 0) to (0, -fold) round the corner.
+  const Handle(Geom_Circle) arc = new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, -1), gp_Dir(1, 0, 0)), fold);
+  Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, 4);
+  pts->SetValue(1, gp_Pnt(0, -fold, 0));
+  pts->SetValue(2, gp_Pnt(0.01, 0.6, 0));
+  pts->SetValue(3, gp_Pnt(0.005, 1.2, 0));
+  pts->SetValue(4, gp_Pnt(0, h, 0));
+  GeomAPI_Interpolate ip(pts, false, 1e-9);
+  ip.Perform();
+  const Handle(Geom_BSplineCurve) spline = ip.Curve();
+  const TopoDS_Edge loop[5] = {line(vs, v0), edge(arc, 0.0, 0.5 * M_PI, v0, v1, 1e-7),
+                               edge(spline, spline->FirstParameter(), spline->LastParameter(), v1, v2, tol),
+                               line(v2, vt), line(vt, vs)};
+  TopoDS_Wire W;
+  bb.MakeWire(W);
+  for (int k = 0; k < 5; ++k) bb.Add(W, loop[(first + k) % 5]);
+  TopoDS_Face F;
+  bb.MakeFace(F, P, 1e-7);
+  bb.Add(F, W);
+  for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next())
+    BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(ex.Current()), F);
+  return F;
+}
+
+// Such a face folding back 0.007, within its spline's tolerance 0.0087: the boundary
+// polygon crossed itself where the spline meets the line before the arc ("Number of
+// intersections = 1") and the face got no facets. A fold within tolerance is noise. The
+// loop starting at the line, the arc and the spline puts the arc between the crossing uses,
+// first and last in the loop.
+TEST(KernelParts, PlaneWhoseSplineFoldsBackPastAShortArcWithinToleranceIsFacetted) {
+  for (const int first : {0, 1, 2})
+  for (const double rel : {1e-2, 3e-3, 1e-3}) {
+    SCOPED_TRACE("loop from edge " + std::to_string(first) + " at " + std::to_string(rel));
+    const TopoDS_Shape shape = plane_with_fold_past_a_short_arc(0.007, 0.0087, first);
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    r.measure_deviation = true;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(shape, "fold past an arc", &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, 1);
+    EXPECT_EQ(r.area_faults, 0);
+    EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
+    EXPECT_LE(r.deviation, r.tol);
+    EXPECT_EQ(r.zero_area_facets, 0);
   }
 }
 
