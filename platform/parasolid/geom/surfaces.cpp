@@ -575,7 +575,7 @@ int psk_surface_project_of(const psk_geom& g, const double p[3], double uv[2], d
     for (int i = 0; i <= kSeeds; ++i)
       for (int j = 0; j <= kSeeds; ++j) {
         double at[2] = {box[0] + (box[1] - box[0]) * i / kSeeds, box[2] + (box[3] - box[2]) * j / kSeeds};
-        double f2[3], d2 = HUGE_VAL;
+        double f2[3] = {0, 0, 0}, d2 = HUGE_VAL;  // set only where the descent improves on d2
         descend(at, f2, &d2, 40);
         if (d2 < best) {
           best = d2;
