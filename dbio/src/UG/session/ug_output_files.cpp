@@ -115,11 +115,13 @@ std::string target_of_work_part_ug(const std::string& name) {
 }
 
 int save_part_files_ug(bool succeeded) {
+  // A failed run saves every part too, so that the parents it saves name their children's
+  // targets; an earlier file is set aside first and comes back over its target at the end
+  // (end_part_files_ug), as a file a killed run set aside comes back at the next run.
   std::vector<ug_made_part_file*> saving;
   for (ug_made_part_file& m : ug_write_state.made_part_files) {
     std::error_code ec;
-    if (!m.work.empty() && (succeeded || !m.earlier) && fs::exists(fs::symlink_status(m.work, ec)))
-      saving.push_back(&m);
+    if (!m.work.empty() && fs::exists(fs::symlink_status(m.work, ec))) saving.push_back(&m);
   }
   // Every part is loaded from its work file before any is renamed, so that a part opened
   // for its own save finds its children's work files.
@@ -133,6 +135,19 @@ int save_part_files_ug(bool succeeded) {
   int lost = 0;
   for (ug_made_part_file* m : saving) {
     const tag_t part = UF_PART_ask_part_tag(m->work.c_str());
+    std::error_code ec;
+    if (!succeeded && m->earlier && m->kept.empty() && fs::exists(fs::symlink_status(m->target, ec))) {
+      const std::string kept = kept_name(m->target);
+      fs::rename(m->target, kept, ec);
+      if (ec) {
+        progress_warn("WARNING : NX part file %s not replaced - earlier file left unchanged\n", m->target.c_str());
+        drop_output_temporary(m->work);
+        m->work.clear();
+        continue;
+      }
+      hold_set_aside_file(kept, m->target);
+      m->kept = kept;
+    }
     int s = part ? UF_PART_set_display_part(part) : NXK_ERR_NO_PART;
     if (s == 0) s = UF_PART_save_as(m->target.c_str());
     if (s != 0) {

@@ -171,4 +171,30 @@ TEST_F(ug_output_files, work_parts_are_saved_under_their_targets_naming_their_ch
   }
 }
 
+// A failed run keeps every earlier file, but a parent new to the folder is still saved:
+// it must place its children under their targets, also a child whose earlier file stays.
+TEST_F(ug_output_files, a_failed_run_saves_a_new_parent_naming_its_kept_child_by_its_target) {
+  start();
+  write_file(path("sub.prt"), "earlier sub\n");
+  tag_t part = 0, instance = 0;
+  nx_load_status st;
+  const double origin[3] = {0, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(UF_PART_new(work_part_name_ug(path("sub.prt")).c_str(), UF_PART_metric, &part), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(part, 1, 1), 0);
+  ASSERT_EQ(UF_PART_new(work_part_name_ug(path("top.prt")).c_str(), UF_PART_metric, &part), 0);
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, work_of_target_part_ug(path("sub.prt")).c_str(), nullptr, "sub",
+                                          origin, axes, 0, &instance, &st),
+            0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  EXPECT_EQ(save_part_files_ug(false), 0);
+  EXPECT_EQ(UF_PART_close_all(), 0);
+  EXPECT_EQ(end_part_files_ug(false), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"sub.prt", "top.prt"}));
+  EXPECT_EQ(read_file(path("sub.prt")), "earlier sub\n");
+  const std::string top = read_file(path("top.prt"));
+  EXPECT_NE(top.find("\"" + path("sub.prt") + "\""), std::string::npos) << top;
+  EXPECT_EQ(top.find(".tmp"), std::string::npos) << top;
+}
+
 }  // namespace
