@@ -964,4 +964,24 @@ inline void expect_same_block(const gco_block& want, const gco_block& got, int f
                      std::string(form == GCO_FORM_TEXT ? "text" : "binary") + " slot " + std::to_string(i));
 }
 
+// Every record field of got against want, as the field lists give them: integers and texts
+// exactly, doubles within tol.
+inline void expect_same_record(int type, const void* want, const void* got, double tol, const std::string& where) {
+  fields a, b;
+  ASSERT_TRUE(record_fields(type, want, a)) << where;
+  ASSERT_TRUE(record_fields(type, got, b)) << where;
+  ASSERT_EQ(a.list.size(), b.list.size()) << where;
+  for (size_t k = 0; k < a.list.size(); ++k) {
+    const field& x = a.list[k];
+    const field& y = b.list[k];
+    ASSERT_EQ(x.name, y.name) << where;
+    if (x.kind == 'd')
+      EXPECT_NEAR(x.d, y.d, tol) << where << ": " << x.name << " (field " << k << ")";
+    else if (x.kind == 's')
+      EXPECT_EQ(x.s, y.s) << where << ": " << x.name;
+    else
+      EXPECT_EQ(x.i, y.i) << where << ": " << x.name << " (field " << k << ")";
+  }
+}
+
 }  // namespace gcoread

@@ -51,25 +51,6 @@ std::vector<const gco_slot*> faces_of(const gco_block& b) {
   return v;
 }
 
-// Every record field of got against want: integers exactly, doubles within tol.
-void expect_same_fields(int type, const void* want, const void* got, double tol, const std::string& where) {
-  gcoread::fields a, b;
-  ASSERT_TRUE(gcoread::record_fields(type, want, a)) << where;
-  ASSERT_TRUE(gcoread::record_fields(type, got, b)) << where;
-  ASSERT_EQ(a.list.size(), b.list.size()) << where;
-  for (size_t k = 0; k < a.list.size(); ++k) {
-    const gcoread::field& x = a.list[k];
-    const gcoread::field& y = b.list[k];
-    ASSERT_EQ(x.name, y.name) << where;
-    if (x.kind == 'd')
-      EXPECT_NEAR(x.d, y.d, tol) << where << ": " << x.name;
-    else if (x.kind == 's')
-      EXPECT_EQ(x.s, y.s) << where << ": " << x.name;
-    else
-      EXPECT_EQ(x.i, y.i) << where << ": " << x.name;
-  }
-}
-
 // The two surfaces hold the same points: a grid of each lies on the other (Open CASCADE's
 // projection), and each uv curve of one face, mapped through its surface, gives the points
 // of the other face's curve of that use.
@@ -150,12 +131,12 @@ TEST(QuillonSplitFaces, ASecondPassThroughNxGivesTheFacesOfTheFirst) {
       const std::string where = "face " + std::to_string(k);
       const auto* a = static_cast<const gco::face*>(f1[k]->record);
       const auto* b = static_cast<const gco::face*>(f2[k]->record);
-      expect_same_fields(GCO_FACE, a, b, 1e-9, where);
+      gcoread::expect_same_record(GCO_FACE, a, b, 1e-9, where);
       const gco_slot* s1 = slot_of(first.b, a->surfid);
       const gco_slot* s2 = slot_of(second.b, b->surfid);
       ASSERT_TRUE(s1 && s2) << where;
       ASSERT_EQ(s1->header->type, s2->header->type) << where;
-      expect_same_fields(s1->header->type, s1->record, s2->record, 1e-9, where + " surface");
+      gcoread::expect_same_record(s1->header->type, s1->record, s2->record, 1e-9, where + " surface");
       if (s1->header->type != GCO_PSURFACE) continue;
       ++half_faces;
       EXPECT_EQ(surface_kind_of(*s2), surface_kind_of(*s1)) << where;
