@@ -22,6 +22,7 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/point.h"
 #include "testsupport/gco_geometry_compare.h"
+#include "testsupport/rezur/every_kind_files.h"
 #include "testsupport/rezur/every_kind_part.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/run_log_capture.h"
@@ -96,11 +97,9 @@ TEST(MavrinEveryKind, EveryKindThroughNxInBothPrecisions) {
   for (int precision : {2, 1}) {
     SCOPED_TRACE(precision == 1 ? "single precision" : "double precision");
     scratch_dir tmp;
-    ::mkdir(tmp.file("lib").c_str(), 0755);
     using namespace rezur_fixture;
+    ASSERT_NO_FATAL_FAILURE(write_every_kind_parts(tmp.path, precision));
     const std::string in = tmp.file("every");
-    ASSERT_EQ(write_part_folder(in, build_pd(every_kind_part(precision))), 0);
-    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(precision))), 0);
     const std::vector<std::string> env = {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib")};
     const program_log o = run(tmp, "orvell", {in, tmp.file("part.prt"), "confirm", "1"}, "orvell.log", env);
     EXPECT_EQ(o.run.exit_code, 0) << o.log;
@@ -157,11 +156,9 @@ TEST(MavrinEveryKind, ItsGeometryComesBackOnASecondPassThroughNx) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.precision == 1 ? "single precision" : "double precision");
     scratch_dir tmp;
-    ::mkdir(tmp.file("lib").c_str(), 0755);
     using namespace rezur_fixture;
+    ASSERT_NO_FATAL_FAILURE(write_every_kind_parts(tmp.path, r.precision));
     const std::string in = tmp.file("every");
-    ASSERT_EQ(write_part_folder(in, build_pd(every_kind_part(r.precision))), 0);
-    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(r.precision))), 0);
     const std::vector<std::string> env = {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib")};
     std::string from = in;
     for (const char* pass : {"1", "2"}) {
@@ -199,11 +196,9 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
   for (int precision : {2, 1}) {
     SCOPED_TRACE(precision == 1 ? "single precision" : "double precision");
     scratch_dir tmp;
-    ::mkdir(tmp.file("lib").c_str(), 0755);
     using namespace rezur_fixture;
+    ASSERT_NO_FATAL_FAILURE(write_every_kind_parts(tmp.path, precision));
     const std::string in = tmp.file("every");
-    ASSERT_EQ(write_part_folder(in, build_pd(every_kind_part(precision))), 0);
-    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(precision))), 0);
     const std::vector<std::string> env = {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib")};
     const program_log o =
         run(tmp, "orvell", {in, tmp.file("part.prt"), "confirm", "1", "fig", "draft"}, "orvell.log", env);
@@ -256,11 +251,9 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
 // graphics structure behind its drawing and view (records 106-109) is no entity it drops.
 TEST(MavrinEveryKind, ARenderedNoteNotWrittenIsNoSuccess) {
   scratch_dir tmp;
-  ::mkdir(tmp.file("lib").c_str(), 0755);
   using namespace rezur_fixture;
+  ASSERT_NO_FATAL_FAILURE(write_every_kind_parts(tmp.path, 2));
   const std::string in = tmp.file("every");
-  ASSERT_EQ(write_part_folder(in, build_pd(every_kind_part(2))), 0);
-  ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(2))), 0);
   const std::vector<std::string> env = {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib")};
   const program_log o = run(tmp, "orvell", {in, tmp.file("part.prt"), "confirm", "1"}, "orvell.log", env);
   EXPECT_EQ(o.run.exit_code, 0) << o.log;

@@ -32,6 +32,7 @@
 #include "gco/records/point.h"
 #include "gco/records/string.h"
 #include "gco/records/text.h"
+#include "support/bolt_placed_twice.h"
 #include "support/fixtures.h"
 #include "support/gco_field_compare.h"
 #include "support/gco_read_fields.h"
@@ -301,21 +302,7 @@ namespace {
 // A GCO assembly: the part "bolt" (a line on layer 3, a point on layer 7) placed twice, and
 // beside the placements a two-line text (height 5, line spacing 1.5) of the assembly itself.
 void bolts_and_a_text(gco_block* b) {
-  const double line[6] = {0, 0, 0, 4, 0, 0};
-  const int l = fixtures::add_entity(b, GCO_STRING, 'g', create_string({{302, 2, line}, {304, 0, nullptr}}), 601);
-  b->slots[l].header->layer = 3;
-  const double p[3] = {1, 2, 0};
-  const int pt = fixtures::add_entity(b, GCO_POINT, 'g', create_point(101, p), 603);
-  b->slots[pt].header->layer = 7;
-  const int32_t members[2] = {l, pt};
-  const int d = fixtures::add_entity(b, GCO_DETAIL, 'g', create_detail(2700, 2, members), 605);
-  add_tag_attr(b, d, "bolt");
-  const double at1[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
-  const double at2[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 20, 5};
-  const int d1 = fixtures::add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at1), 607);
-  const int d2 = fixtures::add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at2), 609);
-  add_tag_attr(b, d1, "bolt_1");
-  add_tag_attr(b, d2, "bolt_2");
+  fixtures::add_bolt_placed_twice(b);
   gco::text* t = create_text(500, 0, 1, 2, 3, 'l', 'b', 0, 'n', 5, 0, 0, 2, 0, 1.5, 1, 2, "blockfont");
   const int32_t first[2] = {79, 75}, second[3] = {72, 105, 33};
   add_text_line(t, 2, first);

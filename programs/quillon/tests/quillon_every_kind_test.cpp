@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "brep/shapes/primitives_brep.h"
+#include "gco/tests/support/bolt_placed_twice.h"
 #include "gco/tests/support/gco_field_compare.h"
 #include "gco/tests/support/gco_read_fields.h"
 #include "gco/attributes.h"
@@ -58,6 +59,7 @@
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/fixtures.h"
+#include "testsupport/rezur/every_kind_files.h"
 #include "testsupport/rezur/every_kind_part.h"
 #include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/gco_geometry_compare.h"
@@ -66,6 +68,7 @@
 namespace {
 
 using gcoread::expect_same_fields;
+using gcoread::expect_same_record;
 using gcoread::field_named;
 using gcoread::fields_of;
 using gcoread::take_fields;
@@ -192,26 +195,6 @@ std::string all(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
   return s;
-}
-
-// Every record field of got against want, as the GCO field lists give them: integers and
-// texts exactly, doubles within tol.
-void expect_same_record(int type, const void* want, const void* got, double tol, const std::string& where) {
-  gcoread::fields a, b;
-  ASSERT_TRUE(gcoread::record_fields(type, want, a)) << where;
-  ASSERT_TRUE(gcoread::record_fields(type, got, b)) << where;
-  ASSERT_EQ(a.list.size(), b.list.size()) << where;
-  for (size_t k = 0; k < a.list.size(); ++k) {
-    const gcoread::field& x = a.list[k];
-    const gcoread::field& y = b.list[k];
-    ASSERT_EQ(x.name, y.name) << where;
-    if (x.kind == 'd')
-      EXPECT_NEAR(x.d, y.d, tol) << where << ": " << x.name << " (field " << k << ")";
-    else if (x.kind == 's')
-      EXPECT_EQ(x.s, y.s) << where << ": " << x.name;
-    else
-      EXPECT_EQ(x.i, y.i) << where << ": " << x.name << " (field " << k << ")";
-  }
 }
 
 // In both GCO forms, with the semantic PMI read and the NX user attributes read: what went
@@ -456,23 +439,9 @@ TEST(QuillonEveryKind, ANoteOfAComponentPartIsReadOnlyWithReadAssyPmi) {
 // One part used twice: a detail of a line and a point, on layers 3 and 7, placed by two
 // dittos (one turned a quarter about z, on layer 0 and 4).
 void one_part_twice(gco_block* b) {
-  const double line[6] = {0, 0, 0, 4, 0, 0};
-  const int l = fixtures::add_entity(b, GCO_STRING, 'g', create_string({{302, 2, line}, {304, 0, nullptr}}), 601);
-  b->slots[l].header->layer = 3;
-  const double p[3] = {1, 2, 0};
-  const int pt = fixtures::add_entity(b, GCO_POINT, 'g', create_point(101, p), 603);
-  b->slots[pt].header->layer = 7;
-  const int32_t members[2] = {l, pt};  // gco ids: slot indices
-  const int d = fixtures::add_entity(b, GCO_DETAIL, 'g', create_detail(2700, 2, members), 605);
-  add_tag_attr(b, d, "bolt");
-  const double at1[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
-  const double at2[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 20, 5};
-  const int d1 = fixtures::add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at1), 607);
-  const int d2 = fixtures::add_entity(b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, at2), 609);
-  b->slots[d1].header->layer = 0;
-  b->slots[d2].header->layer = 4;
-  add_tag_attr(b, d1, "bolt_1");
-  add_tag_attr(b, d2, "bolt_2");
+  const fixtures::bolt_ids ids = fixtures::add_bolt_placed_twice(b);
+  b->slots[ids.ditto1].header->layer = 0;
+  b->slots[ids.ditto2].header->layer = 4;
 }
 
 // One part used twice, in both GCO forms: the detail comes back with its two members, each
@@ -551,11 +520,9 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.form) + (r.precision == 1 ? ", single precision" : ", double precision"));
     scratch_dir tmp;
-    ::mkdir(tmp.file("lib").c_str(), 0755);
     using namespace rezur_fixture;
+    ASSERT_NO_FATAL_FAILURE(write_every_kind_parts(tmp.path, r.precision));
     const std::string part = tmp.file("every");
-    ASSERT_EQ(write_part_folder(part, build_pd(every_kind_part(r.precision))), 0);
-    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(r.precision))), 0);
     testsupport::write_file(tmp.file("fig.map"), "*\nFIGM mapped_m\n");
     testsupport::write_file(tmp.file("props.txt"), every_kind_property_definitions());
     std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
@@ -1378,11 +1345,9 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartsGeometryComesBackOnASecondPassThrou
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.form) + (r.precision == 1 ? ", single precision" : ", double precision"));
     scratch_dir tmp;
-    ::mkdir(tmp.file("lib").c_str(), 0755);
     using namespace rezur_fixture;
+    ASSERT_NO_FATAL_FAILURE(write_every_kind_parts(tmp.path, r.precision));
     const std::string part = tmp.file("every");
-    ASSERT_EQ(write_part_folder(part, build_pd(every_kind_part(r.precision))), 0);
-    ASSERT_EQ(write_part_folder(tmp.file("lib/figa"), build_pd(every_kind_figure_part(r.precision))), 0);
     testsupport::write_file(tmp.file("fig.map"), "*\nFIGM mapped_m\n");
     std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
     env.insert(env.end(), {"QV_REZUR_SEARCH_PATH=" + tmp.file("lib"), "QV_PATTERN_MAP_FILE=" + tmp.file("fig.map")});
