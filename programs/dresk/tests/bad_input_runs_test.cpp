@@ -357,6 +357,19 @@ std::vector<std::string> with(std::vector<std::string> env, const std::string& m
   return env;
 }
 
+// Waits for the run started as pid to stop itself, sends it sig and lets it go on. Its wait
+// status, -2 when it ended without stopping, -1 when it did not start or a wait failed.
+int signal_when_stopped(pid_t pid, int sig) {
+  if (pid < 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, WUNTRACED) != pid) return -1;
+  if (!WIFSTOPPED(status)) return -2;
+  kill(pid, sig);
+  kill(pid, SIGCONT);
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return status;
+}
+
 // Runs `program` on `input` into `output` ("out..."; `keywords` after it) and signals it at
 // a known moment: a first run into "dry..." with the NX call log in a file finds the number
 // of the `nth` call of `routine`; the second run stops itself after that call
@@ -387,14 +400,7 @@ int run_killed(const std::string& program, const scratch_dir& tmp, const std::st
   args.insert(args.end(), keywords.begin(), keywords.end());
   args.insert(args.end(), {"confirm", "4"});
   const pid_t pid = testsupport::start_silently_in(tmp.path, std::move(args), std::move(env));
-  if (pid < 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, WUNTRACED) != pid) return -1;
-  if (!WIFSTOPPED(status)) return -2;
-  kill(pid, sig);
-  kill(pid, SIGCONT);
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return status;
+  return signal_when_stopped(pid, sig);
 }
 
 // Runs `program` with `args` under strace, which sends `sig` as the run makes its `nth`
@@ -743,14 +749,7 @@ int run_assembly_killed(const scratch_dir& tmp, const std::map<std::string, std:
   const pid_t pid = testsupport::start_silently_in(
       tmp.path, {kBin + "dresk", "asm.gco", "out.prt", "delete_parts", "confirm", "4"},
       testsupport::scratch_environment(tmp.path, {"NXK_STOP_AFTER_CALL=" + std::to_string(moment)}));
-  if (pid < 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, WUNTRACED) != pid) return -1;
-  if (!WIFSTOPPED(status)) return -2;
-  kill(pid, sig);
-  kill(pid, SIGCONT);
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return status;
+  return signal_when_stopped(pid, sig);
 }
 
 // Killed at moments while the sub-parts and the top part are written: every target keeps
