@@ -65,9 +65,12 @@ run_target() {
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   start=$(date +%s)
   # A fatal-signal handler of ours (the kernel session installs one) must not hide a
-  # crash from the sanitizer. The tests keep the handler: some of them test it.
+  # crash from the sanitizer. The tests keep the handler: some of them test it. The limit
+  # per input is for hangs: the longest bounded work of one entity (the REZUR writer
+  # turning a 2D B-spline into a string of the most chords a record counts) takes about
+  # 11 s under the sanitizers.
   (cd "$corpus" && ASAN_OPTIONS=allow_user_segv_handler=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     "$root/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -report_slow_units=1 \
+     "$root/$t" -max_total_time="$secs" -timeout=30 -rss_limit_mb=2048 -report_slow_units=1 \
      -print_final_stats=0 "$corpus" > "$logs/$name.out" 2>&1)
   status=$?
   slowest=$(grep -o 'Slowest unit: [0-9]* s' "$logs/$name.out" | tail -n 1 | grep -o '[0-9][0-9]*')
