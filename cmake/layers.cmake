@@ -26,11 +26,11 @@ function(cad_layer_library name dir)
   endif()
 endfunction()
 
-# cad_add_test_shards(<exe> <test files>): CTest tests <exe>/<i>of<n>, each running shard i
+# cad_add_test_shards(<exe> <test files> <cost>): CTest tests <exe>/<i>of<n>, each running shard i
 # of the executable's tests (the test framework's own sharding: every test in exactly one
 # shard). n comes from the count of test macros in the files, a parameterised one counted
-# twice, over CAD_TEST_BATCH.
-function(cad_add_test_shards exe files)
+# twice, over CAD_TEST_BATCH. CTest starts the shards of higher <cost> first.
+function(cad_add_test_shards exe files cost)
   set(count 0)
   foreach(f ${files})
     file(STRINGS ${f} plain REGEX "^[ \t]*(TEST|TEST_F)[ \t]*\\(")
@@ -48,7 +48,7 @@ function(cad_add_test_shards exe files)
     set(name ${exe}/${i}of${shards})
     add_test(NAME ${name} COMMAND ${exe} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}" COST ${cost})
   endforeach()
 endfunction()
 
@@ -99,7 +99,16 @@ function(cad_layer_tests layer dir)
   # Parameterised cases are named by their name generators; the printed parameter (bytes
   # and pointers for a struct) stays out of the CTest names, which stay the same each run.
   if(CAD_TEST_BATCH GREATER 0)
-    cad_add_test_shards(${exe} "${tests}")
+    # A clean build has no timings for CTest to order by, and it would start the programs'
+    # shards (whole translations, the longest) last: they start first, then those of a layer
+    # that sets CAD_TEST_COST (real models), so no long shard is left to run alone at the end.
+    set(cost 1)
+    if(DEFINED CAD_TEST_COST)
+      set(cost ${CAD_TEST_COST})
+    elseif(dir MATCHES "^${PROJECT_SOURCE_DIR}/programs/")
+      set(cost 3)
+    endif()
+    cad_add_test_shards(${exe} "${tests}" ${cost})
   else()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   endif()
