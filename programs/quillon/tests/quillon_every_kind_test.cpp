@@ -596,6 +596,63 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     std::sort(pa.begin(), pa.end());
     std::sort(pb.begin(), pb.end());
     EXPECT_EQ(pb, pa);
+    // The drawing of units NX does not take is not written, so neither is its point.
+    for (int i : slots_of(a, GCO_POINT))
+      if (a.slots[i].header->realm == 'd') {
+        EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, "Error - Cannot find Drawing for Entity " +
+                                                                    std::to_string(i)))
+            << logs;
+      }
+    // The model's B-spline curves of every kind (the B-spline and Bezier kinds without knots,
+    // the rational quarter circle of knots, origin and IGES flags) come back as NX splines:
+    // kind 'n' with knots, the same poles in space each relative to the first (the origin),
+    // weights over the first weight, neither IGES type nor planar flag; the same curve, each
+    // sampled onto the other.
+    {
+      auto pole = [](const gco::pcurve* pc, int j, int axis) { return pc->origin[axis] + pc->points[4 * j + axis]; };
+      auto samples = [](gco::pcurve* pc) {
+        std::vector<double> t, xyz(3 * 17);
+        for (int k = 0; k < 17; ++k) t.push_back(k / 16.0);
+        EXPECT_EQ(eval_pcurve_points(pc, 17, t.data(), 1, xyz.data()), 0);
+        return xyz;
+      };
+      auto lies_on = [](const std::vector<double>& xyz, gco::pcurve* pc) {
+        for (size_t k = 0; k < xyz.size(); k += 3) {
+          double foot[3], param = 0, dist = 1e300;
+          if (pcurve_point_inversion(pc, &xyz[k], 1e-9, foot, &param, &dist) != 0 || dist > 1e-9) return false;
+        }
+        return true;
+      };
+      std::set<char> kinds;
+      for (int i : slots_of(a, GCO_PCURVE)) {
+        if (a.slots[i].header->realm != 'm' || a.slots[i].header->subordinate != 'n') continue;
+        auto* ca = const_cast<gco::pcurve*>(rec<gco::pcurve>(a, i));
+        SCOPED_TRACE(std::string("curve of kind ") + ca->kind);
+        kinds.insert(ca->kind);
+        const std::vector<double> on_a = samples(ca);
+        gco::pcurve* cb = nullptr;
+        for (int j : slots_of(b, GCO_PCURVE)) {
+          auto* cand = const_cast<gco::pcurve*>(rec<gco::pcurve>(b, j));
+          if (!cb && b.slots[j].header->subordinate == 'n' && cand->npoints == ca->npoints &&
+              cand->degree == ca->degree && lies_on(on_a, cand) && lies_on(samples(cand), ca))
+            cb = cand;
+        }
+        ASSERT_NE(cb, nullptr) << gcocompare::fields_text(GCO_PCURVE, ca);
+        EXPECT_EQ(cb->kind, 'n');
+        EXPECT_EQ(cb->iges_type, 0);
+        EXPECT_EQ(cb->planar, 0);
+        EXPECT_EQ(cb->rational, ca->rational);
+        for (int axis = 0; axis < 3; ++axis) {
+          EXPECT_NEAR(cb->origin[axis], pole(ca, 0, axis), 1e-12);
+          EXPECT_EQ(cb->points[axis], 0.0);
+        }
+        for (int j = 0; j < ca->npoints; ++j) {
+          for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(pole(cb, j, axis), pole(ca, j, axis), 1e-12) << j;
+          EXPECT_NEAR(cb->points[4 * j + 3], ca->points[4 * j + 3] / ca->points[3], 1e-15) << j;
+        }
+      }
+      EXPECT_EQ(kinds, (std::set<char>{'n', 's', 'z'}));
+    }
     // The model-realm dimensions without graphics (the text among them) are notes; the views
     // are the ten model views and the written drawing view.
     int model_dims = 0, notes = 0;
