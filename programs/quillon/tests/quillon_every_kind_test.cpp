@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -652,6 +653,98 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
         }
       }
       EXPECT_EQ(kinds, (std::set<char>{'n', 's', 'z'}));
+    }
+    // The model's other stand-alone geometry, entity by entity against fennick's, each with
+    // its layer and visibility: points, conics and lines field for field (a full arc or ellipse
+    // from 0 to 2 pi); a string of more
+    // points a degree-1 NURBS pcurve through them; a plane its coefficients and point, its
+    // axes any within it; a B-spline surface the same poles in space relative to the first
+    // (the origin), weights over the first, knots mapped onto 0..1.
+    {
+      std::set<int> taken;
+      auto take = [&](int i, int type, const std::function<bool(const void*)>& same) {
+        for (int j : slots_of(b, type)) {
+          const auto* x = a.slots[i].header;
+          const auto* y = b.slots[j].header;
+          if (!taken.count(j) && y->subordinate == 'n' && y->layer == (x->layer == 0 ? 256 : x->layer) &&
+              y->visible == x->visible && same(b.slots[j].record)) {
+            taken.insert(j);
+            return true;
+          }
+        }
+        return false;
+      };
+      auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-12 * std::max(1.0, std::fabs(x)); };
+      auto unit_knots = [&](const double* u, const double* v, int count) {
+        for (int k = 0; k < count; ++k)
+          if (!near((u[k] - u[0]) / (u[count - 1] - u[0]), v[k])) return false;
+        return true;
+      };
+      for (int type : {GCO_POINT, GCO_CONIC, GCO_STRING, GCO_PLANE, GCO_PSURFACE})
+        for (int i : slots_of(a, type)) {
+          if (a.slots[i].header->realm != 'm' || a.slots[i].header->subordinate != 'n') continue;
+          const void* ra = a.slots[i].record;
+          bool found = false;
+          const auto* str = type == GCO_STRING ? static_cast<const gco::string*>(ra) : nullptr;
+          if (str && str->nsections == 1 && str->sections[0].npoints > 2) {
+            found = take(i, GCO_PCURVE, [&](const void* r) {
+              const auto* pc = static_cast<const gco::pcurve*>(r);
+              if (pc->kind != 'n' || pc->degree != 1 || pc->npoints != str->sections[0].npoints) return false;
+              for (int j = 0; j < pc->npoints; ++j)
+                for (int axis = 0; axis < 3; ++axis)
+                  if (!near(pc->origin[axis] + pc->points[4 * j + axis], str->sections[0].points[3 * j + axis]))
+                    return false;
+              return true;
+            });
+          } else if (type == GCO_PLANE) {
+            const auto* pa = static_cast<const gco::plane*>(ra);
+            found = take(i, GCO_PLANE, [&](const void* r) {
+              const auto* pb = static_cast<const gco::plane*>(r);
+              const double n[3] = {pb->uvec[1] * pb->vvec[2] - pb->uvec[2] * pb->vvec[1],
+                                   pb->uvec[2] * pb->vvec[0] - pb->uvec[0] * pb->vvec[2],
+                                   pb->uvec[0] * pb->vvec[1] - pb->uvec[1] * pb->vvec[0]};
+              const double len = std::hypot(pa->a, pa->b, pa->c);
+              return near(pb->a, pa->a) && near(pb->b, pa->b) && near(pb->c, pa->c) && near(pb->d, pa->d) &&
+                     near(pb->org[0], pa->org[0]) && near(pb->org[1], pa->org[1]) && near(pb->org[2], pa->org[2]) &&
+                     near(n[0], pa->a / len) && near(n[1], pa->b / len) && near(n[2], pa->c / len);
+            });
+          } else if (type == GCO_PSURFACE) {
+            const auto* sa = static_cast<const gco::psurface*>(ra);
+            found = take(i, GCO_PSURFACE, [&](const void* r) {
+              const auto* sb = static_cast<const gco::psurface*>(r);
+              if (sb->kind != 'n' || sb->degree_u != sa->degree_u || sb->degree_v != sa->degree_v ||
+                  sb->ncols != sa->ncols || sb->nrows != sa->nrows || sb->rational != sa->rational ||
+                  !unit_knots(sa->uknots, sb->uknots, sa->ncols + sa->degree_u - 1) ||
+                  !unit_knots(sa->vknots, sb->vknots, sa->nrows + sa->degree_v - 1))
+                return false;
+              for (int k = 0; k < 3; ++k)
+                if (!near(sb->origin[k], sa->origin[k] + sa->rows[0][k]) || sb->rows[0][k] != 0.0) return false;
+              for (int row = 0; row < sa->nrows; ++row)
+                for (int col = 0; col < sa->ncols; ++col) {
+                  const double* p = sa->rows[row] + 4 * col;
+                  const double* q = sb->rows[row] + 4 * col;
+                  for (int k = 0; k < 3; ++k)
+                    if (!near(sb->origin[k] + q[k], sa->origin[k] + p[k])) return false;
+                  if (!near(q[3], p[3] / sa->rows[0][3])) return false;
+                }
+              return true;
+            });
+          } else if (type == GCO_CONIC) {
+            // A full arc or ellipse (within 1e-4 of a turn, as a single-precision 2 pi is)
+            // runs from 0 to 2 pi.
+            gco::conic want = *static_cast<const gco::conic*>(ra);
+            const double turn = 8 * std::atan(1.0);
+            if ((want.type == 'a' || want.type == 'e') && std::fabs(want.end_angle - want.start_angle - turn) < 1e-4) {
+              want.start_angle = 0;
+              want.end_angle = turn;
+            }
+            found = take(i, type, [&](const void* r) { return gcocompare::same_fields(type, &want, r, 1e-12, true); });
+          } else {
+            found = take(i, type, [&](const void* r) { return gcocompare::same_fields(type, ra, r, 1e-12, true); });
+          }
+          EXPECT_TRUE(found) << "type " << type << " slot " << i << ": " << gcocompare::fields_text(type, ra);
+        }
+      EXPECT_EQ(taken.size(), 17u);
     }
     // The model-realm dimensions without graphics (the text among them) are notes; the views
     // are the ten model views and the written drawing view.
