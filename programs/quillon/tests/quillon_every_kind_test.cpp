@@ -746,6 +746,58 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
         }
       EXPECT_EQ(taken.size(), 17u);
     }
+    // The box solid: the same face planes (their coefficients), edges between the same
+    // corners, each edge curve a B-spline from one of its corners to the other.
+    {
+      struct solid_shape {
+        std::vector<std::vector<double>> planes, edges;
+      };
+      auto shape_of = [](gco_block& blk, bool splines) {
+        solid_shape s;
+        const std::vector<int> solids = slots_of(blk, GCO_BSOLID);
+        EXPECT_EQ(solids.size(), 1u);
+        if (solids.size() != 1) return s;
+        const auto* sol = static_cast<const gco::bsolid*>(blk.slots[solids[0]].record);
+        for (int k = 0; k < bsolid_face_count(sol); ++k) {
+          const gco::face* f = gco_record_of<gco::face>(&blk, sol->faceid[k], GCO_FACE);
+          const gco::plane* pl = f ? gco_record_of<gco::plane>(&blk, f->surfid, GCO_PLANE) : nullptr;
+          EXPECT_NE(pl, nullptr) << "face " << k;
+          if (!pl) continue;
+          s.planes.push_back({pl->a, pl->b, pl->c, pl->d});
+          for (int u = 0; u < face_edge_use_count(f); ++u) {
+            const gco::edge* e = gco_record_of<gco::edge>(&blk, f->edgeptr[u], GCO_EDGE);
+            const gco::vertex* v0 = e ? gco_record_of<gco::vertex>(&blk, e->vertid[0], GCO_VERTEX) : nullptr;
+            const gco::vertex* v1 = e ? gco_record_of<gco::vertex>(&blk, e->vertid[1], GCO_VERTEX) : nullptr;
+            EXPECT_TRUE(v0 && v1) << "face " << k << " use " << u;
+            if (!v0 || !v1) continue;
+            std::vector<double> ends = {v0->org[0], v0->org[1], v0->org[2], v1->org[0], v1->org[1], v1->org[2]};
+            if (splines) {
+              auto* pc = const_cast<gco::pcurve*>(gco_record_of<gco::pcurve>(&blk, e->curvid, GCO_PCURVE));
+              EXPECT_NE(pc, nullptr) << "edge " << f->edgeptr[u];
+              double xyz[6] = {};
+              const double t[2] = {0, 1};
+              if (pc && eval_pcurve_points(pc, 2, t, 1, xyz) == 0) {
+                const bool along = std::hypot(xyz[0] - ends[0], xyz[1] - ends[1], xyz[2] - ends[2]) < 1e-9 &&
+                                   std::hypot(xyz[3] - ends[3], xyz[4] - ends[4], xyz[5] - ends[5]) < 1e-9;
+                const bool back = std::hypot(xyz[0] - ends[3], xyz[1] - ends[4], xyz[2] - ends[5]) < 1e-9 &&
+                                  std::hypot(xyz[3] - ends[0], xyz[4] - ends[1], xyz[5] - ends[2]) < 1e-9;
+                EXPECT_TRUE(along || back) << "edge " << f->edgeptr[u];
+              }
+            }
+            if (std::vector<double>(ends.begin() + 3, ends.end()) < std::vector<double>(ends.begin(), ends.begin() + 3))
+              std::rotate(ends.begin(), ends.begin() + 3, ends.end());
+            s.edges.push_back(ends);
+          }
+        }
+        std::sort(s.planes.begin(), s.planes.end());
+        std::sort(s.edges.begin(), s.edges.end());
+        return s;
+      };
+      const solid_shape want = shape_of(a, false), got = shape_of(b, true);
+      EXPECT_EQ(got.planes, want.planes);
+      EXPECT_EQ(got.edges, want.edges);
+      EXPECT_EQ(want.planes.size(), 6u);
+    }
     // The model-realm dimensions without graphics (the text among them) are notes; the views
     // are the ten model views and the written drawing view.
     int model_dims = 0, notes = 0;
