@@ -634,7 +634,8 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
         gco::pcurve* cb = nullptr;
         for (int j : slots_of(b, GCO_PCURVE)) {
           auto* cand = const_cast<gco::pcurve*>(rec<gco::pcurve>(b, j));
-          if (!cb && b.slots[j].header->subordinate == 'n' && cand->npoints == ca->npoints &&
+          if (!cb && b.slots[j].header->subordinate == 'n' && b.slots[j].header->layer == a.slots[i].header->layer &&
+              b.slots[j].header->visible == a.slots[i].header->visible && cand->npoints == ca->npoints &&
               cand->degree == ca->degree && lies_on(on_a, cand) && lies_on(samples(cand), ca))
             cb = cand;
         }
