@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -596,6 +597,208 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     std::sort(pa.begin(), pa.end());
     std::sort(pb.begin(), pb.end());
     EXPECT_EQ(pb, pa);
+    // The drawing of units NX does not take is not written, so neither is its point.
+    for (int i : slots_of(a, GCO_POINT))
+      if (a.slots[i].header->realm == 'd') {
+        EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, "Error - Cannot find Drawing for Entity " +
+                                                                    std::to_string(i)))
+            << logs;
+      }
+    // The model's B-spline curves of every kind (the B-spline and Bezier kinds without knots,
+    // the rational quarter circle of knots, origin and IGES flags) come back as NX splines:
+    // kind 'n' with knots, the same poles in space each relative to the first (the origin),
+    // weights over the first weight, neither IGES type nor planar flag; the same curve, each
+    // sampled onto the other.
+    {
+      auto pole = [](const gco::pcurve* pc, int j, int axis) { return pc->origin[axis] + pc->points[4 * j + axis]; };
+      auto samples = [](gco::pcurve* pc) {
+        std::vector<double> t, xyz(3 * 17);
+        for (int k = 0; k < 17; ++k) t.push_back(k / 16.0);
+        EXPECT_EQ(eval_pcurve_points(pc, 17, t.data(), 1, xyz.data()), 0);
+        return xyz;
+      };
+      auto lies_on = [](const std::vector<double>& xyz, gco::pcurve* pc) {
+        for (size_t k = 0; k < xyz.size(); k += 3) {
+          double foot[3], param = 0, dist = 1e300;
+          if (pcurve_point_inversion(pc, &xyz[k], 1e-9, foot, &param, &dist) != 0 || dist > 1e-9) return false;
+        }
+        return true;
+      };
+      std::set<char> kinds;
+      for (int i : slots_of(a, GCO_PCURVE)) {
+        if (a.slots[i].header->realm != 'm' || a.slots[i].header->subordinate != 'n') continue;
+        auto* ca = const_cast<gco::pcurve*>(rec<gco::pcurve>(a, i));
+        SCOPED_TRACE(std::string("curve of kind ") + ca->kind);
+        kinds.insert(ca->kind);
+        const std::vector<double> on_a = samples(ca);
+        gco::pcurve* cb = nullptr;
+        for (int j : slots_of(b, GCO_PCURVE)) {
+          auto* cand = const_cast<gco::pcurve*>(rec<gco::pcurve>(b, j));
+          if (!cb && b.slots[j].header->subordinate == 'n' && b.slots[j].header->layer == a.slots[i].header->layer &&
+              b.slots[j].header->visible == a.slots[i].header->visible && cand->npoints == ca->npoints &&
+              cand->degree == ca->degree && lies_on(on_a, cand) && lies_on(samples(cand), ca))
+            cb = cand;
+        }
+        ASSERT_NE(cb, nullptr) << gcocompare::fields_text(GCO_PCURVE, ca);
+        EXPECT_EQ(cb->kind, 'n');
+        EXPECT_EQ(cb->iges_type, 0);
+        EXPECT_EQ(cb->planar, 0);
+        EXPECT_EQ(cb->rational, ca->rational);
+        for (int axis = 0; axis < 3; ++axis) {
+          EXPECT_NEAR(cb->origin[axis], pole(ca, 0, axis), 1e-12);
+          EXPECT_EQ(cb->points[axis], 0.0);
+        }
+        for (int j = 0; j < ca->npoints; ++j) {
+          for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(pole(cb, j, axis), pole(ca, j, axis), 1e-12) << j;
+          EXPECT_NEAR(cb->points[4 * j + 3], ca->points[4 * j + 3] / ca->points[3], 1e-15) << j;
+        }
+      }
+      EXPECT_EQ(kinds, (std::set<char>{'n', 's', 'z'}));
+    }
+    // The model's other stand-alone geometry, entity by entity against fennick's, each with
+    // its layer and visibility: points, conics and lines field for field (a full arc or ellipse
+    // from 0 to 2 pi); a string of more
+    // points a degree-1 NURBS pcurve through them; a plane its coefficients and point, its
+    // axes any within it; a B-spline surface the same poles in space relative to the first
+    // (the origin), weights over the first, knots mapped onto 0..1.
+    {
+      std::set<int> taken;
+      auto take = [&](int i, int type, const std::function<bool(const void*)>& same) {
+        for (int j : slots_of(b, type)) {
+          const auto* x = a.slots[i].header;
+          const auto* y = b.slots[j].header;
+          if (!taken.count(j) && y->subordinate == 'n' && y->layer == (x->layer == 0 ? 256 : x->layer) &&
+              y->visible == x->visible && same(b.slots[j].record)) {
+            taken.insert(j);
+            return true;
+          }
+        }
+        return false;
+      };
+      auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-12 * std::max(1.0, std::fabs(x)); };
+      auto unit_knots = [&](const double* u, const double* v, int count) {
+        for (int k = 0; k < count; ++k)
+          if (!near((u[k] - u[0]) / (u[count - 1] - u[0]), v[k])) return false;
+        return true;
+      };
+      for (int type : {GCO_POINT, GCO_CONIC, GCO_STRING, GCO_PLANE, GCO_PSURFACE})
+        for (int i : slots_of(a, type)) {
+          if (a.slots[i].header->realm != 'm' || a.slots[i].header->subordinate != 'n') continue;
+          const void* ra = a.slots[i].record;
+          bool found = false;
+          const auto* str = type == GCO_STRING ? static_cast<const gco::string*>(ra) : nullptr;
+          if (str && str->nsections == 1 && str->sections[0].npoints > 2) {
+            found = take(i, GCO_PCURVE, [&](const void* r) {
+              const auto* pc = static_cast<const gco::pcurve*>(r);
+              if (pc->kind != 'n' || pc->degree != 1 || pc->npoints != str->sections[0].npoints) return false;
+              for (int j = 0; j < pc->npoints; ++j)
+                for (int axis = 0; axis < 3; ++axis)
+                  if (!near(pc->origin[axis] + pc->points[4 * j + axis], str->sections[0].points[3 * j + axis]))
+                    return false;
+              return true;
+            });
+          } else if (type == GCO_PLANE) {
+            const auto* pa = static_cast<const gco::plane*>(ra);
+            found = take(i, GCO_PLANE, [&](const void* r) {
+              const auto* pb = static_cast<const gco::plane*>(r);
+              const double n[3] = {pb->uvec[1] * pb->vvec[2] - pb->uvec[2] * pb->vvec[1],
+                                   pb->uvec[2] * pb->vvec[0] - pb->uvec[0] * pb->vvec[2],
+                                   pb->uvec[0] * pb->vvec[1] - pb->uvec[1] * pb->vvec[0]};
+              const double len = std::hypot(pa->a, pa->b, pa->c);
+              return near(pb->a, pa->a) && near(pb->b, pa->b) && near(pb->c, pa->c) && near(pb->d, pa->d) &&
+                     near(pb->org[0], pa->org[0]) && near(pb->org[1], pa->org[1]) && near(pb->org[2], pa->org[2]) &&
+                     near(n[0], pa->a / len) && near(n[1], pa->b / len) && near(n[2], pa->c / len);
+            });
+          } else if (type == GCO_PSURFACE) {
+            const auto* sa = static_cast<const gco::psurface*>(ra);
+            found = take(i, GCO_PSURFACE, [&](const void* r) {
+              const auto* sb = static_cast<const gco::psurface*>(r);
+              if (sb->kind != 'n' || sb->degree_u != sa->degree_u || sb->degree_v != sa->degree_v ||
+                  sb->ncols != sa->ncols || sb->nrows != sa->nrows || sb->rational != sa->rational ||
+                  !unit_knots(sa->uknots, sb->uknots, sa->ncols + sa->degree_u - 1) ||
+                  !unit_knots(sa->vknots, sb->vknots, sa->nrows + sa->degree_v - 1))
+                return false;
+              for (int k = 0; k < 3; ++k)
+                if (!near(sb->origin[k], sa->origin[k] + sa->rows[0][k]) || sb->rows[0][k] != 0.0) return false;
+              for (int row = 0; row < sa->nrows; ++row)
+                for (int col = 0; col < sa->ncols; ++col) {
+                  const double* p = sa->rows[row] + 4 * col;
+                  const double* q = sb->rows[row] + 4 * col;
+                  for (int k = 0; k < 3; ++k)
+                    if (!near(sb->origin[k] + q[k], sa->origin[k] + p[k])) return false;
+                  if (!near(q[3], p[3] / sa->rows[0][3])) return false;
+                }
+              return true;
+            });
+          } else if (type == GCO_CONIC) {
+            // A full arc or ellipse (within 1e-4 of a turn, as a single-precision 2 pi is)
+            // runs from 0 to 2 pi.
+            gco::conic want = *static_cast<const gco::conic*>(ra);
+            const double turn = 8 * std::atan(1.0);
+            if ((want.type == 'a' || want.type == 'e') && std::fabs(want.end_angle - want.start_angle - turn) < 1e-4) {
+              want.start_angle = 0;
+              want.end_angle = turn;
+            }
+            found = take(i, type, [&](const void* r) { return gcocompare::same_fields(type, &want, r, 1e-12, true); });
+          } else {
+            found = take(i, type, [&](const void* r) { return gcocompare::same_fields(type, ra, r, 1e-12, true); });
+          }
+          EXPECT_TRUE(found) << "type " << type << " slot " << i << ": " << gcocompare::fields_text(type, ra);
+        }
+      EXPECT_EQ(taken.size(), 17u);
+    }
+    // The box solid: the same face planes (their coefficients), edges between the same
+    // corners, each edge curve a B-spline from one of its corners to the other.
+    {
+      struct solid_shape {
+        std::vector<std::vector<double>> planes, edges;
+      };
+      auto shape_of = [](gco_block& blk, bool splines) {
+        solid_shape s;
+        const std::vector<int> solids = slots_of(blk, GCO_BSOLID);
+        EXPECT_EQ(solids.size(), 1u);
+        if (solids.size() != 1) return s;
+        const auto* sol = static_cast<const gco::bsolid*>(blk.slots[solids[0]].record);
+        for (int k = 0; k < bsolid_face_count(sol); ++k) {
+          const gco::face* f = gco_record_of<gco::face>(&blk, sol->faceid[k], GCO_FACE);
+          const gco::plane* pl = f ? gco_record_of<gco::plane>(&blk, f->surfid, GCO_PLANE) : nullptr;
+          EXPECT_NE(pl, nullptr) << "face " << k;
+          if (!pl) continue;
+          s.planes.push_back({pl->a, pl->b, pl->c, pl->d});
+          for (int u = 0; u < face_edge_use_count(f); ++u) {
+            const gco::edge* e = gco_record_of<gco::edge>(&blk, f->edgeptr[u], GCO_EDGE);
+            const gco::vertex* v0 = e ? gco_record_of<gco::vertex>(&blk, e->vertid[0], GCO_VERTEX) : nullptr;
+            const gco::vertex* v1 = e ? gco_record_of<gco::vertex>(&blk, e->vertid[1], GCO_VERTEX) : nullptr;
+            EXPECT_TRUE(v0 && v1) << "face " << k << " use " << u;
+            if (!v0 || !v1) continue;
+            std::vector<double> ends = {v0->org[0], v0->org[1], v0->org[2], v1->org[0], v1->org[1], v1->org[2]};
+            if (splines) {
+              auto* pc = const_cast<gco::pcurve*>(gco_record_of<gco::pcurve>(&blk, e->curvid, GCO_PCURVE));
+              EXPECT_NE(pc, nullptr) << "edge " << f->edgeptr[u];
+              double xyz[6] = {};
+              const double t[2] = {0, 1};
+              if (pc && eval_pcurve_points(pc, 2, t, 1, xyz) == 0) {
+                const bool along = std::hypot(xyz[0] - ends[0], xyz[1] - ends[1], xyz[2] - ends[2]) < 1e-9 &&
+                                   std::hypot(xyz[3] - ends[3], xyz[4] - ends[4], xyz[5] - ends[5]) < 1e-9;
+                const bool back = std::hypot(xyz[0] - ends[3], xyz[1] - ends[4], xyz[2] - ends[5]) < 1e-9 &&
+                                  std::hypot(xyz[3] - ends[0], xyz[4] - ends[1], xyz[5] - ends[2]) < 1e-9;
+                EXPECT_TRUE(along || back) << "edge " << f->edgeptr[u];
+              }
+            }
+            if (std::vector<double>(ends.begin() + 3, ends.end()) < std::vector<double>(ends.begin(), ends.begin() + 3))
+              std::rotate(ends.begin(), ends.begin() + 3, ends.end());
+            s.edges.push_back(ends);
+          }
+        }
+        std::sort(s.planes.begin(), s.planes.end());
+        std::sort(s.edges.begin(), s.edges.end());
+        return s;
+      };
+      const solid_shape want = shape_of(a, false), got = shape_of(b, true);
+      EXPECT_EQ(got.planes, want.planes);
+      EXPECT_EQ(got.edges, want.edges);
+      EXPECT_EQ(want.planes.size(), 6u);
+    }
     // The model-realm dimensions without graphics (the text among them) are notes; the views
     // are the ten model views and the written drawing view.
     int model_dims = 0, notes = 0;
