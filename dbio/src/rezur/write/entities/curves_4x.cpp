@@ -102,9 +102,10 @@ int measured_chord_height(gco::pcurve* pc, double ta, double tb, const double* a
     // The middle first: on a high chord it usually settles the measure. Never one alone,
     // which a list would hand to the lone-parameter evaluator.
     constexpr int kGroups[5][2] = {{7, 9}, {1, 3}, {4, 6}, {10, 12}, {13, 15}};
-    for (const auto& g : kGroups) {
-      if (eval_pcurve_points(pc, g[1] - g[0] + 1, t + g[0], 0, q + 3 * g[0]) != 0) return -1;
-      for (int j = g[0]; j <= g[1]; ++j) {
+    for (const auto& group : kGroups) {
+      const int first = group[0], last = group[1];
+      if (eval_pcurve_points(pc, last - first + 1, t + first, 0, q + 3 * first) != 0) return -1;
+      for (int j = first; j <= last; ++j) {
         const double d = segment_distance(q + 3 * j, a, b);
         if (d > stop_above) {
           *height = d;
@@ -220,8 +221,7 @@ int split_high_chords(gco::pcurve* pc, double tol, std::vector<double>* points,
       if (right.depth == 0 && heights.size() + 1 == n) {
         h = heights[i - 1];
       } else if (splittable || !settled_early) {
-        const double stop =
-            settled_early ? tol : std::numeric_limits<double>::infinity();
+        const double stop = settled_early ? tol : std::numeric_limits<double>::infinity();
         if (measured_chord_height(pc, ta, right.t, &P[P.size() - 3], right.p, &h, stop,
                                   apart) != 0)
           return -1;
