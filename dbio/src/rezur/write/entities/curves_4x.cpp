@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "brep/faces/point_refinement.h"
@@ -85,19 +86,44 @@ double segment_distance(const double* p, const double* a, const double* b) {
 }
 
 // Largest distance of the curve over (ta, tb) from the chord a-b: the worst of the inner
-// samples, then golden sections between its neighbours. 0, or -1 for a failed evaluation.
+// samples, then golden sections between its neighbours. With stop_above, the measure ends
+// as soon as the height passes it (*height then the height so far): only for a caller that
+// knows every parameter of the chord evaluates. apart: the curve's lists evaluate each
+// parameter on its own (their points do not depend on the others of the list), so the
+// inner samples may be taken a few at a time. 0, or -1 for a failed evaluation.
 int measured_chord_height(gco::pcurve* pc, double ta, double tb, const double* a,
-                          const double* b, double* height) {
+                          const double* b, double* height,
+                          double stop_above = std::numeric_limits<double>::infinity(),
+                          bool apart = false) {
   constexpr int kParts = 16, kSections = 24;
   double t[kParts + 1], q[3 * (kParts + 1)];
   for (int j = 0; j <= kParts; ++j) t[j] = ta + (tb - ta) * j / kParts;
-  if (eval_pcurve_points(pc, kParts - 1, t + 1, 0, q + 3) != 0) return -1;
+  if (apart && stop_above < std::numeric_limits<double>::infinity()) {
+    // The middle first: on a high chord it usually settles the measure. Never one alone,
+    // which a list would hand to the lone-parameter evaluator.
+    constexpr int kGroups[5][2] = {{7, 9}, {1, 3}, {4, 6}, {10, 12}, {13, 15}};
+    for (const auto& group : kGroups) {
+      const int first = group[0], last = group[1];
+      if (eval_pcurve_points(pc, last - first + 1, t + first, 0, q + 3 * first) != 0) return -1;
+      for (int j = first; j <= last; ++j) {
+        const double d = segment_distance(q + 3 * j, a, b);
+        if (d > stop_above) {
+          *height = d;
+          return 0;
+        }
+      }
+    }
+  } else if (eval_pcurve_points(pc, kParts - 1, t + 1, 0, q + 3) != 0) {
+    return -1;
+  }
   int worst = 1;
   double h = 0.0;
   for (int j = 1; j < kParts; ++j) {
     const double d = segment_distance(q + 3 * j, a, b);
     if (d > h) h = d, worst = j;
   }
+  *height = h;
+  if (h > stop_above) return 0;
   auto at = [&](double x, double* d) {
     double p[3];
     if (eval_pcurve_points(pc, 1, &x, 0, p) != 0) return -1;
@@ -107,9 +133,10 @@ int measured_chord_height(gco::pcurve* pc, double ta, double tb, const double* a
   };
   const double g = 0.5 * (std::sqrt(5.0) - 1.0);
   double lo = t[worst - 1], hi = t[worst + 1];
-  double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1, f2;
-  if (at(x1, &f1) != 0 || at(x2, &f2) != 0) return -1;
-  for (int i = 0; i < kSections; ++i) {
+  double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = 0.0, f2 = 0.0;
+  if (at(x1, &f1) != 0) return -1;
+  if (h <= stop_above && at(x2, &f2) != 0) return -1;
+  for (int i = 0; i < kSections && h <= stop_above; ++i) {
     if (f1 > f2) {
       hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo);
       if (at(x1, &f1) != 0) return -1;
@@ -122,12 +149,49 @@ int measured_chord_height(gco::pcurve* pc, double ta, double tb, const double* a
   return 0;
 }
 
+// True when every parameter from a little below the least of params to a little above the
+// greatest evaluates on pc. On a polynomial curve of the stored-knot kind only the range
+// and the span search can refuse a parameter; when the knots of the spans the search can
+// give (degree - 1 .. m - degree) never decrease and one of them carries the curve, the
+// parameters taken form one interval: two that evaluate hold all between them. The margin
+// covers the rounding of the chord samples beyond their chord's ends.
+bool evaluates_throughout(gco::pcurve* pc, const std::vector<double>& params) {
+  if (!pc || pc->kind != 'n' || !pc->points || !pc->knots || pc->degree < 1 ||
+      pc->degree > 12 || pc->npoints < pc->degree + 1 || params.empty())
+    return false;
+  const int p = pc->degree, m = pc->npoints + p - 1;
+  const double* U = pc->knots;
+  for (int i = 0; i < m; ++i)
+    if (!std::isfinite(U[i])) return false;
+  const double tol = 1e-7 * (U[m - 1] - U[0]);
+  bool carried = false;
+  for (int i = p; i <= m - p; ++i) {
+    if (!(U[i] >= U[i - 1])) return false;
+    if (U[i] > U[i - 1] + tol) carried = true;
+  }
+  if (!carried) return false;
+  double lo = params[0], hi = params[0];
+  for (double t : params) {
+    if (!std::isfinite(t)) return false;
+    lo = std::min(lo, t);
+    hi = std::max(hi, t);
+  }
+  const double margin = 1e-6 * (hi - lo) + 1e-12 * std::max(std::fabs(lo), std::fabs(hi)) + 1e-300;
+  const double ends[2] = {lo - margin, hi + margin};
+  double q[3];
+  for (double x : ends)
+    if (eval_pcurve_points(pc, 1, &x, 0, q) != 0) return false;
+  // After an evaluation: the weight check may have made the record polynomial.
+  return pc->rational == 0;
+}
+
 // The curvature table's chords can stand higher than tol (its count is rounded and its
 // parameters interpolated linearly): a chord measured higher is split at its middle
-// parameter until its pieces keep to tol. 0, or -1 for a failed evaluation or a string of
-// more chords than a point sub-record counts.
+// parameter until its pieces keep to tol. heights: those of the chords of params as
+// measured, or empty. 0, or -1 for a failed evaluation or a string of more chords than a
+// point sub-record counts.
 int split_high_chords(gco::pcurve* pc, double tol, std::vector<double>* points,
-                      std::vector<double>* params) {
+                      std::vector<double>* params, const std::vector<double>& heights) {
   struct pending {
     double t, p[3];
     int depth;
@@ -136,6 +200,14 @@ int split_high_chords(gco::pcurve* pc, double tol, std::vector<double>* points,
   const size_t n = params->size();
   if (n < 2) return 0;
   const double span = (*params)[n - 1] - (*params)[0];
+  // Where no parameter can fail, a chord that is split anyway, or is not split whatever its
+  // height, needs no more of its measure than decides that.
+  const bool settled_early = evaluates_throughout(pc, *params);
+  // A knot vector that decreases anywhere has its lists evaluated parameter by parameter.
+  bool apart = false;
+  if (settled_early)
+    for (int i = 1; i < pc->npoints + pc->degree - 1; ++i)
+      if (pc->knots[i] < pc->knots[i - 1]) apart = true;
   std::vector<double> T{(*params)[0]}, P(points->begin(), points->begin() + 3);
   std::vector<pending> stack;
   for (size_t i = 1; i < n; ++i) {
@@ -144,9 +216,17 @@ int split_high_chords(gco::pcurve* pc, double tol, std::vector<double>* points,
     while (!stack.empty()) {
       pending& right = stack.back();
       const double ta = T.back();
+      const bool splittable = right.depth < kMaxDepth && right.t - ta > 1e-12 * span;
       double h = 0.0;
-      if (measured_chord_height(pc, ta, right.t, &P[P.size() - 3], right.p, &h) != 0) return -1;
-      if (h > tol && right.depth < kMaxDepth && right.t - ta > 1e-12 * span) {
+      if (right.depth == 0 && heights.size() + 1 == n) {
+        h = heights[i - 1];
+      } else if (splittable || !settled_early) {
+        const double stop = settled_early ? tol : std::numeric_limits<double>::infinity();
+        if (measured_chord_height(pc, ta, right.t, &P[P.size() - 3], right.p, &h, stop,
+                                  apart) != 0)
+          return -1;
+      }
+      if (h > tol && splittable) {
         pending mid{0.5 * (ta + right.t), {0, 0, 0}, ++right.depth};
         if (eval_pcurve_points(pc, 1, &mid.t, 0, mid.p) != 0) return -1;
         stack.push_back(mid);
@@ -287,7 +367,7 @@ int pcurve_string_points_4x(gco::pcurve* pc, int n, std::vector<double>* points,
   if (!pc || n < 1 || !points || !params) return -1;
   // Chord heights go as 1 / count^2: more chords along the same table, a pass or two.
   constexpr int kCountPasses = 2;
-  std::vector<double> table, counts, nodes;
+  std::vector<double> table, counts, nodes, heights;
   std::vector<int> flags;
   int last = 0;
   try {
@@ -304,6 +384,7 @@ int pcurve_string_points_4x(gco::pcurve* pc, int n, std::vector<double>* points,
       if (counts_to_parameters(last, counts.data(), nodes.data(), m, params->data()) != 0)
         return -1;
       if (eval_pcurve_points(pc, m + 1, params->data(), 0, points->data()) != 0) return -1;
+      heights.clear();
       if (pass == kCountPasses) break;
       double worst = 0.0;
       for (int i = 0; i < m; ++i) {
@@ -311,6 +392,7 @@ int pcurve_string_points_4x(gco::pcurve* pc, int n, std::vector<double>* points,
         if (measured_chord_height(pc, (*params)[i], (*params)[i + 1], &(*points)[3 * i],
                                   &(*points)[3 * i + 3], &h) != 0)
           return -1;
+        heights.push_back(h);
         worst = std::max(worst, h);
       }
       if (worst <= tol) return 0;
@@ -318,7 +400,7 @@ int pcurve_string_points_4x(gco::pcurve* pc, int n, std::vector<double>* points,
       if (!(grown <= kMaxChords)) break;
       m = std::max(m + 1, static_cast<int>(grown));
     }
-    return split_high_chords(pc, tol, points, params);
+    return split_high_chords(pc, tol, points, params, heights);
   } catch (const std::bad_alloc&) {
     return -1;
   }
