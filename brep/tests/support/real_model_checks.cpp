@@ -280,10 +280,10 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
   // crosses a grid line; a face narrower than the tolerance has its other boundary in the
   // band too, every point off the edge (its sides, finer, may sag less than the edge's
   // own), and a neighbouring edge leaving at a small angle, or a seam whose points do not
-  // weld, leaves the edge and comes to no far vertex. The chain runs to a node nearest the
-  // curve's middle and on without a side of the way out (a closed edge's not out and back
-  // along a seam at the vertex; of the four nodes nearest the middle, the least such
-  // chain). Nodes: points within the weld distance, at most a tenth of the edge's length, so
+  // weld, leaves the edge and comes to no far vertex. A closed edge's chain, and an open
+  // one's whose least chain passes the curve's middle by, runs to a node nearest the middle
+  // and on without a side of the way out (a closed edge's not out and back along a seam at
+  // the vertex; of the four nodes nearest the middle, the least such chain). Nodes: points within the weld distance, at most a tenth of the edge's length, so
   // that an edge shorter than kWeld x tol keeps its side; a mesh with one point on an edge
   // far shorter than the tolerance (its other vertex left out) has that point as its
   // polyline, and the edge's samples tell whether it is near enough.
@@ -371,6 +371,7 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
     if (starts.empty() || ends.empty()) return best;
     const int start = starts.front().second, end = ends.front().second;
     std::vector<char> banned(border.size(), 0);
+    const point3& middle = samples[samples.size() / 2];
     // The least chain from `from` to `to` through one of the four nodes nearest the curve's
     // middle, however far (a fine mesh's points along the edge lie farther apart than the
     // tolerance), the way on without a side of the way out and neither leg through the other
@@ -378,7 +379,7 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
     auto through_middle = [&](int from, int to) {
       std::vector<int> sides;
       double least = 1e300;
-      const auto middles = nodes_near(samples[samples.size() / 2], 1e300);
+      const auto middles = nodes_near(middle, 1e300);
       for (std::size_t k = 0; k < std::min<std::size_t>(middles.size(), 4); ++k) {
         const int mid = middles[k].second;
         if (mid == from || mid == to) continue;
@@ -394,18 +395,31 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
       }
       return sides;
     };
-    // Through the middle for an open edge too: one whose ends lie within `near` of each other
-    // (a rim cut open by a short edge) has its vertices' nodes joined by the border along the
-    // short edge, the least chain between them.
-    std::vector<int> sides = through_middle(start, closed ? start : end);
-    if (!closed && sides.empty()) {
-      if (start == end) {
+    auto near_middle = [&](const std::vector<int>& chain) {
+      for (int s : chain) {
+        const auto& [p, q] = border[static_cast<std::size_t>(s)];
+        if (segment_distance(middle, p, q) <= near) return true;
+      }
+      return false;
+    };
+    std::vector<int> sides;
+    if (closed) {
+      sides = through_middle(start, start);
+    } else {
+      // An open edge whose ends lie within `near` of each other (a rim cut open by a short
+      // edge) has its vertices' nodes joined by the border along the short edge: a least
+      // chain that passes the edge's middle by is taken through it instead.
+      if (start != end) sides = least_chain(start, end, banned).first;
+      if (!near_middle(sides) && point_distance(middle, nodes[static_cast<std::size_t>(start)]) > near) {
+        std::vector<int> round = through_middle(start, end);
+        if (!round.empty()) sides = std::move(round);
+      }
+      if (sides.empty() && start == end) {
         // One node at both vertices: the polyline is that point (the samples' distance
         // from it tells whether the edge is short enough for one).
         best.push_back({nodes[static_cast<std::size_t>(start)], nodes[static_cast<std::size_t>(start)]});
         return best;
       }
-      sides = least_chain(start, end, banned).first;
       if (sides.empty()) {
         // No chain between them: a mesh may drop the side of an edge shorter than its
         // tolerance (ends closer than the mesh's weld, or a side of two faces). The two
