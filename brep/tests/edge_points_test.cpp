@@ -416,8 +416,9 @@ TEST_F(EdgePoints, BulgingFaceRaisesTheCount) {
 // Fails today (the border sags 8.4 x the tolerance off the long chord): the walk spreads
 // the points a chord asks for over the whole edge up to that chord. Putting them into the
 // chord alone (a finer table of the walk's own) mends this one, but then the slit-cut
-// shank of the thread tests loses its mesh border along four helix edges 5e-5 from their
-// twins at 3e-3 of its size; kept off until both hold.
+// shank of the thread tests gets a mesh fault on its cylinder: two points at one place 0.08
+// along a helix edge from its vertex, and no border side of the cylinder's mesh reaches the
+// vertex (gap faults on four helix edges); kept off until both hold.
 TEST_F(EdgePoints, DISABLED_PointsAddedForASagGoWhereTheFaceSags) {
   // An arc round a cylinder face whose model-space curve is a coarse polyline through
   // points of it: nine short chords within the tolerance, then one long chord whose face

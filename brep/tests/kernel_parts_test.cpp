@@ -1326,13 +1326,13 @@ TopoDS_Shape filleted_wavy_loft_cut(bool through_top) {
 
 }  // namespace
 
-// Fails today at every tolerance: along the closed rim between the fillet and the top cap
-// (upright cut: also between the side and the fillet at 1e-4; across: the fillet's edges
-// with the side and the cap) the gap check finds in the fillet's border a chain along part
-// of the loop only, 9 to 20 off the far side, while the two chains it found lie within
-// 0.001 of each other, and the mesh's area and volume are the library's within 4e-4 at
-// 1e-3. Whether the fillet's mesh border is broken there or the check's closed-edge chain
-// goes wrong is not known yet.
+// Fails today on the fillet's edge with the top cap (upright cut at every tolerance, across
+// at 1e-3, 3e-4 and 1e-4), a true crack: that edge is an iso line of the fillet, so the
+// fillet's border there keeps only its ends and the grid's points along it, sides up to 1.6
+// long whose middles lie 1.08 to 1.15 x the allowed distance off the curved edge, where the
+// cap's border follows the edge's own points. At 1e-4 upright, also one border point of the
+// side's edge with the fillet, where the boundary crosses a grid line, 1.8 x the tolerance
+// off the edge. The area and volume still match the library's within 4e-4.
 TEST(KernelParts, DISABLED_FilletedLoftCutByACylinderMeetsAlongItsEdges) {
   for (const bool through_top : {true, false})
     for (const double rel : {1e-3, 5e-4, 3e-4, 1e-4}) {

@@ -104,6 +104,27 @@ TEST(MeshGapCheck, ClosedEdgeWithASeamAtItsVertexIsFollowedRoundTheCircle) {
   EXPECT_LT(g.gap, 1e-5) << figures(g);
 }
 
+// A circle of radius 10 cut open by a short edge 0.01 long (a rim the cut passes through):
+// both faces' borders run round the arc and across the short edge, inside the band about
+// the arc's vertices. The chain went the short way, one side across, and read the whole
+// arc as missed; a border that covers half the arc must still fail.
+TEST(MeshGapCheck, OpenEdgeWithItsEndsCloserThanTheToleranceIsFollowedRoundIt) {
+  const double a0 = 0.0005, a1 = 2 * M_PI - 0.0005;
+  const TopoDS_Edge e = BRepBuilderAPI_MakeEdge(
+      GC_MakeArcOfCircle(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 10.0), a0, a1, true).Value()).Edge();
+  std::vector<point3> ring = arc(10.0, a0, a1, 64);
+  ring.push_back(ring.front());
+  const polyline_sides a = chain(ring);
+  std::vector<point3> reversed(ring.rbegin(), ring.rend());
+  const realmodels::edge_gap g = realmodels::measure_edge_gap(e, a, chain(reversed), kTol);
+  EXPECT_FALSE(realmodels::edge_gap_fault(g, e, kTol)) << figures(g);
+  EXPECT_LT(g.gap, 1e-9) << figures(g);
+  std::vector<point3> half = arc(10.0, a0, M_PI, 32);
+  half.push_back(ring.back());
+  const realmodels::edge_gap h = realmodels::measure_edge_gap(e, a, chain(half), kTol);
+  EXPECT_TRUE(realmodels::edge_gap_fault(h, e, kTol)) << "half: " << figures(h);
+}
+
 // An edge 0.001 long, under the weld distance of points at this tolerance: its two ends
 // became one node with no side between them.
 TEST(MeshGapCheck, EdgeShorterThanTheWeldDistanceHasItsSide) {

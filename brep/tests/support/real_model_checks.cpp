@@ -280,10 +280,10 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
   // crosses a grid line; a face narrower than the tolerance has its other boundary in the
   // band too, every point off the edge (its sides, finer, may sag less than the edge's
   // own), and a neighbouring edge leaving at a small angle, or a seam whose points do not
-  // weld, leaves the edge and comes to no far vertex. A closed edge's chain runs to the node
-  // nearest the curve's middle and back without a side of the way out (not out and back
-  // along a seam at the vertex; of the four nodes nearest the middle, the least such
-  // loop). Nodes: points within the weld distance, at most a tenth of the edge's length, so
+  // weld, leaves the edge and comes to no far vertex. A closed edge's chain, and an open
+  // one's whose least chain passes the curve's middle by, runs to a node nearest the middle
+  // and on without a side of the way out (a closed edge's not out and back along a seam at
+  // the vertex; of the four nodes nearest the middle, the least such chain). Nodes: points within the weld distance, at most a tenth of the edge's length, so
   // that an edge shorter than kWeld x tol keeps its side; a mesh with one point on an edge
   // far shorter than the tolerance (its other vertex left out) has that point as its
   // polyline, and the edge's samples tell whether it is near enough.
@@ -332,9 +332,9 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
       std::sort(by.begin(), by.end());
       return by;
     };
-    // Least chain from node `from` to node `to` without the banned sides: its sides in order
-    // and its sum; no sides and 1e300 when there is none.
-    auto least_chain = [&](int from, int to, const std::vector<char>& banned) {
+    // Least chain from node `from` to node `to` without the banned sides and not through node
+    // `avoid`: its sides in order and its sum; no sides and 1e300 when there is none.
+    auto least_chain = [&](int from, int to, const std::vector<char>& banned, int avoid = -1) {
       std::vector<double> sum(nodes.size(), 1e300);
       std::vector<int> via(nodes.size(), -1);
       std::priority_queue<std::pair<double, int>, std::vector<std::pair<double, int>>,
@@ -347,7 +347,7 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
         if (c > sum[static_cast<std::size_t>(n)]) continue;
         if (n == to) break;
         for (const auto& [side, other] : links[static_cast<std::size_t>(n)]) {
-          if (banned[static_cast<std::size_t>(side)]) continue;
+          if (banned[static_cast<std::size_t>(side)] || other == avoid) continue;
           const double s = c + cost[static_cast<std::size_t>(side)];
           if (s < sum[static_cast<std::size_t>(other)]) {
             sum[static_cast<std::size_t>(other)] = s, via[static_cast<std::size_t>(other)] = side;
@@ -371,15 +371,55 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
     if (starts.empty() || ends.empty()) return best;
     const int start = starts.front().second, end = ends.front().second;
     std::vector<char> banned(border.size(), 0);
+    const point3& middle = samples[samples.size() / 2];
+    // The least chain from `from` to `to` through one of the four nodes nearest the curve's
+    // middle, however far (a fine mesh's points along the edge lie farther apart than the
+    // tolerance), the way on without a side of the way out and neither leg through the other
+    // leg's far end; none when no such node joins them.
+    auto through_middle = [&](int from, int to) {
+      std::vector<int> sides;
+      double least = 1e300;
+      const auto middles = nodes_near(middle, 1e300);
+      for (std::size_t k = 0; k < std::min<std::size_t>(middles.size(), 4); ++k) {
+        const int mid = middles[k].second;
+        if (mid == from || mid == to) continue;
+        auto out = least_chain(from, mid, banned, to == from ? -1 : to);
+        if (out.second >= least) continue;
+        std::vector<char> used(border.size(), 0);
+        for (int s : out.first) used[static_cast<std::size_t>(s)] = 1;
+        const auto back = least_chain(mid, to, used, to == from ? -1 : from);
+        if (out.second + back.second >= least) continue;
+        least = out.second + back.second;
+        sides = out.first;
+        sides.insert(sides.end(), back.first.begin(), back.first.end());
+      }
+      return sides;
+    };
+    auto near_middle = [&](const std::vector<int>& chain) {
+      for (int s : chain) {
+        const auto& [p, q] = border[static_cast<std::size_t>(s)];
+        if (segment_distance(middle, p, q) <= near) return true;
+      }
+      return false;
+    };
     std::vector<int> sides;
-    if (!closed) {
-      if (start == end) {
+    if (closed) {
+      sides = through_middle(start, start);
+    } else {
+      // An open edge whose ends lie within `near` of each other (a rim cut open by a short
+      // edge) has its vertices' nodes joined by the border along the short edge: a least
+      // chain that passes the edge's middle by is taken through it instead.
+      if (start != end) sides = least_chain(start, end, banned).first;
+      if (!near_middle(sides) && point_distance(middle, nodes[static_cast<std::size_t>(start)]) > near) {
+        std::vector<int> round = through_middle(start, end);
+        if (!round.empty()) sides = std::move(round);
+      }
+      if (sides.empty() && start == end) {
         // One node at both vertices: the polyline is that point (the samples' distance
         // from it tells whether the edge is short enough for one).
         best.push_back({nodes[static_cast<std::size_t>(start)], nodes[static_cast<std::size_t>(start)]});
         return best;
       }
-      sides = least_chain(start, end, banned).first;
       if (sides.empty()) {
         // No chain between them: a mesh may drop the side of an edge shorter than its
         // tolerance (ends closer than the mesh's weld, or a side of two faces). The two
@@ -388,24 +428,6 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
         for (const int n : {start, end})
           best.push_back({nodes[static_cast<std::size_t>(n)], nodes[static_cast<std::size_t>(n)]});
         return best;
-      }
-    } else {
-      double least = 1e300;
-      // The nodes nearest the curve's middle, however far (a fine mesh's points along the
-      // edge lie farther apart than the tolerance).
-      const auto middles = nodes_near(samples[samples.size() / 2], 1e300);
-      for (std::size_t k = 0; k < std::min<std::size_t>(middles.size(), 4); ++k) {
-        const int mid = middles[k].second;
-        if (mid == start) continue;
-        auto out = least_chain(start, mid, banned);
-        if (out.second >= least) continue;
-        std::vector<char> used(border.size(), 0);
-        for (int s : out.first) used[static_cast<std::size_t>(s)] = 1;
-        const auto back = least_chain(mid, start, used);
-        if (out.second + back.second >= least) continue;
-        least = out.second + back.second;
-        sides = out.first;
-        sides.insert(sides.end(), back.first.begin(), back.first.end());
       }
     }
     for (int s : sides) best.push_back(border[static_cast<std::size_t>(s)]);
