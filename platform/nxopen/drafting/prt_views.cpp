@@ -263,6 +263,7 @@ std::string nxk_read_view_line(const std::string& line, nxk_view_state* vs,
       if (v.has_rect && (!(v.rect[2] > v.rect[0]) || !(v.rect[3] > v.rect[1]))) return "a view boundary is empty";
       if (!vs->views.empty() && vs->views.rbegin()->first >= pid) return "views out of order";
       vs->views[pid] = v;
+      vs->saved[pid] = v;
     } else if (what == "SHEET") {
       int pid = 0, code = 0;
       if (!r.i(&pid, 1, k_big, "the drawing pid") || !r.i(&code, 1, 5, "the size code")) return r.error;

@@ -104,6 +104,7 @@ struct nxk_view_state {
   int members_made = 0;   // member views named "<view>@<n>" so far
   std::string layout;     // the current layout
   std::map<int, nxk_view> views;            // by view pid
+  std::map<int, nxk_view> saved;            // by view pid: each view as last saved (or made, or read)
   std::map<int, int> size_codes;            // drawing pid -> standard size code (non-zero)
   std::map<int, int> dependent;             // object pid -> the view it depends on
   std::vector<nxk_view_edit> edits;         // in the order made

@@ -85,6 +85,7 @@ nxk_object* nxk_add_view(nxk_part* p, const std::string& name, int kind, const n
   nxk_view& d = p->views.views[o->pid];
   d = v;
   d.kind = kind;
+  p->views.saved[o->pid] = d;
   return o;
 }
 
@@ -101,6 +102,7 @@ void nxk_prune_views(nxk_part* p) {
                         (v.source && !alive_pid(*p, v.source, UF_view_type));
       if (gone) {
         p->objects.at(it->first)->alive = 0;
+        vs.saved.erase(it->first);
         it = vs.views.erase(it);
         again = true;
       } else {
@@ -114,6 +116,7 @@ void nxk_prune_views(nxk_part* p) {
       if (kv.second->alive && kv.second->type == UF_view_type && !vs.views.count(kv.first)) {
         kv.second->subtype = NXK_VIEW_MODEL;
         vs.views[kv.first] = nxk_view();
+        vs.saved[kv.first] = nxk_view();
       }
   // An object that depends on a view goes with it, as a drawing's annotations go with it.
   for (auto it = vs.dependent.begin(); it != vs.dependent.end();) {
@@ -968,12 +971,28 @@ int uc6450(const char* view, const char* new_name, int a, int b) {
   if (int s = legacy_open(c, view, &p, &vo, &v)) return c.done(s);
   if ((a != 0 && a != 1) || (b != 0 && b != 1)) return c.done(NXK_ERR_INVALID_ARG);
   const std::string n = new_name ? new_name : "";
-  if (n.empty()) return c.done(0);
+  if (n.empty()) {
+    p->views.saved[vo->pid] = *v;
+    return c.done(0);
+  }
   if (!nxk_view_name_ok(n)) return c.done(NXK_VIEW_BAD_NAME);
   if (nxk_view_named(p, n)) return c.done(NXK_VIEW_NAME_EXISTS);
   if (v->kind != NXK_VIEW_MODEL && v->kind != NXK_VIEW_LW_SECTION) return c.done(NXK_ERR_WRONG_TYPE);
-  nxk_view d = *v;
-  nxk_add_view(p, n, v->kind, d);
+  const nxk_view d = *v;
+  // As in NX, the changes go with the new view: the view saved from returns to its last
+  // saved orientation, centre, scale and clipping.
+  const auto last = p->views.saved.find(vo->pid);
+  if (last != p->views.saved.end()) {
+    const nxk_view& was = last->second;
+    std::copy(was.matrix, was.matrix + 9, v->matrix);
+    std::copy(was.centre, was.centre + 3, v->centre);
+    v->scale = was.scale;
+    std::copy(was.clip_status, was.clip_status + 2, v->clip_status);
+    std::copy(was.clip, was.clip + 2, v->clip);
+    v->perspective = was.perspective;
+    v->fitted = was.fitted;
+  }
+  nxk_add_view(p, n, d.kind, d);
   return c.done(0);
 }
 

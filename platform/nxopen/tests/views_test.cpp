@@ -136,6 +136,38 @@ TEST_F(view_fixture, legacy_statuses) {
   EXPECT_STREQ(name, "Dummy");
 }
 
+// Saved under a new name, the changes to a view go with the new view; the view saved from
+// returns to its last saved shape (a save without a new name sets it).
+TEST_F(view_fixture, save_as_leaves_the_view_as_last_saved) {
+  const int manual[2] = {2, 2}, automatic[2] = {3, 3};
+  const double planes[2] = {25, -5}, none[2] = {0, 0};
+  const double centre[3] = {1, 2, 3}, moved[3] = {7, 8, 9};
+  ASSERT_EQ(uc6431("", centre, 2.0), 0);
+  ASSERT_EQ(uc6437("", automatic, none), 0);
+  ASSERT_EQ(uc6450("", "", 1, 1), 0);
+  ASSERT_EQ(uc6431("", moved, 4.0), 0);
+  ASSERT_EQ(uc6437("", manual, planes), 0);
+  ASSERT_EQ(uc6450("", "Shot", 1, 1), 0);
+  struct row {
+    const char* view;
+    int status;
+    double front, back, centre[3], scale;
+  } rows[] = {{"Shot", 2, 25, -5, {7, 8, 9}, 4.0}, {"Trimetric", 3, 0, 0, {1, 2, 3}, 2.0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.view);
+    int status[2];
+    double dist[2], c[3], scale = 0;
+    ASSERT_EQ(uc6436(r.view, status, dist), 0);
+    EXPECT_EQ(status[0], r.status);
+    EXPECT_EQ(status[1], r.status);
+    EXPECT_EQ(dist[0], r.front);
+    EXPECT_EQ(dist[1], r.back);
+    ASSERT_EQ(uc6430(r.view, c, &scale), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(c[i], r.centre[i], 1e-12) << i;
+    EXPECT_NEAR(scale, r.scale, 1e-12);
+  }
+}
+
 TEST_F(view_fixture, orientation_centre_scale_and_fit) {
   // Y given off square to X is made square; Z = X x Y.
   const double rows[6] = {0, 2, 0, 0, 1, 1};

@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/options.h"
+#include "gco/block.h"
+#include "gco/entity_header.h"
+#include "gco/file_writer.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/point.h"
 #include "support/layout_check.h"
 #include "support/lumbra_fixture.h"
 #include "testsupport/test_support.h"
@@ -96,6 +102,36 @@ TEST(LumbraFailedWrite, NonFiniteCoordinatesAreRefused) {
     EXPECT_FALSE(has(r.log, "C4X id")) << r.log;
     EXPECT_FALSE(has(r.log, "successfully created")) << r.log;
   }
+}
+
+// A dimension of a type the REZUR writer has no writer for (assorted parts, 16) beside a
+// point: the point is written, the dimension is a loss named by its gco id, and the run
+// confirms 2 (the completion code stays 0).
+TEST(LumbraFailedWrite, ADimensionOfATypeNotWrittenIsALossNamedInTheRunLog) {
+  scratch_dir tmp;
+  gco_block b;
+  ASSERT_EQ(grow_gco_block(&b, 2), 0);
+  for (int i = 0; i < 2; ++i) {
+    b.slots[i].id = 300 + 7 * i;
+    b.slots[i].header = create_entity_header(600, i == 0 ? GCO_POINT : GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+  }
+  b.slots[0].record = create_point(100, 1, 2, 3);
+  gco::dimension2* d = create_dimension2(0);
+  d->dim_type = 16;
+  b.slots[1].record = d;
+  b.count = 2;
+  const int quiet = run_options.quiet;
+  run_options.quiet = 1;
+  ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), 0, b.slots, b.count), 0);
+  run_options.quiet = quiet;
+  free_gco_block(&b);
+  lumbra_run r = run_lumbra(tmp, {tmp.file("in.gco"), tmp.file("part"), "confirm", "4"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"2"}) << r.log;
+  EXPECT_TRUE(has(r.log, "Warning, unrecognised dimension type 16\nWarning, dimension gco id 1 not written\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "gco id 0 C4X id ")) << r.log;
+  EXPECT_TRUE(has(r.log, "Incomplete REZUR file created")) << r.log;
+  EXPECT_TRUE(testsupport::file_exists(tmp.file("part/_pd")));
 }
 
 // An earlier part survives every failed rerun with overwrite: one whose only entity is

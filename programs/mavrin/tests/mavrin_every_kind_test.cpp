@@ -212,11 +212,14 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
     const program_log m =
         run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", "read_pmi_2"}, "mavrin.log", env);
     // The dimension with graphics and the hatch came back from NX as assorted-parts
-    // dimensions, which the REZUR writer does not write.
+    // dimensions, which the REZUR writer does not write: each a loss, named by its id.
+    const std::string lost = "Warning, unrecognised dimension type 16\nWarning, dimension gco id ";
     size_t unwritten = 0;
-    for (size_t at = m.log.find("Warning, unrecognised dimension type 16\n"); at != std::string::npos;
-         at = m.log.find("Warning, unrecognised dimension type 16\n", at + 1))
+    for (size_t at = m.log.find(lost); at != std::string::npos; at = m.log.find(lost, at + 1)) {
       ++unwritten;
+      const size_t end = m.log.find('\n', at + lost.size());
+      EXPECT_EQ(m.log.compare(end - 12, 12, " not written"), 0) << m.log.substr(at, end - at);
+    }
     EXPECT_EQ(unwritten, 2u) << m.log;
     EXPECT_EQ(m.run.exit_code, 1) << m.log;
     EXPECT_NE(m.log.find("UG->REZUR returning completion code 1\n"), std::string::npos) << m.log;

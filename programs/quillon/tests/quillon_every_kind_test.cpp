@@ -1858,9 +1858,6 @@ TEST(QuillonEveryKind, ThreeDViewsAndWhatTheyShowComeBackFromASecondPass) {
         EXPECT_EQ(rec<gco::view_3d>(a, va)->zclip, 1);
         EXPECT_EQ(rec<gco::view_3d>(a, va)->zmax, rec<gco::view_3d>(a, va)->zmin);
       }
-      // Not settled: the view made after it keeps that clipping through the work view it is
-      // shaped from (docs/round-trips.md).
-      if (name == "TFR-TRI") field_named(want, "flag", 1).i = 1;
       expect_same_fields(want, fields_of(GCO_VIEW_3D, rec<gco::view_3d>(b, vb)), 1e-9, "view");
       EXPECT_EQ(shown_in(b, vb, line_b), shown_in(a, va, line_a));
       EXPECT_EQ(shown_in(b, vb, note_b), shown_in(a, va, note_a));

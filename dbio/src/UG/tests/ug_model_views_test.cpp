@@ -236,6 +236,12 @@ TEST_F(model_views_test, clipping_and_layers_go_onto_the_new_view) {
   ASSERT_EQ(uc6446("ALL", &mode, flags.data()), 0);
   EXPECT_EQ(mode, 1);
   EXPECT_TRUE(logged("GLOBAL view layer mask (uc6447) set OK on view 'ALL'\n"));
+  // The clipping went with CLIP: Dummy, and so the view made after it, are not clipped.
+  for (const char* name : {"ALL", "Dummy"}) {
+    ASSERT_EQ(uc6436(name, status, distance), 0);
+    EXPECT_EQ(status[0], 1) << name;
+    EXPECT_EQ(status[1], 1) << name;
+  }
 }
 
 // A depth range gives manual planes; none (front and back at one distance, as the reader

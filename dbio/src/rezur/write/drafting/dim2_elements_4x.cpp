@@ -109,6 +109,8 @@ int dw_dim2_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
     case dim2_writer_4x::none: break;
   }
   progress_warn("Warning, unrecognised dimension type %d\n", d->dim_type);
+  // The type alone does not say which entity the run lost.
+  progress_warn("Warning, dimension gco id %d not written\n", gco_id);
   ++run_status.write_warning;
   run_status.write_status = 1;  // an entity read and not written: the run does not confirm 0
   return 0;

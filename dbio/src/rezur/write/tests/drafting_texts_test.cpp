@@ -411,6 +411,7 @@ INSTANTIATE_TEST_SUITE_P(BothPrecisions, Dim2Notes, ::testing::Values(1, 2),
 TEST_P(Dim2Notes, DispatchRefusalsAndRuns) {
   testsupport::run_log_capture log;
   run_status.write_warning = 0;
+  run_status.write_status = 0;
   entity_block b;
   b.add(GCO_POINT, nullptr);
   gco::dimension2* slope = create_dimension2(0);
@@ -425,8 +426,12 @@ TEST_P(Dim2Notes, DispatchRefusalsAndRuns) {
   int id = -5;
   EXPECT_EQ(dw_dim2_4x(g_slope, &b.block, b.block.count, &id), 0);
   EXPECT_EQ(id, 0);
-  EXPECT_NE(log.str().find("Warning, unrecognised dimension type 5\n"), std::string::npos);
+  EXPECT_NE(log.str().find("Warning, unrecognised dimension type 5\nWarning, dimension gco id " + std::to_string(g_slope) +
+                           " not written\n"),
+            std::string::npos)
+      << log.str();
   EXPECT_EQ(run_status.write_warning, 1);
+  EXPECT_EQ(run_status.write_status, 1);
   EXPECT_EQ(dw_dim2_4x(g_kank, &b.block, b.block.count, &id), 0);
   EXPECT_EQ(id, 0);
   EXPECT_NE(log.str().find("Warning: Kanji font not supported in REZUR. Gco_id = " + std::to_string(g_kank) +
