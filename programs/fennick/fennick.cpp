@@ -326,7 +326,8 @@ void translate_rezur_gco(const char* input, const char* output, const char* vers
   }
 
   if (!read_ok || block.count < 1) {
-    run_status.read_status = -997;
+    // Nothing to write; a solid the read dropped keeps its loss's code, not 14 on top of it.
+    if (confirm_write_status() == 0) run_status.read_status = -997;
   } else {
     write_gco_file(output, fennick_options.gco_form == 1 ? 1 : 0, block.slots, block.count);
     if (progress_log.debug == 1) {

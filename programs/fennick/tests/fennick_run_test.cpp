@@ -16,6 +16,7 @@
 #include "gco/block.h"
 #include "gco/file_reader.h"
 #include "programs/fennick/fennick.h"
+#include "testsupport/rezur/brep_fixture.h"
 #include "testsupport/test_support.h"
 
 using testsupport::file_exists;
@@ -140,6 +141,29 @@ TEST(FennickRun, OutcomesGiveTheirConfirmCodes) {
       EXPECT_TRUE(has(r.run.out, "\n    Error - Part selected is not a REZUR Parts\n"));
     }
   }
+}
+
+// The part's one entity is a solid whose face list names an entity outside the part: the
+// read drops it and has nothing left (the solid's reader grows the block on the way, so the
+// slot it had is gone). The loss is the code, not "nothing to write" on top.
+TEST(FennickRun, APartWhoseOnlySolidIsDroppedConfirmsTheLoss) {
+  using namespace rezur_fixture;
+  part p;
+  p.precision = 2;
+  p.model.push_back(part_header());
+  entity solid;
+  solid.type = 91;
+  solid.subs = {solid_header_sub(0, 0, {1}, p.precision), entity_list_sub(kCodeFaces, 0, {9999}, p.precision)};
+  p.model.push_back(std::move(solid));
+  scratch_dir tmp;
+  const std::string folder = tmp.file("lone_solid");
+  ASSERT_EQ(write_part_folder(folder, build_pd(p)), 0);
+  const std::string out = tmp.file("o.gco");
+  fennick_run r = run_fennick(tmp, {folder, out, "confirm", "7"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(r.confirm, "3\n") << r.log;
+  EXPECT_TRUE(has(r.log, "Error on read - solid entity miptr 2\n")) << r.log;
+  EXPECT_FALSE(file_exists(out));
 }
 
 TEST(FennickRun, DebugWritesTheAssemblyDumpBesideTheGcoFile) {

@@ -898,18 +898,22 @@ int read_rezur_entities(gco_block* block, int capacity, int* colours) {
       const int layer_colour = info.layer >= 0 && info.layer < kRezurLayers ? colours[info.layer] : 0;
       block->count = st.slot;
       if (on(MASK_SOLID)) {
-        gco_slot& solid = block->slots[st.slot];
-        solid.id = n;
-        solid.header = create_entity_header(600, GCO_BSOLID, info.layer, info.entity_class, info.flag,
-                                            info.visible, info.mark);
-        if (solid.header) solid.header->realm_id = info.owner;
-        if (!solid.header || read_brep_solid_4x(block, n, st.map, layer_colour) != 0 || block->count <= st.slot) {
+        {
+          gco_slot& solid = block->slots[st.slot];
+          solid.id = n;
+          solid.header = create_entity_header(600, GCO_BSOLID, info.layer, info.entity_class, info.flag,
+                                              info.visible, info.mark);
+          if (solid.header) solid.header->realm_id = info.owner;
+        }
+        // The solid's reader may grow the block: its slot is taken anew after it.
+        if (!block->slots[st.slot].header || read_brep_solid_4x(block, n, st.map, layer_colour) != 0 ||
+            block->count <= st.slot) {
           run_status.read_status = 1;
           // The solid was there to be written: leaving it out is a loss, not only a read error.
           run_status.dropped = 1;
           progress_error("Error on read - solid entity miptr %d\n", n);
           free_gco_data(block->slots, st.slot);
-          empty_slot(solid);
+          empty_slot(block->slots[st.slot]);
           progress_error("Error on read of faces for solid entity miptr %d\n", n);
           st.errors += 2;
           block->count = st.slot;
