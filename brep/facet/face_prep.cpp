@@ -334,7 +334,8 @@ std::vector<int> solid_faces(gco_block* block, int solid_id) {
 }
 
 // uv data of one face; 0 or -1. cap > 0: the uv curves are made within it at most.
-int face_uv_step(gco_block* block, int face_id, double cap) {
+int face_uv_step(gco_block* block, int face_id, double cap, const kept_uv_curves& kept,
+                 int uses_before) {
   gco::face* f = rec<gco::face>(block, face_id, GCO_FACE);
   const int n = face_edge_use_count(f);
   const bool has = n > 0 && f->edgecurve != nullptr && f->edgecurve[0] != nullptr;
@@ -349,6 +350,10 @@ int face_uv_step(gco_block* block, int face_id, double cap) {
   double tol = std::max(5e-5, 0.1 * brep_options.surface_facet_tol);
   if (uc || vc) tol = std::min(tol, 1e-4 / uf);
   if (cap > 0.0) tol = std::min(tol, cap);
+  // A whole set made within this tolerance on the same uses would only be made again looser.
+  if (has && face_id == kept.face_id && kept.tol > 0.0 && kept.tol <= tol && n == uses_before &&
+      block->slots[face_id].id != kUvFailed)
+    return 0;
   const int saved = block->slots[face_id].id;
   if (generate_face_edge_data(block, face_id, tol, 0) == 0) return 0;
   if (regen_face_uv_data(block, face_id) != 0) return -1;
@@ -412,7 +417,8 @@ void split_double_edges(gco_block* block, int face_id) {
 
 }  // namespace
 
-int prepare_faces_for_facetting(gco_block* block, int solid_id, double uv_tol_cap) {
+int prepare_faces_for_facetting(gco_block* block, int solid_id, double uv_tol_cap,
+                                const kept_uv_curves& kept) {
   if (block == nullptr || rec<gco::bsolid>(block, solid_id, GCO_BSOLID) == nullptr) return -1;
   // Growth is granted to every block (the kind word is not what allows it).
   if (block->capacity < 5 * block->count) {
@@ -431,11 +437,12 @@ int prepare_faces_for_facetting(gco_block* block, int solid_id, double uv_tol_ca
   for (int fid : solid_faces(block, solid_id)) {
     if (!live(block, fid) || rec<gco::face>(block, fid, GCO_FACE) == nullptr) continue;
     if (make_room(block, 6) != 0) return -1;
+    const int uses_before = face_edge_use_count(rec<gco::face>(block, fid, GCO_FACE));
     if (split_edges_at_degenerate(fid, block) != 0) {
       progress_error("Error processing degenerate face\n");
       return -1;
     }
-    if (face_uv_step(block, fid, uv_tol_cap) != 0) result = -1;
+    if (face_uv_step(block, fid, uv_tol_cap, kept, uses_before) != 0) result = -1;
     if (rec<gco::face>(block, fid, GCO_FACE) != nullptr && convert_face_surface(block, fid) != 0)
       result = -1;
   }

@@ -24,7 +24,14 @@
 // face keeps its surface). Double-edge and single-bound failures are only reported.
 // uv_tol_cap > 0: the uv curves made here are made within it, where their own tolerance
 // (a tenth of the facet tolerance) is larger.
-int prepare_faces_for_facetting(gco_block* block, int solid_id, double uv_tol_cap = 0.0);
+// kept: a face whose whole set of uv curves was made within tol (> 0) before; where that is
+// within the tolerance it would be made at here and the face's uses are the same, it stays.
+struct kept_uv_curves {
+  int face_id = -1;
+  double tol = 0.0;
+};
+int prepare_faces_for_facetting(gco_block* block, int solid_id, double uv_tol_cap = 0.0,
+                                const kept_uv_curves& kept = {});
 
 // Builds the face's missing uv curves: vertex loops (create_vertex_loop_uv), edges by
 // projection of their curve in the use's direction (project_edge_curve_uv), then the

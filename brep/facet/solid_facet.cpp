@@ -243,8 +243,8 @@ int work_surface_type(face_work& w) {
 int extract_stage(gco_block* block, int face_id, face_work& w) {
   return extract_face_to_work_block(block, face_id, &w.block, &w.solid) == 0 ? 0 : -1;
 }
-int prepare_stage(face_work& w, double uv_cap = 0.0) {
-  return prepare_faces_for_facetting(&w.block, w.solid, uv_cap);
+int prepare_stage(face_work& w, double uv_cap = 0.0, const kept_uv_curves& kept = {}) {
+  return prepare_faces_for_facetting(&w.block, w.solid, uv_cap, kept);
 }
 // With stop_at_crossing, kEdgesStoppedAtCrossing when the edge processing stopped there.
 int edge_and_reinit_stages(face_work& w, bool stop_at_crossing = false) {
@@ -493,12 +493,14 @@ namespace {
 // processing or re-initialisation fails (*out empty). With stop_at_crossing, 3 (*out empty)
 // as soon as the edge processing finds its uv boundary crossing itself: the result would
 // be 2, 1 or -2, each of which has the face facetted again.
+int g_keep_first_uv_curves = 1;
+
 int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* out,
                      bool stop_at_crossing = false) {
   free_facet_data(out);
   const long crossings = uv_polyline_crossings_found();
-  // The face's uv curves are made twice (here and in the preparation, at another
-  // tolerance): the second asks the projection start search much of what the first did.
+  // Where the preparation makes the face's uv curves again (a use without one, a closed
+  // surface, a cap) the second asks the projection start search much of what the first did.
   const projection_start_memo_scope starts;
   face_work w;
   if (extract_stage(block, fid, w) != 0) {
@@ -509,9 +511,14 @@ int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* 
   const double uv_tol = std::max(1e-5, 0.001 * brep_options.surface_facet_tol);
   const gco::bsolid* ws = solid_record(&w.block, w.solid);
   const int work_face = ws && bsolid_face_count(ws) > 0 ? ws->faceid[0] : -1;
-  if (uv_cap <= 0.0 && generate_face_edge_data(&w.block, work_face, uv_tol, 0) != 0)
-    progress_error("Error in face curvelist creation for ogl\n");
-  if (prepare_stage(w, uv_cap) != 0) return 1;
+  kept_uv_curves kept;
+  if (uv_cap <= 0.0) {
+    if (generate_face_edge_data(&w.block, work_face, uv_tol, 0) != 0)
+      progress_error("Error in face curvelist creation for ogl\n");
+    else if (g_keep_first_uv_curves)
+      kept = {work_face, uv_tol};
+  }
+  if (prepare_stage(w, uv_cap, kept) != 0) return 1;
   const int edges_rc = edge_and_reinit_stages(w, stop_at_crossing);
   if (edges_rc == kEdgesStoppedAtCrossing) return 3;
   if (edges_rc != 0) return -2;
@@ -567,6 +574,12 @@ int facet_solid_face_finer(gco_block* block, int fid, face_facet_data* out) {
 }
 
 }  // namespace
+
+int set_first_uv_curves_kept(int on) {
+  const int old = g_keep_first_uv_curves;
+  g_keep_first_uv_curves = on;
+  return old;
+}
 
 int set_first_pass_stops_at_uv_crossing(int on) {
   const int old = g_first_pass_stops;

@@ -66,6 +66,10 @@ int facet_brep_solid(gco_block* block, int solid_id, face_facet_data* out);
 // Whether facet_brep_solid stops a first pass at its uv crossing (1, the start) or runs it
 // in full (0), for tests. Returns the previous value.
 int set_first_pass_stops_at_uv_crossing(int on);
+// Whether facet_brep_solid's preparation keeps the uv curves its first making gave a face
+// (1, the start) or makes them again at its own tolerance (0), for tests. Returns the
+// previous value.
+int set_first_uv_curves_kept(int on);
 
 // Re-initialisation from the OGL attributes of the work solid solid_id: one face record per
 // face (surface, type, sense, loops, edges per loop, edge list; no grid) and one edge

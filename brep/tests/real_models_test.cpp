@@ -486,6 +486,8 @@ TEST(RealModelsCoarse, FirstPassStoppedAtItsUvCrossingGivesTheFacetsOfAWholeOne)
     }
     brep_options.surface_facet_tol = rel * sampleparts::vertex_box_size(shape);
     const int was = set_first_pass_stops_at_uv_crossing(stop ? 1 : 0);
+    // With the preparation's own looser curves the thread face's first pass crosses.
+    const int kept = set_first_uv_curves_kept(0);
     correction_calls = 0;
     failing_call = fail_second_pass ? (stop ? 3 : 4) : -1;
     set_overlap_correction(correction_failing_once);
@@ -494,6 +496,7 @@ TEST(RealModelsCoarse, FirstPassStoppedAtItsUvCrossingGivesTheFacetsOfAWholeOne)
     r.log = log.text();
     set_overlap_correction(nullptr);
     set_first_pass_stops_at_uv_crossing(was);
+    set_first_uv_curves_kept(kept);
     return r;
   };
   for (const double rel : {1e-2, 1e-3}) {

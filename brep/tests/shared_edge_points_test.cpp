@@ -142,8 +142,10 @@ run_result facet_model(gco_block* b, const std::vector<int>& solids, const std::
   set_shared_point_box_min_uses(min_uses);
   set_crossing_grid_min_points(min_uses);
   // The first passes run whole: a thread face of the bottle whose uv boundary crosses
-  // itself takes its neighbours' points in the first pass's boundary corrections.
+  // itself takes its neighbours' points in the first pass's boundary corrections (with the
+  // preparation's own uv curves: the driver's tighter ones do not cross).
   const int stops = set_first_pass_stops_at_uv_crossing(0);
+  const int kept = set_first_uv_curves_kept(0);
   reset_shared_point_box_stats();
   g_corrected.clear();
   run_result r;
@@ -164,6 +166,7 @@ run_result facet_model(gco_block* b, const std::vector<int>& solids, const std::
   r.skipped = c.skipped;
   r.kept = c.kept;
   set_first_pass_stops_at_uv_crossing(stops);
+  set_first_uv_curves_kept(kept);
   return r;
 }
 
