@@ -161,17 +161,19 @@ inline entity every_view(int precision, int number, int blanked, bool scale_and_
 // 5 view 8, blanked, without scale and depth offset; 6 a point (4, 5, 0), 7 a text
 // "NOTE" at (30, 40, 0) and 8 the linear dimension, all three of the drawing.
 inline std::vector<entity> every_drawing_realm(int precision) {
+  // An entity's index entry names its drawing by the drawing's number (1022).
+  const int number = 4;
   const entity h = drawing_index_entity(2, "DRW1", {{3, "DRW1 FRONT"}, {5, "DRW1 SIDE"}}, precision);
-  const entity d = drawing_entity(4, 0.5, {0, 0, 420, 297}, 4, {0, 3, 0, 5, 0}, precision);
+  const entity d = drawing_entity(number, 0.5, {0, 0, 420, 297}, 4, {0, 3, 0, 5, 0}, precision);
   const entity m = drawing_masks_entity(edge_mask_words(0x0003, 0x8001), edge_mask_words(0x00F0, 0x8000));
-  const entity pt = point_entity({4, 5, 0}, precision, 1, 1);
+  const entity pt = point_entity({4, 5, 0}, precision, 1, number);
   entity text;
   text.type = 85;
-  text.detail_word = 1;
+  text.detail_word = number;
   text.subs = {every_text_params_sub(precision), reals_sub(1056, {30, 40, 0}, precision), text_sub("NOTE", precision)};
   entity dim;
   dim.type = 33;
-  dim.detail_word = 1;
+  dim.detail_word = number;
   dim.subs = every_dimension_subs(precision);
   return {h, d, every_view(precision, 7, 0, true), m, every_view(precision, 8, 1, false), pt, text, dim};
 }

@@ -206,8 +206,9 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
     EXPECT_NE(o.log.find("REZUR->NX returning completion code 1\n"), std::string::npos) << o.log;
     EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"3"});
     for (const char* line : {"Error - Cannot find REZUR Part FIGM in Search Path", "Error - Drawing units are not handled by UG",
-                             "Error - Cannot find Drawing for Entity", "Error No boundary geometry for Cross Hatching"})
+                             "in retrieving drawing DRW1", "Error No boundary geometry for Cross Hatching"})
       EXPECT_NE(o.log.find(line), std::string::npos) << line;
+    EXPECT_EQ(o.log.find("Cannot find Drawing for Entity"), std::string::npos) << o.log;
     EXPECT_EQ(o.log.find("from uc6460"), std::string::npos) << o.log;
     const program_log m =
         run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", "read_pmi_2"}, "mavrin.log", env);

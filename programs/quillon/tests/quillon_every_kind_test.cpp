@@ -554,9 +554,12 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     ASSERT_FALSE(c.dresk_log.empty());
     EXPECT_EQ(c.dresk_log.back(), "GCO->NX returning completion code 1");
     EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"2," + tmp.file("part")});
-    for (const char* lost : {"Error - Drawing units are not handled by UG", "Error - Cannot find Drawing for Entity",
+    // The drawing's entities name it by its number, so each is found and fails only as its
+    // drawing was not made.
+    for (const char* lost : {"Error - Drawing units are not handled by UG", "in retrieving drawing DRW1",
                              "Error No boundary geometry for Cross Hatching", "not found in parts list"})
       EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, lost)) << lost;
+    EXPECT_FALSE(testsupport::any_line_contains(c.dresk_log, "Cannot find Drawing for Entity"));
     EXPECT_FALSE(testsupport::any_line_contains(c.dresk_log, "from uc6460"));
     EXPECT_EQ(c.quillon_code, 0) << logs;
     ASSERT_FALSE(c.quillon_log.empty());

@@ -341,10 +341,13 @@ int wr_pcurve_ug(gco::pcurve** pcp, tag_t* tag) {
     return -1;
   }
   for (double& k : knots) k = (k - first) / (last - first);
+  // NX gets the weights the record's own evaluation uses: a B-spline ('s') is never
+  // weighted, the other kinds only when flagged rational.
+  const bool weighted = pc->kind != 's' && pc->rational != 0;
   std::vector<double> poles(4 * static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double* p = pc->points + 4 * i;
-    const double w = p[3];
+    const double w = weighted ? p[3] : 1.0;
     for (int k = 0; k < 3; ++k) poles[4 * static_cast<size_t>(i) + k] = (p[k] + pc->origin[k]) * w;
     poles[4 * static_cast<size_t>(i) + 3] = w;
   }

@@ -112,11 +112,13 @@ int wr_psurface_ug(const gco::psurface* ps, tag_t* tag) {
   }
   std::vector<double> poles;
   poles.reserve(4 * static_cast<size_t>(ps->ncols) * static_cast<size_t>(ps->nrows));
+  // Weights reach NX only where the surface's own evaluation uses them (flagged rational).
   for (int r = 0; r < ps->nrows; ++r) {
     for (int c = 0; c < ps->ncols; ++c) {
       const double* p = ps->rows[r] + 4 * c;
-      for (int k = 0; k < 3; ++k) poles.push_back((p[k] + ps->origin[k]) * p[3]);
-      poles.push_back(p[3]);
+      const double w = ps->rational != 0 ? p[3] : 1.0;
+      for (int k = 0; k < 3; ++k) poles.push_back((p[k] + ps->origin[k]) * w);
+      poles.push_back(w);
     }
   }
   int knot_fixup = 0, pole_fixup = 0;

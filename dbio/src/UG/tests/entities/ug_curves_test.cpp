@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dbio/src/UG/RD_UG/curves/ug_curve_readers.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "dbio/src/UG/entities/ug_curves.h"
 #include "dbio/src/UG/session/ug_entity_dispatch.h"
 #include "dbio/src/UG/session/ug_write_state.h"
@@ -15,6 +17,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point.h"
 #include "gco/records/string.h"
+#include "geometry/curves/bspline_eval.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
 #include "support/ug_block.h"
@@ -314,6 +317,49 @@ TEST_F(ug_curves, uniform_kinds_get_clamped_uniform_knots) {
   const std::vector<double> knots(splines[0].reals.begin(), splines[0].reals.begin() + 7);
   EXPECT_EQ(knots, (std::vector<double>{0, 0, 0, 0.5, 1, 1, 1}));
   free_pcurve(&pc);
+}
+
+// Through NX and back, a spline is the curve its record's own evaluation gives: weights
+// count only where that evaluation uses them (never for a B-spline, otherwise only when the
+// record is flagged rational).
+TEST_F(ug_curves, splines_come_back_through_nx_as_their_record_evaluates) {
+  const double pts[16] = {0, 0, 0, 1, 1, 2, 0, 3, 3, 2, 1, 0.25, 4, 0, 2, 1};
+  const double knots[5] = {0, 0, 1, 2, 2}, origin[3] = {0, 0, 0}, ext[2] = {0, 2};
+  struct row {
+    const char* name;
+    int mode;  // 700 's', 701 'z', 702 'n'
+    int degree;
+    int rational;
+  } rows[] = {{"b-spline", 700, 2, 0}, {"b-spline flagged rational", 700, 2, 1},
+              {"bezier", 701, 3, 0}, {"rational bezier", 701, 3, 1},
+              {"nurbs", 702, 2, 0}, {"rational nurbs", 702, 2, 1}};
+  ug_read_state.unit_factor = 1.0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    gco::pcurve* pc = r.mode == 702
+                          ? create_pcurve(702, r.degree, 4, pts, knots, origin, 0, ext, 0, r.rational, 0, 0, 0)
+                          : create_pcurve(r.mode, r.degree, 4, pts);
+    ASSERT_NE(pc, nullptr);
+    pc->rational = static_cast<short>(r.rational);
+    gco::pcurve* source = copy_pcurve(&pc);
+    source->rational = static_cast<short>(r.rational);
+    tag_t tag = 0;
+    ASSERT_EQ(wr_pcurve_ug(&pc, &tag), 0);
+    gco_slot slot;
+    ASSERT_EQ(RD_spline_UG(tag, &slot), 0);
+    auto* back = static_cast<gco::pcurve*>(slot.record);
+    for (int k = 0; k <= 10; ++k) {
+      const double u = k / 10.0;
+      double want[3], got[3];
+      ASSERT_EQ(eval_pcurve_points(source, 1, &u, 1, want), 0);
+      ASSERT_EQ(eval_pcurve_points(back, 1, &u, 1, got), 0);
+      EXPECT_LT(max_diff({got, got + 3}, {want, want + 3}), 1e-12) << u;
+    }
+    free_pcurve(&back);
+    free_pcurve(&source);
+    free_pcurve(&pc);
+  }
+  reset_ug_read_state();
 }
 
 TEST_F(ug_curves, a_spline_without_a_knot_range_is_refused_before_nx) {

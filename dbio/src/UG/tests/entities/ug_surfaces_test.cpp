@@ -7,6 +7,8 @@
 
 #include "dbio/src/UG/session/ug_entity_dispatch.h"
 #include "dbio/src/UG/entities/ug_surfaces.h"
+#include "dbio/src/UG/RD_UG/curves/ug_curve_records.h"
+#include "dbio/src/UG/RD_UG/session/ug_read_state.h"
 #include "framework/options.h"
 #include "gco/entity_header.h"
 #include "gco/records/conic.h"
@@ -134,7 +136,7 @@ TEST_F(ug_surfaces, a_pcurve_generator_goes_through_a_bsurface) {
 }
 
 TEST_F(ug_surfaces, uniform_psurfaces_get_clamped_knots_and_weighted_poles) {
-  // 's', degree 2 by 1, 4 poles per row, 2 rows, origin (0, 0, 7), one weight 2.
+  // 's', degree 2 by 1, 4 poles per row, 2 rows, origin (0, 0, 7), rational, one weight 2.
   double pts[32];
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 4; ++c) {
@@ -143,6 +145,7 @@ TEST_F(ug_surfaces, uniform_psurfaces_get_clamped_knots_and_weighted_poles) {
     }
   gco::psurface* ps = create_psurface(800, 2, 1, 4, 2, pts, 0.0);
   ps->origin[2] = 7;
+  ps->rational = 1;
   tag_t tag = 0;
   ASSERT_EQ(wr_psurface_ug(ps, &tag), 0);
   const auto surfaces = prt_payloads(saved(), "BSURF");
@@ -159,6 +162,46 @@ TEST_F(ug_surfaces, uniform_psurfaces_get_clamped_knots_and_weighted_poles) {
   EXPECT_EQ(std::vector<double>(s.reals.begin() + at, s.reals.begin() + at + 4),
             (std::vector<double>{4, 2, 18, 2}));
   free_psurface(&ps);
+}
+
+// Through NX and back, a surface is the one its record evaluates to: the weights count
+// only when the record is flagged rational.
+TEST_F(ug_surfaces, psurfaces_come_back_through_nx_as_their_record_evaluates) {
+  double pts[24];
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
+      double* p = pts + 4 * (3 * r + c);
+      p[0] = c, p[1] = 2 * r, p[2] = c * r + (c == 1), p[3] = c == 1 ? 3.0 - r : 1.0;
+    }
+  ug_read_state.unit_factor = 1.0;
+  for (const char kind : {'s', 'n'})
+    for (const short rational : {0, 1}) {
+      SCOPED_TRACE(std::string(1, kind) + (rational ? " rational" : ""));
+      const double uk[4] = {0, 0, 1, 1}, vk[2] = {0, 1}, origin[3] = {0, 0, 7};
+      gco::psurface* ps = kind == 's' ? create_psurface(800, 2, 1, 3, 2, pts, 0.0)
+                                      : create_psurface(802, 2, 1, 3, 2, pts, 0.0, uk, vk, origin, 0,
+                                                        0, rational, 0, 0, 0, 0);
+      ASSERT_NE(ps, nullptr);
+      ps->rational = rational;
+      tag_t tag = 0;
+      ASSERT_EQ(wr_psurface_ug(ps, &tag), 0);
+      gco_slot slot;
+      ASSERT_EQ(read_bsurface_ug(tag, &slot), 0);
+      auto* back = static_cast<gco::psurface*>(slot.record);
+      ASSERT_NE(back, nullptr);
+      // Both kinds run over 0..1 each way, as NX's surface does.
+      for (double u : {0.0, 0.2, 0.5, 0.9, 1.0})
+        for (double v : {0.0, 0.3, 1.0}) {
+          const double at[2] = {u, v};
+          double want[3], got[3];
+          ASSERT_EQ(eval_psurface_points(ps, 1, at, want), 0);
+          ASSERT_EQ(eval_psurface_points(back, 1, at, got), 0);
+          EXPECT_LT(max_diff({got, got + 3}, {want, want + 3}), 1e-12) << u << " " << v;
+        }
+      free_psurface(&back);
+      free_psurface(&ps);
+    }
+  reset_ug_read_state();
 }
 
 TEST_F(ug_surfaces, tabulated_cylinders_sweep_along_their_directrix) {
