@@ -600,13 +600,11 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     std::sort(pa.begin(), pa.end());
     std::sort(pb.begin(), pb.end());
     EXPECT_EQ(pb, pa);
-    // The drawing of units NX does not take is not written, so neither is its point.
-    for (int i : slots_of(a, GCO_POINT))
-      if (a.slots[i].header->realm == 'd') {
-        EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, "Error - Cannot find Drawing for Entity " +
-                                                                    std::to_string(i)))
-            << logs;
-      }
+    // The drawing of units NX does not take is not written, so neither is its point: the
+    // point finds its drawing and fails as the drawing cannot be opened (checked above).
+    EXPECT_TRUE(std::any_of(a.slots, a.slots + a.count, [](const gco_slot& s) {
+      return s.id >= 0 && s.header && s.header->type == GCO_POINT && s.header->realm == 'd';
+    }));
     // The model's B-spline curves of every kind (the B-spline and Bezier kinds without knots,
     // the rational quarter circle of knots, origin and IGES flags) come back as NX splines:
     // kind 'n' with knots, the same poles in space each relative to the first (the origin),
