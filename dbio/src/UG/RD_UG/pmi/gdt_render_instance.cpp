@@ -210,8 +210,9 @@ int util_gdt_render_display_instance(tag_t instance, gco_block* block, int* coun
     const int gco_id = *count;
     if (block->count <= gco_id) block->count = gco_id + 1;
     if (k == 0 && ncurves > 0) add_curve_annotations_to_dim2(block, gco_id, ncurves, curves);
+    // A curve given a conic slot of its own may have grown the block: the slot is taken anew.
     if (write_options.pmi_attr) set_pmi_polyline_attrs(block, gco_id);
-    else if (s.attrs) free_attributes(&s.attrs);
+    else if (block->slots[gco_id].attrs) free_attributes(&block->slots[gco_id].attrs);
     *count = block->count > gco_id + 1 ? block->count : gco_id + 1;
   }
   UF_free(curves);

@@ -7,6 +7,9 @@
 #include "dbio/src/UG/RD_UG/pmi/gdt_display_instances.h"
 #include "dbio/src/UG/RD_UG/session/ug_colour_table.h"
 #include "dbio/src/UG/RD_UG/pmi/gdt_frames_rd.h"
+#include "dbio/src/UG/RD_UG/pmi/gdt_render_instance.h"
+#include "gco/records/conic.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "gco/entity_header.h"
@@ -246,6 +249,39 @@ TEST_F(ug_gdt_frames_rd, SymbolLinesColouredByTheirPreferences) {
   for (size_t i = 1; i < leaders.size(); ++i) EXPECT_EQ(leaders[i]->colour, get_ug_colour_rgb(5)) << i;
   EXPECT_NE(get_ug_colour_rgb(3), get_ug_colour_rgb(5));
   ASSERT_EQ(d->ntext, 1);
+}
+
+TEST_F(ug_gdt_frames_rd, RenderedTextWhoseTiltedArcGrowsTheBlock) {
+  gdt_frame_fixture g;
+  make_frame(*this, "FCF", &g);
+  // An arc out of the text's plane takes a conic slot of its own, past the block's end.
+  const double tilted[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  nx_curve_arc a;
+  ASSERT_EQ(UF_CSYS_create_matrix(tilted, &a.matrix_tag), 0);
+  a.arc_center[0] = 2, a.arc_center[1] = 3, a.radius = 1.5, a.start_angle = 0.5, a.end_angle = 1.5;
+  tag_t arc = 0, second = 0;
+  ASSERT_EQ(UF_CURVE_create_arc(&a, &arc), 0);
+  const double o[3] = {2, 3, 0};
+  ASSERT_EQ(UF_GDT_create_instance(5, g.feature, 0, arc, o, o, &second), 0);
+  const int last = block.capacity - 1;
+  int count = last;
+  util_gdt_render_display_instance(g.frame, &block, &count);
+  ASSERT_TRUE(logged("returns 1 curves, 1 texts\n")) << log();
+  ASSERT_GT(block.capacity, last + 1);
+  ASSERT_EQ(block.count, last + 2);
+  const gco_slot& s = block.slots[last];
+  ASSERT_NE(s.header, nullptr);
+  EXPECT_EQ(s.header->type, GCO_DIMENSION2);
+  EXPECT_EQ(s.id, static_cast<int>(g.note));
+  const gco::dimension2* d = dim(last);
+  // The frame's own strokes first, the arc's conic graphic last.
+  ASSERT_GE(d->ngraphics, 1);
+  const gco::graphics* arc_graphic = d->graphics[d->ngraphics - 1];
+  EXPECT_EQ(arc_graphic->sub_type, 2);
+  EXPECT_EQ(arc_graphic->dim_graphics.dim_conic, last + 1);
+  ASSERT_NE(block.slots[last + 1].header, nullptr);
+  EXPECT_EQ(block.slots[last + 1].header->type, GCO_CONIC);
+  EXPECT_EQ(count, last + 2);
 }
 
 }  // namespace
