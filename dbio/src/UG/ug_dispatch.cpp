@@ -182,13 +182,62 @@ int datum_axis(const ug_entity_call& call, const gco_slot& s, tag_t* tag) {
   return 0;
 }
 
+// A ditto of an empty detail that refers to an external part is a drafting pattern in draft mode.
+bool drawing_pattern(gco_block* block, const gco_slot& s) {
+  const auto* d = static_cast<const gco::ditto*>(s.record);
+  const gco_slot* det = d ? gco_slot_at(block, d->detail_id) : nullptr;
+  const auto* detail = det && det->header && det->header->type == GCO_DETAIL
+                           ? static_cast<const gco::detail*>(det->record) : nullptr;
+  return detail && detail->num_ents == 0 && read_options.draft_mode > 0 &&
+         !has_code(*det, kOrigDetNameCode) && has_code(*det, kExtRefPartCode);
+}
+
+}  // namespace
+
+const char* entity_type_word_ug(gco_block* block, const gco_slot& s) {
+  if (!s.header) return "";
+  switch (s.header->type) {
+    case GCO_POINT: return "point";
+    case GCO_CONIC: return "conic";
+    case GCO_STRING: {
+      std::string kind;
+      if (!first_text(s, kStringKindCode, &kind)) return "string";
+      return strcasecmp(kind.c_str(), "Axis") == 0 ? "Datum Axis" : "";
+    }
+    case GCO_TEXT: return "text";
+    case GCO_PCURVE: return "curve";
+    case GCO_RSURFACE:
+    case GCO_PSURFACE: return "surface";
+    case GCO_TCYLINDER: return "tcyl";
+    case GCO_SREVOLUTION: return "srev";
+    case GCO_DRAWING: return "drawing";
+    case GCO_VIEW: return "view";
+    case GCO_ESPACE: return "csys";
+    case GCO_PLANE: return "plane";
+    case GCO_FACE: return "trimmed surface";
+    case GCO_BSOLID: return "brep solid";
+    case GCO_OSOLID: return "open solid";
+    case GCO_FSOL: return write_options.poly_sol ? "polyhedral solid" : "facetted solid data";
+    case GCO_PSOL: return "primitive solid";
+    case GCO_CSOL: return "csg solid";
+    case GCO_DITTO: return drawing_pattern(block, s) ? "drawing pattern" : "ditto";
+    case GCO_DIMENSION2: return "dimension2";
+    case GCO_XHATCH: return "cross hatch";
+    case GCO_GROUP: return "group";
+    case GCO_FSOL2: return "polyhedral solid";
+    default: return "";
+  }
+}
+
+namespace {
+
 dispatch_result dispatch(const ug_entity_call& call, gco_slot& s) {
   dispatch_result r;
+  r.word = entity_type_word_ug(call.block, s);
   const ug_writer_table& w = ug_writers;
   switch (s.header->type) {
     case GCO_POINT:
       r.status = on_work_layer(w.point, call, s, &r.tag);
-      r.word = "point";
       r.properties = true;
       break;
     case GCO_CONIC: {
@@ -197,7 +246,6 @@ dispatch_result dispatch(const ug_entity_call& call, gco_slot& s) {
       ug_entity_writer cw = kind == 'a' ? w.arc : kind == 'e' ? w.ellipse
                             : kind == 'h' ? w.hyperbola : kind == 'p' ? w.parabola : nullptr;
       r.status = cw ? call_writer(cw, call, &r.tag) : -1;
-      r.word = "conic";
       r.properties = true;
       break;
     }
@@ -206,24 +254,20 @@ dispatch_result dispatch(const ug_entity_call& call, gco_slot& s) {
       r.properties = true;
       if (!first_text(s, kStringKindCode, &kind)) {
         r.status = on_work_layer(w.string, call, s, &r.tag);
-        r.word = "string";
       } else if (strcasecmp(kind.c_str(), "Axis") == 0) {
         r.status = datum_axis(call, s, &r.tag);
-        r.word = "Datum Axis";
       } else {
         r.status = -1;
       }
       break;
     }
-    case GCO_TEXT: r.status = on_work_layer(w.text, call, s, &r.tag); r.word = "text"; break;
+    case GCO_TEXT: r.status = on_work_layer(w.text, call, s, &r.tag); break;
     case GCO_PCURVE:
       r.status = on_work_layer(w.pcurve, call, s, &r.tag);
-      r.word = "curve";
       r.properties = true;
       break;
     case GCO_RSURFACE: {
       gco::psurface* ps = nullptr;
-      r.word = "surface";
       r.properties = true;
       if (rsurface_to_psurface(static_cast<const gco::rsurface*>(s.record), &ps) != 0 || !ps) {
         progress_error("ERROR - Error converting RSURF to PSURF (gco id %d)\n", call.gco_id);
@@ -240,12 +284,10 @@ dispatch_result dispatch(const ug_entity_call& call, gco_slot& s) {
     }
     case GCO_PSURFACE:
       r.status = on_work_layer(w.psurface, call, s, &r.tag);
-      r.word = "surface";
       r.properties = true;
       break;
-    case GCO_TCYLINDER: r.status = on_work_layer(w.tcylinder, call, s, &r.tag); r.word = "tcyl"; break;
+    case GCO_TCYLINDER: r.status = on_work_layer(w.tcylinder, call, s, &r.tag); break;
     case GCO_SREVOLUTION: {
-      r.word = "srev";
       r.status = on_work_layer(w.srevolution, call, s, &r.tag);
       if (r.status != kSrevCannotWrite) break;
       void* converted = nullptr;
@@ -274,65 +316,49 @@ dispatch_result dispatch(const ug_entity_call& call, gco_slot& s) {
       run_status.write_status = 1;
       r.status = -1;
       break;
-    case GCO_DRAWING: r.status = on_work_layer(w.drawing, call, s, &r.tag); r.word = "drawing"; break;
-    case GCO_VIEW: r.status = on_work_layer(w.view, call, s, &r.tag); r.word = "view"; break;
+    case GCO_DRAWING: r.status = on_work_layer(w.drawing, call, s, &r.tag); break;
+    case GCO_VIEW: r.status = on_work_layer(w.view, call, s, &r.tag); break;
     case GCO_ESPACE:
       r.status = on_work_layer(w.espace, call, s, &r.tag);
-      r.word = "csys";
       r.properties = true;
       break;
     case GCO_PLANE:
       r.status = on_work_layer(w.plane, call, s, &r.tag);
-      r.word = "plane";
       r.properties = true;
       break;
     case GCO_FACE:
       r.status = on_work_layer(w.trimmed_face, call, s, &r.tag);
-      r.word = "trimmed surface";
       r.properties = true;
       break;
-    case GCO_BSOLID: r.status = on_work_layer(w.solid, call, s, &r.tag); r.word = "brep solid"; break;
+    case GCO_BSOLID: r.status = on_work_layer(w.solid, call, s, &r.tag); break;
     case GCO_OSOLID:
       ++open_solid_counts.solids;
       r.status = on_work_layer(w.open_solid, call, s, &r.tag);
-      r.word = "open solid";
       break;
     case GCO_FSOL:
       if (write_options.poly_sol) {
         r.status = on_work_layer(w.fsol, call, s, &r.tag);
-      r.word = "polyhedral solid";
-      r.properties = true;
+        r.properties = true;
       } else {
         r.status = on_work_layer(w.solid, call, s, &r.tag);
-        r.word = "facetted solid data";
       }
       break;
-    case GCO_PSOL: r.status = on_work_layer(w.solid, call, s, &r.tag); r.word = "primitive solid"; break;
+    case GCO_PSOL: r.status = on_work_layer(w.solid, call, s, &r.tag); break;
     case GCO_CSOL:
       r.status = on_work_layer(write_options.smart ? w.csg_features : w.solid, call, s, &r.tag);
-      r.word = "csg solid";
       r.properties = true;
       break;
-    case GCO_DITTO: {
-      const auto* d = static_cast<const gco::ditto*>(s.record);
-      const gco_slot* det = d ? gco_slot_at(call.block, d->detail_id) : nullptr;
-      const auto* detail = det && det->header && det->header->type == GCO_DETAIL
-                               ? static_cast<const gco::detail*>(det->record) : nullptr;
-      const bool pattern = detail && detail->num_ents == 0 && read_options.draft_mode > 0 &&
-                           !has_code(*det, kOrigDetNameCode) && has_code(*det, kExtRefPartCode);
-      r.status = on_work_layer(pattern ? w.drawing_pattern : w.ditto_component, call, s, &r.tag);
-      r.word = pattern ? "drawing pattern" : "ditto";
+    case GCO_DITTO:
+      r.status = on_work_layer(drawing_pattern(call.block, s) ? w.drawing_pattern : w.ditto_component, call, s,
+                               &r.tag);
       r.properties = true;
       break;
-    }
     case GCO_DIMENSION2:
       r.status = on_work_layer(w.dimension, call, s, &r.tag);
-      r.word = "dimension2";
       r.properties = true;
       break;
     case GCO_XHATCH:
       r.status = on_work_layer(w.xhatch, call, s, &r.tag);
-      r.word = "cross hatch";
       r.properties = true;
       break;
     case GCO_COMP_CRV: {
@@ -354,10 +380,9 @@ dispatch_result dispatch(const ug_entity_call& call, gco_slot& s) {
       }
       break;
     }
-    case GCO_GROUP: r.status = on_work_layer(w.group, call, s, &r.tag); r.word = "group"; break;
+    case GCO_GROUP: r.status = on_work_layer(w.group, call, s, &r.tag); break;
     case GCO_FSOL2:
       r.status = on_work_layer(w.fsol2, call, s, &r.tag);
-      r.word = "polyhedral solid";
       r.properties = true;
       break;
     default:

@@ -637,8 +637,13 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
         t == GCO_DIMENSION2 || t == GCO_XHATCH || s.header->realm != 'd' || t == GCO_DETAIL)
       return 0;
     int drawing = -1;
-    // An entity whose drawing cannot be found is skipped; only kwq mode does not count it.
-    if (open_entity_drawing_ug(block, i, &drawing) == -1) return kwq ? 0 : -1;
+    // An entity whose drawing cannot be found or opened is skipped; only kwq mode does not
+    // count it. A drawing found but not opened names only itself, so the entity is named.
+    if (open_entity_drawing_ug(block, i, &drawing) == -1) {
+      if (kwq) return 0;
+      if (drawing >= 0) report_created_object(i, 0, -1, entity_type_word_ug(block, s));
+      return -1;
+    }
     const int status = process_entity(output, block, all, i, 1.0, &identity);
     if (block->slots[i].second_id > 0) wr_visattr_ug(block->slots[i].second_id, block, all, i, drawing);
     return status;

@@ -601,10 +601,17 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     std::sort(pb.begin(), pb.end());
     EXPECT_EQ(pb, pa);
     // The drawing of units NX does not take is not written, so neither is its point: the
-    // point finds its drawing and fails as the drawing cannot be opened (checked above).
-    EXPECT_TRUE(std::any_of(a.slots, a.slots + a.count, [](const gco_slot& s) {
-      return s.id >= 0 && s.header && s.header->type == GCO_POINT && s.header->realm == 'd';
-    }));
+    // point finds its drawing, fails as the drawing cannot be opened (checked above) and is
+    // named as lost.
+    {
+      std::vector<int> drawing_points;
+      for (int i : slots_of(a, GCO_POINT))
+        if (a.slots[i].header->realm == 'd') drawing_points.push_back(i);
+      ASSERT_EQ(drawing_points.size(), 1u);
+      EXPECT_TRUE(testsupport::any_line_contains(
+          c.dresk_log, "ERROR : Error in NX write on gco id " + std::to_string(drawing_points[0]) + "   type point"))
+          << all(c.dresk_log);
+    }
     // The model's B-spline curves of every kind (the B-spline and Bezier kinds without knots,
     // the rational quarter circle of knots, origin and IGES flags) come back as NX splines:
     // kind 'n' with knots, the same poles in space each relative to the first (the origin),

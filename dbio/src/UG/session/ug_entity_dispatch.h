@@ -69,6 +69,10 @@ int entity_in_mask(const gco_slot* slot);
 int process_entity(const char* output_name, gco_block* block, int count, int gco_id,
                    double scale, const gco_transform* transform);
 
+// The word process_entity's loss line names the entity's type by ("point", "curve", ...; ""
+// for a type it writes none of), so an entity refused before its writer is named alike.
+const char* entity_type_word_ug(gco_block* block, const gco_slot& s);
+
 // Makes `layer` the NX work layer; a layer outside 1-256 becomes base_layer (when within
 // 1-256), else with cycle_layer the layer modulo 256, else 256. A refusal is reported and
 // sets the write status.

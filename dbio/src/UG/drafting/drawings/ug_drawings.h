@@ -58,5 +58,5 @@ void ug_layer_flags(gco_block* block, int gco_id, int flags[NXK_MAX_LAYER]);
 // copies. 0.
 int wr_drawing_views_ug(gco_block* block, int first, int end, int extra);
 // [out] drawing_id: the gco id of a drawing-realm entity's drawing, opened (-1 for other
-// entities, 0). -1 when it cannot be found or opened.
+// entities, 0). -1 when it cannot be found (drawing_id -1) or opened (drawing_id the one found).
 int open_entity_drawing_ug(gco_block* block, int gco_id, int* drawing_id);
