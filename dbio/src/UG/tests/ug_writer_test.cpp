@@ -298,6 +298,35 @@ TEST_F(ug_writer, drawing_entities_without_their_drawing_count_only_outside_kwq)
   EXPECT_EQ(ug_write_state.write_error_count, 1);
 }
 
+// A drawing found but not opened (the test writer makes no sheet of its name) names only
+// itself; each entity of it is named as lost by its type word, except in kwq mode, which
+// does not count it. An entity whose drawing is not found is named by that error alone.
+TEST_F(ug_writer, drawing_entities_of_a_drawing_not_opened_are_named_outside_kwq) {
+  gco::drawing* d = create_drawing(1000, "SHEET1", 3, 1.0, 0, 0, 1, 1, 1.0, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0);
+  b.add(GCO_DRAWING, d, 1, 'd');
+  const int p = b.add(GCO_POINT, create_point(0), 1, 'd');
+  const int l = b.line();
+  const int lost = b.add(GCO_POINT, create_point(0), 1, 'd');
+  for (int i : {p, l}) {
+    b.slot(i).header->realm = 'd';
+    b.slot(i).header->realm_id = 3;
+  }
+  b.slot(lost).header->realm_id = 8;
+  for (int kwq : {0, 1}) {
+    SCOPED_TRACE(kwq ? "kwq" : "not kwq");
+    const size_t from = log().size();
+    read_options.kwq = kwq;
+    run();
+    const std::string run_log = log().substr(from);
+    auto has = [&](const std::string& text) { return run_log.find(text) != std::string::npos; };
+    EXPECT_TRUE(has("in retrieving drawing")) << run_log;
+    EXPECT_EQ(has("ERROR : Error in NX write on gco id " + std::to_string(p) + "   type point\n"), !kwq) << run_log;
+    EXPECT_EQ(has("ERROR : Error in NX write on gco id " + std::to_string(l) + "   type string\n"), !kwq) << run_log;
+    EXPECT_FALSE(has("ERROR : Error in NX write on gco id " + std::to_string(lost))) << run_log;
+    EXPECT_TRUE(has("Error - Cannot find Drawing for Entity " + std::to_string(lost) + "\n")) << run_log;
+  }
+}
+
 }  // namespace
 
 namespace {
