@@ -167,11 +167,15 @@ TEST_F(Triangulate, NarrowNotchKeepsItsTip) {
   // A unit square with a notch from its bottom side up to (0.5, 0.3), its two sides 1.2e-7
   // apart at the bottom (closer than the snap tolerance): the notch stays out of the
   // triangles and its tip is a corner of the mesh's border, as is every side of the loop.
+  // With 70 points more along the top side the snap goes through its cells.
   const double w = 1.2e-7;
-  for (int shift = 0; shift < 7; ++shift) {
+  for (int shift = 0; shift < 14; ++shift) {
     SCOPED_TRACE("shift " + std::to_string(shift));
-    loop2d l = {{0, 0}, {0.5, 0}, {0.5, 0.3}, {0.5 + w, 0}, {1, 0}, {1, 1}, {0, 1}};
-    std::rotate(l.begin(), l.begin() + shift, l.end());
+    loop2d l = {{0, 0}, {0.5, 0}, {0.5, 0.3}, {0.5 + w, 0}, {1, 0}, {1, 1}};
+    if (shift >= 7)
+      for (int k = 1; k <= 70; ++k) l.push_back({1.0 - k / 71.0, 1.0});
+    l.push_back({0, 1});
+    std::rotate(l.begin(), l.begin() + shift % 7, l.end());
     std::vector<double> xy;
     std::vector<int> ids;
     for (size_t i = 0; i < l.size(); ++i) {
