@@ -363,6 +363,20 @@ bool indexable(const std::vector<double>& p) {
   return true;
 }
 
+// Whether merging points k and j (k < j) would fold the one point between them along the
+// loop, lying farther than the tolerances from k, into a spike: a narrow notch whose sides
+// meet the tolerances apart away from its tip would lose its tip into the triangles.
+bool folds_a_notch(const std::vector<double>& p, int n, int k, int j, const double* tol) {
+  int m = -1;
+  if (j - k == 2)
+    m = k + 1;
+  else if (n - (j - k) == 2)
+    m = (j + 1) % n;
+  if (m < 0 || n < 5) return false;
+  return std::fabs(p[2 * m] - p[2 * k]) >= tol[0] ||
+         std::fabs(p[2 * m + 1] - p[2 * k + 1]) >= tol[1];
+}
+
 // snap_close_points through cells of twice the tolerances: a point's match lies in its own
 // or a neighbouring cell. The first earlier match of a point is always a point that did not
 // move (one that moved sits on an earlier point, which matches as well), so only those are
@@ -415,7 +429,8 @@ void snap_close_points_indexed(std::vector<double>* p, std::vector<int>* ids, co
         const int k = *at;
         if (k >= j || (best >= 0 && k >= best)) continue;
         if (!moved[k] && std::fabs((*p)[2 * k] - (*p)[2 * j]) < tol[0] &&
-            std::fabs((*p)[2 * k + 1] - (*p)[2 * j + 1]) < tol[1])
+            std::fabs((*p)[2 * k + 1] - (*p)[2 * j + 1]) < tol[1] &&
+            !folds_a_notch(*p, n, k, j, tol))
           best = k;
       }
     }
@@ -451,7 +466,8 @@ void snap_close_points(std::vector<double>* p, std::vector<int>* ids) {
   for (int j = 1; j < n; ++j)
     for (int k = 0; k < j; ++k)
       if (std::fabs((*p)[2 * k] - (*p)[2 * j]) < tol[0] &&
-          std::fabs((*p)[2 * k + 1] - (*p)[2 * j + 1]) < tol[1]) {
+          std::fabs((*p)[2 * k + 1] - (*p)[2 * j + 1]) < tol[1] &&
+          !folds_a_notch(*p, n, k, j, tol)) {
         (*ids)[j] = (*ids)[k];
         (*p)[2 * j] = (*p)[2 * k];
         (*p)[2 * j + 1] = (*p)[2 * k + 1];

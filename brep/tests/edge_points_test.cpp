@@ -416,11 +416,10 @@ TEST_F(EdgePoints, BulgingFaceRaisesTheCount) {
 // Fails today (the border sags 8.4 x the tolerance off the long chord): the walk spreads
 // the points a chord asks for over the whole edge up to that chord. Putting them into the
 // chord alone mends this one (raising the chord is enough; the points need not be placed
-// through a finer table), but then the slit-cut shank of the thread tests gets a mesh fault
-// on its cylinder: its slit, two helix edges from one vertex 5e-5 apart at the seam, crosses
-// a grid line 0.08 from that vertex at two points 1e-7 apart in uv; the trace joins across
-// the slit there, the facets cover the slit's tip and the vertex ends up inside the mesh
-// (gap faults on four helix edges). Kept off until the trace keeps a slit that narrow open.
+// through a finer table) and the slit-cut shank of the thread tests holds with it, but two
+// coarse runs of the bottle change: at 1e-2 of its size its thread faces take no points
+// from their neighbours any more, and its whole first pass no longer crosses in uv (no
+// "facetted again"; stopped at the crossing it then differs). Kept off until both settle.
 TEST_F(EdgePoints, DISABLED_PointsAddedForASagGoWhereTheFaceSags) {
   // An arc round a cylinder face whose model-space curve is a coarse polyline through
   // points of it: nine short chords within the tolerance, then one long chord whose face

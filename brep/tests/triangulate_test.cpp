@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brep/facet/triangulate.h"
@@ -160,6 +161,38 @@ TEST_F(Triangulate, SpikeOfZeroWidthGoesWithTheEar) {
   ASSERT_EQ(triangulate_polygon(p, {0, 1, 2, 4, 2, 3}, &t), 0);
   EXPECT_LE(t.size(), 4u);
   check_mesh(xy, {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {0, 1, 2, 3, 4}, t);
+}
+
+TEST_F(Triangulate, NarrowNotchKeepsItsTip) {
+  // A unit square with a notch from its bottom side up to (0.5, 0.3), its two sides 1.2e-7
+  // apart at the bottom (closer than the snap tolerance): the notch stays out of the
+  // triangles and its tip is a corner of the mesh's border, as is every side of the loop.
+  // With 70 points more along the top side the snap goes through its cells.
+  const double w = 1.2e-7;
+  for (int shift = 0; shift < 14; ++shift) {
+    SCOPED_TRACE("shift " + std::to_string(shift));
+    loop2d l = {{0, 0}, {0.5, 0}, {0.5, 0.3}, {0.5 + w, 0}, {1, 0}, {1, 1}};
+    if (shift >= 7)
+      for (int k = 1; k <= 70; ++k) l.push_back({1.0 - k / 71.0, 1.0});
+    l.push_back({0, 1});
+    std::rotate(l.begin(), l.begin() + shift % 7, l.end());
+    std::vector<double> xy;
+    std::vector<int> ids;
+    for (size_t i = 0; i < l.size(); ++i) {
+      xy.push_back(l[i][0]);
+      xy.push_back(l[i][1]);
+      ids.push_back(static_cast<int>(i));
+    }
+    const auto t = run(l, ids);
+    std::multiset<std::pair<int, int>> sides;
+    for (const auto& tr : t)
+      for (int e = 0; e < 3; ++e) sides.insert({tr[e], tr[(e + 1) % 3]});
+    for (size_t i = 0; i < l.size(); ++i) {
+      const int a = static_cast<int>(i), b = static_cast<int>((i + 1) % l.size());
+      EXPECT_EQ(sides.count({a, b}), 1u) << a << " " << b;
+    }
+    check_mesh(xy, {l}, ids, t);
+  }
 }
 
 TEST_F(Triangulate, StuckPolygonReportsAndFails) {
