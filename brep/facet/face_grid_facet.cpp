@@ -869,7 +869,10 @@ int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
   constexpr long long kMaxNodes = 250000;
   std::vector<double> off;
   for (int round = 0; round < kRounds && rc == 0; ++round) {
-    if (find_off_surface_points(*out, block, g.surface, tol, &off) <= 0) break;
+    const int found = find_off_surface_points(*out, block, g.surface, tol, &off);
+    if (found < 0 || find_iso_edge_sags(*out, g, face_index, edges, block, tol, &off) < 0 ||
+        off.empty())
+      break;
     // A finer grid whose facetting fails (a new line can pass too near a boundary point for
     // the trace) is made again with one, then two more parts per cut interval: its lines lie
     // elsewhere. Keeping the coarser facets left them off the surface.
