@@ -356,8 +356,10 @@ int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int 
   const int nu = std::min(face.nuvals, static_cast<int>(face.u_values.size()));
   const int nv = std::min(face.nvvals, static_cast<int>(face.v_values.size()));
   if (nu < 2 || nv < 2 || d.npts <= 0 || face.surface_type == 22) return 0;
-  const double flat[2] = {1e-6 * std::fabs(face.u_values[static_cast<std::size_t>(nu - 1)] - face.u_values[0]),
-                          1e-6 * std::fabs(face.v_values[static_cast<std::size_t>(nv - 1)] - face.v_values[0])};
+  const std::vector<double>& U = face.u_values;
+  const std::vector<double>& V = face.v_values;
+  const double flat[2] = {1e-6 * std::fabs(U[static_cast<std::size_t>(nu - 1)] - U[0]),
+                          1e-6 * std::fabs(V[static_cast<std::size_t>(nv - 1)] - V[0])};
   // The face's edges on a parameter line: the line's coordinate, its value and the range of
   // the other coordinate.
   struct iso_line {
@@ -374,7 +376,7 @@ int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int 
     for (int side = 0; side < 2; ++side) {
       if (ed.face_index[side] != face_index) continue;
       const int n = ed.npts2 > 0 ? ed.npts2 : ed.npts;
-      const std::size_t off0 = static_cast<std::size_t>(side) * 2 * static_cast<std::size_t>(std::max(n, 0));
+      const std::size_t off0 = 2 * static_cast<std::size_t>(side) * static_cast<std::size_t>(std::max(n, 0));
       if (n < 2 || ed.uv.size() < off0 + 2 * static_cast<std::size_t>(n)) continue;
       const double* q = &ed.uv[off0];
       bool same[2] = {true, true};
@@ -399,7 +401,7 @@ int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int 
     const facet& fa = d.facets[static_cast<std::size_t>(f)];
     if (fa.nloops != 1 || fa.loops.size() < 4 || fa.loops[0] != 3) continue;
     const int* v = &fa.loops[1];
-    if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[0] >= d.npts || v[1] >= d.npts || v[2] >= d.npts) continue;
+    if (std::min({v[0], v[1], v[2]}) < 0 || std::max({v[0], v[1], v[2]}) >= d.npts) continue;
     for (int k = 0; k < 3; ++k) {
       const int a = v[k], b = v[(k + 1) % 3];
       for (const iso_line& l : lines) {
@@ -420,7 +422,8 @@ int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int 
   }
   if (sides.empty()) return 0;
   std::vector<double> at(3 * 3 * sides.size());
-  if (eval_surface_points(block, face.surface, static_cast<int>(3 * sides.size()), uv.data(), at.data()) != 0)
+  if (eval_surface_points(block, face.surface, static_cast<int>(3 * sides.size()), uv.data(),
+                          at.data()) != 0)
     return -1;
   int added = 0;
   for (std::size_t s = 0; s < sides.size(); ++s) {

@@ -1390,7 +1390,7 @@ TopoDS_Face flat_patch_with_a_wavy_side() {
 
 // The patch's mesh follows every edge within the tolerance: the grid along the wavy side is
 // cut until the border's sides along it keep within the tolerance of it.
-TEST(KernelParts, FlatPatchsWavyIsoSideIsFollowedByItsMesh) {
+TEST(KernelParts, FlatPatchMeshFollowsItsWavyIsoSide) {
   const TopoDS_Face face = flat_patch_with_a_wavy_side();
   ASSERT_FALSE(face.IsNull());
   freshrun::reset_run();
