@@ -473,7 +473,26 @@ std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundar
       if (moved(i, c) && lists.catid[(std::size_t)i] >= 0 &&
           (seg_iso[(std::size_t)i] == c || seg_iso[(std::size_t)prev[(std::size_t)i]] == c))
         out.push_back({lists.catid[(std::size_t)i], c, P[2 * i + c]});
+  // A crossing met within the snap distance of a node is that node's point: it sits on the
+  // node, off the chord by up to the snap distance, and so off a curved edge by more than
+  // the tolerance where cells are large beside it. When no other boundary point or record
+  // holds that point, it gets the uv of the chord as it was at the crossing's place.
+  std::map<int, int> node_uses;
+  for (int i = 0; i < n && i < (int)lists.catid.size(); ++i)
+    if (lists.catid[(std::size_t)i] >= 0) ++node_uses[lists.catid[(std::size_t)i]];
+  for (const grid_intersection& r : records)
+    if (r.num < 0 && r.catid >= 0) ++node_uses[r.catid];
   for (const grid_intersection& r : records) {
+    if (r.num < 0 && r.catid >= 0 && r.seg >= 0 && r.seg < n && r.seg_frac > 0.0 &&
+        r.seg_frac < 1.0 && node_uses[r.catid] == 1) {
+      const int i = r.seg, j = next[(std::size_t)i];
+      const double at[2] = {r.u, r.v};
+      for (int k = 0; k < 2 && j != i; ++k) {
+        const double value = P[2 * i + k] + r.seg_frac * (P[2 * j + k] - P[2 * i + k]);
+        if (value != at[k]) out.push_back({r.catid, k, value});
+      }
+      continue;
+    }
     if (r.num < 0 || r.catid < 0 || r.seg < 0 || r.seg >= n || r.seg_frac <= 0.0) continue;
     const int c = seg_iso[(std::size_t)r.seg];
     if (c >= 0) {
@@ -869,7 +888,10 @@ int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
   constexpr long long kMaxNodes = 250000;
   std::vector<double> off;
   for (int round = 0; round < kRounds && rc == 0; ++round) {
-    if (find_off_surface_points(*out, block, g.surface, tol, &off) <= 0) break;
+    const int found = find_off_surface_points(*out, block, g.surface, tol, &off);
+    if (found < 0 || find_iso_edge_sags(*out, g, face_index, edges, block, tol, &off) < 0 ||
+        off.empty())
+      break;
     // A finer grid whose facetting fails (a new line can pass too near a boundary point for
     // the trace) is made again with one, then two more parts per cut interval: its lines lie
     // elsewhere. Keeping the coarser facets left them off the surface.

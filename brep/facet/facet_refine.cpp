@@ -350,6 +350,105 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   return static_cast<int>(off->size() / 5);
 }
 
+int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int face_index,
+                       const std::vector<ogl_edge_data>& edges, gco_block* block, double tol,
+                       std::vector<double>* off) {
+  const int nu = std::min(face.nuvals, static_cast<int>(face.u_values.size()));
+  const int nv = std::min(face.nvvals, static_cast<int>(face.v_values.size()));
+  if (nu < 2 || nv < 2 || d.npts <= 0 || face.surface_type == 22) return 0;
+  const std::vector<double>& U = face.u_values;
+  const std::vector<double>& V = face.v_values;
+  const double flat[2] = {1e-6 * std::fabs(U[static_cast<std::size_t>(nu - 1)] - U[0]),
+                          1e-6 * std::fabs(V[static_cast<std::size_t>(nv - 1)] - V[0])};
+  // The face's edges on a parameter line: the line's coordinate, its value and the range of
+  // the other coordinate.
+  struct iso_line {
+    int c;
+    double value, lo, hi;
+  };
+  std::vector<iso_line> lines;
+  const std::size_t K = face.edge_list.size() / 2;
+  for (std::size_t k = 0; k < K; ++k) {
+    const int e = face.edge_list[K + k];
+    if (e < 0 || static_cast<std::size_t>(e) >= edges.size()) continue;
+    const ogl_edge_data& ed = edges[static_cast<std::size_t>(e)];
+    // A seam used twice has both copies on the face.
+    for (int side = 0; side < 2; ++side) {
+      if (ed.face_index[side] != face_index) continue;
+      const int n = ed.npts2 > 0 ? ed.npts2 : ed.npts;
+      const std::size_t off0 = 2 * static_cast<std::size_t>(side) * static_cast<std::size_t>(std::max(n, 0));
+      if (n < 2 || ed.uv.size() < off0 + 2 * static_cast<std::size_t>(n)) continue;
+      const double* q = &ed.uv[off0];
+      bool same[2] = {true, true};
+      for (int j = 1; j < n; ++j)
+        for (int c = 0; c < 2; ++c)
+          if (std::fabs(q[2 * j + c] - q[c]) > flat[c]) same[c] = false;
+      if (same[0] == same[1]) continue;
+      const int c = same[0] ? 0 : 1;
+      const double a = q[1 - c], b = q[2 * (n - 1) + 1 - c];
+      lines.push_back({c, q[c], std::min(a, b) - flat[1 - c], std::max(a, b) + flat[1 - c]});
+    }
+  }
+  if (lines.empty()) return 0;
+  // The sides on a line, with the line's uv at the side's quarters.
+  std::vector<std::array<int, 2>> sides;
+  std::vector<double> uv;
+  auto on = [&](int p, const iso_line& l) {
+    const double* x = &d.uv[2 * static_cast<std::size_t>(p)];
+    return std::fabs(x[l.c] - l.value) <= flat[l.c] && x[1 - l.c] >= l.lo && x[1 - l.c] <= l.hi;
+  };
+  for (int f = 0; f < d.nfacets; ++f) {
+    const facet& fa = d.facets[static_cast<std::size_t>(f)];
+    if (fa.nloops != 1 || fa.loops.size() < 4 || fa.loops[0] != 3) continue;
+    const int* v = &fa.loops[1];
+    if (std::min({v[0], v[1], v[2]}) < 0 || std::max({v[0], v[1], v[2]}) >= d.npts) continue;
+    for (int k = 0; k < 3; ++k) {
+      const int a = v[k], b = v[(k + 1) % 3];
+      for (const iso_line& l : lines) {
+        if (!on(a, l) || !on(b, l)) continue;
+        const double ta = d.uv[2 * static_cast<std::size_t>(a) + 1 - l.c];
+        const double tb = d.uv[2 * static_cast<std::size_t>(b) + 1 - l.c];
+        if (!(std::fabs(tb - ta) > flat[1 - l.c])) continue;
+        sides.push_back({a, b});
+        for (int h = 1; h <= 3; ++h) {
+          double w[2];
+          w[l.c] = l.value;
+          w[1 - l.c] = ta + 0.25 * h * (tb - ta);
+          uv.insert(uv.end(), {w[0], w[1]});
+        }
+        break;
+      }
+    }
+  }
+  if (sides.empty()) return 0;
+  std::vector<double> at(3 * 3 * sides.size());
+  if (eval_surface_points(block, face.surface, static_cast<int>(3 * sides.size()), uv.data(),
+                          at.data()) != 0)
+    return -1;
+  int added = 0;
+  for (std::size_t s = 0; s < sides.size(); ++s) {
+    const double* A = &d.points[3 * static_cast<std::size_t>(sides[s][0])];
+    const double* B = &d.points[3 * static_cast<std::size_t>(sides[s][1])];
+    const double ab[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    const double len2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+    double worst = 0.0;
+    for (int h = 0; h < 3; ++h) {
+      const double* p = &at[9 * s + 3 * static_cast<std::size_t>(h)];
+      const double ap[3] = {p[0] - A[0], p[1] - A[1], p[2] - A[2]};
+      double t = len2 > 0.0 ? (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / len2 : 0.0;
+      t = std::clamp(t, 0.0, 1.0);
+      worst = std::max(worst, std::hypot(ap[0] - t * ab[0], ap[1] - t * ab[1], ap[2] - t * ab[2]));
+    }
+    if (!(worst > tol)) continue;
+    const double* mid = &uv[6 * s + 2];
+    const double* ua = &d.uv[2 * static_cast<std::size_t>(sides[s][0])];
+    const double* ub = &d.uv[2 * static_cast<std::size_t>(sides[s][1])];
+    off->insert(off->end(), {mid[0], mid[1], ub[0] - ua[0], ub[1] - ua[1], worst / tol});
+    ++added;
+  }
+  return added;
+}
+
 int split_grid_at_points(ogl_face_data* face, const std::vector<double>& off, int more_parts) {
   if (face->nuvals < 2 || face->nvvals < 2 || off.empty()) return 0;
   // Per cell: a failing side along u asks for u lines, one along v for v lines; a failing

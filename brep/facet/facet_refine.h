@@ -25,6 +25,17 @@
 int find_off_surface_points(const face_facet_data& d, gco_block* block, int surface_id,
                             double tol, std::vector<double>* off);
 
+// Sides of d along those of the face's edges that run on a parameter line. The boundary
+// keeps only such an edge's ends, so the mesh's points along it are where grid lines cross
+// it; a grid spaced for the surface inside the face can leave those sides farther than the
+// tolerance from a more curved edge while they stay on the surface (an edge bending in the
+// surface's tangent plane). Each side whose edge, sampled at the side's quarters and middle,
+// lies farther than tol from it appends one point to *off, as find_off_surface_points gives
+// them. Returns the number appended, or -1 when an evaluation failed.
+int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int face_index,
+                       const std::vector<ogl_edge_data>& edges, gco_block* block, double tol,
+                       std::vector<double>* off);
+
 // The square a sum of squares dx^2 + dy^2 + dz^2 may reach for std::hypot(dx, dy, dz) to be
 // surely at most tol (a margin far beyond both's roundings), or 0 (no such test) for a tol
 // outside 1e-100..1e100, where squares lose digits.

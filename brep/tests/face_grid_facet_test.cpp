@@ -17,9 +17,13 @@
 #include <vector>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
@@ -504,7 +508,9 @@ std::vector<std::pair<int, int>> border_sides(const face_facet_data& d) {
 // with other grid lines lie on the moved chords; the mesh must still follow the edges. The
 // triangular caps of a prism (corners (0, 0), (1, 0), (0.3, 1)) on a grid of three lines
 // each way: the middle u-line just beside the apex, the middle v-line across a slanted
-// side near it.
+// side near it. A crossing within the snap distance of a grid node is taken as that node,
+// as far off its chord: the same grid with the middle u-line moved to half the snap
+// distance beside the crossing of that side with the middle v-line.
 TEST_F(FaceGridFacet, CrossingsBesideASnappedPointStayOnTheEdge) {
   const double tol = 1e-3;
   brep_options.surface_facet_tol = tol;
@@ -543,30 +549,35 @@ TEST_F(FaceGridFacet, CrossingsBesideASnappedPointStayOnTheEdge) {
         lo[c] = std::min(lo[c], poly.points[(std::size_t)(2 * i + c)]),
         hi[c] = std::max(hi[c], poly.points[(std::size_t)(2 * i + c)]);
     const double su = 0.01 * (hi[0] - lo[0] + 1.0) / 2;
-    ogl_face_data f = st.faces[0];
-    f.nuvals = 3, f.nvvals = 3;
-    f.u_values = {lo[0] - 0.5, a[0] + 0.5 * su, hi[0] + 0.5};
-    f.v_values = {lo[1] - 0.5, a[1] + 0.2 * (b[1] - a[1]), hi[1] + 0.5};
-    face_facet_data d;
-    ASSERT_EQ(facet_face_on_grid(&st.work->b, &f, 0, st.edges, &d), 0);
-    const std::vector<std::pair<int, int>> sides = border_sides(d);
-    ASSERT_GE(sides.size(), 4u);
-    double worst = 0.0;
-    for (const auto& [p, q] : sides)
-      for (int id : {p, q}) {
-        double nearest = 1e300;
-        for (int k = 0; k < 3; ++k) {
-          const double* e0 = corner[k];
-          const double* e1 = corner[(k + 1) % 3];
-          const double dx = e1[0] - e0[0], dy = e1[1] - e0[1];
-          const double t = std::clamp(((pt(d, id)[0] - e0[0]) * dx + (pt(d, id)[1] - e0[1]) * dy) /
-                                          (dx * dx + dy * dy), 0.0, 1.0);
-          nearest = std::min(nearest, std::hypot(pt(d, id)[0] - e0[0] - t * dx, pt(d, id)[1] - e0[1] - t * dy));
+    for (const bool at_node : {false, true}) {
+      SCOPED_TRACE(at_node ? "crossing at a node" : "beside the apex");
+      ogl_face_data f = st.faces[0];
+      f.nuvals = 3, f.nvvals = 3;
+      const double middle_u = at_node ? a[0] + 0.2 * (b[0] - a[0]) + 0.5 * su : a[0] + 0.5 * su;
+      f.u_values = {lo[0] - 0.5, middle_u, hi[0] + 0.5};
+      f.v_values = {lo[1] - 0.5, a[1] + 0.2 * (b[1] - a[1]), hi[1] + 0.5};
+      face_facet_data d;
+      ASSERT_EQ(facet_face_on_grid(&st.work->b, &f, 0, st.edges, &d), 0);
+      const std::vector<std::pair<int, int>> sides = border_sides(d);
+      ASSERT_GE(sides.size(), 4u);
+      double worst = 0.0;
+      for (const auto& [p, q] : sides)
+        for (int id : {p, q}) {
+          double nearest = 1e300;
+          for (int k = 0; k < 3; ++k) {
+            const double* e0 = corner[k];
+            const double* e1 = corner[(k + 1) % 3];
+            const double dx = e1[0] - e0[0], dy = e1[1] - e0[1];
+            const double t = std::clamp(((pt(d, id)[0] - e0[0]) * dx + (pt(d, id)[1] - e0[1]) * dy) /
+                                            (dx * dx + dy * dy), 0.0, 1.0);
+            nearest = std::min(nearest, std::hypot(pt(d, id)[0] - e0[0] - t * dx,
+                                                   pt(d, id)[1] - e0[1] - t * dy));
+          }
+          worst = std::max(worst, nearest);
         }
-        worst = std::max(worst, nearest);
-      }
-    EXPECT_LE(worst, 1e-9);
-    free_facet_data(&d);
+      EXPECT_LE(worst, 1e-9);
+      free_facet_data(&d);
+    }
     ++checked;
   }
   EXPECT_EQ(checked, 2);

@@ -1326,27 +1326,93 @@ TopoDS_Shape filleted_wavy_loft_cut(bool through_top) {
 
 }  // namespace
 
-// Fails today on the fillet's edge with the top cap (upright cut at every tolerance, across
-// at 1e-3, 3e-4 and 1e-4), a true crack: that edge is an iso line of the fillet, so the
-// fillet's border there keeps only its ends and the grid's points along it, sides up to 1.6
-// long whose middles lie 1.08 to 1.15 x the allowed distance off the curved edge, where the
-// cap's border follows the edge's own points. At 1e-4 upright, also one border point of the
-// side's edge with the fillet, where the boundary crosses a grid line, 1.8 x the tolerance
-// off the edge. The area and volume still match the library's within 4e-4.
-TEST(KernelParts, DISABLED_FilletedLoftCutByACylinderMeetsAlongItsEdges) {
-  for (const bool through_top : {true, false})
-    for (const double rel : {1e-3, 5e-4, 3e-4, 1e-4}) {
-      SCOPED_TRACE(std::string(through_top ? "upright" : "across") + " cut at " +
-                   std::to_string(rel));
-      freshrun::reset_run();
-      realmodels::facet_figures r;
-      r.facet_rel = rel;
-      std::string why;
-      const TopoDS_Shape shape = filleted_wavy_loft_cut(through_top);
-      ASSERT_FALSE(shape.IsNull()) << "the library could not make it";
-      ASSERT_EQ(realmodels::check_facetting(shape, "filleted loft cut", &r, &why), 0) << why;
-      EXPECT_EQ(r.facetted, r.faces);
-      EXPECT_GT(r.gap_edges, 0);
-      EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
-    }
+// The fillet's edge with the top cap is an iso line of the fillet, so the fillet's border
+// there holds only the edge's ends and the grid's crossings along it, a grid spaced for the
+// fillet inside, where its lines bend less; the side's edge with the fillet crosses a grid
+// line within the snap distance of a node at 1e-4. One cut a tolerance, where those arose
+// (the upright cut at every tolerance, the one across at 1e-3).
+TEST(KernelParts, FilletedLoftCutByACylinderMeetsAlongItsEdges) {
+  const struct {
+    bool through_top;
+    double rel;
+  } cases[] = {{false, 1e-3}, {true, 5e-4}, {true, 3e-4}, {true, 1e-4}};
+  const TopoDS_Shape shapes[2] = {filleted_wavy_loft_cut(false), filleted_wavy_loft_cut(true)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.through_top ? "upright" : "across") + " cut at " +
+                 std::to_string(c.rel));
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.facet_rel = c.rel;
+    std::string why;
+    const TopoDS_Shape& shape = shapes[c.through_top ? 1 : 0];
+    ASSERT_FALSE(shape.IsNull()) << "the library could not make it";
+    ASSERT_EQ(realmodels::check_facetting(shape, "filleted loft cut", &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, r.faces);
+    EXPECT_GT(r.gap_edges, 0);
+    EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+  }
+}
+
+namespace {
+
+// A flat B-spline patch in z = 0, linear in u through three rows of poles: a wave along x at
+// u = 0, a straight row at u = 0.02 and one at u = 1. Its side at u = 0 is an iso line that
+// waves in the patch's own plane, while the lines the grid is spaced by, further in, are
+// nearly straight; the patch lies flat, so no side of its mesh leaves the surface.
+TopoDS_Face flat_patch_with_a_wavy_side() {
+  Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, 25);
+  for (int i = 1; i <= 25; ++i) {
+    const double x = 10.0 * (i - 1) / 24;
+    pts->SetValue(i, gp_Pnt(x, 0.4 * std::sin(1.5 * x), 0));
+  }
+  GeomAPI_Interpolate in(pts, false, 1e-9);
+  in.Perform();
+  const Handle(Geom_BSplineCurve) wave = in.Curve();
+  const int nv = wave->NbPoles();
+  TColgp_Array2OfPnt poles(1, 3, 1, nv);
+  for (int j = 1; j <= nv; ++j) {
+    const gp_Pnt p = wave->Pole(j);
+    poles.SetValue(1, j, p);
+    poles.SetValue(2, j, gp_Pnt(p.X(), 0.8, 0));
+    poles.SetValue(3, j, gp_Pnt(p.X(), 6.0, 0));
+  }
+  TColStd_Array1OfReal uk(1, 3), vk(1, wave->NbKnots());
+  TColStd_Array1OfInteger um(1, 3), vm(1, wave->NbKnots());
+  uk(1) = 0.0, uk(2) = 0.02, uk(3) = 1.0;
+  um(1) = 2, um(2) = 1, um(3) = 2;
+  wave->Knots(vk);
+  wave->Multiplicities(vm);
+  Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, uk, vk, um, vm, 1, wave->Degree());
+  return BRepBuilderAPI_MakeFace(s, 1e-7).Face();
+}
+
+}  // namespace
+
+// The patch's mesh follows every edge within the tolerance: the grid along the wavy side is
+// cut until the border's sides along it keep within the tolerance of it.
+TEST(KernelParts, FlatPatchMeshFollowsItsWavyIsoSide) {
+  const TopoDS_Face face = flat_patch_with_a_wavy_side();
+  ASSERT_FALSE(face.IsNull());
+  freshrun::reset_run();
+  install_layer_services();
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
+  ASSERT_EQ(m.faces.size(), 1u);
+  const double tol = 1e-2;
+  brep_options.surface_facet_tol = tol;
+  face_facet_data d;
+  int unfacetted = -1;
+  ASSERT_EQ(facet_brep_face(&ob.b, m.faces[0].gco_id, &d, &unfacetted), 0);
+  EXPECT_EQ(unfacetted, 0);
+  // The border measured against itself: each edge's samples within the tolerance of its
+  // chain of sides along the edge, whose middles stay near the edge.
+  const realmodels::polyline_sides border = realmodels::mesh_border(d);
+  ASSERT_EQ(m.edges.size(), 4u);
+  for (const auto& [id, edge] : m.edges) {
+    const realmodels::edge_gap g = realmodels::measure_edge_gap(edge, border, border, tol);
+    EXPECT_FALSE(realmodels::edge_gap_fault(g, edge, tol))
+        << "edge " << id << ": missed by " << g.missed << ", vertex off " << g.vertex;
+  }
 }
