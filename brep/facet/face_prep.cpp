@@ -323,6 +323,19 @@ int complete_face_uv_data(gco_block* block, int face_id) {
   return 0;
 }
 
+double prepared_uv_tolerance(gco_block* block, int face_id, double cap) {
+  const gco::face* f = rec<gco::face>(block, face_id, GCO_FACE);
+  int uc = 0, vc = 0;
+  double box[4];
+  // Closure, not the degenerate-end codes, decides the seam tolerance.
+  if (!f || check_surface_closed(block, f->surfid, &uc, &vc, box) != 0) uc = vc = 0;
+  const double uf = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
+  double tol = std::max(5e-5, 0.1 * brep_options.surface_facet_tol);
+  if (uc || vc) tol = std::min(tol, 1e-4 / uf);
+  if (cap > 0.0) tol = std::min(tol, cap);
+  return tol;
+}
+
 namespace {
 
 std::vector<int> solid_faces(gco_block* block, int solid_id) {
@@ -342,14 +355,7 @@ int face_uv_step(gco_block* block, int face_id, double cap, const kept_uv_curves
   bool missing = false;
   for (int i = 1; has && i < n; ++i) missing |= f->edgecurve[i] == nullptr;
   if (has && missing) return complete_face_uv_data(block, face_id);
-  int uc = 0, vc = 0;
-  double box[4];
-  // Closure, not the degenerate-end codes, decides the seam tolerance.
-  if (check_surface_closed(block, f->surfid, &uc, &vc, box) != 0) uc = vc = 0;
-  const double uf = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
-  double tol = std::max(5e-5, 0.1 * brep_options.surface_facet_tol);
-  if (uc || vc) tol = std::min(tol, 1e-4 / uf);
-  if (cap > 0.0) tol = std::min(tol, cap);
+  const double tol = prepared_uv_tolerance(block, face_id, cap);
   // A whole set made within this tolerance on the same uses would only be made again looser.
   if (has && face_id == kept.face_id && kept.tol > 0.0 && kept.tol <= tol && n == uses_before &&
       block->slots[face_id].id != kUvFailed)

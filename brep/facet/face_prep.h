@@ -33,6 +33,11 @@ struct kept_uv_curves {
 int prepare_faces_for_facetting(gco_block* block, int solid_id, double uv_tol_cap = 0.0,
                                 const kept_uv_curves& kept = {});
 
+// The tolerance the preparation makes the face's uv curves at: max(5e-5, 0.1 x the surface
+// facet tolerance), on a surface closed in u or v at most 1e-4 / units factor, and at most
+// cap when cap > 0.
+double prepared_uv_tolerance(gco_block* block, int face_id, double cap = 0.0);
+
 // Builds the face's missing uv curves: vertex loops (create_vertex_loop_uv), edges by
 // projection of their curve in the use's direction (project_edge_curve_uv), then the
 // degenerate uses (create_degenerate_edge_uv), then the loops aligned across seams.

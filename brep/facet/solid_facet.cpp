@@ -495,6 +495,29 @@ namespace {
 // be 2, 1 or -2, each of which has the face facetted again.
 int g_keep_first_uv_curves = 1;
 
+// Turns the kept projection answers and start searches off for one face and back as they
+// were. They serve a second making of the same uv curves; where the preparation keeps the
+// first, nothing asks the same points again (a few answers in a facetting of the hammer's
+// 15,000 projections) and keeping them cost 4 to 6 % of its facetting.
+class projection_memos_off {
+ public:
+  explicit projection_memos_off(bool off)
+      : off_(off),
+        answers_(off ? set_projection_answer_memo(0) : 0),
+        starts_(off ? set_projection_start_memo(0) : 0) {}
+  ~projection_memos_off() {
+    if (!off_) return;
+    set_projection_answer_memo(answers_);
+    set_projection_start_memo(starts_);
+  }
+  projection_memos_off(const projection_memos_off&) = delete;
+  projection_memos_off& operator=(const projection_memos_off&) = delete;
+
+ private:
+  bool off_;
+  int answers_, starts_;
+};
+
 int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* out,
                      bool stop_at_crossing = false) {
   free_facet_data(out);
@@ -512,6 +535,10 @@ int facet_solid_face(gco_block* block, int fid, double uv_cap, face_facet_data* 
   const gco::bsolid* ws = solid_record(&w.block, w.solid);
   const int work_face = ws && bsolid_face_count(ws) > 0 ? ws->faceid[0] : -1;
   kept_uv_curves kept;
+  // Made within the preparation's own tolerance, the first set is what the facets use.
+  const bool kept_by_tol = uv_cap <= 0.0 && g_keep_first_uv_curves && work_face >= 0 &&
+                           uv_tol <= prepared_uv_tolerance(&w.block, work_face);
+  const projection_memos_off memos(kept_by_tol);
   if (uv_cap <= 0.0) {
     if (generate_face_edge_data(&w.block, work_face, uv_tol, 0) != 0)
       progress_error("Error in face curvelist creation for ogl\n");
