@@ -8,9 +8,9 @@
 
 #include "dbio/src/UG/drafting/dimensions/assorted_lists.h"
 #include "dbio/src/UG/drafting/dimensions/drafting_prefs.h"
-#include "dbio/src/UG/drafting/notes/note_common.h"
 #include "dbio/src/UG/drafting/dimensions/frame_text.h"
 #include "dbio/src/UG/drafting/dimensions/text_rows.h"
+#include "dbio/src/UG/drafting/notes/note_common.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/options.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "dbio/src/UG/drafting/dimensions/drafting_prefs_seams.h"
-
 #include "dbio/src/UG/session/ug_colours.h"
 #include "dbio/src/UG/entities/ug_csys.h"
 #include "dbio/src/UG/session/ug_entity_dispatch.h"

@@ -43,8 +43,8 @@ void colour_note_ug(tag_t note, int scheme, int value);
 double justification_factor(char c, char middle, char last);
 
 // A note's origin for its first row moved to where NX wants it. NX puts the point of the
-// text box that the current site names at the origin: below the top row that is the box's
-// middle or bottom, not the first row's. origin is the first row's point on the site's row
+// text box that the current site names at the origin: for a middle or bottom site that is
+// the box's middle or bottom, not the first row's. origin is the first row's point on the site's row
 // (its top, middle or base line); for a note of `rows` rows it moves down by half or all of
 // the rows after the first at NX's row pitch (size x (1 + line spacing)), along the text
 // angle. Nothing for one row or when the preferences cannot be read.
