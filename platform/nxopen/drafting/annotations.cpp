@@ -174,6 +174,36 @@ double nxk_drf_row_width(const std::string& row, const nxk_text_look& l) {
   return n * w + (n - 1) * l.gap * w;
 }
 
+nxk_text_frame nxk_drf_text_frame(const nxk_object& o, const std::vector<std::string>& rows,
+                                  const nxk_text_look& l) {
+  nxk_text_frame f;
+  for (const std::string& r : rows) {
+    f.starts.push_back(nxk_drf_row_width(r, l));
+    f.length = std::max(f.length, f.starts.back());
+  }
+  const double k = static_cast<double>(rows.size());
+  f.pitch = l.size * (1 + l.spacing);
+  f.height = rows.empty() ? 0.0 : k * l.size + (k - 1) * l.size * l.spacing;
+  f.top = l.size;
+  double align = 0;
+  const int site = o.drf->prefs.mpi[30];
+  if (o.drf->kind == NXK_DRF_NOTE && site >= 1 && site <= 9) {
+    f.left = -0.5 * ((site - 1) % 3) * f.length;
+    f.top = 0.5 * ((site - 1) / 3) * f.height;
+    const int a = o.drf->prefs.mpi[10];
+    align = a == 2 ? 0.5 : a == 3 ? 1.0 : 0.0;
+  }
+  for (double& s : f.starts) s = f.left + align * (f.length - s);
+  return f;
+}
+
+void nxk_drf_frame_point(const nxk_object& o, const nxk_text_look& l, double u, double v,
+                         double out[2]) {
+  const double a = l.angle * k_pi / 180.0, c = std::cos(a), s = std::sin(a);
+  out[0] = o.drf->origin[0] + u * c - v * s;
+  out[1] = o.drf->origin[1] + u * s + v * c;
+}
+
 // ---- layout ----
 
 int nxk_drf_arrow_type(const nxk_drf& d) {
@@ -264,8 +294,14 @@ std::vector<nxk_ann_part> nxk_drf_layout(const nxk_part& p, const nxk_object& o)
       break;
     default: break;
   }
-  // Texts: the object's rows at its origin, then the appended texts around them.
-  text_part(&parts, UF_DRF_ANN_VALUE_FORM, rows, ox, oy, look.angle);
+  // Texts: the object's rows, their part at the box's left on the first row's base line,
+  // then the appended texts around them.
+  {
+    const nxk_text_frame f = nxk_drf_text_frame(o, rows, look);
+    double at[2];
+    nxk_drf_frame_point(o, look, f.left, f.top - look.size, at);
+    text_part(&parts, UF_DRF_ANN_VALUE_FORM, rows, at[0], at[1], look.angle);
+  }
   const nxk_text_look app = nxk_drf_look(o, true);
   const double pitch = app.size * (1 + app.spacing);
   double value_width = 0;
@@ -500,13 +536,18 @@ int UF_DRF_render_text(tag_t part, tag_t object, int n, char* const lines[],
   }
   const double h = entry->size, w = entry->size * entry->aspect_ratio;
   const double advance = w * (1 + entry->gap), pitch = h * (1 + entry->line_spacing);
+  // The rows given aligned in their box as the object's layout aligns its rows.
+  nxk_text_look look = nxk_drf_look(*o, entry->text_type == UF_DRF_ANN_APPENDED_FORM);
+  look.size = entry->size, look.aspect = entry->aspect_ratio, look.gap = entry->gap;
+  look.spacing = entry->line_spacing;
+  const nxk_text_frame f = nxk_drf_text_frame(*o, std::vector<std::string>(lines, lines + n), look);
   int flag = 1;
   if (cb->set_cfw) cb->set_cfw(o->color, entry->text_font, o->width, data);
   double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   if (cb->push_orientation) cb->push_orientation(m, data);
   for (int i = 0; i < n; ++i) {
     if (cb->begin_line) cb->begin_line(data);
-    double x = entry->origin[0];
+    double x = entry->origin[0] + f.starts[static_cast<size_t>(i)] - f.left;
     const double y = entry->origin[1] - pitch * i, z = entry->origin[2];
     for (const std::string& g : nxk_drf_glyphs(lines[i])) {
       if (g != " ") {

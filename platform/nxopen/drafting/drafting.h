@@ -86,6 +86,21 @@ nxk_text_look nxk_drf_look(const nxk_object& o, bool appended);
 std::vector<std::string> nxk_drf_glyphs(const std::string& row);
 // Width of a row by our box glyphs.
 double nxk_drf_row_width(const std::string& row, const nxk_text_look& look);
+// Where an object's own rows stand, in the text's frame (along the base line, across it)
+// from the object's origin: the text box's top left, its size, the row pitch and each row's
+// start along the base line. A note's origin is the point of the box its site names (MPI 31:
+// 1-3 top, 4-6 middle, 7-9 bottom; left, centre, right), each row aligned in the box by the
+// text alignment (MPI 11); other objects' first row starts at their origin.
+struct nxk_text_frame {
+  double left = 0, top = 0, length = 0, height = 0, pitch = 0;
+  std::vector<double> starts;
+};
+nxk_text_frame nxk_drf_text_frame(const nxk_object& o, const std::vector<std::string>& rows,
+                                  const nxk_text_look& look);
+// A point (u along the base line, v across it) of the text frame, turned by the text angle
+// about the object's origin.
+void nxk_drf_frame_point(const nxk_object& o, const nxk_text_look& look, double u, double v,
+                         double out[2]);
 
 // One part of an annotation's layout.
 struct nxk_ann_part {

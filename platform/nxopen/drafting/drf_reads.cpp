@@ -98,15 +98,11 @@ bool text_box(const nxk_part& p, const nxk_object& o, double corner[3], double* 
   const std::vector<std::string> rows = nxk_drf_value_rows(p, o);
   if (rows.empty()) return false;
   const nxk_text_look l = nxk_drf_look(o, false);
-  double w = 0;
-  for (const std::string& r : rows) w = std::max(w, nxk_drf_row_width(r, l));
-  const double k = static_cast<double>(rows.size());
-  *length = w;
-  *height = k * l.size + (k - 1) * l.size * l.spacing;
-  // The first row's top left, turned with the text about the origin.
-  const double a = l.angle * k_rad;
-  corner[0] = o.drf->origin[0] - l.size * std::sin(a);
-  corner[1] = o.drf->origin[1] + l.size * std::cos(a);
+  const nxk_text_frame f = nxk_drf_text_frame(o, rows, l);
+  *length = f.length;
+  *height = f.height;
+  // The box's top left, turned with the text about the origin.
+  nxk_drf_frame_point(o, l, f.left, f.top, corner);
   corner[2] = o.drf->origin[2];
   return true;
 }

@@ -171,8 +171,11 @@ int uf5505(const int codes[], double angle, const double origin[3], double heigh
   }
   if (rows.empty()) return c.done(NXK_ERR_INVALID_ARG);
   nxk_object* o = add_note(p, std::move(rows), origin, UF_TEXT_UTF8);
-  // The drafting-aid text group (MPR 45-47) and the text angle (MPR 4) of this note alone.
+  // The drafting-aid text group (MPR 45-47) and the text angle (MPR 4) of this note alone;
+  // its rows stand from the box's lower left (site 7, rows aligned left).
   nxk_drf_prefs& s = o->drf->prefs;
+  s.mpi[30] = 7;
+  s.mpi[10] = 1;
   s.mpr[44] = height;
   s.mpr[45] = width / height;
   s.mpr[46] = gap / width;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -78,7 +79,8 @@ struct drafting_reads : nx_fixture {
 };
 
 // A two-row note, a dimension and a turned note: the box of their rows by the glyph rule
-// (size 3.5, aspect 0.6, gap factor 0.5, line spacing 1 in a new part).
+// (size 3.5, aspect 0.6, gap factor 0.5, line spacing 1 in a new part). A new part's notes
+// stand by the middle of their box (site 5), a dimension's value text from its origin.
 TEST_F(drafting_reads, text_boxes_follow_the_box_rule) {
   char r1[] = "AB", r2[] = "ABCD";
   char* rows[] = {r1, r2};
@@ -97,15 +99,15 @@ TEST_F(drafting_reads, text_boxes_follow_the_box_rule) {
   tag_t turned = 0;
   ASSERT_EQ(UF_DRF_create_note(1, rows, o, 0, &turned), 0);
 
-  const double w = 3.5 * 0.6;
+  const double w = 3.5 * 0.6, wide = 4 * w + 3 * 0.5 * w, narrow = 2 * w + 0.5 * w;
   struct row {
     const char* what;
     tag_t object;
     double corner[3], length, height;
   } cases[] = {
-      {"two rows", note, {1, 5.5, 0.5}, 4 * w + 3 * 0.5 * w, 3.5 + 3.5 * 2},
-      {"a value text of four glyphs", dim, {1, 5.5, 0.5}, 4 * w + 3 * 0.5 * w, 3.5},
-      {"turned a quarter: the top left moves left", turned, {1 - 3.5, 2, 0.5}, 2 * w + 0.5 * w, 3.5},
+      {"two rows", note, {1 - wide / 2, 2 + 10.5 / 2, 0.5}, wide, 3.5 + 3.5 * 2},
+      {"a value text of four glyphs", dim, {1, 5.5, 0.5}, wide, 3.5},
+      {"turned a quarter: the top left moves left and down", turned, {1 - 3.5 / 2, 2 - narrow / 2, 0.5}, narrow, 3.5},
   };
   for (const row& c : cases) {
     double corner[3], length = 0, height = 0;
@@ -130,6 +132,84 @@ TEST_F(drafting_reads, text_boxes_follow_the_box_rule) {
   double corner[3];
   EXPECT_EQ(UF_DRF_ask_annotation_text_box(a, corner, &length, &size), NXK_ERR_WRONG_TYPE);
   EXPECT_EQ(UF_DRF_ask_annotation_text_box(note, corner, nullptr, &size), NXK_ERR_INVALID_ARG);
+  EXPECT_TRUE(no_leaks());
+}
+
+// A note's site (MPI 31) names the point of its text box at its origin, the text alignment
+// (MPI 11) where each row stands in the box; the box, the text part and the rendered strokes
+// agree. Rows "AB" and "ABCD" of glyphs w = 3.5 x 0.6 wide, a gap of 0.5 w between them, the
+// rows 3.5 high and 3.5 x (1 + 1) apart, the note at (1, 2).
+TEST_F(drafting_reads, a_note_stands_by_its_site_and_alignment) {
+  const double h = 3.5, w = h * 0.6, pitch = 2 * h;
+  const double widths[2] = {2 * w + 0.5 * w, 4 * w + 1.5 * w};
+  struct row {
+    const char* what;
+    int site, alignment;
+    double starts[2], bases[2];  // each row's start and base line
+  } cases[] = {
+      {"centred, bottom: the rows centred on x, the last on the origin's base line", 8, 2,
+       {1 - widths[0] / 2, 1 - widths[1] / 2}, {2 + pitch, 2}},
+      {"right, top: the rows end at x, the first row's top at y", 3, 3,
+       {1 - widths[0], 1 - widths[1]}, {2 - h, 2 - h - pitch}},
+      {"left, middle: the box's middle at y", 4, 1, {1, 1}, {2 + (h + pitch) / 2 - h, 2 + (h + pitch) / 2 - h - pitch}},
+      {"right, middle, rows aligned left: the box's right end at x", 6, 1,
+       {1 - widths[1], 1 - widths[1]}, {2 + (h + pitch) / 2 - h, 2 + (h + pitch) / 2 - h - pitch}},
+  };
+  char r1[] = "AB", r2[] = "ABCD";
+  char* rows[] = {r1, r2};
+  const double o[3] = {1, 2, 0};
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.what);
+    int mpi[NXK_DRF_MPI];
+    double mpr[NXK_DRF_MPR];
+    ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, nullptr, nullptr), 0);
+    mpi[30] = c.site, mpi[10] = c.alignment;
+    ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, nullptr, nullptr), 0);
+    tag_t note = 0;
+    ASSERT_EQ(UF_DRF_create_note(2, rows, o, 0, &note), 0);
+    double origin[3];
+    ASSERT_EQ(UF_DRF_ask_origin(note, origin), 0);
+    EXPECT_EQ(origin[0], 1);
+    EXPECT_EQ(origin[1], 2);
+    // The box: from the leftmost row's start, the first row's top, over both rows.
+    double corner[3], length = 0, height = 0;
+    ASSERT_EQ(UF_DRF_ask_annotation_text_box(note, corner, &length, &height), 0);
+    EXPECT_NEAR(corner[0], std::min(c.starts[0], c.starts[1]), k_eps);
+    EXPECT_NEAR(corner[1], c.bases[0] + h, k_eps);
+    EXPECT_NEAR(length, widths[1], k_eps);
+    EXPECT_NEAR(height, h + pitch, k_eps);
+    // The text part at the box's left on the first row's base line.
+    int n = 0;
+    nx_drf_draft_aid_text_info* info = nullptr;
+    ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(note, &n, &info), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_NEAR(info[0].origin[0], corner[0], k_eps);
+    EXPECT_NEAR(info[0].origin[1], c.bases[0], k_eps);
+    // Each row's strokes: glyph boxes from its start to its end, from its base line up.
+    struct pen {
+      std::vector<std::vector<double>> x, y;
+    } data;
+    nx_drf_render_callbacks cb;
+    cb.begin_line = [](void* d) {
+      auto* p = static_cast<pen*>(d);
+      p->x.emplace_back(), p->y.emplace_back();
+      return 0;
+    };
+    cb.set_to_position = cb.draw_to_position = [](double q[3], int*, void* d) {
+      auto* p = static_cast<pen*>(d);
+      p->x.back().push_back(q[0]), p->y.back().push_back(q[1]);
+      return 0;
+    };
+    ASSERT_EQ(UF_DRF_render_text(part, note, 2, info[0].text, &info[0], &cb, &data), 0);
+    ASSERT_EQ(data.x.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_NEAR(*std::min_element(data.x[i].begin(), data.x[i].end()), c.starts[i], k_eps) << "row " << i;
+      EXPECT_NEAR(*std::max_element(data.x[i].begin(), data.x[i].end()), c.starts[i] + widths[i], k_eps) << "row " << i;
+      EXPECT_NEAR(*std::min_element(data.y[i].begin(), data.y[i].end()), c.bases[i], k_eps) << "row " << i;
+      EXPECT_NEAR(*std::max_element(data.y[i].begin(), data.y[i].end()), c.bases[i] + h, k_eps) << "row " << i;
+    }
+    EXPECT_EQ(UF_DRF_free_text(n, &info), 0);
+  }
   EXPECT_TRUE(no_leaks());
 }
 

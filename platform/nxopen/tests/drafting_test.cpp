@@ -415,9 +415,11 @@ TEST_F(drafting_fixture, a_two_row_note_walks_and_renders_in_box_glyphs) {
   ASSERT_EQ(UF_OBJ_ask_type_and_subtype(note, &type, &subtype), 0);
   EXPECT_EQ(type, UF_drafting_entity_type);
   EXPECT_EQ(subtype, UF_draft_note_subtype);
-  // 5 glyphs and 4 gaps: 448; "AB C" without its font code: 4 glyphs, 352.
+  // 5 glyphs and 4 gaps: 448; "AB C" without its font code: 4 glyphs, 352. The note stands
+  // by its box's middle (a new part's site 5): the text part at the box's left, 7 w / 2 to
+  // the left, on the first row's base line, half the box's height (2 h + h) less h up.
   EXPECT_EQ(walk(note, k_all),
-            "1 type 3 form 1 n 2 at 10 20 ra 0\n"
+            "1 type 3 form 1 n 2 at 2.65 21.75 ra 0\n"
             "  'FIRST' 448\n"
             "  '<F2>AB C' 352\n");
   double origin[3];
@@ -462,7 +464,8 @@ TEST_F(drafting_fixture, a_two_row_note_walks_and_renders_in_box_glyphs) {
   EXPECT_EQ(data.draws, 12);
   const double lo = *std::min_element(data.x.begin(), data.x.end());
   const double hi = *std::max_element(data.x.begin(), data.x.end());
-  EXPECT_DOUBLE_EQ(lo, 10);
+  // A row rendered alone starts at the text's origin, the box's left.
+  EXPECT_NEAR(lo, 10 - w * (5 + 4 * info[0].gap) / 2, 1e-12);
   EXPECT_DOUBLE_EQ(hi - lo, w * (4 + 3 * info[0].gap));  // "AB C" ends with a box
   EXPECT_DOUBLE_EQ(*std::max_element(data.y.begin(), data.y.end()) -
                        *std::min_element(data.y.begin(), data.y.end()),

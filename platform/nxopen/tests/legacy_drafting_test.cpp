@@ -194,8 +194,11 @@ TEST_F(legacy_drafting, row_form_notes_take_rows_ended_within_their_field) {
   std::vector<std::string> got;
   const nx_drf_draft_aid_text_info info = text_of(note, &got);
   EXPECT_EQ(got, (std::vector<std::string>{"FIRST", std::string(132, 'x')}));
-  EXPECT_EQ(info.origin[0], 10);
-  EXPECT_EQ(info.origin[1], 20);
+  // By the box's middle (site 5): the wider row of 132 glyphs and 131 gaps half to the left,
+  // the first row's base line half of the box (2 h + h) less h up.
+  const double w = info.size * info.aspect_ratio, h = info.size;
+  EXPECT_NEAR(info.origin[0], 10 - w * (132 + 131 * info.gap) / 2, 1e-9);
+  EXPECT_NEAR(info.origin[1], 20 + (2 * h + h * info.line_spacing) / 2 - h, 1e-9);
 
   // A row that fills its whole field has no end: refused, no note made.
   std::vector<std::array<char, NXK_DRF_NOTE_ROW>> many(101);

@@ -1675,45 +1675,77 @@ TEST(QuillonEveryKind, ADrawingWithViewsAndLayersComesBackFieldForField) {
 }
 
 
-// Two texts of three lines each, one level and one turned a quarter turn with its own
-// spacings, through dresk and quillon in each PMI mode and both GCO forms, and the notes
-// read back through dresk and quillon once more. The semantic read gives each text as a
-// note of one block whose sub-texts keep their lines, characters, sizes and spacings, the
-// block origin on the last line; a second pass gives the same notes field for field. The
-// rendered read keeps the spacings too; its note of strokes comes back from a second pass
-// as an assorted-parts dimension of the same strokes (docs/round-trips.md).
+// Texts of three lines each, one level and one turned a quarter turn with its own spacings,
+// one centred and top justified and one right and middle justified, through dresk and
+// quillon in each PMI mode and both GCO forms, and the notes read back through dresk and
+// quillon once more. The text's origin holds its first row by the justification, each row
+// below at the same point; NX draws a row of n characters of the text's width w, a gap
+// factor g (inter-character spacing / 1.333) apart, n w + (n - 1) g w long, its rows a pitch
+// of height x (1 + line spacing / 1.5) apart. The semantic read gives each text as a note
+// of one block whose sub-texts keep their lines, characters, sizes and spacings, left and
+// base-line justified at the box's left, the block origin on the last line, `horiz_just`
+// the text's justification; a second pass gives the same notes field for field. The
+// rendered read keeps the spacings too, its strokes where NX drew the rows and its blank at
+// NX's origin (the box's point the justification names); its note of strokes comes back
+// from a second pass as an assorted-parts dimension of the same strokes
+// (docs/round-trips.md).
 TEST(QuillonEveryKind, MultiLineTextsComeBackFieldForFieldInEachPmiMode) {
   struct text_case {
     double x, y, z, height, width, base_angle, line_spacing, char_spacing;
     std::vector<std::vector<int32_t>> lines;
+    char justification = 'l', vjustification = 'b';
   };
   const double quarter = std::acos(0.0);
   const text_case cases[] = {{1, 2, 3, 5, 2, 0, 1.5, 1, {{79, 75}, {72, 105, 33}, {65, 66, 67, 68}}},
-                             {40, -10, 0, 3.5, 3, quarter, 2, 1.2, {{80}, {81, 82}, {83, 84, 85}}}};
+                             {40, -10, 0, 3.5, 3, quarter, 2, 1.2, {{80}, {81, 82}, {83, 84, 85}}},
+                             {100, 50, 0, 4, 2, 0, 1.5, 1, {{65, 66}, {67, 68, 69, 70}, {71}}, 'c', 't'},
+                             {-60, 30, 0, 3, 1.5, 0, 2, 1.2, {{72, 73, 74}, {75}, {76, 77}}, 'r', 'm'}};
+  constexpr int n_cases = 4;
+  auto factor = [](char j, char middle, char last) { return j == middle ? 0.5 : j == last ? 1.0 : 0.0; };
+  auto row_width = [](const text_case& c, size_t n) {
+    const double g = c.char_spacing / 1.333;
+    return n ? static_cast<double>(n) * c.width + static_cast<double>(n - 1) * g * c.width : 0.0;
+  };
+  auto pitch = [](const text_case& c) { return c.height * (1 + c.line_spacing / 1.5); };
+  // A point u along the text's base line and v across it from its origin.
+  auto at = [](const text_case& c, double u, double v, double out[2]) {
+    out[0] = c.x + u * std::cos(c.base_angle) - v * std::sin(c.base_angle);
+    out[1] = c.y + u * std::sin(c.base_angle) + v * std::cos(c.base_angle);
+  };
+  // The rendered note's blank: NX's origin, the box's point on the justification's row.
+  auto blank_at = [&](const text_case& c, double out[2]) {
+    const double v = 1 - factor(c.vjustification, 'm', 't');
+    at(c, 0, -v * 2 * pitch(c), out);
+  };
   owned_block in;
   const double line[6] = {0, 0, 0, 10, 5, 0};
   fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{302, 2, line}, {304, 0, nullptr}}), 401);
-  for (int k = 0; k < 2; ++k) {
+  for (int k = 0; k < n_cases; ++k) {
     const text_case& c = cases[k];
-    gco::text* t = create_text(500, 0, c.x, c.y, c.z, 'l', 'b', 0, 'n', c.height, 0, 0, c.width, c.base_angle,
-                               c.line_spacing, c.char_spacing, 2, "blockfont");
+    gco::text* t = create_text(500, 0, c.x, c.y, c.z, c.justification, c.vjustification, 0, 'n', c.height, 0, 0,
+                               c.width, c.base_angle, c.line_spacing, c.char_spacing, 2, "blockfont");
     for (const std::vector<int32_t>& l : c.lines) add_text_line(t, static_cast<int>(l.size()), l.data());
     for (int r = 0; r < 3; ++r) t->orient[r][r] = 1;
     fixtures::add_entity(&in.b, GCO_TEXT, 'n', t, 403 + 2 * k);
   }
   // The note of each case, found by the characters of its first sub-text (the rendered
-  // note's one blank: by its block origin).
+  // note's one blank: the note whose block origin is nearest the case's).
   auto note_of = [&](const gco_block& b, int k, bool rendered) -> const gco::dimension2* {
+    double blank[2];
+    blank_at(cases[k], blank);
+    const gco::dimension2* nearest = nullptr;
+    double best = 1e30;
     for (int i : slots_of(b, GCO_DIMENSION2)) {
       const gco::dimension2* d = rec<gco::dimension2>(b, i);
       if (d->ntext < 1 || d->text[0]->nstxt < 1 || !d->text[0]->stxt[0]->string) continue;
       const gco::Gco_char_block2* tb = d->text[0];
       const gco::dim2_string* st = tb->stxt[0]->string;
-      if (rendered ? std::fabs(tb->origin[0] - cases[k].x) < 1e-9
-                   : std::vector<int32_t>(st->gco_chars, st->gco_chars + st->nchars) == cases[k].lines[0])
+      const double off = std::hypot(tb->origin[0] - blank[0], tb->origin[1] - blank[1]);
+      if (rendered && off < best) nearest = d, best = off;
+      if (!rendered && std::vector<int32_t>(st->gco_chars, st->gco_chars + st->nchars) == cases[k].lines[0])
         return d;
     }
-    return nullptr;
+    return nearest;
   };
   for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
     for (const char* mode : {"read_pmi", "read_pmi_2"}) {
@@ -1723,8 +1755,8 @@ TEST(QuillonEveryKind, MultiLineTextsComeBackFieldForFieldInEachPmiMode) {
       run_chain(&in.b, form, {mode}, &c);
       const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
       EXPECT_EQ(c.quillon_confirm, std::vector<std::string>{"0," + c.tmp.file("out.gco")}) << logs;
-      ASSERT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), 2u) << logs;
-      for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(slots_of(c.out.b, GCO_DIMENSION2).size(), static_cast<size_t>(n_cases)) << logs;
+      for (int k = 0; k < n_cases; ++k) {
         SCOPED_TRACE("text " + std::to_string(k));
         const text_case& tc = cases[k];
         const gco::dimension2* d = note_of(c.out.b, k, rendered);
@@ -1749,14 +1781,43 @@ TEST(QuillonEveryKind, MultiLineTextsComeBackFieldForFieldInEachPmiMode) {
           EXPECT_NEAR(st->params.inter_char_spacing, tc.char_spacing, 1e-9);
           EXPECT_STREQ(st->params.font_name, "blockfont");
         }
-        // The block origin on the last line: two line advances below the first.
-        const double advance = rendered ? 0 : 2 * tc.height * tc.line_spacing;
-        EXPECT_NEAR(tb->origin[0], tc.x + advance * std::sin(tc.base_angle), 1e-9);
-        EXPECT_NEAR(tb->origin[1], tc.y - advance * std::cos(tc.base_angle), 1e-9);
+        // Each row's start and base line as NX places them by the text's justification.
+        const double hj = factor(tc.justification, 'c', 'r'), vj = factor(tc.vjustification, 'm', 't');
+        double widest = 0;
+        for (const std::vector<int32_t>& l : tc.lines) widest = std::max(widest, row_width(tc, l.size()));
+        if (rendered) {
+          double blank[2];
+          blank_at(tc, blank);
+          EXPECT_NEAR(tb->origin[0], blank[0], 1e-9);
+          EXPECT_NEAR(tb->origin[1], blank[1], 1e-9);
+          // The strokes of each row (level texts): glyph boxes from its start to its end,
+          // from its base line up by the height.
+          if (tc.base_angle == 0) {
+            for (size_t j = 0; j < tc.lines.size(); ++j) {
+              const double base = tc.y - vj * tc.height - static_cast<double>(j) * pitch(tc);
+              const double start = tc.x - hj * row_width(tc, tc.lines[j].size());
+              double lo = 1e30, hi = -1e30;
+              for (int g = 0; g < d->ngraphics; ++g) {
+                const gco::graphics_line& s = d->graphics[g]->dim_graphics.dim_line;
+                for (const auto& q : {s.start, s.end})
+                  if (q.y > base - 1e-9 && q.y < base + tc.height + 1e-9) lo = std::min(lo, q.x), hi = std::max(hi, q.x);
+              }
+              EXPECT_NEAR(lo, start, 1e-9) << "row " << j;
+              EXPECT_NEAR(hi, start + row_width(tc, tc.lines[j].size()), 1e-9) << "row " << j;
+            }
+          }
+        } else {
+          // The box's left on the first row's base line, two line advances down.
+          const double advance = 2 * tc.height * tc.line_spacing;
+          double first[2];
+          at(tc, -hj * widest, -vj * tc.height, first);
+          EXPECT_NEAR(tb->origin[0], first[0] + advance * std::sin(tc.base_angle), 1e-9);
+          EXPECT_NEAR(tb->origin[1], first[1] - advance * std::cos(tc.base_angle), 1e-9);
+        }
         EXPECT_NEAR(tb->origin[2], tc.z, 1e-9);
         EXPECT_EQ(tb->params.justification, 'l');
         EXPECT_EQ(tb->params.vjustification, 'b');
-        EXPECT_EQ(tb->params.horiz_just, 'l');
+        EXPECT_EQ(tb->params.horiz_just, tc.justification);
         EXPECT_NEAR(tb->params.base_angle, tc.base_angle, 1e-9);
       }
 
@@ -1765,8 +1826,8 @@ TEST(QuillonEveryKind, MultiLineTextsComeBackFieldForFieldInEachPmiMode) {
       const std::string logs2 = "--- dresk\n" + all(again.dresk_log) + "--- quillon\n" + all(again.quillon_log);
       EXPECT_EQ(again.dresk_confirm, std::vector<std::string>{"0," + again.tmp.file("part")}) << logs2;
       EXPECT_EQ(again.quillon_confirm, std::vector<std::string>{"0," + again.tmp.file("out.gco")}) << logs2;
-      ASSERT_EQ(slots_of(again.out.b, GCO_DIMENSION2).size(), 2u) << logs2;
-      for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(slots_of(again.out.b, GCO_DIMENSION2).size(), static_cast<size_t>(n_cases)) << logs2;
+      for (int k = 0; k < n_cases; ++k) {
         SCOPED_TRACE("second pass, text " + std::to_string(k));
         const gco::dimension2* first = note_of(c.out.b, k, rendered);
         gcoread::fields want = fields_of(GCO_DIMENSION2, first);

@@ -10,6 +10,7 @@
 #include "dbio/src/UG/drafting/dimensions/drafting_prefs.h"
 #include "dbio/src/UG/drafting/dimensions/frame_text.h"
 #include "dbio/src/UG/drafting/dimensions/text_rows.h"
+#include "dbio/src/UG/drafting/notes/note_common.h"
 #include "dbio/src/UG/session/ug_report.h"
 #include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/options.h"
@@ -246,6 +247,7 @@ int create_non_associative_dimension2_ug(gco_block* block, int count, int gco_id
   if (read_options.kwq) adjust_prefix_origin(d);
   d->associative = 'n';
   change_drafting_dimension2_ug(block, gco_id, 0, 0, 0, nullptr);
+  if (d->ntext > 0 && d->text && d->text[0]) note_alignment_ug(d->text[0]->params.horiz_just);
   double ox = 0, oy = 0;
   drawing_offset(block, count, drawing_index, &ox, &oy);
   std::vector<char> consumed(d->ngraphics > 0 ? d->ngraphics : 0, 0);
@@ -272,6 +274,7 @@ int create_non_assoc_dim2_with_frame_ug(gco_block* block, int count, int gco_id,
   if (read_options.kwq) adjust_prefix_origin(d);
   d->associative = 'n';
   change_drafting_dimension2_ug(block, gco_id, 0, 0, 0, nullptr);
+  if (d->ntext > 0 && d->text && d->text[0]) note_alignment_ug(d->text[0]->params.horiz_just);
   double ox = 0, oy = 0;
   drawing_offset(block, count, drawing_index, &ox, &oy);
   std::vector<char> consumed(d->ngraphics > 0 ? d->ngraphics : 0, 0);

@@ -11,6 +11,7 @@
 #include "dbio/src/UG/drafting/dimensions/drafting_prefs_seams.h"
 #include "dbio/src/UG/drafting/dimensions/pmi_checks.h"
 #include "dbio/src/UG/drafting/dimensions/text_rows.h"
+#include "dbio/src/UG/drafting/notes/note_common.h"
 #include "dbio/src/UG/session/ug_colours.h"
 #include "dbio/src/UG/entities/ug_csys.h"
 #include "dbio/src/UG/session/ug_report.h"
@@ -409,6 +410,7 @@ int create_3d_non_associative_dimension2_ug(gco_block* block, int count, int gco
   }
   d->associative = 'n';
   change_drafting_dimension2_ug(block, gco_id, 0, 0, 0, nullptr);
+  if (d->ntext > 0 && d->text && d->text[0]) note_alignment_ug(d->text[0]->params.horiz_just);
   set_assorted_dim_colours_ug(block, gco_id);
 
   const text_plane plane = plane_of(d);

@@ -203,6 +203,7 @@ int wr_dim2_note_ug(gco_block* block, int count, int gco_id, int drawing_id, tag
       progress_error("Error - Text (gco id %d, he_id = %d) has mirror flag set - unsupported - "
                      "check output\n", gco_id, slot->id);
     change_drafting_text2_ug(t, 88, 45, tolerance_type);
+    note_alignment_ug(t->params.horiz_just);
     note_wcs wcs;
     if (model && begin_note_wcs(t->orient, &wcs) != 0) return -1;
 
@@ -296,15 +297,17 @@ int wr_dim2_note_ug(gco_block* block, int count, int gco_id, int drawing_id, tag
       add(text_score);
       double x = st.use_new ? st.nx : t->origin[0];
       double y = st.use_new ? st.ny : t->origin[1];
+      double at[3] = {x, y, t->origin[2]};
       if (!st.use_new) {
-        // The block origin lies on the last line and NX's note origin on the first: lift it
-        // by the line advance the reader takes off again.
+        // The block origin lies on the last line, the reader's first row a line advance per
+        // line above it: lift it there, then to the point of NX's box the site names.
         const double lift = first_line_lift(t, kwq);
-        x -= lift * std::sin(t->params.base_angle);
-        y += lift * std::cos(t->params.base_angle);
+        at[0] -= lift * std::sin(t->params.base_angle);
+        at[1] += lift * std::cos(t->params.base_angle);
+        note_origin_for_site_ug(r + 1, at);
       }
       tag_t note = 0;
-      create_dim2_note_ug(row_texts(rows, r + 1), r + 1, x, y, t->origin[2], min_x, min_y,
+      create_dim2_note_ug(row_texts(rows, r + 1), r + 1, at[0], at[1], t->origin[2], min_x, min_y,
                           drawing_id, style, &note);
       if (note) *tag = note;
     }

@@ -76,8 +76,11 @@ int ordinary_note(const gco::text& t, int gco_id, int first, int taken, const do
     }
     std::memcpy(rows.data() + static_cast<size_t>(r) * NXK_DRF_NOTE_ROW, row.data(), row.size());
   }
+  // The text's origin holds its first row by the justification; NX places the box.
+  double at[3] = {origin[0], origin[1], origin[2]};
+  note_origin_for_site_ug(taken, at);
   using row_field = const char[NXK_DRF_NOTE_ROW];
-  return uc5540(taken, reinterpret_cast<row_field*>(rows.data()), origin, note);
+  return uc5540(taken, reinterpret_cast<row_field*>(rows.data()), at, note);
 }
 
 // The note of a Kanji chunk from its lines below 50. No code list: no note (*note 0, 0).

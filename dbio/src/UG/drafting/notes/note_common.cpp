@@ -1,8 +1,10 @@
 // The note writers' shared steps.
 #include "dbio/src/UG/drafting/notes/note_common.h"
 
+#include <cmath>
 #include <vector>
 
+#include "dbio/src/UG/drafting/dimensions/drafting_prefs_seams.h"
 #include "dbio/src/UG/session/ug_colours.h"
 #include "dbio/src/UG/entities/ug_csys.h"
 #include "dbio/src/UG/session/ug_entity_dispatch.h"
@@ -107,6 +109,26 @@ double justification_factor(char c, char middle, char last) {
   if (c == middle) return 0.5;
   if (c == last) return 1.0;
   return 0.0;
+}
+
+void note_origin_for_site_ug(int rows, double origin[3]) {
+  ug_drf_pref_arrays p;
+  if (rows < 2 || ask_old_drf_preferences_seam(&p) != 0) return;
+  const int site = p.mpi[30];
+  if (site < 1 || site > 9) return;
+  // Drafting-aid text size and line spacing (MPR 45, 48), the text angle (MPR 4, degrees).
+  const double drop = 0.5 * ((site - 1) / 3) * (rows - 1) * p.mpr[44] * (1 + p.mpr[47]);
+  const double a = p.mpr[3] * std::acos(-1.0) / 180.0;
+  origin[0] += drop * std::sin(a);
+  origin[1] -= drop * std::cos(a);
+}
+
+void note_alignment_ug(char horiz_just) {
+  const int a = horiz_just == 'l' ? 1 : horiz_just == 'c' ? 2 : horiz_just == 'r' ? 3 : 0;
+  ug_drf_pref_arrays p;
+  if (a == 0 || ask_drf_preferences_seam(0, &p) != 0 || p.mpi[10] == a) return;
+  p.mpi[10] = a;
+  report_uf_error("UF_DRF_set_preferences", set_drf_preferences_seam(0, p));
 }
 
 void drawing_offset(gco_block* block, int drawing_id, double* dx, double* dy) {

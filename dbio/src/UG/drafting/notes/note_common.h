@@ -42,5 +42,18 @@ void colour_note_ug(tag_t note, int scheme, int value);
 // 0.5 for `middle`, 1 for `last`, else 0 ('c' 'r' of 'l' 'c' 'r'; 'm' 't' of 'b' 'm' 't').
 double justification_factor(char c, char middle, char last);
 
+// A note's origin for its first row moved to where NX wants it. NX puts the point of the
+// text box that the current site names at the origin: for a middle or bottom site that is
+// the box's middle or bottom, not the first row's. origin is the first row's point on the site's row
+// (its top, middle or base line); for a note of `rows` rows it moves down by half or all of
+// the rows after the first at NX's row pitch (size x (1 + line spacing)), along the text
+// angle. Nothing for one row or when the preferences cannot be read.
+void note_origin_for_site_ug(int rows, double origin[3]);
+
+// NX's text alignment (MPI 11) of the notes made next from a text's line alignment
+// (`horiz_just` 'l', 'c' or 'r'; nothing for another value): the rows of a note align as the
+// text's lines do, whatever point of the box anchors it.
+void note_alignment_ug(char horiz_just);
+
 // The drawing's minimum extent (x, y) for a drawing gco id, else (0, 0).
 void drawing_offset(gco_block* block, int drawing_id, double* dx, double* dy);

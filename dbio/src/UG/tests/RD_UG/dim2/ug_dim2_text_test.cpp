@@ -20,6 +20,7 @@ struct ug_dim2_text : ug_dim2_read {
     ASSERT_EQ(UF_PART_new(path("t.prt").c_str(), UF_PART_metric, &part), 0);
   }
   // The text block of a note holding rows.
+  tag_t last_note = 0;
   const gco::Gco_char_block2& read(const std::vector<std::string>& rows) {
     std::vector<std::string> copy = rows;
     std::vector<char*> ptrs;
@@ -27,6 +28,7 @@ struct ug_dim2_text : ug_dim2_read {
     const double o[3] = {0, 0, 0};
     tag_t note = 0;
     EXPECT_EQ(UF_DRF_create_note(static_cast<int>(ptrs.size()), ptrs.data(), o, 0, &note), 0);
+    last_note = note;
     free_dimension2(&d);
     d = create_dimension2(0);
     d->dim_type = 9;
@@ -162,11 +164,15 @@ TEST_F(ug_dim2_text, LinesAndTextTypeOfANote) {
   EXPECT_EQ(t.stxt[1]->nline, 2);
   EXPECT_EQ(codes(t.stxt[1]), ascii("CD"));
   EXPECT_EQ(t.text_type, 0);  // a note that is not associative
-  // The block origin lies on the last line: one line pitch below the first.
+  // The block origin lies on the last line: one line pitch below the first, whose base line
+  // lies a height below the top of NX's text box (the note stands by its site).
   const gco::stxt& r = *t.stxt[1];
   const double h = r.params.height;
   const double gap = r.params.line_spacing > 1 ? h * (r.params.line_spacing - 1) : 0;
-  EXPECT_NEAR(t.origin[1], -(h + gap), 1e-9);
+  double corner[3], length = 0, height = 0;
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(last_note, corner, &length, &height), 0);
+  EXPECT_NEAR(t.origin[0], corner[0], 1e-9);
+  EXPECT_NEAR(t.origin[1], corner[1] - h - (h + gap), 1e-9);
 }
 
 }  // namespace

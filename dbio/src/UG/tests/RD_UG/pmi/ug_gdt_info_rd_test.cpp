@@ -235,7 +235,9 @@ TEST_F(gdt_info, SizeAndFramesGiveARecordPerFrameTheFirstWithTheSize) {
   ASSERT_EQ(count, 4);
   ASSERT_EQ(dim(2)->ntext, dim(3)->ntext + 1);
   ASSERT_GT(dim(3)->ntext, 0);
-  EXPECT_NEAR(dim(3)->text[0]->origin[0], 10.0, 1e-9);
+  double corner[3], length = 0, height = 0;  // the note's text starts at its box's left
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(note, corner, &length, &height), 0);
+  EXPECT_NEAR(dim(3)->text[0]->origin[0], corner[0], 1e-9);
   EXPECT_EQ(block.slots[4].record, nullptr);
   ASSERT_EQ(dim(2)->nvals, 3);  // the size tolerance as frame 1, then the two rows
   EXPECT_EQ(dim(2)->value[0], 8.0);

@@ -103,6 +103,33 @@ TEST_F(dim2_notes, rows_and_codes_of_the_texts) {
   }
 }
 
+// A left and base-line justified text of three lines, as a read of a note gives it: its
+// block origin on the last line, its first row a line advance (height x line spacing) per
+// line above. NX places the note's box by its site (bottom left), so the first row stands
+// there, the box's left at the block's x; the rows align as the lines do (`horiz_just`).
+TEST_F(dim2_notes, a_note_of_lines_stands_on_its_block_origin_aligned_as_its_lines) {
+  for (const char hj : {'l', 'c', 'r'}) {
+    SCOPED_TRACE(std::string(1, hj));
+    gco::Gco_char_block2* t = block({stxt("AB", 1), stxt("ABCD", 2), stxt("C", 3)}, 5, 6);
+    t->params.horiz_just = hj;
+    const int id = put({t});
+    tag_t note = 0;
+    ASSERT_EQ(wr_dim2_note_ug(&b.block, b.block.count, id, -1, &note), 0) << log();
+    ASSERT_NE(note, 0);
+    int mpi[NXK_DRF_MPI];
+    double mpr[NXK_DRF_MPR];
+    ASSERT_EQ(UF_DRF_ask_object_preferences(note, mpi, mpr, nullptr, nullptr), 0);
+    EXPECT_EQ(mpi[10], hj == 'l' ? 1 : hj == 'c' ? 2 : 3);
+    int n = 0;
+    nx_drf_draft_aid_text_info* info = nullptr;
+    ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(note, &n, &info), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_NEAR(info[0].origin[0], 5, 1e-9);
+    EXPECT_NEAR(info[0].origin[1], 6 + 2 * 3.5, 1e-9);
+    EXPECT_EQ(UF_DRF_free_text(n, &info), 0);
+  }
+}
+
 TEST_F(dim2_notes, a_text_of_more_than_100_lines_keeps_its_first_100) {
   // NX takes notes of at most 100 rows: the rows past 99 (empty, refused) are not passed.
   std::vector<gco::stxt*> subs;

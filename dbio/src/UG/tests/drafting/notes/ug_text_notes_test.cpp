@@ -204,6 +204,55 @@ TEST_F(text_notes, rows_and_chunks_by_the_limits) {
   }
 }
 
+// The text's origin holds its first row by the justification (its start, middle or end;
+// its base line, middle or top), the rows below it by the same point. NX places a note's text
+// box by its site, so each row stands there: rows of 2, 4 and 1 characters of width 1, a gap
+// of 1 / 1.333 between them, 2 high and 2 (1 + 1.5 / 1.5) apart.
+TEST_F(text_notes, each_row_stands_by_the_justification_through_the_notes_site) {
+  const double g = 1 / 1.333, h = 2, pitch = 4;
+  auto width = [&](int n) { return n + (n - 1) * g; };
+  for (const char* j : {"lb", "cm", "rt", "ct", "rb", "lm"}) {
+    SCOPED_TRACE(j);
+    gco::text* t = text({2, 4, 1});
+    t->params.justification = j[0];
+    t->params.vjustification = j[1];
+    const double hj = j[0] == 'c' ? 0.5 : j[0] == 'r' ? 1 : 0, vj = j[1] == 'm' ? 0.5 : j[1] == 't' ? 1 : 0;
+    tag_t note = 0;
+    ASSERT_EQ(write(&note), 0) << log();
+    int n = 0;
+    nx_drf_draft_aid_text_info* info = nullptr;
+    ASSERT_EQ(UF_DRF_ask_draft_aid_text_info(note, &n, &info), 0);
+    ASSERT_EQ(n, 1);
+    ASSERT_EQ(info[0].num_lines, 3);
+    // The text part: the box's left on the first row's base line.
+    EXPECT_NEAR(info[0].origin[0], 10 - hj * width(4), 1e-9);
+    EXPECT_NEAR(info[0].origin[1], 20 - vj * h, 1e-9);
+    // Each row's strokes from its start, on its base line.
+    struct pen {
+      std::vector<double> lo, base;
+    } data;
+    nx_drf_render_callbacks cb;
+    cb.begin_line = [](void* d) {
+      auto* p = static_cast<pen*>(d);
+      p->lo.push_back(1e30), p->base.push_back(1e30);
+      return 0;
+    };
+    cb.set_to_position = cb.draw_to_position = [](double q[3], int*, void* d) {
+      auto* p = static_cast<pen*>(d);
+      p->lo.back() = std::min(p->lo.back(), q[0]), p->base.back() = std::min(p->base.back(), q[1]);
+      return 0;
+    };
+    ASSERT_EQ(UF_DRF_render_text(part, note, 3, info[0].text, &info[0], &cb, &data), 0);
+    ASSERT_EQ(data.lo.size(), 3u);
+    const int counts[3] = {2, 4, 1};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(data.lo[i], 10 - hj * width(counts[i]), 1e-9) << "row " << i;
+      EXPECT_NEAR(data.base[i], 20 - vj * h - i * pitch, 1e-9) << "row " << i;
+    }
+    EXPECT_EQ(UF_DRF_free_text(n, &info), 0);
+  }
+}
+
 // Shift-JIS pair of JIS row r, cell c (the inverse of the standard rule).
 void sjis_pair(int r, int c, int32_t* lead, int32_t* trail) {
   const int j1 = r + 0x20, j2 = c + 0x20;
