@@ -331,6 +331,14 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
     EXPECT_EQ(dims.size(), 9u);  // the text and the eight model-realm dimensions without graphics
     for (int i : dims) EXPECT_EQ(static_cast<const gco::dimension2*>(b.slots[i].record)->dim_type, 9) << i;
     expect_second_drawing(a, b, precision == 1 ? 1e-6 : 1e-9);
+    // The first drawing's point finds its drawing, which NX did not take, and is named lost.
+    std::vector<int> refused;
+    for (int i : slots_of(a, GCO_POINT))
+      if (a.slots[i].header->realm == 'd' && a.slots[i].header->realm_id == 4) refused.push_back(i);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(o.log.find("ERROR : Error in NX write on gco id " + std::to_string(refused[0]) + "   type point\n"),
+              std::string::npos)
+        << o.log;
     // The part's point and the figure's two points in each of its two instances; the first
     // instance is placed at (10, 0, 0) unturned.
     std::vector<std::vector<double>> points;
