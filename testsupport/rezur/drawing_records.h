@@ -75,14 +75,14 @@ inline entity drawing_masks_entity(const std::vector<int>& words_1044, const std
   return m;
 }
 
-// View 7 of the drawing at entry 2 (type 104): a front view (drawing x = model x, drawing
-// y = model z) at origin (10, 20), scale 1, extents (-5, -6)-(50, 60) and depth -400 to 800,
-// every mask bit set.
-inline entity front_view_entity(int precision) {
+// View `number` (7) of the drawing at entry `drawing_entry` (2) (type 104): a front view
+// (drawing x = model x, drawing y = model z) at origin (10, 20), scale 1, extents (-5, -6)-(50, 60)
+// and depth -400 to 800, every mask bit set.
+inline entity front_view_entity(int precision, int drawing_entry = 2, int number = 7) {
   entity v;
   v.type = 104;
-  v.subs = {entity_list_sub(102, 0, {2}, precision),
-            words_sub(5088, {1042, 7}),
+  v.subs = {entity_list_sub(102, 0, {drawing_entry}, precision),
+            words_sub(5088, {1042, number}),
             words_sub(5088, {1043, 0}),
             coded_reals_sub(5056, 1046, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0}, precision),
             coded_reals_sub(5056, 10411, {1, 0, 0, 10, 0, 1, 0, 20}, precision),

@@ -4,9 +4,10 @@
 // the box solid (solid, faces, edges, vertices, planes, lines), the sample part's native
 // curves and surfaces, a text, a linear dimension, a hatch, a relation, three figure
 // instances (two of a figure part found along the search path, one of a mapped figure),
-// a drawing with two views and a point, a text and a dimension of the drawing, a point
-// included in one view only, properties and the UID value table. Header-only, on top of the
-// fixture writer.
+// a drawing with two views and a point, a text and a dimension of the drawing (its units
+// are none NX takes), a second drawing of millimetres with one view and a point, a line, an
+// arc, a text and a dimension of its own, a point included in one view only, properties and
+// the UID value table. Header-only, on top of the fixture writer.
 //
 // Model entity numbers: 1 part header (layer 5 colour 1), 2-46 the box (brep_fixture.h),
 // then the sample's twelve native entities from kEveryNative on (kEveryNative itself the
@@ -178,6 +179,57 @@ inline std::vector<entity> every_drawing_realm(int precision) {
   return {h, d, every_view(precision, 7, 0, true), m, every_view(precision, 8, 1, false), pt, text, dim};
 }
 
+// The second drawing, of millimetres (unit real 0.1), which NX takes, after
+// every_drawing_realm's entries: 9 the drawing "DRW2" (number 6, sheet 594 x 420), 10 its
+// view "DRW2 TOP" (number 9, a front view), 11 its masks, then of the drawing 12 a point
+// (50, 60, 0), 13 a line (10, 10, 0)-(100, 40, 0) on layer 3, 14 an arc about (200, 100, 0)
+// of radius 25 from 0 to pi/2, 15 a text "SHEET" at (300, 50, 0) and 16 a dimension of value
+// 7 without graphics (header type 8).
+constexpr int kEveryDrawing2Number = 6;
+constexpr int kEveryDrawing2Entry = 9;
+constexpr int kEveryDrawing2View = 10;
+constexpr int kEveryDrawing2Masks = 11;
+
+// The drawing realm of every_kind_part: every_drawing_realm's, its header naming also the
+// second drawing and its view, then the second drawing's entries.
+inline std::vector<entity> every_kind_drawing_realm(int precision) {
+  const int pr = precision;
+  const int number = kEveryDrawing2Number;
+  std::vector<entity> realm = every_drawing_realm(pr);
+  entity& h = realm[0];
+  h.subs.push_back(entity_list_sub(102, 0, {kEveryDrawing2Entry}, pr));
+  h.subs.push_back(text_sub("DRW2", pr));
+  h.subs.push_back(entity_list_sub(104, 0, {kEveryDrawing2View}, pr));
+  h.subs.push_back(text_sub("DRW2 TOP", pr));
+  realm.push_back(drawing_entity(number, 0.1, {0, 0, 594, 420}, kEveryDrawing2Masks, {0, kEveryDrawing2View}, pr));
+  realm.push_back(front_view_entity(pr, kEveryDrawing2Entry, 9));
+  realm.push_back(drawing_masks_entity(full_mask_words(), full_mask_words()));
+  realm.push_back(point_entity({50, 60, 0}, pr, 1, number));
+  entity line;
+  line.type = 3;
+  line.layer = 3;
+  line.detail_word = number;
+  line.subs = {reals_sub(1056, {10, 10, 0, 100, 40, 0}, pr)};
+  realm.push_back(line);
+  entity arc;
+  arc.type = 5;
+  arc.detail_word = number;
+  arc.subs = {reals_sub(1056, {200, 100, 0}, pr), reals_sub(2400, {25}, pr),
+              reals_sub(2432, {0, 1.57079632679489661923}, pr)};
+  realm.push_back(arc);
+  entity text;
+  text.type = 85;
+  text.detail_word = number;
+  text.subs = {every_text_params_sub(pr), reals_sub(1056, {300, 50, 0}, pr), text_sub("SHEET", pr)};
+  realm.push_back(text);
+  entity dim;
+  dim.type = 33;
+  dim.detail_word = number;
+  dim.subs = every_dimension_of_type_subs(8, 0, pr);
+  realm.push_back(dim);
+  return realm;
+}
+
 // ---- the part ---------------------------------------------------------------------------
 
 inline part every_kind_part(int precision) {
@@ -225,7 +277,7 @@ inline part every_kind_part(int precision) {
 
   for (const auto& t : every_dimension_types()) add(33, 1, every_dimension_of_type_subs(t[0], t[1], pr));
 
-  p.drawing = every_drawing_realm(pr);
+  p.drawing = every_kind_drawing_realm(pr);
   p.uid_table = 1;
   p.uid_first = kEveryNative;
   p.uid_values = {7001, 7002, 7003};

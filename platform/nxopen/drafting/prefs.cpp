@@ -188,11 +188,7 @@ nxk_object* nxk_drf_add(nxk_part* p, int kind) {
     p->r6.matrices[o->pid] = nxk_add_matrix(p, rows)->pid;
   }
   // Made while a drawing is displayed: it belongs to that drawing's sheet.
-  if (p->display_state == UF_DRAW_DRAWING_STATE) {
-    const int sheet = nxk_displayed_work_view(p);
-    auto v = p->views.views.find(sheet);
-    if (v != p->views.views.end() && v->second.kind == NXK_VIEW_SHEET) p->views.dependent[o->pid] = sheet;
-  }
+  nxk_place_on_displayed_sheet(p, o->pid);
   return o;
 }
 

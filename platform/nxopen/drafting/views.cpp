@@ -226,6 +226,13 @@ int nxk_displayed_work_view(nxk_part* p) {
   return vs.work_view;
 }
 
+void nxk_place_on_displayed_sheet(nxk_part* p, int pid) {
+  if (p->display_state != UF_DRAW_DRAWING_STATE) return;
+  const int sheet = nxk_displayed_work_view(p);
+  auto v = p->views.views.find(sheet);
+  if (v != p->views.views.end() && v->second.kind == NXK_VIEW_SHEET) p->views.dependent[pid] = sheet;
+}
+
 nxk_object* nxk_view_named(nxk_part* p, const std::string& name) {
   nxk_view_state& vs = nxk_views(p);
   for (auto& kv : vs.views) {

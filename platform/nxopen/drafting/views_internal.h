@@ -22,6 +22,9 @@ bool nxk_view_name_ok(const std::string& name);
 // The work view as displayed: the current drawing's sheet view in the drawing display state,
 // else the modelling work view.
 int nxk_displayed_work_view(nxk_part* p);
+// An object made while a drawing is displayed belongs to that drawing's sheet: makes object
+// `pid` dependent on the displayed sheet view, when one is.
+void nxk_place_on_displayed_sheet(nxk_part* p, int pid);
 // The alive view object named `name` of the part, or null.
 nxk_object* nxk_view_named(nxk_part* p, const std::string& name);
 // The view data of an alive view object, or null.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/nxopen/bodies/kernel.h"
+#include "platform/nxopen/drafting/views_internal.h"
 #include "platform/nxopen/geom/geom.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_legacy.h"
@@ -38,6 +39,15 @@ nxk_object* add_geom(nxk_part* p, int type, int subtype, const char* kind,
   o->geom.reals = std::move(reals);
   o->geom.refs = std::move(refs);
   o->geom.ints = std::move(ints);
+  return o;
+}
+
+// A point or curve: made while a drawing is displayed, it is on that drawing's sheet, as NX
+// puts it.
+nxk_object* add_curve(nxk_part* p, int type, int subtype, const char* kind, std::vector<double> reals,
+                      std::vector<int> refs = {}, std::vector<int> ints = {}) {
+  nxk_object* o = add_geom(p, type, subtype, kind, std::move(reals), std::move(refs), std::move(ints));
+  nxk_place_on_displayed_sheet(p, o->pid);
   return o;
 }
 
@@ -121,7 +131,7 @@ int UF_CURVE_create_point(const double point[3], tag_t* point_tag) {
   nxk_part* p = nullptr;
   if (int s = work_part(c, &p)) return c.done(s);
   if (!finite(point, 3)) return c.done(NXK_ERR_INVALID_ARG);
-  *point_tag = add_geom(p, UF_point_type, 0, "POINT", {point[0], point[1], point[2]})->tag;
+  *point_tag = add_curve(p, UF_point_type, 0, "POINT", {point[0], point[1], point[2]})->tag;
   return c.done(0);
 }
 
@@ -137,7 +147,7 @@ int UF_CURVE_create_line(const nx_curve_line* line, tag_t* line_tag) {
   if (dist3(line->start_point, line->end_point) == 0.0) return c.done(NXK_CURVE_DEGENERATE);
   std::vector<double> r(line->start_point, line->start_point + 3);
   r.insert(r.end(), line->end_point, line->end_point + 3);
-  *line_tag = add_geom(p, UF_line_type, 0, "LINE", r)->tag;
+  *line_tag = add_curve(p, UF_line_type, 0, "LINE", r)->tag;
   return c.done(0);
 }
 
@@ -168,7 +178,7 @@ int UF_CURVE_create_arc(const nx_curve_arc* arc, tag_t* arc_tag) {
       stored[1] -= turn;
     }
   }
-  *arc_tag = add_geom(p, UF_circle_type, 0, "ARC", stored, {m})->tag;
+  *arc_tag = add_curve(p, UF_circle_type, 0, "ARC", stored, {m})->tag;
   return c.done(0);
 }
 
@@ -195,7 +205,7 @@ int UF_CURVE_create_conic(const nx_curve_conic* conic, tag_t* conic_tag) {
     return c.done(NXK_ERR_INVALID_ARG);
   if (!(conic->k1 > 0) || (kind != UF_conic_parabola_subtype && !(conic->k2 > 0)))
     return c.done(NXK_CURVE_DEGENERATE);
-  *conic_tag = add_geom(p, UF_conic_type, kind, "CONIC", std::vector<double>(r, r + 8), {m})->tag;
+  *conic_tag = add_curve(p, UF_conic_type, kind, "CONIC", std::vector<double>(r, r + 8), {m})->tag;
   return c.done(0);
 }
 
@@ -218,7 +228,7 @@ int UF_MODL_create_spline(int num_poles, int order, const double* knots, const d
     return c.done(NXK_CURVE_DEGENERATE);
   std::vector<double> r(knots, knots + nk);
   r.insert(r.end(), poles, poles + 4 * num_poles);
-  *spline = add_geom(p, UF_spline_type, 0, "SPLINE", r, {}, {num_poles, order})->tag;
+  *spline = add_curve(p, UF_spline_type, 0, "SPLINE", r, {}, {num_poles, order})->tag;
   return c.done(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -119,6 +120,52 @@ TEST_F(drawing_fixture, creating_opening_and_renaming_drawings) {
   EXPECT_NE(view("MAIN@0"), 0);
   EXPECT_EQ(UF_DRAW_rename_drawing(current, "SHEET2"), NXK_ERR_NAME_IN_USE);
   EXPECT_EQ(UF_DRAW_open_drawing(view("MAIN@0")), NXK_ERR_WRONG_TYPE);
+}
+
+// A point or curve made while a drawing is displayed is on that drawing's sheet, as a note
+// is; made in the model display it is a model object, shown in the model views.
+TEST_F(drawing_fixture, points_and_curves_made_while_a_drawing_is_shown_are_on_its_sheet) {
+  const nx_drawing_info a3 = sheet(UF_DRAW_METRIC_SIZE, 4);
+  tag_t d1 = 0, d2 = 0;
+  ASSERT_EQ(UF_DRAW_create_drawing("D1", &a3, &d1), 0);
+  ASSERT_EQ(UF_DRAW_create_drawing("D2", &a3, &d2), 0);
+  ASSERT_EQ(uc6494("D1"), 0);
+  auto curves = [] {
+    std::vector<tag_t> made(5, 0);
+    const double p[3] = {4, 5, 0};
+    EXPECT_EQ(UF_CURVE_create_point(p, &made[0]), 0);
+    nx_curve_line l;
+    l.start_point[0] = 10, l.end_point[0] = 100, l.end_point[1] = 40;
+    EXPECT_EQ(UF_CURVE_create_line(&l, &made[1]), 0);
+    const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    tag_t matrix = 0;
+    EXPECT_EQ(UF_CSYS_create_matrix(rows, &matrix), 0);
+    nx_curve_arc a;
+    a.matrix_tag = matrix, a.start_angle = 0, a.end_angle = 1.5, a.radius = 25;
+    EXPECT_EQ(UF_CURVE_create_arc(&a, &made[2]), 0);
+    nx_curve_conic c;
+    c.conic_type = UF_conic_ellipse_subtype, c.matrix_tag = matrix, c.start_param = 0, c.end_param = 1;
+    c.k1 = 4, c.k2 = 2;
+    EXPECT_EQ(UF_CURVE_create_conic(&c, &made[3]), 0);
+    const double knots[6] = {0, 0, 0, 1, 1, 1}, poles[12] = {0, 0, 0, 1, 1, 2, 0, 1, 2, 0, 0, 1};
+    EXPECT_EQ(UF_MODL_create_spline(3, 3, knots, poles, &made[4], nullptr, nullptr), 0);
+    return made;
+  };
+  const std::vector<tag_t> on_sheet = curves();
+  ASSERT_EQ(UF_DRAW_set_display_state(UF_DRAW_MODELING_STATE), 0);
+  const std::vector<tag_t> in_model = curves();
+  auto listed = [](tag_t v, int kind) {
+    std::vector<tag_t> out;
+    for (tag_t t = 0; UF_VIEW_cycle_objects(v, kind, &t) == 0 && t;) out.push_back(t);
+    return out;
+  };
+  EXPECT_EQ(listed(view("D1@0"), UF_VIEW_DEPENDENT_OBJECTS), on_sheet);
+  EXPECT_TRUE(listed(view("D2@0"), UF_VIEW_DEPENDENT_OBJECTS).empty());
+  const std::vector<tag_t> top = listed(view("Top"), UF_VIEW_VISIBLE_OBJECTS);
+  for (size_t k = 0; k < on_sheet.size(); ++k) {
+    EXPECT_EQ(std::count(top.begin(), top.end(), on_sheet[k]), 0) << k;
+    EXPECT_EQ(std::count(top.begin(), top.end(), in_model[k]), 1) << k;
+  }
 }
 
 TEST_F(drawing_fixture, member_views_names_mapping_and_updates) {

@@ -172,7 +172,9 @@ void expect_every_kind(gco_block& b) {
                    GCO_POINT, GCO_CONIC, GCO_STRING, GCO_PCURVE, GCO_PSURFACE, GCO_TCYLINDER, GCO_SREVOLUTION,
                    GCO_RSURFACE, GCO_DIMENSION2, GCO_XHATCH, GCO_DETAIL, GCO_DITTO})
     EXPECT_FALSE(slots_of(b, type).empty()) << "no entity of type " << type;
-  EXPECT_EQ(slots_of(b, GCO_VIEW).size(), 2u);
+  // Two drawings, the first with two views, the second with one.
+  EXPECT_EQ(slots_of(b, GCO_DRAWING).size(), 2u);
+  EXPECT_EQ(slots_of(b, GCO_VIEW).size(), 3u);
   for (int v : slots_of(b, GCO_VIEW)) EXPECT_NE(attr_of(b, v, ATTR_CODE_BITMASK), nullptr) << "view " << v;
   // Every conic form, B-spline, Bezier and NURBS curves, polynomial and NURBS surfaces.
   std::string conics, curves, surfaces;
@@ -188,9 +190,9 @@ void expect_every_kind(gco_block& b) {
   EXPECT_EQ(slots_of(b, GCO_EDGE).size(), 12u);
   EXPECT_EQ(slots_of(b, GCO_VERTEX).size(), 8u);
 
-  // Texts and dimensions, of the model and of the drawing: the two texts and a label (9),
-  // the two linear dimensions, and one of each further kind (ordinate 10, label 14, 8,
-  // angular 2, radial 1 and its sub-type 1, 6).
+  // Texts and dimensions, of the model and of the drawings: the three texts and a label (9),
+  // the two linear dimensions, one of each further kind (ordinate 10, label 14, 8, angular 2,
+  // radial 1 and its sub-type 1, 6) and the second drawing's dimension (8).
   std::map<std::pair<int, int>, int> kinds;
   int drawing_texts = 0, drawing_dims = 0;
   for (int s : slots_of(b, GCO_DIMENSION2)) {
@@ -198,23 +200,23 @@ void expect_every_kind(gco_block& b) {
     kinds[{d->dim_type, d->sub_type}] += 1;
     if (b.slots[s].header->realm == 'd') (d->dim_type == 9 && d->sub_type == -1 ? drawing_texts : drawing_dims) += 1;
   }
-  const std::map<std::pair<int, int>, int> want_kinds = {{{9, -1}, 3}, {{0, 0}, 2}, {{10, -1}, 1}, {{14, -1}, 1},
-                                                         {{8, 0}, 1},  {{2, -1}, 1}, {{1, 0}, 1},  {{1, 1}, 1},
+  const std::map<std::pair<int, int>, int> want_kinds = {{{9, -1}, 4}, {{0, 0}, 2}, {{10, -1}, 1}, {{14, -1}, 1},
+                                                         {{8, 0}, 2},  {{2, -1}, 1}, {{1, 0}, 1},  {{1, 1}, 1},
                                                          {{6, 0}, 1}};
   EXPECT_EQ(kinds, want_kinds);
-  EXPECT_EQ(drawing_texts, 1);
-  EXPECT_EQ(drawing_dims, 1);
+  EXPECT_EQ(drawing_texts, 2);
+  EXPECT_EQ(drawing_dims, 2);
 
   struct placed {
     double x, y, z;
     int layer;
   };
-  // The part's point, the drawing's point and the four figure copies: (1, 2, 3) on layer 5
+  // The part's point, the drawings' points and the four figure copies: (1, 2, 3) on layer 5
   // and (4, 5, 6) on layer 250 moved by (10, 0, 0) from layer 1, then s R p + t with the
   // stored rows R = (0 1 0, -1 0 0, 0 0 1), s = 2, t = (0, 0, 5) from layer 10 (5 goes to
   // 15, 250 stays).
-  const placed want[] = {{1, 2, 3, 5},   {4, 5, 0, 1},    {11, 2, 3, 6},
-                         {14, 5, 6, 251}, {4, -2, 11, 15}, {10, -8, 17, 250}};
+  const placed want[] = {{1, 2, 3, 5},    {4, 5, 0, 1},    {50, 60, 0, 1},
+                         {11, 2, 3, 6},   {14, 5, 6, 251}, {4, -2, 11, 15}, {10, -8, 17, 250}};
   const std::vector<int> points = slots_of(b, GCO_POINT);
   for (const placed& w : want) {
     bool found = false;
@@ -235,7 +237,7 @@ void expect_every_kind(gco_block& b) {
                                                     std::string(a->values[0].t) == "figa")
       ++set_members;
   }
-  EXPECT_EQ(drawing_points, 1);
+  EXPECT_EQ(drawing_points, 2);
   EXPECT_GE(set_members, 2);
 
   // The tagged point: tag, UID and its three properties.

@@ -366,9 +366,12 @@ TEST(MavrinFontMap, NxFontsByNumberOrName) {
     int result, rezur_font;
     const char* rezur_name;
   } cases[] = {
-      {1, nullptr, 0, 1, "STANDARD"}, {5, "greek", 0, 6, "NEWSGOTHIC"}, {9, nullptr, 0, 17, "DIN"},
+      {1, nullptr, 0, 1, "STANDARD"}, {5, "nosuch", 0, 6, "NEWSGOTHIC"}, {9, nullptr, 0, 17, "DIN"},
       {0, "greek", 0, 14, "GREEK"},   {-3, "helvet", 0, 15, "HELVET"},   {10, nullptr, -1, 0, ""},
       {0, "GREEK", -1, 0, ""},        {0, nullptr, -1, 0, ""},
+      // A part's font table holds its fonts in the order they were added: the name tells.
+      {5, "greek", 0, 14, "GREEK"},   {2, "blockvar", 0, 1, "STANDARD"}, {2, "blockfont", 0, 1, "STANDARD"},
+      {10, "helvet", 0, 15, "HELVET"},
   };
   for (const font_case& c : cases) {
     SCOPED_TRACE(c.font);

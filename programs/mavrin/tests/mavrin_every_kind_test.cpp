@@ -20,6 +20,9 @@
 #include "gco/entity_header.h"
 #include "gco/file_reader.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/drawing.h"
+#include "gco/records/view.h"
+#include "gco/tests/support/gco_field_compare.h"
 #include "gco/records/point.h"
 #include "testsupport/gco_geometry_compare.h"
 #include "testsupport/rezur/every_kind_files.h"
@@ -52,7 +55,8 @@ program_log run(const scratch_dir& tmp, const char* program, const std::vector<s
   return r;
 }
 
-void read_part(const std::string& part, gco_block* block) {
+// The part as the REZUR reader gives it, with its drawings when asked.
+void read_part(const std::string& part, gco_block* block, bool drawings = false) {
   install_layer_services();
   reset_options();
   reset_run_state();
@@ -60,6 +64,7 @@ void read_part(const std::string& part, gco_block* block) {
   std::optional<testsupport::run_log_capture> log(std::in_place);
   set_current_char_table("STANDARD");
   read_options.assembly_kind = 0;
+  if (drawings) read_options.draft_mode = 2;
   read_mask_file("");
   EXPECT_EQ(read_rezur_part(part.c_str(), block), 0) << part;
   log.reset();
@@ -87,6 +92,95 @@ std::string note_text(const gco_block& b, int i) {
   if (!d || d->ntext < 1 || !d->text[0] || d->text[0]->nstxt < 1 || !d->text[0]->stxt[0]->string) return "";
   const gco::dim2_string* s = d->text[0]->stxt[0]->string;
   return std::string(s->gco_chars, s->gco_chars + s->nchars);
+}
+
+// The every-kind part's second drawing read back from mavrin's part (b) against the part
+// itself (a), both through the REZUR reader: the drawing and its view with the numbers the
+// REZUR writer gives them and the view's name NX gives a member view; its point, line and
+// arc in every field, naming the drawing by its new number; its text and its dimension
+// without graphics as notes, as docs/round-trips.md lists them (a relative sub-text comes back
+// absolute from the REZUR writer; the NX font of the REZUR font; a line spacing of 0 as 1.5; a
+// dimension's values and appearance go; the dimension's centred text moved as the last section
+// of that file says).
+void expect_second_drawing(const gco_block& a, const gco_block& b, double tol) {
+  using gcoread::field_named;
+  using gcoread::fields_of;
+  int sent = -1;
+  for (int i : slots_of(a, GCO_DRAWING))
+    if (static_cast<const gco::drawing*>(a.slots[i].record)->number == rezur_fixture::kEveryDrawing2Number) sent = i;
+  ASSERT_GE(sent, 0);
+  const std::vector<int> drawings = slots_of(b, GCO_DRAWING), views = slots_of(b, GCO_VIEW);
+  ASSERT_EQ(drawings.size(), 1u);
+  ASSERT_EQ(views.size(), 1u);
+  const auto* sd = static_cast<const gco::drawing*>(a.slots[sent].record);
+  const auto* bd = static_cast<const gco::drawing*>(b.slots[drawings[0]].record);
+  ASSERT_EQ(sd->view_count, 1);
+  int sent_view = -1;
+  for (int i : slots_of(a, GCO_VIEW))
+    if (a.slots[i].id == sd->view_ids[0]) sent_view = i;
+  ASSERT_GE(sent_view, 0);
+  gcoread::fields want = fields_of(GCO_DRAWING, sd);
+  field_named(want, "number").i = bd->number;
+  field_named(want, "view_ids[0]").i = b.slots[views[0]].id;
+  // The dates are each read file's time.
+  field_named(want, "created").i = bd->creation_date;
+  field_named(want, "modified").i = bd->last_modification_date;
+  gcoread::expect_same_fields(want, fields_of(GCO_DRAWING, bd), tol, "drawing");
+  const auto* bv = static_cast<const gco::view*>(b.slots[views[0]].record);
+  want = fields_of(GCO_VIEW, a.slots[sent_view].record);
+  field_named(want, "name").s += "_D@1";
+  field_named(want, "number").i = bv->number;
+  field_named(want, "drawing_id").i = b.slots[drawings[0]].id;
+  gcoread::expect_same_fields(want, fields_of(GCO_VIEW, bv), tol, "view");
+
+  auto of_drawing = [](const gco_block& blk, int number) {
+    std::vector<int> v;
+    for (int i = 0; i < blk.count; ++i)
+      if (blk.slots[i].header && blk.slots[i].record && blk.slots[i].header->realm == 'd' &&
+          blk.slots[i].header->realm_id == number)
+        v.push_back(i);
+    return v;
+  };
+  const std::vector<int> sent_entities = of_drawing(a, sd->number), back = of_drawing(b, bd->number);
+  ASSERT_EQ(sent_entities.size(), 5u);
+  ASSERT_EQ(back.size(), sent_entities.size());
+  for (size_t k = 0; k < back.size(); ++k) {
+    const gco_slot& x = a.slots[sent_entities[k]];
+    const gco_slot& y = b.slots[back[k]];
+    const int type = x.header->type;
+    SCOPED_TRACE("drawing entity " + std::to_string(k) + " of type " + std::to_string(type));
+    ASSERT_EQ(y.header->type, type);
+    EXPECT_EQ(y.header->layer, x.header->layer);
+    EXPECT_EQ(y.header->visible, x.header->visible);
+    if (type != GCO_DIMENSION2) {
+      gcoread::expect_same_fields(fields_of(type, x.record), fields_of(type, y.record), tol, "record");
+      continue;
+    }
+    gco::dimension2* like = create_dimension2(0);
+    const auto* d = static_cast<const gco::dimension2*>(x.record);
+    like->dim_type = 9;
+    for (int t = 0; t < d->ntext; ++t) {
+      gco::Gco_char_block2* c = copy_dim2_char_block(d->text[t]);
+      c->text_type = 0;
+      for (int j = 0; j < c->nstxt; ++j)
+        if (c->stxt[j]->params.line_spacing == 0) c->stxt[j]->params.line_spacing = 1.5;
+      c->params.proportional = 'n';
+      c->params.mirror = 'n';
+      EXPECT_EQ(append_dim2_text(like, c), 0);
+    }
+    want = fields_of(GCO_DIMENSION2, like);
+    free_dimension2(&like);
+    gcoread::fields got = fields_of(GCO_DIMENSION2, y.record);
+    if (d->ntext > 0 && d->text[0]->params.justification == 'c') {
+      // The block origin and the sub-text's origin (the first two of its reals).
+      for (int j = 0; j < 3; ++j) {
+        const std::string n = "text0.origin[" + std::to_string(j) + "]";
+        field_named(want, n).d = field_named(got, n).d;
+      }
+      for (int j = 0; j < 2; ++j) field_named(want, "text0.stxt0.v", j).d = field_named(got, "text0.stxt0.v", j).d;
+    }
+    gcoread::expect_same_fields(want, got, tol, "note");
+  }
 }
 
 // In double and single precision, mavrin reading the semantic PMI: the kinds come back as
@@ -185,13 +279,15 @@ TEST(MavrinEveryKind, ItsGeometryComesBackOnASecondPassThroughNx) {
   }
 }
 
-// With figures and drawings read (`fig`, `draft`), in double and single precision: the
-// figure part found on the search path is exploded into the part by the REZUR reader, so its
-// two instances come back as their placed points; the mapped figure is not found (orvell
-// confirms 3, read errors); the drawing (units NX does not take) and its realm are not
-// written (orvell completes with 1); the dimension with graphics and the hatch without
-// boundary become NX assorted-parts dimensions, which mavrin does not write (it completes
-// with 1 and confirms 2); the other model-realm dimensions and the text come back as notes.
+// With figures and drawings read and written (`fig`, `draft`), in double and single
+// precision: the figure part found on the search path is exploded into the part by the REZUR
+// reader, so its two instances come back as their placed points; the mapped figure is not
+// found (orvell confirms 3, read errors); the first drawing (units NX does not take) and its
+// realm are not written (orvell completes with 1); the second comes back with its view and
+// its entities, entity by entity, as docs/round-trips.md lists it; the dimension with graphics
+// and the hatch without boundary become NX assorted-parts dimensions, which mavrin does not
+// write (it completes with 1 and confirms 2); the other model-realm dimensions and the text
+// come back as notes.
 TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
   for (int precision : {2, 1}) {
     SCOPED_TRACE(precision == 1 ? "single precision" : "double precision");
@@ -210,8 +306,8 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
       EXPECT_NE(o.log.find(line), std::string::npos) << line;
     EXPECT_EQ(o.log.find("Cannot find Drawing for Entity"), std::string::npos) << o.log;
     EXPECT_EQ(o.log.find("from uc6460"), std::string::npos) << o.log;
-    const program_log m =
-        run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", "read_pmi_2"}, "mavrin.log", env);
+    const program_log m = run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2", "read_pmi_2", "draft"},
+                              "mavrin.log", env);
     // The dimension with graphics and the hatch came back from NX as assorted-parts
     // dimensions, which the REZUR writer does not write: each a loss, named by its id.
     const std::string lost = "Warning, unrecognised dimension type 16\nWarning, dimension gco id ";
@@ -226,15 +322,28 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
     EXPECT_NE(m.log.find("UG->REZUR returning completion code 1\n"), std::string::npos) << m.log;
     EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
 
-    gco_block b;
-    read_part(tmp.file("back"), &b);
-    const std::vector<int> dims = slots_of(b, GCO_DIMENSION2);
+    gco_block a, b;
+    read_part(in, &a, true);
+    read_part(tmp.file("back"), &b, true);
+    std::vector<int> dims;
+    for (int i : slots_of(b, GCO_DIMENSION2))
+      if (b.slots[i].header->realm == 'm') dims.push_back(i);
     EXPECT_EQ(dims.size(), 9u);  // the text and the eight model-realm dimensions without graphics
     for (int i : dims) EXPECT_EQ(static_cast<const gco::dimension2*>(b.slots[i].record)->dim_type, 9) << i;
+    expect_second_drawing(a, b, precision == 1 ? 1e-6 : 1e-9);
+    // The first drawing's point finds its drawing, which NX did not take, and is named lost.
+    std::vector<int> refused;
+    for (int i : slots_of(a, GCO_POINT))
+      if (a.slots[i].header->realm == 'd' && a.slots[i].header->realm_id == 4) refused.push_back(i);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(o.log.find("ERROR : Error in NX write on gco id " + std::to_string(refused[0]) + "   type point\n"),
+              std::string::npos)
+        << o.log;
     // The part's point and the figure's two points in each of its two instances; the first
     // instance is placed at (10, 0, 0) unturned.
     std::vector<std::vector<double>> points;
     for (int i : slots_of(b, GCO_POINT)) {
+      if (b.slots[i].header->realm != 'm') continue;
       const auto* p = static_cast<const gco::point*>(b.slots[i].record);
       points.push_back({p->x, p->y, p->z});
     }
@@ -245,6 +354,7 @@ TEST(MavrinEveryKind, FiguresDrawingsAndDimensionsThroughNx) {
         found = found || (std::fabs(q[0] - want[0]) < 1e-6 && std::fabs(q[1] - want[1]) < 1e-6 && std::fabs(q[2] - want[2]) < 1e-6);
       EXPECT_TRUE(found) << want[0] << " " << want[1] << " " << want[2];
     }
+    free_gco_block(&a);
     free_gco_block(&b);
   }
 }

@@ -198,6 +198,85 @@ std::string all(const std::vector<std::string>& lines) {
   return s;
 }
 
+// A drawing view as NX gives it back with `draft` (docs/round-trips.md): the member view's
+// name "<name>_D@<member>", NX tags for its number and drawing, NX's layer string of 257 bits
+// (layer 0 as layer 256 is) and an entity string all set, the drawing transform the model
+// origin, and each display setting left unset (-1) NX's own.
+gcoread::fields nx_drawing_view_fields(const gco::view* sent, int member, int tag, int drawing_tag) {
+  gcoread::fields want = fields_of(GCO_VIEW, sent);
+  field_named(want, "name").s += "_D@" + std::to_string(member);
+  field_named(want, "number").i = tag;
+  field_named(want, "drawing_id").i = drawing_tag;
+  gco::view_parms parms = sent->parms ? *sent->parms : gco::view_parms();
+  auto nx_own = [](int32_t& setting, int32_t nx) {
+    if (setting == -1) setting = nx;
+  };
+  nx_own(parms.hidden_line, 1), nx_own(parms.hidden_line_colour, 0), nx_own(parms.hidden_line_font, 1);
+  nx_own(parms.hidden_line_density, 1), nx_own(parms.smooth_edges, 1), nx_own(parms.smooth_edge_colour, 0);
+  nx_own(parms.smooth_edge_font, 0), nx_own(parms.smooth_edge_density, 1), nx_own(parms.silhouettes, 1);
+  nx_own(parms.section_background, 1), nx_own(parms.section_xhatch, 1);
+  parms.hidden_line_width = parms.smooth_edge_width = -1;
+  gco::view* like = create_view(1602, sent->name, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, nullptr, 257, nullptr, 257,
+                                nullptr, 1, 0, sent->model_origin.x, sent->model_origin.y, &parms, 0, -1, -1);
+  std::fill(like->layer_mask, like->layer_mask + 17, 0xFFFF);
+  std::fill(like->entity_mask, like->entity_mask + 17, 0xFFFF);
+  for (int k = 0; sent->layer_mask && k < std::min(16, view_layer_mask_words(sent->layer_mask_count)); ++k)
+    like->layer_mask[k] = sent->layer_mask[k];
+  take_fields(want, fields_of(GCO_VIEW, like),
+              {"layer_mask", "entity_mask", "draw_", "parm", "hidden_line_width", "smooth_edge_width"});
+  free_view(&like);
+  return want;
+}
+
+// A drawing as NX gives it back with `draft`: NX tags for its number and view ids; an NX
+// drawing holds no masks and no dates, so masks of 16 entries, all shown, and dates 0.
+gcoread::fields nx_drawing_fields(const gco::drawing* sent, int tag, const std::vector<int>& view_tags) {
+  gcoread::fields want = fields_of(GCO_DRAWING, sent);
+  field_named(want, "number").i = tag;
+  for (size_t k = 0; k < view_tags.size(); ++k) field_named(want, "view_ids[" + std::to_string(k) + "]").i = view_tags[k];
+  const uint16_t shown[1] = {0xFFFF};
+  gco::drawing* like = create_drawing(1000, "", 0, 1, 0, 0, 0, 0, 1, 0, nullptr, 16, shown, 16, shown, 0, 0);
+  take_fields(want, fields_of(GCO_DRAWING, like), {"layer_mask", "entity_mask", "created", "modified"});
+  free_drawing(&like);
+  return want;
+}
+
+// The note NX gives back, read with `read_pmi_2`, for a note or a dimension without graphics
+// of fennick's (docs/round-trips.md): a note (9) of the same text blocks, each a plain text
+// (0), its sub-texts relative to the block and in the NX font of their number (here font 1,
+// "blockfont", not proportional), a line spacing of 0 as NX's factor 1 (1.5), unmirrored; the
+// block 'l' and 'b' at its origin with `horiz_just` the justification written, relative to the
+// screen (2). A dimension's values and appearance go.
+gcoread::fields nx_note_fields(const gco::dimension2* sent) {
+  gco::dimension2* like = create_dimension2(0);
+  like->dim_type = 9;
+  for (int k = 0; k < sent->ntext; ++k) {
+    gco::Gco_char_block2* t = copy_dim2_char_block(sent->text[k]);
+    t->text_type = 0;
+    for (int j = 0; j < t->nstxt; ++j) {
+      gco::stxt* st = t->stxt[j];
+      if (st->origin_in_use == 1) {
+        st->origin.x -= t->origin[0];
+        st->origin.y -= t->origin[1];
+        st->origin_in_use = 0;
+      }
+      EXPECT_EQ(st->params.font_id, 1);
+      std::snprintf(st->params.font_name, sizeof st->params.font_name, "%s", "blockfont");
+      if (st->params.line_spacing == 0) st->params.line_spacing = 1.5;
+    }
+    t->params.horiz_just = t->params.justification;
+    t->params.justification = 'l';
+    t->params.vjustification = 'b';
+    t->params.proportional = 'n';
+    t->params.mirror = 'n';
+    t->orientation_relative_to = 2;
+    EXPECT_EQ(append_dim2_text(like, t), 0);
+  }
+  gcoread::fields want = fields_of(GCO_DIMENSION2, like);
+  free_dimension2(&like);
+  return want;
+}
+
 // In both GCO forms, with the semantic PMI read and the NX user attributes read: what went
 // in comes back, with exactly the conversions of docs/round-trips.md (a text is a note, the
 // part gains its design entity and its model views, the box's edge lines are degree-1
@@ -508,11 +587,12 @@ TEST(QuillonEveryKind, OnePartUsedTwice) {
 }
 
 // The every-kind REZUR part through fennick (with its figure map and properties) -> dresk ->
-// quillon (semantic PMI), in both GCO forms and both REZUR precisions. What dresk cannot
-// write (the drawing of units NX does not take, its realm, the second view, the mapped
+// quillon (semantic PMI, drawings), in both GCO forms and both REZUR precisions. What dresk
+// cannot write (the drawing of units NX does not take, its realm, its second view, the mapped
 // figure's ditto) is logged and makes it complete with 1 and confirm 2; the hatch without
-// boundary is logged and written as an assorted-parts dimension; the rest comes back as
-// docs/round-trips.md says, and quillon, which read all there was, confirms 0.
+// boundary is logged and written as an assorted-parts dimension; the rest, the second drawing
+// and its entities among it, comes back as docs/round-trips.md says, and quillon, which read
+// all there was, confirms 0.
 TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
   struct row {
     int precision;
@@ -545,7 +625,8 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
                        .exit_code;
     c.dresk_log = read_lines(tmp.file("qvcprogressa5.log"));
     c.quillon_code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
-                                              {tmp.file("part.prt"), tmp.file("out.gco"), "confirm", "2", "read_pmi_2"},
+                                              {tmp.file("part.prt"), tmp.file("out.gco"), "confirm", "2", "read_pmi_2",
+                                               "draft"},
                                               env, tmp.path)
                          .exit_code;
     c.quillon_log = read_lines(tmp.file("qvcprogress5a.log"));
@@ -582,21 +663,22 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
         }
     }
     // Not written, so not read; the hatch comes back as a dimension (below).
-    for (int kind : {GCO_DRAWING, GCO_VIEW, GCO_XHATCH, GCO_DETAIL, GCO_DITTO}) {
+    for (int kind : {GCO_XHATCH, GCO_DETAIL, GCO_DITTO}) {
       EXPECT_FALSE(slots_of(a, kind).empty()) << kind;
       EXPECT_TRUE(slots_of(b, kind).empty()) << kind;
     }
-    // The points of the model come back where they were; drawing points do not.
+    // The points of the model come back where they were.
     std::vector<std::vector<double>> pa, pb;
     for (int i : slots_of(a, GCO_POINT))
       if (a.slots[i].header->realm == 'm') {
         const auto* p = rec<gco::point>(a, i);
         pa.push_back({p->x, p->y, p->z});
       }
-    for (int i : slots_of(b, GCO_POINT)) {
-      const auto* p = rec<gco::point>(b, i);
-      pb.push_back({p->x, p->y, p->z});
-    }
+    for (int i : slots_of(b, GCO_POINT))
+      if (b.slots[i].header->realm == 'm') {
+        const auto* p = rec<gco::point>(b, i);
+        pb.push_back({p->x, p->y, p->z});
+      }
     std::sort(pa.begin(), pa.end());
     std::sort(pb.begin(), pb.end());
     EXPECT_EQ(pb, pa);
@@ -606,11 +688,83 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     {
       std::vector<int> drawing_points;
       for (int i : slots_of(a, GCO_POINT))
-        if (a.slots[i].header->realm == 'd') drawing_points.push_back(i);
+        if (a.slots[i].header->realm == 'd' && a.slots[i].header->realm_id == 4) drawing_points.push_back(i);
       ASSERT_EQ(drawing_points.size(), 1u);
       EXPECT_TRUE(testsupport::any_line_contains(
           c.dresk_log, "ERROR : Error in NX write on gco id " + std::to_string(drawing_points[0]) + "   type point"))
           << all(c.dresk_log);
+    }
+    // The second drawing, of millimetres, comes back with its view and its entities, entity by
+    // entity, with only the conversions of docs/round-trips.md: its point, line and arc in
+    // every field, the NX tag of their drawing for its number; its text and its dimension
+    // without graphics as notes on it.
+    {
+      const double tol = r.precision == 1 ? 1e-6 : 1e-9;
+      int sent_drawing = -1;
+      for (int i : slots_of(a, GCO_DRAWING))
+        if (rec<gco::drawing>(a, i)->number == kEveryDrawing2Number) sent_drawing = i;
+      ASSERT_GE(sent_drawing, 0);
+      const std::vector<int> drawings = slots_of(b, GCO_DRAWING), views = slots_of(b, GCO_VIEW);
+      ASSERT_EQ(drawings.size(), 1u) << logs;
+      ASSERT_EQ(views.size(), 1u) << logs;
+      const int drawing_tag = b.slots[drawings[0]].id, view_tag = b.slots[views[0]].id;
+      const gco::drawing* sent = rec<gco::drawing>(a, sent_drawing);
+      ASSERT_EQ(sent->view_count, 1);
+      const gco_slot* sent_view = nullptr;  // a view id is the view slot's id
+      for (int i : slots_of(a, GCO_VIEW))
+        if (a.slots[i].id == sent->view_ids[0]) sent_view = &a.slots[i];
+      ASSERT_NE(sent_view, nullptr);
+      expect_same_fields(nx_drawing_fields(sent, drawing_tag, {view_tag}),
+                         fields_of(GCO_DRAWING, b.slots[drawings[0]].record), tol, "drawing");
+      expect_same_fields(nx_drawing_view_fields(static_cast<const gco::view*>(sent_view->record), 1, view_tag,
+                                                drawing_tag),
+                         fields_of(GCO_VIEW, b.slots[views[0]].record), tol, "view");
+      auto of_drawing = [](const gco_block& blk, int number) {
+        std::vector<int> v;
+        for (int i = 0; i < blk.count; ++i)
+          if (blk.slots[i].id >= 0 && blk.slots[i].header && blk.slots[i].record &&
+              blk.slots[i].header->realm == 'd' && blk.slots[i].header->realm_id == number)
+            v.push_back(i);
+        return v;
+      };
+      auto first_chars = [](const gco_block& blk, int i) {
+        const auto* d = rec<gco::dimension2>(blk, i);
+        if (d->ntext < 1 || d->text[0]->nstxt < 1 || !d->text[0]->stxt[0]->string) return std::vector<int32_t>();
+        const gco::dim2_string* st = d->text[0]->stxt[0]->string;
+        return std::vector<int32_t>(st->gco_chars, st->gco_chars + st->nchars);
+      };
+      auto header_fields = [](const gco_slot& slot) {
+        gcoread::fields f = gcoread::slot_fields(slot);
+        f.list.erase(std::remove_if(f.list.begin(), f.list.end(),
+                                    [](const gcoread::field& x) { return x.name.rfind("record.", 0) == 0; }),
+                     f.list.end());
+        return f;
+      };
+      const std::vector<int> sent_entities = of_drawing(a, kEveryDrawing2Number), back = of_drawing(b, drawing_tag);
+      ASSERT_EQ(back.size(), sent_entities.size()) << logs;
+      std::multiset<int> kinds;
+      std::set<int> matched;
+      for (int i : sent_entities) {
+        const int type = a.slots[i].header->type;
+        SCOPED_TRACE("drawing entity of type " + std::to_string(type));
+        kinds.insert(type);
+        int j = -1;
+        for (int k : back)
+          if (j < 0 && !matched.count(k) && b.slots[k].header->type == type &&
+              (type != GCO_DIMENSION2 || first_chars(b, k) == first_chars(a, i)))
+            j = k;
+        ASSERT_GE(j, 0) << logs;
+        matched.insert(j);
+        gcoread::fields want = header_fields(a.slots[i]);
+        field_named(want, "id").i = b.slots[j].id;
+        field_named(want, "second_id").i = b.slots[j].second_id;
+        field_named(want, "realm_id").i = drawing_tag;
+        expect_same_fields(want, header_fields(b.slots[j]), 0, "header");
+        expect_same_fields(type == GCO_DIMENSION2 ? nx_note_fields(rec<gco::dimension2>(a, i))
+                                                  : fields_of(type, a.slots[i].record),
+                           fields_of(type, b.slots[j].record), tol, "record");
+      }
+      EXPECT_EQ(kinds, (std::multiset<int>{GCO_POINT, GCO_STRING, GCO_CONIC, GCO_DIMENSION2, GCO_DIMENSION2}));
     }
     // The model's B-spline curves of every kind (the B-spline and Bezier kinds without knots,
     // the rational quarter circle of knots, origin and IGES flags) come back as NX splines:
@@ -811,7 +965,8 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     // are the ten model views and the written drawing view.
     int model_dims = 0, notes = 0;
     for (int i : slots_of(a, GCO_DIMENSION2)) model_dims += a.slots[i].header->realm == 'm';
-    for (int i : slots_of(b, GCO_DIMENSION2)) notes += rec<gco::dimension2>(b, i)->dim_type == 9;
+    for (int i : slots_of(b, GCO_DIMENSION2))
+      notes += b.slots[i].header->realm == 'm' && rec<gco::dimension2>(b, i)->dim_type == 9;
     EXPECT_EQ(notes, model_dims - 1) << logs;  // the one with graphics: see docs/round-trips.md
     // The dimension with graphics and the hatch without boundary are NX assorted-parts
     // dimensions: the first keeps its text, value, lines and arrow heads, the second has the
@@ -833,11 +988,14 @@ TEST(QuillonEveryKind, TheEveryKindRezurPartThroughFennickAndNx) {
     EXPECT_EQ(dim->nsymbols, 2);
     EXPECT_EQ(hatch->ntext, 0);
     EXPECT_EQ(hatch->ngraphics, 1);
-    EXPECT_EQ(slots_of(b, GCO_VIEW_3D).size(), 11u);
-    bool front = false;
+    // The ten model views, the drawing view written without its drawing and the model view
+    // of the second drawing's member view.
+    EXPECT_EQ(slots_of(b, GCO_VIEW_3D).size(), 12u);
+    std::set<std::string> model_views;
     for (int i : slots_of(b, GCO_VIEW_3D))
-      front = front || std::string(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "") == "FRONT_D";
-    EXPECT_TRUE(front) << "the drawing view written without its drawing";
+      model_views.insert(rec<gco::view_3d>(b, i)->name ? rec<gco::view_3d>(b, i)->name : "");
+    EXPECT_TRUE(model_views.count("FRONT_D")) << "the drawing view written without its drawing";
+    EXPECT_TRUE(model_views.count("TOP_D")) << "the second drawing's view";
     EXPECT_EQ(slots_of(b, GCO_BSOLID).size(), slots_of(a, GCO_BSOLID).size());
     // The figure found on the search path is exploded by fennick; its two instances' entities
     // carry the figure's set name, so dresk makes them one NX group, which quillon reads
@@ -1639,38 +1797,13 @@ TEST(QuillonEveryKind, ADrawingWithViewsAndLayersComesBackFieldForField) {
     ASSERT_EQ(views.size(), 3u) << logs;
     for (int k = 0; k < 3; ++k) {
       const gco::view* sent = rec<gco::view>(in.b, in.b.count - 3 + k);
-      gcoread::fields want = fields_of(GCO_VIEW, sent);
-      field_named(want, "name").s += "_D@" + std::to_string(k + 1);
-      field_named(want, "number").i = b.slots[views[k]].id;
-      field_named(want, "drawing_id").i = b.slots[drawings[0]].id;
-      // NX's layer string of 257 bits (layer 0 as layer 256) and an entity string all set;
-      // the drawing transform is the model origin; unset display settings are NX's own.
-      gco::view_parms nx_defaults;
-      nx_defaults.hidden_line = 1, nx_defaults.hidden_line_colour = 0, nx_defaults.hidden_line_font = 1;
-      nx_defaults.hidden_line_density = 1, nx_defaults.hidden_line_width = -1;
-      nx_defaults.smooth_edges = 1, nx_defaults.smooth_edge_colour = 0, nx_defaults.smooth_edge_font = 0;
-      nx_defaults.smooth_edge_density = 1, nx_defaults.smooth_edge_width = -1;
-      nx_defaults.silhouettes = 1, nx_defaults.section_background = 1, nx_defaults.section_xhatch = 1;
-      gco::view* like = create_view(1602, sent->name, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, nullptr, 257, nullptr, 257,
-                                    nullptr, 1, 0, sent->model_origin.x, sent->model_origin.y,
-                                    k == 1 ? sent->parms : &nx_defaults, 0, -1, -1);
-      std::fill(like->layer_mask, like->layer_mask + 17, 0xFFFF);
-      std::fill(like->entity_mask, like->entity_mask + 17, 0xFFFF);
-      if (sent->layer_mask) like->layer_mask[0] = sent->layer_mask[0];
-      take_fields(want, fields_of(GCO_VIEW, like),
-                  {"layer_mask", "entity_mask", "draw_", "parm", "hidden_line_width", "smooth_edge_width"});
-      free_view(&like);
-      expect_same_fields(want, fields_of(GCO_VIEW, b.slots[views[k]].record), 1e-9, "view " + std::to_string(k));
+      expect_same_fields(nx_drawing_view_fields(sent, k + 1, b.slots[views[k]].id, b.slots[drawings[0]].id),
+                         fields_of(GCO_VIEW, b.slots[views[k]].record), 1e-9, "view " + std::to_string(k));
     }
-    gcoread::fields want = fields_of(GCO_DRAWING, in.b.slots[dr].record);
-    field_named(want, "number").i = b.slots[drawings[0]].id;
-    for (int k = 0; k < 3; ++k) field_named(want, "view_ids[" + std::to_string(k) + "]").i = b.slots[views[k]].id;
-    // An NX drawing holds no masks and no dates: masks of 16 entries, all shown.
-    const uint16_t shown[1] = {0xFFFF};
-    gco::drawing* like = create_drawing(1000, "", 0, 1, 0, 0, 0, 0, 1, 0, nullptr, 16, shown, 16, shown, 0, 0);
-    take_fields(want, fields_of(GCO_DRAWING, like), {"layer_mask", "entity_mask", "created", "modified"});
-    free_drawing(&like);
-    expect_same_fields(want, fields_of(GCO_DRAWING, b.slots[drawings[0]].record), 1e-9, "drawing");
+    std::vector<int> view_tags;
+    for (int v : views) view_tags.push_back(b.slots[v].id);
+    expect_same_fields(nx_drawing_fields(rec<gco::drawing>(in.b, dr), b.slots[drawings[0]].id, view_tags),
+                       fields_of(GCO_DRAWING, b.slots[drawings[0]].record), 1e-9, "drawing");
   }
 }
 

@@ -10,7 +10,8 @@ constexpr rezur_font_map_row kNxFontMap[] = {
     {1, "blockfont", 1, "STANDARD"}, {2, "full_leroy", 2, "LEROY"},   {3, "fastfont", 3, "STICK"},
     {4, "slimfont", 4, "MICROFILM"}, {5, "futura", 6, "NEWSGOTHIC"},  {6, "lubalins", 7, "CENTURY"},
     {7, "greek", 14, "GREEK"},       {8, "helvet", 15, "HELVET"},     {9, "iso_font", 17, "DIN"},
-    {-1, "", -1, ""},
+    // The NX writer gives REZUR font 1 as blockvar.
+    {0, "blockvar", 1, "STANDARD"},  {-1, "", -1, ""},
 };
 
 constexpr rezur_font_map_row kCatiaFontMap[] = {
@@ -46,15 +47,22 @@ void set_rezur_font_map_4x(const rezur_font_map_row* map) { current_map = map ? 
 const rezur_font_map_row* rezur_font_map_4x() { return current_map; }
 
 int find_rezur_font_4x(int source_font, const char* source_name, int* rezur_font, const char** rezur_name) {
+  const rezur_font_map_row* by_number = nullptr;
+  const rezur_font_map_row* by_name = nullptr;
   for (const rezur_font_map_row* r = current_map; r->source_font != -1; ++r) {
-    const bool match = source_font >= 1 ? r->source_font == source_font
-                                        : source_name && std::strcmp(r->source_name, source_name) == 0;
-    if (!match) continue;
-    if (rezur_font) *rezur_font = r->rezur_font;
-    if (rezur_name) *rezur_name = r->rezur_name;
-    return 0;
+    if (!by_number && source_font >= 1 && r->source_font == source_font) by_number = r;
+    if (!by_name && source_name && std::strcmp(r->source_name, source_name) == 0) by_name = r;
   }
-  return -1;
+  const rezur_font_map_row* r = source_font >= 1 ? by_number : by_name;
+  // An NX read gives a font's place in the part's font table, the map's number only for a
+  // part whose table holds NX's fonts in that order: a name the map knows tells the font.
+  if (source_font >= 1 && by_name && source_name[0] != '\0' &&
+      (!by_number || std::strcmp(by_number->source_name, source_name) != 0))
+    r = by_name;
+  if (!r) return -1;
+  if (rezur_font) *rezur_font = r->rezur_font;
+  if (rezur_name) *rezur_name = r->rezur_name;
+  return 0;
 }
 
 }  // namespace rezur_write

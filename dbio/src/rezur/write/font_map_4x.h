@@ -15,7 +15,8 @@ struct rezur_font_map_row {
   char rezur_name[kFontNameMax + 1];
 };
 
-// The NX fonts (blockfont 1 ... iso_font 9), ended by the -1 row.
+// The NX fonts (blockfont 1 ... iso_font 9; blockvar, found by name, to STANDARD), ended by
+// the -1 row.
 const rezur_font_map_row* nx_font_map_4x();
 // The CATIA fonts DSUS and DSUK (number 0, found by name) to LEROY, ended by the -1 row.
 const rezur_font_map_row* catia_font_map_4x();
@@ -29,8 +30,9 @@ void set_rezur_font_map_4x(const rezur_font_map_row* map);
 const rezur_font_map_row* rezur_font_map_4x();
 
 // The current map's row for the source font: by number when it is 1 or more, else by name
-// (null name: no match). 0 and the REZUR font number and name (either out may be null),
-// or -1 with the outs untouched.
+// (null name: no match); a name the map knows wins over a number whose row names another
+// font. 0 and the REZUR font number and name (either out may be null), or -1 with the outs
+// untouched.
 int find_rezur_font_4x(int source_font, const char* source_name, int* rezur_font, const char** rezur_name);
 
 }  // namespace rezur_write

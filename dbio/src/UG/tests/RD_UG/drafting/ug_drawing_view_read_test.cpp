@@ -82,11 +82,17 @@ struct drawing_view_read : ug_fixture {
     return Read_drawing_view_UG("D1", drawing, units_code, name.c_str(), view, &block, &count);
   }
   const gco::view& view_at(int slot) const { return *static_cast<const gco::view*>(block.slots[slot].record); }
+  // A model line: made in the model display, as one made while the drawing is shown would
+  // be on its sheet.
   tag_t line(double x0, double y0, double x1, double y1) {
     nx_curve_line l;
     l.start_point[0] = x0, l.start_point[1] = y0, l.end_point[0] = x1, l.end_point[1] = y1;
     tag_t t = 0;
+    int state = 0;
+    EXPECT_EQ(UF_DRAW_ask_display_state(&state), 0);
+    EXPECT_EQ(UF_DRAW_set_display_state(UF_DRAW_MODELING_STATE), 0);
     EXPECT_EQ(UF_CURVE_create_line(&l, &t), 0);
+    EXPECT_EQ(UF_DRAW_set_display_state(state), 0);
     return t;
   }
   // A slot of `type` with id `id`; a dimension2 slot gets an empty record.
