@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -100,8 +101,8 @@ std::string note_text(const gco_block& b, int i) {
 // arc in every field, naming the drawing by its new number; its text and its dimension
 // without graphics as notes, as docs/round-trips.md lists them (a relative sub-text comes back
 // absolute from the REZUR writer; the NX font of the REZUR font; a line spacing of 0 as 1.5; a
-// dimension's values and appearance go; the dimension's centred text moved as the last section
-// of that file says).
+// dimension's values and appearance go; the dimension's centred text left justified where its
+// characters start).
 void expect_second_drawing(const gco_block& a, const gco_block& b, double tol) {
   using gcoread::field_named;
   using gcoread::fields_of;
@@ -172,12 +173,23 @@ void expect_second_drawing(const gco_block& a, const gco_block& b, double tol) {
     free_dimension2(&like);
     gcoread::fields got = fields_of(GCO_DIMENSION2, y.record);
     if (d->ntext > 0 && d->text[0]->params.justification == 'c') {
-      // The block origin and the sub-text's origin (the first two of its reals).
-      for (int j = 0; j < 3; ++j) {
-        const std::string n = "text0.origin[" + std::to_string(j) + "]";
-        field_named(want, n).d = field_named(got, n).d;
+      // NX places the centred rows' box by its middle and gives the note back at the box's
+      // left, a row n w + (n - 1) (spacing / 1.333) w long; the REZUR writer writes it so,
+      // left and base-line justified, the sub-text at the block.
+      const gco::Gco_char_block2* t0 = d->text[0];
+      double widest = 0;
+      for (int j = 0; j < t0->nstxt; ++j) {
+        const gco::stxt* st = t0->stxt[j];
+        const double n = st->string ? st->string->nchars : 0, w = st->params.width;
+        if (n > 0) widest = std::max(widest, n * w + (n - 1) * (st->params.inter_char_spacing / 1.333) * w);
       }
-      for (int j = 0; j < 2; ++j) field_named(want, "text0.stxt0.v", j).d = field_named(got, "text0.stxt0.v", j).d;
+      const double dx = -0.5 * widest * std::cos(t0->params.base_angle);
+      const double dy = -0.5 * widest * std::sin(t0->params.base_angle);
+      field_named(want, "text0.origin[0]").d += dx;
+      field_named(want, "text0.origin[1]").d += dy;
+      field_named(want, "text0.stxt0.v", 0).d += dx;
+      field_named(want, "text0.stxt0.v", 1).d += dy;
+      field_named(want, "text0.c", 0).i = 'l';
     }
     gcoread::expect_same_fields(want, got, tol, "note");
   }

@@ -245,8 +245,8 @@ gcoread::fields nx_drawing_fields(const gco::drawing* sent, int tag, const std::
 // of fennick's (docs/round-trips.md): a note (9) of the same text blocks, each a plain text
 // (0), its sub-texts relative to the block and in the NX font of their number (here font 1,
 // "blockfont", not proportional), a line spacing of 0 as NX's factor 1 (1.5), unmirrored; the
-// block 'l' and 'b' at its origin with `horiz_just` the justification written, relative to the
-// screen (2). A dimension's values and appearance go.
+// block 'l' and 'b' at the left of its rows' box, `horiz_just` its own alignment (else the
+// justification written), relative to the screen (2). A dimension's values and appearance go.
 gcoread::fields nx_note_fields(const gco::dimension2* sent) {
   gco::dimension2* like = create_dimension2(0);
   like->dim_type = 9;
@@ -264,7 +264,19 @@ gcoread::fields nx_note_fields(const gco::dimension2* sent) {
       std::snprintf(st->params.font_name, sizeof st->params.font_name, "%s", "blockfont");
       if (st->params.line_spacing == 0) st->params.line_spacing = 1.5;
     }
-    t->params.horiz_just = t->params.justification;
+    // NX places the rows' box by the justification; the block comes back at its left, each row
+    // n w + (n - 1) (spacing / 1.333) w long, and its rows aligned as `horiz_just` says.
+    double widest = 0;
+    for (int j = 0; j < t->nstxt; ++j) {
+      const gco::stxt* st = t->stxt[j];
+      const double n = st->string ? st->string->nchars : 0, w = st->params.width;
+      if (n > 0) widest = std::max(widest, n * w + (n - 1) * (st->params.inter_char_spacing / 1.333) * w);
+    }
+    const double hj = t->params.justification == 'c' ? 0.5 : t->params.justification == 'r' ? 1.0 : 0.0;
+    t->origin[0] -= hj * widest * std::cos(t->params.base_angle);
+    t->origin[1] -= hj * widest * std::sin(t->params.base_angle);
+    const char h = t->params.horiz_just;
+    t->params.horiz_just = h == 'l' || h == 'c' || h == 'r' ? h : t->params.justification;
     t->params.justification = 'l';
     t->params.vjustification = 'b';
     t->params.proportional = 'n';
