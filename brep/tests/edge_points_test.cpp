@@ -434,6 +434,7 @@ TEST_F(EdgePoints, PointsAddedForASagGoWhereTheFaceSags) {
   }
   const int curve = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(700, 1, K + 1, xyz4.data()));
   gco::face* fr = create_face(2100, 0, cyl, 1, 1, 1);
+  fr->nedges[0] = 1;
   fr->edgecurve[0] = create_pcurve(700, 1, K + 1, uv4.data());
   const int face = facefix::add_entity(&fb.b, GCO_FACE, 'g', fr);
   ogl_edge_data e;
