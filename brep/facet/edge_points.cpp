@@ -111,7 +111,7 @@ double edge_count_tolerance() {
 }
 
 int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, double tol, int n,
-                              const double* p, double* c) {
+                              const double* p, double* c, std::vector<double>* fine) {
   if (slot_type(block, edge.curve) != GCO_PCURVE || n < 1 || !(tol > 0.0)) return -1;
   auto* pc = static_cast<gco::pcurve*>(gco_slot_at(block, edge.curve)->record);
   const int nf = edge.face[1] >= 0 ? 2 : 1;
@@ -156,32 +156,72 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
   double cur_uv[2][2] = {{0, 0}, {0, 0}};
   double prev_t = p[0];
   if (eval_at(p[0], prev, prev_uv) != 0) return -1;
+  // The walk's own table: the span table with a node at each end of every raised chord, so
+  // that the points a chord asks for go into that chord and nowhere else. at[j] is the
+  // node of the span table's entry j.
+  thread_local std::vector<double> fp, fc;
+  thread_local std::vector<int> at;
+  fp.assign(p, p + n + 1);
+  fc.assign(c, c + n + 1);
+  at.resize(static_cast<std::size_t>(n) + 1);
+  for (int j = 0; j <= n; ++j) at[j] = j;
+  bool ascending = true;
+  for (int j = 0; j < n; ++j) ascending &= p[j] < p[j + 1];
+  // A node at parameter x (ascending tables only); its index.
+  auto node_at = [&](double x) {
+    const auto it = std::lower_bound(fp.begin(), fp.end(), x);
+    const int i = static_cast<int>(it - fp.begin());
+    if (it != fp.end() && *it == x) return i;
+    if (i == 0 || it == fp.end()) return -1;
+    const double v = fc[i - 1] + (x - fp[i - 1]) / (fp[i] - fp[i - 1]) * (fc[i] - fc[i - 1]);
+    fp.insert(fp.begin() + i, x);
+    fc.insert(fc.begin() + i, v);
+    for (int& a : at)
+      if (a >= i) ++a;
+    return i;
+  };
+  // A raise in place costs the table's length; past this many, a chord's raise is kept
+  // aside (from, to, added) and all of them are laid into the table in one pass at the end.
+  int raises_left = 64 + 16 * n;
+  struct chord_raise {
+    double from, to;
+    int k;
+  };
+  thread_local std::vector<chord_raise> aside;
+  aside.clear();
   // Over nondecreasing counts (no NaN) the first interval with c[i] < F <= c[i + 1] is the
   // one before the first count not below F; other counts take the scan.
   auto ordered = [&] {
-    for (int i = 0; i < n; ++i)
-      if (!(c[i] <= c[i + 1])) return false;
+    for (std::size_t i = 0; i + 1 < fc.size(); ++i)
+      if (!(fc[i] <= fc[i + 1])) return false;
     return true;
   };
-  bool sorted = ordered();
+  const bool sorted = ordered();
+  // Raised in place, ascending counts stay ascending and the walk's points come in ascending
+  // parameter; a raise kept aside shifts every later point by the count it adds, so walking
+  // on past the chord visits the table's own next point.
+  const bool by_chords = ascending && sorted;
   auto interval_of = [&](int F) {
+    const int last = static_cast<int>(fc.size()) - 1;
     if (sorted) {
-      const int j = static_cast<int>(std::lower_bound(c, c + n + 1, static_cast<double>(F)) - c);
-      return (j >= 1 && j <= n) ? j - 1 : -1;
+      const int j =
+          static_cast<int>(std::lower_bound(fc.begin(), fc.end(), static_cast<double>(F)) - fc.begin());
+      return (j >= 1 && j <= last) ? j - 1 : -1;
     }
-    for (int i = 0; i < n; ++i)
-      if (c[i] < F && F <= c[i + 1]) return i;
+    for (int i = 0; i < last; ++i)
+      if (fc[i] < F && F <= fc[i + 1]) return i;
     return -1;
   };
-  for (int F = 1; F <= static_cast<int>(std::ceil(c[n] - 0.01)); ++F) {
+  int rc = 0;
+  for (int F = 1; F <= static_cast<int>(std::ceil(fc.back() - 0.01)); ++F) {
     double t = p[n];
-    int span = n - 1;
-    if (const int i = interval_of(F); i >= 0) {
-      span = i;
-      t = p[i] + (F - c[i]) / (c[i + 1] - c[i]) * (p[i + 1] - p[i]);
-    }
+    if (const int i = interval_of(F); i >= 0)
+      t = fp[i] + (F - fc[i]) / (fc[i + 1] - fc[i]) * (fp[i + 1] - fp[i]);
     double cur[3];
-    if (eval_at(t, cur, cur_uv) != 0) return -1;
+    if (eval_at(t, cur, cur_uv) != 0) {
+      rc = -1;
+      break;
+    }
     const double chord = std::sqrt(dist2(prev, cur));
     bool cur_proj[2] = {false, false};
     int k = 0;
@@ -196,41 +236,61 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
           double res[9];
           if (!prev_proj[f]) {
             if (project_point_to_surface(prev, block, surf[f], 0.01 * tol, 0, 1, res,
-                                         prev_uv[f]) != 0)
-              return -1;
+                                         prev_uv[f]) != 0) {
+              rc = -1;
+              break;
+            }
           }
-          if (project_point_to_surface(cur, block, surf[f], 0.01 * tol, 0, 1, res, cur_uv[f]) != 0)
-            return -1;
+          if (project_point_to_surface(cur, block, surf[f], 0.01 * tol, 0, 1, res, cur_uv[f]) !=
+              0) {
+            rc = -1;
+            break;
+          }
           cur_proj[f] = true;
           mid[0] = 0.5 * (prev_uv[f][0] + cur_uv[f][0]);
           mid[1] = 0.5 * (prev_uv[f][1] + cur_uv[f][1]);
         }
         double s[3], foot[3], g = 0.0, d = 0.0;
-        if (eval_surface_points(block, surf[f], 1, mid, s) != 0) return -1;
+        if (eval_surface_points(block, surf[f], 1, mid, s) != 0) {
+          rc = -1;
+          break;
+        }
         vec_project_point_to_line_inline(prev, cur, s, 3, foot, &g, &d);
         if (d > tol)
           k = std::max(k, static_cast<int>(std::min(std::floor(std::sqrt(d / tol)),
                                                     std::floor(0.1 * chord / tol))));
       }
+      if (rc != 0) break;
       if (own_sag) {
         const double tm = 0.5 * (prev_t + t);
         double s[3], foot[3], g = 0.0, d = 0.0;
-        if (eval_pcurve_points(pc, 1, &tm, 0, s) != 0) return -1;
+        if (eval_pcurve_points(pc, 1, &tm, 0, s) != 0) {
+          rc = -1;
+          break;
+        }
         vec_project_point_to_line_inline(prev, cur, s, 3, foot, &g, &d);
         if (d > sag_tol)
           k = std::max(k, static_cast<int>(std::min(std::floor(std::sqrt(d / sag_tol)),
                                                     std::floor(0.1 * chord / sag_tol))));
       }
     }
-    if (k >= 1) {
-      const double w = p[span + 1] - p[0];
-      // Whether the raised counts still never decrease, checked as they are raised.
-      bool rising = true;
-      for (int j = 1; j <= n; ++j) {
-        c[j] += j <= span ? (w != 0.0 ? k * (p[j] - p[0]) / w : 0.0) : k;
-        rising &= c[j - 1] <= c[j];
+    if (k >= 1 && raises_left > 0 && ascending && prev_t < t) {
+      --raises_left;
+      // The chord gets k more points, spread evenly along it; the walk goes on with the
+      // point after it.
+      const int a = node_at(prev_t), b = node_at(t);
+      if (a >= 0 && b > a) {
+        for (int j = a + 1; j < static_cast<int>(fc.size()); ++j)
+          fc[j] += j < b ? k * (fp[j] - prev_t) / (t - prev_t) : k;
+        F += k;
       }
-      sorted = rising;
+    } else if (k >= 1 && by_chords && prev_t < t) {
+      aside.push_back({prev_t, t, k});
+    } else if (k >= 1 && raises_left > 0) {
+      // Without ascending parameters: the k points after this one.
+      --raises_left;
+      const int i = std::max(0, interval_of(F));
+      for (int j = i + 1; j < static_cast<int>(fc.size()); ++j) fc[j] += k;
       F += k;
     }
     std::copy(cur, cur + 3, prev);
@@ -241,7 +301,48 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
       prev_proj[f] = cur_proj[f] || through_uv;
     }
   }
-  return 0;
+  if (!aside.empty()) {
+    // The table's nodes and the ends of the chords kept aside in ascending parameter, each
+    // node's count raised by every such chord before it and by its share of the one it lies
+    // in (the chords come in walk order, one after another).
+    thread_local std::vector<double> np, nc;
+    np.clear();
+    nc.clear();
+    const std::size_t ends = 2 * aside.size(), m = fp.size();
+    auto end_at = [&](std::size_t q) { return q % 2 == 0 ? aside[q / 2].from : aside[q / 2].to; };
+    std::size_t j = 0, e = 0, i = 0, r = 0;
+    double before = 0.0;  // added by the chords that end at or before the node
+    while (j < m || e < ends) {
+      const bool node = !(e < ends && (j >= m || end_at(e) < fp[j]));
+      const double x = node ? fp[j++] : end_at(e++);
+      if (node && e < ends && end_at(e) == x) ++e;
+      if (!np.empty() && x == np.back()) continue;
+      while (i + 2 < m && fp[i + 1] <= x) ++i;
+      const double v = node ? fc[j - 1]
+                       : x <= fp[i] ? fc[i]
+                       : x >= fp[i + 1]
+                           ? fc[i + 1]
+                           : fc[i] + (x - fp[i]) / (fp[i + 1] - fp[i]) * (fc[i + 1] - fc[i]);
+      while (r < aside.size() && aside[r].to <= x) before += aside[r++].k;
+      double share = 0.0;
+      if (r < aside.size() && aside[r].from < x)
+        share = aside[r].k * (x - aside[r].from) / (aside[r].to - aside[r].from);
+      np.push_back(x);
+      nc.push_back(v + before + share);
+    }
+    fp.swap(np);
+    fc.swap(nc);
+    for (std::size_t q = 0, jj = 0; jj <= static_cast<std::size_t>(n); ++jj) {
+      while (fp[q] < p[jj]) ++q;
+      at[jj] = static_cast<int>(q);
+    }
+  }
+  for (int j = 0; j <= n; ++j) c[j] = fc[at[j]];
+  if (fine) {
+    fine->assign(2 * fp.size(), 0.0);
+    for (std::size_t i = 0; i < fp.size(); ++i) (*fine)[2 * i] = fp[i], (*fine)[2 * i + 1] = fc[i];
+  }
+  return rc;
 }
 
 int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol) {
@@ -299,9 +400,28 @@ int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, doub
   thread_local std::vector<int> F;
   int n = 0;
   if (sample_nurbs_curve(pc, &V, &P, &F, &n) != 0 || n < 4) return -1;
-  refine_pcurve_edge_counts(block, edge, tol, n, P.data(), V.data());
+  thread_local std::vector<double> fine, raised, fp, fc;
+  fine.clear();
+  refine_pcurve_edge_counts(block, edge, tol, n, P.data(), V.data(), &fine);
+  raised.assign(V.begin(), V.begin() + n + 1);
   distribute_span_points(n / 4, m, V.data(), nullptr, 0, F.data(), 2);
-  invert_sample_counts(n, V.data(), P.data(), m, params);
+  if (fine.size() > 2 * (static_cast<std::size_t>(n) + 1)) {
+    // The rescaling is linear in each table interval: the walk's own nodes follow it.
+    const std::size_t nf = fine.size() / 2;
+    fp.resize(nf);
+    fc.resize(nf);
+    int j = 0;
+    for (std::size_t i = 0; i < nf; ++i) {
+      const double x = fine[2 * i], v = fine[2 * i + 1];
+      while (j + 1 < n && P[j + 1] <= x) ++j;
+      const double lo = raised[j], hi = raised[j + 1];
+      fp[i] = x;
+      fc[i] = hi > lo ? V[j] + (v - lo) / (hi - lo) * (V[j + 1] - V[j]) : V[j];
+    }
+    invert_sample_counts(static_cast<int>(nf) - 1, fc.data(), fp.data(), m, params);
+  } else {
+    invert_sample_counts(n, V.data(), P.data(), m, params);
+  }
   if (eval_pcurve_points(pc, m + 1, params, 0, xyz) != 0) return -1;
   const double p0 = params[0], span = params[m] - params[0];
   if (!(span != 0.0)) return -1;

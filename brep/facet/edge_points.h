@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // Edge points to tolerance: how many intervals each edge of a solid gets, its points and
 // curve parameters (relative, 0 .. 1), their ids in the solid's point store (the vertices
 // first, shared by all their edges; then each edge's interior points), which vertex lies at
@@ -32,10 +33,14 @@ int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,
 int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol);
 // Walks the edge's points F = 1 .. ceil(c[n] - 0.01) of the span table (p[0..n], c[0..n])
 // and raises c in place where a face surface lies more than tol from a chord longer than
-// 10 tol. Returns 0 when the walk finished; -1 when it does not apply (no faces, no
-// pcurve) or an evaluation failed (the raises made so far stay).
+// 10 tol: the points the chord asks for go into that chord, spread evenly along it, and the
+// walk goes on with the point after it. A chord may lie inside one table interval, so the
+// walk keeps a finer table of its own, with a node at each end of every raised chord;
+// *fine, when given, gets it as (p, c) pairs (the span table's nodes among them, in the
+// table's order). Returns 0 when the walk finished; -1 when it does not apply (no faces,
+// no pcurve) or an evaluation failed (the raises made so far stay).
 int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, double tol, int n,
-                              const double* p, double* c);
+                              const double* p, double* c, std::vector<double>* fine = nullptr);
 
 // Vertex fixing, then every vertex into the store (its id field becomes its point id), then
 // per edge its points, end vertices and uv points; m = min(largest, point count - 1)

@@ -67,7 +67,6 @@ double one_span_count(gco_block* b, int curve, int face, double tol) {
   ogl_edge_data e;
   e.curve = curve;
   e.face[0] = face;
-  e.position[0] = 0;
   double p[2] = {0.0, 0.0}, c[2] = {0.0, 1.0};
   curve_param_range(rec<gco::pcurve>(b, curve), GCO_PCURVE, &p[0], &p[1]);
   return refine_pcurve_edge_counts(b, e, tol, 1, p, c) == 0 ? c[1] : -1.0;
@@ -413,14 +412,7 @@ TEST_F(EdgePoints, BulgingFaceRaisesTheCount) {
   EXPECT_DOUBLE_EQ(one_span_count(&fb.b, line, face, 5 * x), 1.0);
 }
 
-// Fails today (the border sags 8.4 x the tolerance off the long chord): the walk spreads
-// the points a chord asks for over the whole edge up to that chord. Putting them into the
-// chord alone mends this one (raising the chord is enough; the points need not be placed
-// through a finer table) and the slit-cut shank of the thread tests holds with it, but two
-// coarse runs of the bottle change: at 1e-2 of its size its thread faces take no points
-// from their neighbours any more, and its whole first pass no longer crosses in uv (no
-// "facetted again"; stopped at the crossing it then differs). Kept off until both settle.
-TEST_F(EdgePoints, DISABLED_PointsAddedForASagGoWhereTheFaceSags) {
+TEST_F(EdgePoints, PointsAddedForASagGoWhereTheFaceSags) {
   // An arc round a cylinder face whose model-space curve is a coarse polyline through
   // points of it: nine short chords within the tolerance, then one long chord whose face
   // lies 16.5 x off it. The points asked for there must land there, not be spread over the
@@ -442,6 +434,7 @@ TEST_F(EdgePoints, DISABLED_PointsAddedForASagGoWhereTheFaceSags) {
   }
   const int curve = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(700, 1, K + 1, xyz4.data()));
   gco::face* fr = create_face(2100, 0, cyl, 1, 1, 1);
+  fr->nedges[0] = 1;
   fr->edgecurve[0] = create_pcurve(700, 1, K + 1, uv4.data());
   const int face = facefix::add_entity(&fb.b, GCO_FACE, 'g', fr);
   ogl_edge_data e;
@@ -474,6 +467,62 @@ TEST_F(EdgePoints, DISABLED_PointsAddedForASagGoWhereTheFaceSags) {
       if (d > worst) worst = d, at = s;
     }
   EXPECT_LE(worst, x) << "at relative parameter " << at << " of " << m << " intervals";
+}
+
+TEST_F(EdgePoints, EveryChordOfALongWalkGetsThePointsItAsksFor) {
+  // A helix of about twelve turns round a cylinder face, walked as one table interval of 400
+  // points: the face lies 4.5 x off every chord, each asking for two more points. The last
+  // chords get theirs as the first do: the border through the raised table's points keeps
+  // within the tolerance of the edge along its whole length.
+  const double x = 0.001, R = 1.0, theta = 2 * std::acos(1.0 - 4.5 * x);
+  const int N = 400;
+  facefix::fixture_block fb;
+  facefix::add_entity(&fb.b, GCO_POINT, 'g', create_point(0));
+  const double C[3] = {0, 0, 0}, X[3] = {1, 0, 0}, A[3] = {0, 0, 1};
+  const int cyl = facefix::add_entity(&fb.b, GCO_CYLINDER, 'g', create_cylinder(3000, R, C, X, A));
+  const double uv4[8] = {0.0, 0.0, 0.0, 1.0, 2.0, N * theta, 0.0, 1.0};
+  double xyz4[8] = {0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_EQ(eval_surface_points(&fb.b, cyl, 1, uv4, xyz4), 0);
+  ASSERT_EQ(eval_surface_points(&fb.b, cyl, 1, uv4 + 4, xyz4 + 4), 0);
+  const int curve = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(700, 1, 2, xyz4));
+  gco::face* fr = create_face(2100, 0, cyl, 1, 1, 1);
+  fr->nedges[0] = 1;  // one use, so the walk takes the points through its uv curve
+  fr->edgecurve[0] = create_pcurve(700, 1, 2, uv4);
+  const int face = facefix::add_entity(&fb.b, GCO_FACE, 'g', fr);
+  ogl_edge_data e;
+  e.curve = curve;
+  e.face[0] = face;
+  e.position[0] = 0;
+  double p[2] = {0.0, 1.0}, c[2] = {0.0, static_cast<double>(N)};
+  curve_param_range(rec<gco::pcurve>(&fb.b, curve), GCO_PCURVE, &p[0], &p[1]);
+  std::vector<double> fine;
+  ASSERT_EQ(refine_pcurve_edge_counts(&fb.b, e, x, 1, p, c, &fine), 0);
+  const int nf = static_cast<int>(fine.size() / 2);
+  ASSERT_GE(nf, 2);
+  std::vector<double> fp(nf), fc(nf);
+  for (int i = 0; i < nf; ++i) fp[i] = fine[2 * i], fc[i] = fine[2 * i + 1];
+  EXPECT_DOUBLE_EQ(fc.back(), c[1]);
+  const int m = static_cast<int>(std::ceil(c[1] - 0.01));
+  std::vector<double> t(m + 1);
+  invert_sample_counts(nf - 1, fc.data(), fp.data(), m, t.data());
+  auto on_face = [&](double s, double* q) {
+    const double r = (s - p[0]) / (p[1] - p[0]);
+    double uv[3];
+    ASSERT_EQ(eval_pcurve_points(fr->edgecurve[0], 1, &r, 1, uv), 0);
+    ASSERT_EQ(eval_surface_points(&fb.b, cyl, 1, uv, q), 0);
+  };
+  std::vector<double> border(3 * (m + 1));
+  for (int i = 0; i <= m; ++i) on_face(t[i], &border[3 * i]);
+  double worst = 0.0, at = 0.0;
+  for (int i = 0; i < m; ++i)
+    for (int j = 1; j < 8; ++j) {
+      const double s = t[i] + j / 8.0 * (t[i + 1] - t[i]);
+      double q[3];
+      on_face(s, q);
+      const double d = seg_dist(&border[3 * i], &border[3 * i + 3], q);
+      if (d > worst) worst = d, at = s;
+    }
+  EXPECT_LE(worst, x) << "at parameter " << at << " of " << m << " intervals";
 }
 
 TEST_F(EdgePoints, PlaneFaceRaisesTheCountByItsCurvesOwnSag) {

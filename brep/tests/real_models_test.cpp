@@ -449,10 +449,11 @@ TEST(RealModelsCoarse, FacesThatFailAtTheToleranceMeshFinerOnTheirSurface) {
 }
 
 // The bottle's thread face (fourth of the solid): its first pass's uv boundary crosses
-// itself at a hundredth and a thousandth of the size, so the solid driver facets it again,
-// and the first pass stops at the crossing, before the boundary corrections. The facets
-// must be those of running the first pass in full, also when the second pass fails and
-// the first is finished after all (a correction failing on the second pass's call).
+// itself at 3e-3 and 1e-3 of the size (at 1e-2 no longer, its edge points set where its
+// faces sag), so the solid driver facets it again, and the first pass stops at the
+// crossing, before the boundary corrections. The facets must be those of running the first
+// pass in full, also when the second pass fails and the first is finished after all (a
+// correction failing on the second pass's call).
 int correction_calls = 0;
 int failing_call = -1;
 int correction_failing_once(gco_block* block, std::vector<ogl_face_data>& faces,
@@ -499,7 +500,7 @@ TEST(RealModelsCoarse, FirstPassStoppedAtItsUvCrossingGivesTheFacetsOfAWholeOne)
     set_first_uv_curves_kept(kept);
     return r;
   };
-  for (const double rel : {1e-2, 1e-3}) {
+  for (const double rel : {3e-3, 1e-3}) {
     for (const bool fail_second_pass : {false, true}) {
       SCOPED_TRACE(std::to_string(rel) + (fail_second_pass ? ", second pass failing" : ""));
       const run_result whole = run(rel, false, fail_second_pass);
