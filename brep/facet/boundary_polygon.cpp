@@ -558,7 +558,12 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
             known = known || std::hypot(q[0] - xyz[0], q[1] - xyz[1], q[2] - xyz[2]) <= 0.01 * tol;
           }
           if (known) continue;
-          adds.push_back({at_chord, dir == 0 ? ak : other, dir == 0 ? other : ak, xyz});
+          // Ordered by where the refined point lies along the chord: a u-line's and a
+          // v-line's points taken from the chord can swap once moved onto the surface (near a
+          // pole), and their chord order would fold the boundary back.
+          double along = at_chord;
+          vec_project_point_to_line(ends, ends + 3, xyz.data(), 3, foot, &along, &dist);
+          adds.push_back({along, dir == 0 ? ak : other, dir == 0 ? other : ak, xyz});
         }
       }
       if (adds.empty()) continue;

@@ -6,13 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Curve.hxx>
 #include <Geom_Line.hxx>
+#include <GC_MakeSegment.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 
 #include <cmath>
@@ -223,6 +231,48 @@ TEST(MeshGapCheck, RealGapsAreFound) {
   half.push_back(half.front());
   const realmodels::edge_gap g = realmodels::measure_edge_gap(circle, ring, chain(half), kTol);
   EXPECT_TRUE(realmodels::edge_gap_fault(g, circle, kTol)) << "half cap: " << figures(g);
+}
+
+// The deviation measure on hand-made facets of a plane face whose edge along y = 0 lies
+// 0.05 above the plane (its tolerance 0.1): a facet with corners on that edge follows it, and
+// counts only what it lies off beyond the edge's offset carried from its corners; a facet
+// lifted as far inside the face (corners on no edge) still counts whole.
+TEST(MeshDeviation, FacetsOnAnEdgeOffTheSurfaceCountOnlyBeyondIt) {
+  constexpr double lift = 0.05, tol = 0.01;
+  TopoDS_Face F = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 10, 0, 10).Face();
+  BRep_Builder B;
+  int lifted = 0;
+  for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& E = TopoDS::Edge(ex.Current());
+    double a, z;
+    const Handle(Geom_Curve) c = BRep_Tool::Curve(E, a, z);
+    const gp_Pnt p = c->Value(a), q = c->Value(z);
+    if (std::fabs(p.Y()) > 1e-12 || std::fabs(q.Y()) > 1e-12) continue;
+    B.UpdateEdge(E, GC_MakeSegment(gp_Pnt(p.X(), 0, lift), gp_Pnt(q.X(), 0, lift)).Value(), 2 * lift);
+    ++lifted;
+  }
+  ASSERT_EQ(lifted, 1);
+  struct facet_case {
+    const char* name;
+    std::vector<point3> corners;
+    double deviation;
+  } cases[] = {
+      {"two corners on the edge", {{2, 0, lift}, {4, 0, lift}, {3, 2, 0}}, 0.0},
+      {"one corner on the edge", {{2, 0, lift}, {4, 1, 0}, {3, 2, 0}}, 0.0},
+      {"one corner on the edge, one lifted inside", {{2, 0, lift}, {4, 1, lift}, {3, 2, 0}}, lift / 2},
+      {"lifted inside the face", {{5, 5, lift}, {7, 5, lift}, {6, 7, lift}}, lift},
+  };
+  for (const facet_case& fc : cases) {
+    SCOPED_TRACE(fc.name);
+    face_facet_data d;
+    for (const point3& p : fc.corners) d.points.insert(d.points.end(), p.begin(), p.end());
+    d.npts = 3;
+    d.nfacets = 1;
+    d.facets.resize(1);
+    d.facets[0].nloops = 1;
+    d.facets[0].loops = {3, 0, 1, 2};
+    EXPECT_NEAR(realmodels::mesh_deviation(F, d, tol), fc.deviation, 1e-9);
+  }
 }
 
 }  // namespace

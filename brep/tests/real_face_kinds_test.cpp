@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -34,6 +37,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Pnt2d.hxx>
 
@@ -58,6 +62,7 @@
 #include "geometry/surfaces/surface_eval.h"
 #include "support/block_builders.h"
 #include "support/fresh_run.h"
+#include "support/log_capture.h"
 #include "support/mesh_borders.h"
 #include "support/sample_parts.h"
 #include "testsupport/occt_import.h"
@@ -434,6 +439,62 @@ TEST_F(RealFaceKinds, LoopsThroughAPoleWithoutADegeneratedEdgeClose) {
     ASSERT_EQ(degenerated, 0);
     expect_face_passes(F, 1e-6 * face_size(F), 1e-3 * face_size(F), 0.01);
   }
+}
+
+// A sphere whose edge passes 0.02 rad from a pole, cut off by a plane, facetted at 1e-4 of
+// its size: near the pole the boundary's chords are refined at u-lines and v-lines, and
+// points of both put in their order along the chord before they were moved onto the surface
+// came out swapped there, so the boundary folded back through a grid node and the record was
+// left unfacetted at every retry.
+TEST_F(RealFaceKinds, SphereEdgeNearAPoleFacetsWholeAtAFineTolerance) {
+  const double r = 8.5, d = r * std::sin(0.02);
+  const gp_Pnt c(0, 0, 13);
+  const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(c, r).Shape();
+  const gp_Ax2 beyond(gp_Pnt(d, 0, 13), gp_Dir(1, 0, 0), gp_Dir(0, 0, 1));
+  const TopoDS_Shape half = BRepPrimAPI_MakeBox(beyond, 30, 30, 30).Shape();
+  const TopoDS_Shape cut = BRepAlgoAPI_Cut(ball, half).Shape();
+  TopoDS_Face F;
+  for (TopExp_Explorer ex(cut, TopAbs_FACE); ex.More(); ex.Next())
+    if (!Handle(Geom_SphericalSurface)::DownCast(BRep_Tool::Surface(TopoDS::Face(ex.Current()))).IsNull())
+      F = TopoDS::Face(ex.Current());
+  ASSERT_FALSE(F.IsNull());
+  owned_block fb;
+  occtimport::imported_model fm;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&fb.b, F, &fm, &why), 0) << why;
+  ASSERT_EQ(fm.faces.size(), 1u);
+  const double tol = 1e-4 * face_size(F);
+  brep_options.surface_facet_tol = tol;
+  testlog::captured_log log;
+  face_facet_data m;
+  int unfacetted = -1;
+  ASSERT_EQ(facet_brep_face(&fb.b, fm.faces[0].gco_id, &m, &unfacetted), 0);
+  const std::string text = log.text();
+  EXPECT_EQ(unfacetted, 0);
+  EXPECT_EQ(text.find("Error in generating intersection facet points"), std::string::npos) << text;
+  EXPECT_EQ(text.find("finer than the tolerance"), std::string::npos) << text;
+  ASSERT_GT(m.nfacets, 0);
+  facet_mass_props p;
+  facet_mass_properties({m}, &p);
+  const double exact = face_area(F);
+  EXPECT_NEAR(p.area, exact, 1e-3 * exact);
+  // Corners on the sphere, facet middles within the tolerance inside it.
+  double corner = 0.0, middle = 0.0;
+  for (int f = 0; f < m.nfacets; ++f) {
+    const std::vector<int>& l = m.facets[static_cast<std::size_t>(f)].loops;
+    ASSERT_GE(l.size(), 4u);
+    gp_XYZ mid(0, 0, 0);
+    for (int k = 1; k <= l[0]; ++k) {
+      const meshfix::point3 q = meshfix::mesh_point(m, l[static_cast<std::size_t>(k)]);
+      const gp_XYZ x(q[0], q[1], q[2]);
+      corner = std::max(corner, std::fabs((x - c.XYZ()).Modulus() - r));
+      mid += x / l[0];
+    }
+    middle = std::max(middle, r - (mid - c.XYZ()).Modulus());
+  }
+  EXPECT_LE(corner, 1e-3 * tol);
+  EXPECT_LE(middle, tol);
+  free_facet_data(&m);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Extrema_GenLocateExtPS.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <BRepTools.hxx>
@@ -504,10 +505,40 @@ int zero_area_facets(const face_facet_data& d) {
   return n;
 }
 
+// How far the face's edges lie off its surface at the edge point nearest p, the largest over
+// the edges within tol of p (0 when none is): a mesh follows an edge, where its neighbour's
+// mesh meets it, even where the edge lies off the surface within its own tolerance.
+double edge_offset_at(const TopoDS_Face& F, const gp_Pnt& p, double tol,
+                      surfdist::surface_distance* sd) {
+  double off = 0.0;
+  for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& E = TopoDS::Edge(ex.Current());
+    double a, z;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(E, a, z);
+    if (c.IsNull()) continue;
+    GeomAPI_ProjectPointOnCurve pc(p, c, a, z);
+    double near = pc.NbPoints() > 0 ? pc.LowerDistance() : 1e300;
+    gp_Pnt foot = near < 1e300 ? pc.NearestPoint() : gp_Pnt();
+    for (const double t : {a, z})
+      if (p.Distance(c->Value(t)) < near) near = p.Distance(c->Value(t)), foot = c->Value(t);
+    if (near > tol) continue;
+    const double e = sd->distance(foot);
+    if (e > off) off = e;
+  }
+  return off;
+}
+
+}  // namespace
+
+namespace realmodels {
+
 // Largest distance of the face's facet centroids and side middles from the face's exact
 // surface, the whole of it (surface_distance.h: a box-bounded projection reads points near a
 // pole, a seam or the surface's border far), every facet: a sample of them missed the worst
-// on very large faces.
+// on very large faces. A facet corner on an edge lies off the surface as far as the edge does
+// there (edge_offset_at; 0 for a corner on no edge), and the facet carries that linearly to
+// its side middles and centroid: each counts less its corners' mean offset, as the gap check
+// allows an edge's tolerance. Only points beyond tol are looked at so.
 double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d, double tol) {
   surfdist::surface_distance sd(F);
   sd.check_above = 0.25 * tol;
@@ -525,14 +556,33 @@ double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d, double tol
       for (int j = 0; j < 3; ++j) centre[j] += a[j] / c;
     }
     q.push_back(centre);
-    for (const point3& p : q) {
-      const double e = sd.distance(gp_Pnt(p[0], p[1], p[2]), worst);
+    std::vector<double> corner_off;  // found when a point of the facet is beyond tol
+    for (std::size_t k = 0; k < q.size(); ++k) {
+      const gp_Pnt P(q[k][0], q[k][1], q[k][2]);
+      double e = sd.distance(P, worst);
+      if (e > tol && e > worst) {
+        if (corner_off.empty())
+          for (int m = 0; m < c; ++m) {
+            const point3 a = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + m)]);
+            corner_off.push_back(edge_offset_at(F, gp_Pnt(a[0], a[1], a[2]), tol, &sd));
+          }
+        double allowed = 0.0;
+        if (k + 1 < q.size()) {
+          allowed = 0.5 * (corner_off[k] + corner_off[(k + 1) % static_cast<std::size_t>(c)]);
+        } else {
+          for (const double o : corner_off) allowed += o / c;
+        }
+        e = std::max(0.0, e - allowed);
+      }
       if (e >= 0.0) worst = std::max(worst, e);
     }
   }
   return worst;
 }
 
+}  // namespace realmodels
+
+namespace {
 
 // How far a face's facetted area may lie from its exact area: kAreaRel of it, or twice its
 // boundary's length x tol, the larger. Facets within tol of a surface cut its curvature

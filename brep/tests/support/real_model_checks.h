@@ -82,6 +82,11 @@ edge_gap measure_edge_gap(const TopoDS_Edge& e, const polyline_sides& a, const p
 // Whether the figures make a gap fault at e.
 bool edge_gap_fault(const edge_gap& g, const TopoDS_Edge& e, double tol);
 
+// Largest distance of the face's facet side middles and centroids from its whole surface, less
+// what its corners on edges lie off the surface (the edges' own distance there, carried
+// linearly): check_facetting's deviation. tol: the facet tolerance.
+double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d, double tol);
+
 // Largest distance of points inside the face's triangles (d as facet_brep_face gives it)
 // from the face's whole surface, measured several ways, the nearest foot counting.
 double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d);
