@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kOglNedgesList = 11011;  // BREP_FACE_OGL_NEDGES_LIST
 constexpr double kMaxAngleStep = 0.5235983333333333;
+constexpr double kSnapRoom = 1.02;
 
 void* record_of(gco_block* block, int id, int type) {
   gco_slot* s = gco_slot_at(block, id);
@@ -251,8 +252,12 @@ int srevolution_grid(gco_block* block, int k, ogl_face_data* rows, double tol) {
     for (int c = 0; c < 3; ++c) r[c] -= a * D[c];
     R2 = std::max(R2, vec_dot(r, r));
   }
+  // Snapping moves a boundary point up to a hundredth of a column onto a grid line while the
+  // point stays where it is, so a facet side may span a column and two hundredths: columns
+  // sized by tol leave that room.
   double step = kMaxAngleStep;
-  if (!(tol * tol > R2)) step = std::min(kMaxAngleStep, 2.0 * std::acos(1.0 - tol / std::sqrt(R2)));
+  if (!(tol * tol > R2))
+    step = std::min(kMaxAngleStep, 2.0 * std::acos(1.0 - tol / std::sqrt(R2)) / kSnapRoom);
   const double sweep = s->end_angle - s->start_angle;
   const int nv = static_cast<int>(std::ceil(std::fabs(sweep) / step)) + 1;
   if (nv < 2 || nv > 1000000) return -1;

@@ -1416,3 +1416,39 @@ TEST(KernelParts, FlatPatchMeshFollowsItsWavyIsoSide) {
         << "edge " << id << ": missed by " << g.missed << ", vertex off " << g.vertex;
   }
 }
+
+namespace {
+
+// A cylinder of radius 7.5 and height 10 with a roof of two planes on top (slopes of 1 in 10
+// from a ridge at height 8 through the axis): the ridge meets the cylinder at the angles a
+// and a + pi, two vertices of its side face.
+TopoDS_Shape roofed_cylinder(double a) {
+  const gp_Vec d(std::cos(a), std::sin(a), 0), across(-std::sin(a), std::cos(a), 0), up(0, 0, 1);
+  auto at = [&](double s, double h) { return gp_Pnt((s * across + h * up - 20.0 * d).XYZ()); };
+  BRepBuilderAPI_MakePolygon roof;
+  for (const gp_Pnt& q : {at(-30, 5), at(0, 8), at(30, 5), at(30, 30), at(-30, 30)}) roof.Add(q);
+  roof.Close();
+  const TopoDS_Shape above = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(roof.Wire()).Face(), 40.0 * d).Shape();
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(7.5, 10.0).Shape(), above).Shape();
+}
+
+}  // namespace
+
+// At 0.00905 the side face's 64 columns each sag 0.998 of the tolerance, and a vertex within a
+// hundredth of a column of a grid line is snapped onto it in uv while it stays on its edge: a
+// facet side from it across the next column spanned 1.009 columns and sagged 1.016 x the
+// tolerance (as on the bottle's neck at 1e-4 of its size, a thread edge's point 0.0008 rad
+// past the last column's line).
+TEST(KernelParts, CylinderColumnsHoldAVertexSnappedOntoTheirLine) {
+  const TopoDS_Shape shape = roofed_cylinder(62.991 * 2.0 * M_PI / 64.0);
+  freshrun::reset_run();
+  realmodels::facet_figures r;
+  r.facet_rel = 0.00905 / sampleparts::vertex_box_size(shape);
+  r.measure_deviation = true;
+  std::string why;
+  ASSERT_EQ(realmodels::check_facetting(shape, "roofed cylinder", &r, &why), 0) << why;
+  EXPECT_EQ(r.facetted, r.faces);
+  EXPECT_LE(r.deviation, r.tol);
+  EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+  EXPECT_EQ(r.zero_area_facets, 0);
+}

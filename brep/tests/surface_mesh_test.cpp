@@ -261,7 +261,8 @@ TEST_F(SurfaceMesh, CellsCurvedBothWaysHalveTheToleranceEachWay) {
     free_facet_data(&half);
   }
   // The sphere's grid at 2t is the grid of each direction at t: the half circle divided at t,
-  // and angle steps whose chords at the equator sag by t.
+  // and angle steps whose chords at the equator, two hundredths longer, sag by t (room for a
+  // boundary point snapped onto a line from a hundredth of a step on either side).
   ogl_face_data row;
   row.surface = sphere;
   row.surface_type = GCO_SREVOLUTION;
@@ -272,7 +273,7 @@ TEST_F(SurfaceMesh, CellsCurvedBothWaysHalveTheToleranceEachWay) {
   probe.start_angle = -kPi / 2;
   probe.end_angle = kPi / 2;
   EXPECT_EQ(row.nuvals, curve_segment_count(&probe, GCO_CONIC, t) + 1);
-  const double step = 2.0 * std::acos(1.0 - t / R);
+  const double step = 2.0 * std::acos(1.0 - t / R) / 1.02;
   EXPECT_EQ(row.nvvals, static_cast<int>(std::ceil(2 * kPi / step)) + 1);
 }
 
@@ -365,7 +366,7 @@ TEST_F(SurfaceMesh, SrevGridCountsAndThinning) {
   // the chord heights of both directions together keep to it (see the test above).
   const double step_u = (kPi / 2) / 99.5;
   const double tol = 2.0 * (1.0 - std::cos(step_u / 2));
-  const double step_v = 2.0 * std::acos(1.0 - 0.5 * tol / 11.0);
+  const double step_v = 2.0 * std::acos(1.0 - 0.5 * tol / 11.0) / 1.02;
   const double sweep = 199.5 * step_v;
   brep_options.surface_facet_tol = tol;
   surface_block sb;
