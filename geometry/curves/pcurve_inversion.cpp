@@ -1048,8 +1048,26 @@ int set_inversion_memo_min_samples(int samples) {
   return old;
 }
 
+namespace {
+int point_inversion(gco::pcurve* pc, const double P[3], double tol, double foot[3],
+                    double* param, double* dist, bool keep);
+}  // namespace
+
 int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, double foot[3],
                            double* param, double* dist) {
+  return point_inversion(pc, P, tol, foot, param, dist, true);
+}
+
+int pcurve_point_inversion_once(gco::pcurve* pc, const double P[3], double tol, double foot[3],
+                                double* param, double* dist) {
+  return point_inversion(pc, P, tol, foot, param, dist, false);
+}
+
+namespace {
+// keep: the interior evaluations go through the curve's memo (set up on first use); without,
+// each is made (the same values: the memo keeps what eval_at gave).
+int point_inversion(gco::pcurve* pc, const double P[3], double tol, double foot[3],
+                    double* param, double* dist, bool keep) {
   if (!pc || !P || !foot || !param || !dist) return -1;
   int bracket = -1;
   if (pcurve_point_inversion_core(pc, P, tol, foot, param, dist, &bracket) != 0) return -1;
@@ -1060,7 +1078,7 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
   }
   memo_ref memo_slot;
   memo_slot.pc = pc;
-  memo_ref* memo = &memo_slot;
+  memo_ref* memo = keep ? &memo_slot : nullptr;
   const double* t = pc->cache->sample_params;
   const double* S = pc->cache->samples;
   int nt = n;
@@ -1397,3 +1415,4 @@ int pcurve_point_inversion(gco::pcurve* pc, const double P[3], double tol, doubl
   wrap_param_into_trim_range(pc, param);
   return 0;
 }
+}  // namespace

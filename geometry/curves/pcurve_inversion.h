@@ -52,6 +52,11 @@ void reset_inversion_memos();
 int pcurve_point_inversion(gco::pcurve* pc, const double point[3], double tol, double foot[3],
                            double* param, double* dist);
 
+// pcurve_point_inversion for a curve made for this one query (a search's scratch record,
+// refilled for the next): nothing is kept for later points. The same answer.
+int pcurve_point_inversion_once(gco::pcurve* pc, const double point[3], double tol,
+                                double foot[3], double* param, double* dist);
+
 // On a closed curve with its trim flag set, a parameter before the trim start is moved on
 // by one knot-range period when that lands inside the trim range (1e-4 of it as margin).
 // [in/out] *param; the trim flag is as it was afterwards.

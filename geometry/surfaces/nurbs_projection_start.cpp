@@ -187,7 +187,7 @@ void iso_pass(const double* P, gco::psurface* s, int dir, const double* lo, cons
             // The chord crosses the seam: the interpolated foot parameter means nothing.
             if (gco::pcurve* pc = scratch->take(s, dir, iso)) {
               double g[3], tg, dg;
-              if (pcurve_point_inversion(pc, P, 1e-4, g, &tg, &dg) == 0 && tg >= flo &&
+              if (pcurve_point_inversion_once(pc, P, 1e-4, g, &tg, &dg) == 0 && tg >= flo &&
                   tg <= fhi && dg < in->d)
                 set(in, iso, tg, dg);
             }
@@ -246,7 +246,7 @@ int psurface_projection_start_search(const double point[3], gco::psurface* s, do
     gco::pcurve* pc = start_curve(dir)->take(s, dir, fixed);
     if (!pc) break;
     double g[3], t, d;
-    if (pcurve_point_inversion(pc, point, 1e-4, g, &t, &d) != 0) break;
+    if (pcurve_point_inversion_once(pc, point, 1e-4, g, &t, &d) != 0) break;
     bool outside = false;
     if (d < best.d && (t < lo[f] || t > hi[f])) {
       outside = true;
@@ -266,7 +266,7 @@ int psurface_projection_start_search(const double point[3], gco::psurface* s, do
       const int of = odir == 1 ? 1 : 0;
       if ((pc = start_curve(odir)->take(s, odir, ofixed)) != nullptr) {
         double h[3], to, dd;
-        if (pcurve_point_inversion(pc, point, 1e-4, h, &to, &dd) == 0 && to >= lo[of] &&
+        if (pcurve_point_inversion_once(pc, point, 1e-4, h, &to, &dd) == 0 && to >= lo[of] &&
             to <= hi[of] && dd < best.d) {
           if (of == 1) best.v = to; else best.u = to;
           best.d = dd;
