@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gco/vector_algebra.h"
+#include "gco/vector_algebra_inline.h"
 #include "geometry/curves/param_utils.h"
 #include "brep/faces/uv_lines_fit.h"
 
@@ -240,7 +241,8 @@ int compute_uv_tangents(const double* curve, const double* surface, const double
     const double* C1 = curve + 6 * (size_t)i + 3;
     const double* Su = surface + 9 * (size_t)i + 3;
     const double* Sv = surface + 9 * (size_t)i + 6;
-    const double lu = vec_norm(Su), lv = vec_norm(Sv), lc = vec_norm(C1);
+    const double lu = std::sqrt(vec_dot_inline(Su, Su)), lv = std::sqrt(vec_dot_inline(Sv, Sv)),
+                 lc = std::sqrt(vec_dot_inline(C1, C1));
     const double ui = uv[2 * i], vi = uv[2 * i + 1];
     double* d = derivs + 2 * (size_t)i;
     if (lu < eps && lv < eps) return -1;
@@ -278,8 +280,8 @@ int compute_uv_tangents(const double* curve, const double* surface, const double
       su[k] = Su[k] / lu;
       sv[k] = Sv[k] / lv;
     }
-    vec_cross(su, sv, n);
-    const double wsv = vec_unit_cross(n, su, w, eps) == 0 ? vec_dot(w, sv) : 0.0;
+    vec_cross_inline(su, sv, n);
+    const double wsv = vec_unit_cross_inline(n, su, w, eps) == 0 ? vec_dot_inline(w, sv) : 0.0;
     if (wsv == 0.0) {  // parallel partials
       if (first) {
         if (boundary_uv_tangent(C1, su, sv, uv, uv + 2, lu, lv, box, d) < 0) return -1;
@@ -291,9 +293,9 @@ int compute_uv_tangents(const double* curve, const double* surface, const double
       }
       continue;
     }
-    const double b = vec_dot(w, C1) / wsv;
-    const double cosuv = vec_dot(su, sv);
-    const double a = vec_dot(su, C1) - b * cosuv;
+    const double b = vec_dot_inline(w, C1) / wsv;
+    const double cosuv = vec_dot_inline(su, sv);
+    const double a = vec_dot_inline(su, C1) - b * cosuv;
     if (std::fabs(cosuv) > 0.95 || lu > 100.0 * lv || lv > 100.0 * lu) {
       // Badly conditioned partials: differences of the uv samples instead.
       for (int c = 0; c < 2; ++c) {
