@@ -290,13 +290,16 @@ __attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m
                                              double* d1) {
   if (m->calls.empty()) m->calls.reserve(6 * (std::size_t)std::max(v.n - v.p, 1) + 2);
   if (k < m->calls.size()) m->calls.resize(k);  // the run parts from the kept one here
-  derivs_call c;
+  // A span's last sample and the next span's first lie on the same knot: derivs_at depends
+  // on the parameter and the hint alone, so the call before answers this one.
+  const bool as_before =
+      k > 0 && same_bits(m->calls[k - 1].t, t) && m->calls[k - 1].first_in == *first;
+  // Made in place: a copy from the stack stalled on its narrower stores.
+  derivs_call& c = m->calls.emplace_back();
   c.t = t;
   c.first_in = *first;
   int f = *first;
-  if (k > 0 && same_bits(m->calls[k - 1].t, t) && m->calls[k - 1].first_in == *first) {
-    // A span's last sample and the next span's first lie on the same knot: derivs_at
-    // depends on the parameter and the hint alone, so the call before answers this one.
+  if (as_before) {
     const derivs_call& prev = m->calls[k - 1];
     c.ok = prev.ok;
     f = prev.first_out;
@@ -308,7 +311,6 @@ __attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m
     if (c.ok) c.W = curvature_term(c.d1, b);
   }
   c.first_out = f;
-  m->calls.push_back(c);
   *first = f;
   if (c.ok) std::copy(c.d1, c.d1 + 3, d1);
   return c.ok;
