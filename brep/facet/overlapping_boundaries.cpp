@@ -1019,6 +1019,9 @@ int find_loop_self_crossing_indexed(const double* uv, int n, int* seg1, int* seg
   for (int i = 0; i < n; ++i) {
     later_candidates(&g, i);
     for (int j : g.cands) {
+      // Segments meeting at a shared point never pass segments_cross: from the one point
+      // its parameters come out 0 and 1 to within far less than its 1e-6 margins.
+      if (j == i + 1 || (i == 0 && j == n - 1)) continue;
       double ta = 0.0, tb = 0.0;
       if (segments_cross(uv + 2 * i, uv + 2 * ((i + 1) % n), uv + 2 * j, uv + 2 * ((j + 1) % n), &ta,
                          &tb)) {
@@ -1043,7 +1046,8 @@ void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int*
   *ncross = 0;
   for (int i = 0; i + 1 < n; ++i) {
     later_candidates(&g, i);
-    for (int j : g.cands) note_uv_polyline_crossing(uv, n, i, j, seg1, seg2, ncross, point);
+    for (int j : g.cands)
+      if (j != i + 1) note_uv_polyline_crossing(uv, n, i, j, seg1, seg2, ncross, point);
   }
 }
 
