@@ -1049,6 +1049,11 @@ void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int*
     for (int j : g.cands)
       if (j != i + 1) note_uv_polyline_crossing(uv, n, i, j, seg1, seg2, ncross, point);
   }
+  // Closed on its first point and clean: the loop of its other points compares the same
+  // pairs of the same segments, so it has no self crossing either.
+  if (*ncross == 0 && std::memcmp(uv, uv + 2 * (n - 1), 2 * sizeof(double)) == 0 &&
+      n - 1 >= grid_min_points)
+    keep_loop_answer(loop_hash(uv, n - 1), uv, n - 1, 0, 0, 0);
 }
 
 int loop_uv_box(const double* uv, int n, double box[4]) {
