@@ -172,9 +172,11 @@ struct derivs_memo {
 // Every curve of a run (a facetting run counts all its edges' points before it places
 // them), found by a hash of the record; more than kDerivsMemos curves start it afresh. The
 // first memos_used entries are the run's; a reset keeps up to kPooledMemos entries with
-// their arrays' room for the next run, which fills them in place.
+// their arrays' room for the next run, which fills them in place (the room of a curve of
+// more than kPooledCalls derivative calls is given back).
 constexpr std::size_t kDerivsMemos = 4096;
-constexpr std::size_t kPooledMemos = 512;
+constexpr std::size_t kPooledMemos = 256;
+constexpr std::size_t kPooledCalls = 512;
 constexpr std::size_t kKeptTables = 4;
 thread_local std::vector<derivs_memo> derivs_memos;
 thread_local std::size_t memos_used = 0;
@@ -337,6 +339,8 @@ thread_local unsigned long memo_resets = 0;
 
 void reset_curve_sampling_memo() {
   if (derivs_memos.size() > kPooledMemos) derivs_memos.resize(kPooledMemos);
+  for (derivs_memo& m : derivs_memos)
+    if (m.calls.capacity() > kPooledCalls) m = derivs_memo();
   memos_used = 0;
   derivs_index.clear();
   ++memo_resets;
