@@ -123,141 +123,214 @@ bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2
 // not depend on the tolerance, so the runs of a run's count and its points (at two
 // tolerances) on one curve ask the same; a call whose parameter and hint match the kept
 // one's (bits compared) takes its answer, any other is evaluated (and kept).
-// A call that gave its sample's derivatives also keeps what the sampler worked out from them
-// alone, which no tolerance enters: the curvature term W, and for a sample after a span's
-// first the turn limit r against the sample before (r_prev: that sample's call; r_state 0
-// not yet worked out, 1 no limit, 2 limit r).
+// A call that gave its sample's derivatives keeps the first (the turn limit reads it) and
+// what the sampler works out from them alone, which no tolerance enters: the curvature term
+// W (worked out when the call is made), and for a sample after a span's first the turn
+// limit r against the sample before (r_prev: that sample's call; r_state 0 not yet worked
+// out, 1 no limit, 2 limit r).
 struct derivs_call {
   double t = 0.0;
   int first_in = 0, first_out = 0;
   bool ok = false;
-  bool have_w = false;
   signed char r_state = 0;
   int r_prev = -1;
   double W = 0.0, r = 0.0;
-  double d1[3] = {0, 0, 0}, d2[3] = {0, 0, 0};
+  double d1[3] = {0, 0, 0};
 };
 
+// The part of the second derivative across the first: the sampler's curvature term.
+double curvature_term(const double* d1, const double* d2) {
+  const double L = dot3(d1, d1);
+  double N[3];
+  const double c = L < 1e-8 ? 0.0 : dot3(d1, d2) / L;
+  for (int r = 0; r < 3; ++r) N[r] = d2[r] - d1[r] * c;
+  return std::sqrt(dot3(N, N));
+}
+
+// A table the sampler gave for one curve at one tolerance and continuity switch: the same
+// call asks it again for an edge on its second face, and takes it as it was.
+struct kept_table {
+  double tol = 0.0;
+  int force = 0, m = 0;
+  std::vector<double> V, P;
+  std::vector<int> F;
+};
+
+// What make_view reads of a record (its kind, degree, points, and for a NURBS curve its
+// knots, weight switch and trim), kept to find the record's memo without making its view.
 struct derivs_memo {
-  int n = 0, p = 0, K = 0, rational = 0;
-  double d = 0.0, e = 0.0;
-  std::vector<double> pts, w, U;
+  char kind = 0;
+  int degree = 0, npoints = 0, rational = 0, trim = 0;
+  double extents[2] = {0.0, 0.0};
+  std::vector<double> raw_points, raw_knots;
+  nurbs_view view;
   std::vector<derivs_call> calls;
+  std::vector<kept_table> tables;  // the first ntables are this curve's
+  std::size_t ntables = 0, next_table = 0;
 };
 
 // Every curve of a run (a facetting run counts all its edges' points before it places
-// them), found by a hash of the view; more than kDerivsMemos curves start it afresh.
+// them), found by a hash of the record; more than kDerivsMemos curves start it afresh. The
+// first memos_used entries are the run's; a reset keeps up to kPooledMemos entries with
+// their arrays' room for the next run, which fills them in place (the room of a curve of
+// more than kPooledCalls derivative calls is given back).
 constexpr std::size_t kDerivsMemos = 4096;
+constexpr std::size_t kPooledMemos = 256;
+constexpr std::size_t kPooledCalls = 512;
+constexpr std::size_t kKeptTables = 4;
 thread_local std::vector<derivs_memo> derivs_memos;
+thread_local std::size_t memos_used = 0;
 thread_local std::unordered_multimap<std::uint64_t, std::size_t> derivs_index;
 
-// Word at a time: the hash only picks the bucket, every candidate is compared in full.
-std::uint64_t hash_words(std::uint64_t h, const void* data, std::size_t bytes) {
-  const unsigned char* b = static_cast<const unsigned char*>(data);
-  std::size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, b + i, 8);
-    h = (h ^ w) * 1099511628211ULL;
-    h ^= h >> 29;
-  }
-  for (; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+std::uint64_t mix_word(std::uint64_t h, std::uint64_t w) {
+  h = (h ^ w) * 1099511628211ULL;
+  return h ^ (h >> 29);
+}
+
+std::uint64_t double_word(double x) {
+  std::uint64_t w;
+  std::memcpy(&w, &x, sizeof w);
+  return w;
+}
+
+bool is_nurbs(const gco::pcurve* pc) { return pc->kind == 'n'; }
+int knot_words(const gco::pcurve* pc) { return is_nurbs(pc) ? pc->npoints + pc->degree - 1 : 0; }
+
+// The hash only picks the bucket (every candidate is compared in full), so it reads the
+// record's sizes, its first, middle and last points and its middle knot.
+std::uint64_t record_hash(const gco::pcurve* pc) {
+  std::uint64_t h = 1469598103934665603ULL;
+  const int n = pc->npoints;
+  h = mix_word(h, (std::uint64_t)(unsigned char)pc->kind | (std::uint64_t)(unsigned)pc->degree << 8 |
+                      (std::uint64_t)(unsigned)n << 32);
+  for (const int i : {0, n / 2, n - 1})
+    for (int k = 0; k < 4; ++k) h = mix_word(h, double_word(pc->points[4 * i + k]));
+  const int K = knot_words(pc);
+  if (K > 0) h = mix_word(h, double_word(pc->knots[K / 2]));
   return h;
 }
 
-std::uint64_t view_hash(const nurbs_view& v) {
-  std::uint64_t h = 1469598103934665603ULL;
-  const int ints[4] = {v.n, v.p, v.K, v.rational};
-  h = hash_words(h, ints, sizeof ints);
-  h = hash_words(h, v.pts.data(), v.pts.size() * sizeof(double));
-  h = hash_words(h, v.w.data(), v.w.size() * sizeof(double));
-  return hash_words(h, v.U.data(), v.U.size() * sizeof(double));
-}
-
-bool same_doubles(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() &&
-         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+bool same_words(const std::vector<double>& kept, const double* data, std::size_t count) {
+  return kept.size() == count &&
+         (count == 0 || std::memcmp(kept.data(), data, count * sizeof(double)) == 0);
 }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The memo kept for a view like v (every field compared), else a fresh one recording it.
-derivs_memo* derivs_memo_for(const nurbs_view& v) {
-  const std::uint64_t h = view_hash(v);
+bool memo_holds(const derivs_memo& m, const gco::pcurve* pc) {
+  if (m.kind != pc->kind || m.degree != pc->degree || m.npoints != pc->npoints) return false;
+  if (is_nurbs(pc)) {
+    if (m.rational != (pc->rational > 0 ? 1 : 0) || m.trim != (pc->trim_flag == 1 ? 1 : 0))
+      return false;
+    if (m.trim && !(same_bits(m.extents[0], pc->extents[0]) && same_bits(m.extents[1], pc->extents[1])))
+      return false;
+    if (!same_words(m.raw_knots, pc->knots, (std::size_t)knot_words(pc))) return false;
+  }
+  return same_words(m.raw_points, pc->points, 4 * (std::size_t)pc->npoints);
+}
+
+// The memo kept for a record like pc (everything make_view reads compared), else a fresh
+// one recording it and its view; null for a record make_view refuses.
+derivs_memo* derivs_memo_for(const gco::pcurve* pc) {
+  if (!pc || !pc->points || pc->degree < 1 || pc->npoints < pc->degree + 1) return nullptr;
+  if (is_nurbs(pc) && !pc->knots) return nullptr;
+  const std::uint64_t h = record_hash(pc);
   for (auto [it, end] = derivs_index.equal_range(h); it != end; ++it) {
     derivs_memo& m = derivs_memos[it->second];
-    if (m.n == v.n && m.p == v.p && m.K == v.K && m.rational == v.rational &&
-        same_bits(m.d, v.d) && same_bits(m.e, v.e) && same_doubles(m.pts, v.pts) &&
-        same_doubles(m.w, v.w) && same_doubles(m.U, v.U))
-      return &m;
+    if (memo_holds(m, pc)) return &m;
   }
-  if (derivs_memos.size() >= kDerivsMemos) reset_curve_sampling_memo();
-  derivs_index.emplace(h, derivs_memos.size());
-  derivs_memos.emplace_back();
-  derivs_memo& m = derivs_memos.back();
-  m.n = v.n;
-  m.p = v.p;
-  m.K = v.K;
-  m.rational = v.rational;
-  m.d = v.d;
-  m.e = v.e;
-  m.pts = v.pts;
-  m.w = v.w;
-  m.U = v.U;
+  thread_local nurbs_view v;
+  if (!make_view(pc, &v)) return nullptr;
+  if (memos_used >= kDerivsMemos) reset_curve_sampling_memo();
+  derivs_index.emplace(h, memos_used);
+  if (memos_used == derivs_memos.size()) derivs_memos.emplace_back();
+  derivs_memo& m = derivs_memos[memos_used++];
+  m.calls.clear();
+  m.ntables = m.next_table = 0;
+  m.raw_knots.clear();
+  m.rational = m.trim = 0;
+  m.extents[0] = m.extents[1] = 0.0;
+  m.kind = pc->kind;
+  m.degree = pc->degree;
+  m.npoints = pc->npoints;
+  if (is_nurbs(pc)) {
+    m.rational = pc->rational > 0 ? 1 : 0;
+    m.trim = pc->trim_flag == 1 ? 1 : 0;
+    if (m.trim) std::copy(pc->extents, pc->extents + 2, m.extents);
+    m.raw_knots.assign(pc->knots, pc->knots + knot_words(pc));
+  }
+  m.raw_points.assign(pc->points, pc->points + 4 * (std::size_t)pc->npoints);
+  m.view = v;
   return &m;
+}
+
+const kept_table* kept_table_for(const derivs_memo& m, double tol, int force) {
+  for (std::size_t i = 0; i < m.ntables; ++i) {
+    const kept_table& t = m.tables[i];
+    if (same_bits(t.tol, tol) && t.force == force) return &t;
+  }
+  return nullptr;
+}
+
+void keep_table(derivs_memo* m, double tol, int force, int k, const std::vector<double>& V,
+                const std::vector<double>& P, const std::vector<int>& F) {
+  if (m->tables.size() < kKeptTables) m->tables.resize(kKeptTables);
+  kept_table& t = m->tables[m->next_table++ % kKeptTables];
+  m->ntables = std::min(kKeptTables, m->ntables + 1);
+  t.tol = tol;
+  t.force = force;
+  t.m = k;
+  t.V = V;
+  t.P = P;
+  t.F = F;
 }
 
 // derivs_at_kept for call k when the memo does not hold it: evaluated (or taken from the
 // call before) and kept.
 __attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m,
-                                             std::size_t k, double t, int* first, double* d1,
-                                             double* d2) {
-  if (m->calls.capacity() == 0) m->calls.reserve(6 * (std::size_t)std::max(v.n - v.p, 1) + 2);
+                                             std::size_t k, double t, int* first,
+                                             double* d1) {
+  if (m->calls.empty()) m->calls.reserve(6 * (std::size_t)std::max(v.n - v.p, 1) + 2);
   if (k < m->calls.size()) m->calls.resize(k);  // the run parts from the kept one here
-  derivs_call c;
+  // A span's last sample and the next span's first lie on the same knot: derivs_at depends
+  // on the parameter and the hint alone, so the call before answers this one.
+  const bool as_before =
+      k > 0 && same_bits(m->calls[k - 1].t, t) && m->calls[k - 1].first_in == *first;
+  // Made in place: a copy from the stack stalled on its narrower stores.
+  derivs_call& c = m->calls.emplace_back();
   c.t = t;
   c.first_in = *first;
   int f = *first;
-  double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
-  if (k > 0 && same_bits(m->calls[k - 1].t, t) && m->calls[k - 1].first_in == *first) {
-    // A span's last sample and the next span's first lie on the same knot: derivs_at
-    // depends on the parameter and the hint alone, so the call before answers this one.
+  if (as_before) {
     const derivs_call& prev = m->calls[k - 1];
     c.ok = prev.ok;
     f = prev.first_out;
-    std::copy(prev.d1, prev.d1 + 3, a);
-    std::copy(prev.d2, prev.d2 + 3, b);
+    std::copy(prev.d1, prev.d1 + 3, c.d1);
+    c.W = prev.W;
   } else {
-    c.ok = derivs_at(v, t, &f, a, b);
+    double b[3] = {0, 0, 0};
+    c.ok = derivs_at(v, t, &f, c.d1, b);
+    if (c.ok) c.W = curvature_term(c.d1, b);
   }
   c.first_out = f;
-  std::copy(a, a + 3, c.d1);
-  std::copy(b, b + 3, c.d2);
-  m->calls.push_back(c);
   *first = f;
-  if (c.ok) {
-    std::copy(a, a + 3, d1);
-    std::copy(b, b + 3, d2);
-  }
+  if (c.ok) std::copy(c.d1, c.d1 + 3, d1);
   return c.ok;
 }
 
 // derivs_at, call number *at of this sampling run, through the memo.
 inline bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at, double t,
-                           int* first, double* d1, double* d2) {
+                           int* first, double* d1) {
   const std::size_t k = (*at)++;
   if (k < m->calls.size()) {
     const derivs_call& c = m->calls[k];
     if (same_bits(c.t, t) && c.first_in == *first) {
       *first = c.first_out;  // derivs_at moves the hint before a later step can fail
-      if (c.ok) {
-        std::copy(c.d1, c.d1 + 3, d1);
-        std::copy(c.d2, c.d2 + 3, d2);
-      }
+      if (c.ok) std::copy(c.d1, c.d1 + 3, d1);
       return c.ok;
     }
   }
-  return derivs_at_new(v, m, k, t, first, d1, d2);
+  return derivs_at_new(v, m, k, t, first, d1);
 }
 
 }  // namespace
@@ -265,7 +338,10 @@ inline bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at,
 thread_local unsigned long memo_resets = 0;
 
 void reset_curve_sampling_memo() {
-  derivs_memos.clear();
+  if (derivs_memos.size() > kPooledMemos) derivs_memos.resize(kPooledMemos);
+  for (derivs_memo& m : derivs_memos)
+    if (m.calls.capacity() > kPooledCalls) m = derivs_memo();
+  memos_used = 0;
   derivs_index.clear();
   ++memo_resets;
 }
@@ -412,16 +488,23 @@ void curve_param_range(const void* curve, int curve_type, double* start, double*
 
 int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
                        std::vector<int>* F, int* m, double tol) {
-  // Kept from call to call: make_view sets every field, and its arrays keep their room.
-  thread_local nurbs_view cv;
   if (tol == 0.0) tol = brep_options.surface_facet_tol;
-  if (!make_view(pc, &cv) || !(tol > 0.0)) return -1;
+  derivs_memo* memo = derivs_memo_for(pc);
+  if (!memo || !(tol > 0.0)) return -1;
+  const int force = brep_options.force == 1 ? 1 : 0;
+  if (const kept_table* t = kept_table_for(*memo, tol, force)) {
+    V->assign(t->V.begin(), t->V.end());
+    P->assign(t->P.begin(), t->P.end());
+    F->assign(t->F.begin(), t->F.end());
+    *m = t->m;
+    return 0;
+  }
+  const nurbs_view& cv = memo->view;
   const int p = cv.p, n = cv.n;
   const std::vector<double>& U = cv.U;
   const double d = cv.d, e = cv.e, g = e - d;
   const double h = 1e-7 * (U[(size_t)cv.K - 1] - U[0]);
   const size_t cap = 4 * (size_t)std::max(n - p, 0) + 1;
-  derivs_memo* memo = derivs_memo_for(cv);
   std::size_t call = 0;
   V->assign(cap, 0.0);
   P->assign(cap, 0.0);
@@ -437,10 +520,10 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
     if (!(ul > a + h && ul - h / 2.0 > d && a + h / 2.0 < e)) continue;
     bool brk = false;
     if (p < 2) brk = true;
-    else if (brep_options.force != 1) brk = U[(size_t)l + 1] - ul <= h;
+    else if (!force) brk = U[(size_t)l + 1] - ul <= h;
     const double s0 = std::max(a, d), s1 = std::min(ul, e);
     const double q = (s1 - s0) / 4.0;
-    double s[5], d1[5][3], d2[3];
+    double s[5], d1[5][3];
     int prev_call = -1;  // the call that gave the previous sample of this span
     for (int j = 0; j <= 4; ++j) {
       const double t = s0 + j * q;
@@ -448,20 +531,12 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
       if (j == 0 && f_[(size_t)k] == 0 && l > p) {
         // One-sided at a break: the derivatives of the span that starts here.
         int f2 = first;
-        done = derivs_at_kept(cv, memo, &call, t + 10.0 * h, &f2, d1[0], d2);
+        done = derivs_at_kept(cv, memo, &call, t + 10.0 * h, &f2, d1[0]);
         if (done) first = f2;
       }
-      if (!done && !derivs_at_kept(cv, memo, &call, t, &first, d1[j], d2)) return -1;
+      if (!done && !derivs_at_kept(cv, memo, &call, t, &first, d1[j])) return -1;
       // Kept with the call: a call answered from the memo gave these derivatives before.
       derivs_call& dc = memo->calls[call - 1];
-      if (!dc.have_w) {
-        const double L = dot3(d1[j], d1[j]);
-        double N[3];
-        const double c = L < 1e-8 ? 0.0 : dot3(d1[j], d2) / L;
-        for (int r = 0; r < 3; ++r) N[r] = d2[r] - d1[j][r] * c;
-        dc.W = std::sqrt(dot3(N, N));
-        dc.have_w = true;
-      }
       const double W = dc.W;
       s[j] = W * g * g * 0.125 <= tol ? g : std::sqrt(8.0 * tol / W);
       if (j > 0) {
@@ -507,7 +582,10 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
     }
   }
   *m = k;
-  if (k < 4) return 0;
+  if (k < 4) {
+    keep_table(memo, tol, force, k, v_, p_, f_);
+    return 0;
+  }
   // Grade the densities so that an interval keeps three quarters of its neighbour's.
   double o = v_[1] - v_[0], tau = p_[1] - p_[0], sigma = 0.0;
   for (int i = 2; i <= k; ++i) {
@@ -543,6 +621,7 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
   }
   if (sigma < 0.0)
     for (int i = 0; i <= k; ++i) v_[(size_t)i] -= sigma;
+  keep_table(memo, tol, force, k, v_, p_, f_);
   return 0;
 }
 

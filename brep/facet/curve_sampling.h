@@ -43,8 +43,9 @@ void curve_param_range(const void* curve, int curve_type, double* start, double*
 int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
                        std::vector<int>* F, int* m, double tol = 0.0);
 // The sampler keeps the derivatives it evaluated for the last few curves (their records
-// compared in full) and answers the same calls on an equal curve from them; this forgets
-// them (each facetting run starts with it).
+// compared in full) and answers the same calls on an equal curve from them, and gives a
+// table it made for an equal curve at the same tolerance and continuity switch again as it
+// was; this forgets them (each facetting run starts with it).
 void reset_curve_sampling_memo();
 // How often this thread's memo was forgotten: what a facetting run keeps for itself is kept
 // only while this stays as it was.

@@ -40,10 +40,6 @@ int put_attribute(gco_block* block, int gco_id, int32_t code, const char* name, 
   return rc == 0 ? 0 : -1;
 }
 
-int put_ints(gco_block* b, int id, int32_t code, const char* name, const std::vector<int32_t>& v) {
-  return put_attribute(b, id, code, name, 'i', static_cast<int>(v.size()), v.data());
-}
-
 // The n attributes of one entity as put_attribute would leave them one after the other:
 // the first old attribute of each code goes, the new ones follow the rest in their order.
 // One list is made for them and appended once (or becomes the entity's list when it has
@@ -90,11 +86,11 @@ int put_attributes(gco_block* block, int gco_id, const attribute_group* g, int n
 int put_solid_ogl_attributes(gco_block* block, int solid_id, int nfaces, int nedges,
                              const int* edge_ids) {
   if (nedges < 0 || (nedges > 0 && !edge_ids)) return -1;
-  if (put_ints(block, solid_id, OGL_SOL_DATA_HEADER, "BREP_SOL_OGL_DATA_HEADER",
-               {nfaces, nedges}) != 0)
-    return -1;
-  return put_ints(block, solid_id, OGL_SOL_EDGE_LIST, "BREP_SOL_OGL_EDGE_LIST",
-                  std::vector<int32_t>(edge_ids, edge_ids + nedges));
+  const int32_t header[2] = {nfaces, nedges};
+  const attribute_group g[2] = {
+      group_of(OGL_SOL_DATA_HEADER, "BREP_SOL_OGL_DATA_HEADER", 'i', 2, header),
+      group_of(OGL_SOL_EDGE_LIST, "BREP_SOL_OGL_EDGE_LIST", 'i', nedges, edge_ids)};
+  return put_attributes(block, solid_id, g, 2);
 }
 
 int put_face_ogl_attributes(gco_block* block, const int* face_ids, const ogl_face_data* faces,

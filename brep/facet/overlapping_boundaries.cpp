@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "brep/facet/edge_points.h"
 #include "brep/facet/surface_mesh.h"
@@ -942,6 +944,58 @@ segment_grid& work_grid() {
   return g;
 }
 
+// The last loops searched for a self crossing and what the search gave: the edge stage's
+// correction searches a face's loops, and the facetting of the face often searches the same
+// points again. An answer is taken only for points equal bit for bit.
+struct loop_answer {
+  std::uint64_t hash = 0;
+  int rc = 0, seg1 = 0, seg2 = 0;
+  std::vector<double> uv;
+};
+constexpr std::size_t kLoopAnswers = 32;
+
+struct loop_answers {
+  loop_answer slots[kLoopAnswers];
+  std::size_t next = 0;
+};
+
+loop_answers& kept_loop_answers() {
+  thread_local loop_answers a;
+  return a;
+}
+
+// The hash picks the candidates (each is compared in full): the count and a few points.
+std::uint64_t loop_hash(const double* uv, int n) {
+  std::uint64_t h = 1469598103934665603ULL ^ (std::uint64_t)(unsigned)n;
+  const int step = std::max(1, n / 8);
+  for (int i = 0; i < n; i += step)
+    for (int c = 0; c < 2; ++c) {
+      std::uint64_t w;
+      std::memcpy(&w, uv + 2 * i + c, sizeof w);
+      h = (h ^ w) * 1099511628211ULL;
+      h ^= h >> 29;
+    }
+  return h;
+}
+
+const loop_answer* find_loop_answer(std::uint64_t h, const double* uv, int n) {
+  const std::size_t bytes = 2 * (std::size_t)n * sizeof(double);
+  for (const loop_answer& a : kept_loop_answers().slots)
+    if (a.hash == h && a.uv.size() == 2 * (std::size_t)n && std::memcmp(a.uv.data(), uv, bytes) == 0)
+      return &a;
+  return nullptr;
+}
+
+void keep_loop_answer(std::uint64_t h, const double* uv, int n, int rc, int seg1, int seg2) {
+  loop_answers& all = kept_loop_answers();
+  loop_answer& a = all.slots[all.next++ % kLoopAnswers];
+  a.hash = h;
+  a.rc = rc;
+  a.seg1 = seg1;
+  a.seg2 = seg2;
+  a.uv.assign(uv, uv + 2 * (std::size_t)n);
+}
+
 }  // namespace
 
 int set_crossing_grid_min_points(int points) {
@@ -951,21 +1005,34 @@ int set_crossing_grid_min_points(int points) {
 }
 
 int find_loop_self_crossing_indexed(const double* uv, int n, int* seg1, int* seg2) {
+  if (n < grid_min_points || n < 2) return find_loop_self_crossing(uv, n, seg1, seg2);
+  const std::uint64_t h = loop_hash(uv, n);
+  if (const loop_answer* a = find_loop_answer(h, uv, n)) {
+    if (a->rc != 0) {
+      *seg1 = a->seg1;
+      *seg2 = a->seg2;
+    }
+    return a->rc;
+  }
   segment_grid& g = work_grid();
-  if (n < grid_min_points || n < 2 || !build_segment_grid(uv, n, n, true, &g))
-    return find_loop_self_crossing(uv, n, seg1, seg2);
+  if (!build_segment_grid(uv, n, n, true, &g)) return find_loop_self_crossing(uv, n, seg1, seg2);
   for (int i = 0; i < n; ++i) {
     later_candidates(&g, i);
     for (int j : g.cands) {
+      // Segments meeting at a shared point never pass segments_cross: from the one point
+      // its parameters come out 0 and 1 to within far less than its 1e-6 margins.
+      if (j == i + 1 || (i == 0 && j == n - 1)) continue;
       double ta = 0.0, tb = 0.0;
       if (segments_cross(uv + 2 * i, uv + 2 * ((i + 1) % n), uv + 2 * j, uv + 2 * ((j + 1) % n), &ta,
                          &tb)) {
         *seg1 = i;
         *seg2 = j;
+        keep_loop_answer(h, uv, n, -1, i, j);
         return -1;
       }
     }
   }
+  keep_loop_answer(h, uv, n, 0, 0, 0);
   return 0;
 }
 
@@ -979,8 +1046,14 @@ void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int*
   *ncross = 0;
   for (int i = 0; i + 1 < n; ++i) {
     later_candidates(&g, i);
-    for (int j : g.cands) note_uv_polyline_crossing(uv, n, i, j, seg1, seg2, ncross, point);
+    for (int j : g.cands)
+      if (j != i + 1) note_uv_polyline_crossing(uv, n, i, j, seg1, seg2, ncross, point);
   }
+  // Closed on its first point and clean: the loop of its other points compares the same
+  // pairs of the same segments, so it has no self crossing either.
+  if (*ncross == 0 && std::memcmp(uv, uv + 2 * (n - 1), 2 * sizeof(double)) == 0 &&
+      n - 1 >= grid_min_points)
+    keep_loop_answer(loop_hash(uv, n - 1), uv, n - 1, 0, 0, 0);
 }
 
 int loop_uv_box(const double* uv, int n, double box[4]) {

@@ -255,6 +255,16 @@ TEST_F(OglEdgeAttrs, ListsEndAsWrittenOneByOne) {
   EXPECT_EQ(l->items[1].code, 11011);
   EXPECT_EQ(l->items[2].code, 11012);
   EXPECT_EQ(ints_of(&fa.b, r.face_ids[0], 11012, "BREP_FACE_OGL_EDGE_LIST"), r.faces[0].edge_list);
+  // The solid: its header behind another code, written again with both lists at once.
+  put_one(&fa.b, sa.solid, 11101, "OLD", 'i', 2, odd);
+  put_one(&fa.b, sa.solid, 5, "OTHER", 'i', 2, odd);
+  ASSERT_EQ(put_solid_ogl_attributes(&fa.b, sa.solid, 6, 12, r.edge_ids.data()), 0);
+  l = slot_attributes(&fa.b, sa.solid);
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->count, 3);
+  EXPECT_EQ(l->items[0].code, 5);
+  EXPECT_EQ(ints_of(&fa.b, sa.solid, 11101, "BREP_SOL_OGL_DATA_HEADER"), (std::vector<int>{6, 12}));
+  EXPECT_EQ(ints_of(&fa.b, sa.solid, 11102, "BREP_SOL_OGL_EDGE_LIST"), r.edge_ids);
 }
 
 // An edge of more points than an attribute holds values (a long helix at a fine tolerance:

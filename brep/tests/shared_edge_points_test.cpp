@@ -376,6 +376,42 @@ TEST_F(SharedEdgePoints, GriddedCrossingSearchesMatchThePlainOnes) {
   }
   EXPECT_GT(found, 10);
   EXPECT_GT(counted, 100);
+  // The same loop asked again after a point moved in place (and back): the searches keep
+  // their last answers, which must follow the points, not the buffer.
+  std::vector<double> sq;
+  for (int i = 0; i < 64; ++i) {
+    const double a = 2.0 * M_PI * i / 64;
+    sq.push_back(std::cos(a)), sq.push_back(std::sin(a));
+  }
+  for (const double x : {0.5, -3.0, 0.5, -3.0}) {
+    sq[2 * 5] = x;  // at -3 the point lies beyond the far side: its segments cross others
+    int a[2] = {-7, -7}, b[2] = {-7, -7};
+    const int rc_plain = find_loop_self_crossing(sq.data(), 64, &a[0], &a[1]);
+    EXPECT_EQ(find_loop_self_crossing_indexed(sq.data(), 64, &b[0], &b[1]), rc_plain) << x;
+    EXPECT_EQ(rc_plain != 0, x < 0.0) << x;
+    EXPECT_EQ(a[0], b[0]) << x;
+    EXPECT_EQ(a[1], b[1]) << x;
+  }
+  // A closed polyline searched first: the loop of its points then answers as the plain search.
+  sq[2 * 5] = 0.5;
+  const double x13 = sq[2 * 13];
+  for (const double x : {0.9 * x13, -3.0}) {
+    sq[2 * 13] = x;
+    std::vector<double> closed(sq);
+    closed.insert(closed.end(), sq.begin(), sq.begin() + 2);
+    int s[2] = {-7, -7}, nc = 0;
+    double at[2] = {0.0, 0.0};
+    {
+      testsupport::run_log_capture cap;
+      find_uv_polyline_crossings_indexed(closed.data(), 65, &s[0], &s[1], &nc, at);
+    }
+    EXPECT_EQ(nc != 0, x < 0.0) << x;
+    int a[2] = {-7, -7}, b[2] = {-7, -7};
+    const int rc_plain = find_loop_self_crossing(sq.data(), 64, &a[0], &a[1]);
+    EXPECT_EQ(find_loop_self_crossing_indexed(sq.data(), 64, &b[0], &b[1]), rc_plain) << x;
+    EXPECT_EQ(a[0], b[0]) << x;
+    EXPECT_EQ(a[1], b[1]) << x;
+  }
 }
 
 namespace {
