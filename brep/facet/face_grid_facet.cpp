@@ -118,6 +118,21 @@ double point_distance(const double* a, const double* b) {
   return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
 
+// True only where std::hypot of the differences is at least d: their sum of squares beyond
+// d squared by a margin far above both roundings (no test for d outside 1e-100..1e100, where
+// squares lose digits). Spares the three-way hypot, several times dearer, on the far pairs
+// that most tests meet.
+bool surely_apart(const double* a, const double* b, double d) {
+  if (!(d > 1e-100 && d < 1e100)) return false;
+  const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+  return x * x + y * y + z * z > d * d * (1.0 + 1e-12);
+}
+
+// point_distance(a, b) < d, the hypot taken only where the squares leave it open.
+bool closer_than(const double* a, const double* b, double d) {
+  return !surely_apart(a, b, d) && point_distance(a, b) < d;
+}
+
 // One loop of a store polygon, cleaned (step 16): repeated catids and points closer than
 // close to the last kept one go, and a closing repeat of the first. The positions here are
 // those of the grid triangles, and a triangle with a collapsed side maps all its points at
@@ -127,12 +142,11 @@ double point_distance(const double* a, const double* b) {
 bool same_point(int id, int other, const face_facet_data& out, double close,
                 surface_points* surf) {
   if (id < 0 || id >= out.npts || other < 0 || other >= out.npts ||
-      point_distance(&out.points[(std::size_t)(3 * id)], &out.points[(std::size_t)(3 * other)]) >=
-          close)
+      !closer_than(&out.points[(std::size_t)(3 * id)], &out.points[(std::size_t)(3 * other)], close))
     return false;
   const double* a = surf->at(out, id);
   const double* b = a ? surf->at(out, other) : nullptr;
-  return !a || !b || point_distance(a, b) < close;
+  return !a || !b || closer_than(a, b, close);
 }
 
 // The closing corner counts as well: a triangle with two corners at a pole (two grid
@@ -182,7 +196,7 @@ void weld_dropped_catids(const std::vector<std::pair<int, int>>& merged, const f
   auto to = [&](int id) {
     if (id < 0 || id >= out.npts) return id;
     const int r = find(id);
-    return point_distance(&out.points[(std::size_t)(3 * id)], &out.points[(std::size_t)(3 * r)]) < close
+    return closer_than(&out.points[(std::size_t)(3 * id)], &out.points[(std::size_t)(3 * r)], close)
                ? r
                : id;
   };
@@ -539,8 +553,8 @@ int flip_flat_triangles(face_facet_data* d) {
     const double* c = xyz(f.loops[3]);
     const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const double w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    const double area = std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
-                                   u[0] * w[1] - u[1] * w[0]);
+    const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                         u[0] * w[1] - u[1] * w[0]};
     double longest = 0.0;
     int mid = -1;
     for (int k = 0; k < 3; ++k) {
@@ -550,7 +564,13 @@ int flip_flat_triangles(face_facet_data* d) {
                         (p[2] - q[2]) * (p[2] - q[2]);
       if (s2 > longest) longest = s2, mid = k;
     }
-    return longest > 0.0 && area <= 1e-12 * longest ? mid : -1;
+    if (!(longest > 0.0)) return -1;
+    // The hypot only where the square of the area does not already say it is too large.
+    const double bound = 1e-12 * longest;
+    if (bound > 1e-100 && bound < 1e100 &&
+        n[0] * n[0] + n[1] * n[1] + n[2] * n[2] > bound * bound * (1.0 + 1e-12))
+      return -1;
+    return std::hypot(n[0], n[1], n[2]) <= bound ? mid : -1;
   };
   std::map<std::pair<int, int>, int> sides;  // (from, to) -> facet, made at the first flat one
   auto add_sides = [&](const facet& F, int f) {
@@ -643,7 +663,11 @@ int merge_collapsed_corners(face_facet_data* out, double close, gco_block* block
     int flat_side = -1;
     if (flat_close > 0.0) {
       const int c0 = l[1], c1 = l[2], c2 = l[3];
-      if (c0 >= 0 && c1 >= 0 && c2 >= 0 && c0 < out->npts && c1 < out->npts && c2 < out->npts) {
+      // A triangle whose three sides are all surely flat_close or longer has no side to
+      // collapse, whatever its area: its shortest is not under flat_close.
+      if (c0 >= 0 && c1 >= 0 && c2 >= 0 && c0 < out->npts && c1 < out->npts && c2 < out->npts &&
+          !(surely_apart(P(c0), P(c1), flat_close) && surely_apart(P(c1), P(c2), flat_close) &&
+            surely_apart(P(c2), P(c0), flat_close))) {
         const double* A = P(c0);
         const double* B = P(c1);
         const double* C = P(c2);
@@ -660,7 +684,7 @@ int merge_collapsed_corners(face_facet_data* out, double close, gco_block* block
     for (int k = 0; k < 3; ++k) {
       int a = l[(std::size_t)(1 + k)], b = l[(std::size_t)(1 + (k + 1) % 3)];
       if (a == b || a < 0 || b < 0 || a >= out->npts || b >= out->npts ||
-          (k != flat_side && !(point_distance(P(a), P(b)) < close)))
+          (k != flat_side && !closer_than(P(a), P(b), close)))
         continue;
       if (to.empty()) {
         to.resize((std::size_t)out->npts);
