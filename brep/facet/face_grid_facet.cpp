@@ -491,14 +491,19 @@ std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundar
   // node, off the chord by up to the snap distance, and so off a curved edge by more than
   // the tolerance where cells are large beside it. When no other boundary point or record
   // holds that point, it gets the uv of the chord as it was at the crossing's place.
-  std::map<int, int> node_uses;
-  for (int i = 0; i < n && i < (int)lists.catid.size(); ++i)
-    if (lists.catid[(std::size_t)i] >= 0) ++node_uses[lists.catid[(std::size_t)i]];
+  // Counted per catid in a list (a tree of nodes cost more than the rest of this).
+  int most = -1;
+  for (int i = 0; i < n && i < (int)lists.catid.size(); ++i) most = std::max(most, lists.catid[(std::size_t)i]);
   for (const grid_intersection& r : records)
-    if (r.num < 0 && r.catid >= 0) ++node_uses[r.catid];
+    if (r.num < 0) most = std::max(most, r.catid);
+  std::vector<int> node_uses((std::size_t)(most + 1), 0);
+  for (int i = 0; i < n && i < (int)lists.catid.size(); ++i)
+    if (lists.catid[(std::size_t)i] >= 0) ++node_uses[(std::size_t)lists.catid[(std::size_t)i]];
+  for (const grid_intersection& r : records)
+    if (r.num < 0 && r.catid >= 0) ++node_uses[(std::size_t)r.catid];
   for (const grid_intersection& r : records) {
     if (r.num < 0 && r.catid >= 0 && r.seg >= 0 && r.seg < n && r.seg_frac > 0.0 &&
-        r.seg_frac < 1.0 && node_uses[r.catid] == 1) {
+        r.seg_frac < 1.0 && node_uses[(std::size_t)r.catid] == 1) {
       const int i = r.seg, j = next[(std::size_t)i];
       const double at[2] = {r.u, r.v};
       for (int k = 0; k < 2 && j != i; ++k) {
