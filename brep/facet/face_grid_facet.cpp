@@ -323,6 +323,8 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
   // Per edge its points as (id, place) sorted, kept per thread: the first place of an id is
   // the first of its run (nothing below comes back here).
   thread_local std::vector<std::pair<int, int>> at;
+  thread_local std::vector<long> hit_at;
+  thread_local std::vector<double> want, got;
   const int nk = std::min(poly.nedges, K), n = poly.npoints;
   // Per edge its run, the point after it (round its loop) and whether it runs along a
   // parameter line; per point the edge whose run ends before it.
@@ -383,20 +385,40 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
     } else {
       std::sort(at.begin(), at.end());
     }
+    // Each point's place among the edge's own (-1 for none), and the curve at the interior
+    // places, evaluated as one list (point by point should the list fail). A lone place is
+    // listed twice: a list's points can differ from a lone point's in the last bits, and the
+    // face across the edge, which takes the same points, must meet them exactly.
+    hit_at.clear();
+    want.clear();
+    for (int i = first; i <= last && i < poly.npoints; ++i) {
+      if (i >= (int)lists.catid.size()) break;
+      hit_at.push_back(-1);
+      const int c = lists.catid[(std::size_t)i];
+      if (c < 0 || c >= out->npts || i >= (int)poly.ids.size()) continue;
+      const int id = poly.ids[(std::size_t)i];
+      const auto hit = std::lower_bound(at.begin(), at.end(), std::make_pair(id, INT_MIN));
+      if (hit == at.end() || hit->first != id) continue;
+      hit_at.back() = hit - at.begin();
+      if (hit->second != 0 && hit->second != ne - 1) want.push_back(ed.params[(std::size_t)hit->second]);
+    }
+    if (want.size() == 1) want.push_back(want[0]);
+    got.resize(3 * want.size());
+    const bool listed = !want.empty() &&
+                        eval_gco_curve(block, ed.curve, (int)want.size(), want.data(), 1, got.data()) == 0;
+    std::size_t next_got = 0;
     for (int i = first; i <= last && i < poly.npoints; ++i) {
       if (i >= (int)lists.catid.size()) break;
       const int c = lists.catid[(std::size_t)i];
       if (c < 0 || c >= out->npts) continue;
       double* p = &out->points[(std::size_t)(3 * c)];
-      auto hit = at.end();
-      if (i < (int)poly.ids.size()) {
-        const int want = poly.ids[(std::size_t)i];
-        hit = std::lower_bound(at.begin(), at.end(), std::make_pair(want, INT_MIN));
-        if (hit != at.end() && hit->first != want) hit = at.end();
-      }
-      if (hit != at.end()) {
+      const int h = hit_at[(std::size_t)(i - first)];
+      if (h >= 0) {
+        const auto hit = at.begin() + h;
         const int j = hit->second;
         double q[3];
+        const double* got_q = nullptr;
+        if (j != 0 && j != ne - 1 && listed) got_q = &got[3 * next_got++];
         const int before = i == first ? ends_before[(std::size_t)i] : -1;
         const double* src = (j == 0 || j == ne - 1) && along_line[(std::size_t)k] && before >= 0 &&
                                     before != k && !along_line[(std::size_t)before]
@@ -408,6 +430,8 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
             src = ed.start_point;
           else if (j == ne - 1)
             src = ed.end_point;
+          else if (got_q != nullptr)
+            src = got_q;
           else if (eval_gco_curve(block, ed.curve, 1, &ed.params[(std::size_t)j], 1, q) == 0)
             src = q;
         }
