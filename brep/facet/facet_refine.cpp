@@ -156,24 +156,13 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   double* const dir = dir_s.room(2 * room);
   double* const mean = mean_s.room(3 * room);
   ends.resize(2 * sets_at_most);
-  // The triangles' corners, read once from the facets into one list (-1 first for a facet
-  // that is not a valid triangle): the passes below walk it, not the facets' own lists.
-  thread_local std::vector<int> corners;
-  const std::size_t nf = static_cast<std::size_t>(std::max(d.nfacets, 0));
-  corners.resize(3 * nf);
-  for (std::size_t f = 0; f < nf; ++f) {
-    const facet& fa = d.facets[f];
-    int* w = &corners[3 * f];
-    w[0] = -1;
-    if (fa.nloops != 1 || fa.loops.size() < 4 || fa.loops[0] != 3) continue;
+  auto triangle = [&](int f) -> const int* {
+    const facet& fa = d.facets[static_cast<std::size_t>(f)];
+    if (fa.nloops != 1 || fa.loops.size() < 4 || fa.loops[0] != 3) return nullptr;
     const int* v = &fa.loops[1];
-    if (v[0] < 0 || v[0] >= d.npts || v[1] < 0 || v[1] >= d.npts || v[2] < 0 || v[2] >= d.npts)
-      continue;
-    w[0] = v[0], w[1] = v[1], w[2] = v[2];
-  }
-  auto triangle = [&](std::size_t f) -> const int* {
-    const int* v = &corners[3 * f];
-    return v[0] < 0 ? nullptr : v;
+    for (int k = 0; k < 3; ++k)
+      if (v[k] < 0 || v[k] >= d.npts) return nullptr;
+    return v;
   };
   // A side two triangles share is measured once, for the first that has it: its middle and
   // the mean of its corners do not depend on the order of its corners.
@@ -181,22 +170,22 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   thread_local std::vector<int> first_at, fill_at, side_far, side_at;
   thread_local std::vector<char> repeated;
   const std::size_t np = static_cast<std::size_t>(d.npts);
-  repeated.assign(3 * nf, 0);
+  repeated.assign(3 * static_cast<std::size_t>(std::max(d.nfacets, 0)), 0);
   first_at.assign(np + 1, 0);
-  for (std::size_t f = 0; f < nf; ++f)
+  for (int f = 0; f < d.nfacets; ++f)
     if (const int* v = triangle(f))
       for (int k = 0; k < 3; ++k) ++first_at[static_cast<std::size_t>(std::min(v[k], v[(k + 1) % 3])) + 1];
   for (std::size_t i = 0; i < np; ++i) first_at[i + 1] += first_at[i];
   fill_at.assign(first_at.begin(), first_at.end() - 1);
   side_far.resize(static_cast<std::size_t>(first_at[np]));
   side_at.resize(static_cast<std::size_t>(first_at[np]));
-  for (std::size_t f = 0; f < nf; ++f)
+  for (int f = 0; f < d.nfacets; ++f)
     if (const int* v = triangle(f))
       for (int k = 0; k < 3; ++k) {
         const int a = std::min(v[k], v[(k + 1) % 3]), b = std::max(v[k], v[(k + 1) % 3]);
         const int at_k = fill_at[static_cast<std::size_t>(a)]++;
         side_far[static_cast<std::size_t>(at_k)] = b;
-        side_at[static_cast<std::size_t>(at_k)] = static_cast<int>(3 * f) + k;
+        side_at[static_cast<std::size_t>(at_k)] = 3 * f + k;
       }
   for (std::size_t i = 0; i < np; ++i)
     for (int q = first_at[i]; q < first_at[i + 1]; ++q)
@@ -206,13 +195,13 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
           break;
         }
   std::size_t nsets = 0;
-  for (std::size_t f = 0; f < nf; ++f) {
+  for (int f = 0; f < d.nfacets; ++f) {
     const int* v = triangle(f);
     if (v == nullptr) continue;
     const int sets[4][3] = {{v[0], v[1], v[2]}, {v[0], v[1], -1}, {v[1], v[2], -1}, {v[2], v[0], -1}};
     for (int which = 0; which < 4; ++which) {
       const int* s = sets[which];
-      if (which > 0 && repeated[3 * f + static_cast<std::size_t>(which) - 1]) continue;
+      if (which > 0 && repeated[3 * static_cast<std::size_t>(f) + which - 1]) continue;
       const int n = s[2] < 0 ? 2 : 3;
       uv_middle(d, free, s, n, &uv[2 * nsets]);
       ends[2 * nsets] = s[0], ends[2 * nsets + 1] = s[2] < 0 ? s[1] : -1;  // a side's corners
