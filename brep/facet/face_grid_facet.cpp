@@ -385,12 +385,13 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
     } else {
       std::sort(at.begin(), at.end());
     }
-    // Each point's place among the edge's own (-1 for none), and the curve at the interior
-    // places, evaluated as one list (point by point should the list fail). A lone place is
-    // listed twice: a list's points can differ from a lone point's in the last bits, and the
-    // face across the edge, which takes the same points, must meet them exactly.
+    // Each point's place among the edge's own (-1 for none). The curve at the edge's interior
+    // points is evaluated as one list, all of them in the edge's order whatever this face
+    // takes (point by point should the list fail): a list evaluation of a point can differ
+    // in the last bits with its neighbours in the list, and the face across the edge, which
+    // takes the same points, must meet them exactly. A lone point is listed twice.
     hit_at.clear();
-    want.clear();
+    bool interior = false;
     for (int i = first; i <= last && i < poly.npoints; ++i) {
       if (i >= (int)lists.catid.size()) break;
       hit_at.push_back(-1);
@@ -400,13 +401,15 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
       const auto hit = std::lower_bound(at.begin(), at.end(), std::make_pair(id, INT_MIN));
       if (hit == at.end() || hit->first != id) continue;
       hit_at.back() = hit - at.begin();
-      if (hit->second != 0 && hit->second != ne - 1) want.push_back(ed.params[(std::size_t)hit->second]);
+      interior = interior || (hit->second != 0 && hit->second != ne - 1);
     }
-    if (want.size() == 1) want.push_back(want[0]);
-    got.resize(3 * want.size());
-    const bool listed = !want.empty() &&
-                        eval_gco_curve(block, ed.curve, (int)want.size(), want.data(), 1, got.data()) == 0;
-    std::size_t next_got = 0;
+    bool listed = false;
+    if (interior) {
+      want.assign(ed.params.begin() + 1, ed.params.begin() + (ne - 1));
+      if (want.size() == 1) want.push_back(want[0]);
+      got.resize(3 * want.size());
+      listed = eval_gco_curve(block, ed.curve, (int)want.size(), want.data(), 1, got.data()) == 0;
+    }
     for (int i = first; i <= last && i < poly.npoints; ++i) {
       if (i >= (int)lists.catid.size()) break;
       const int c = lists.catid[(std::size_t)i];
@@ -418,7 +421,7 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
         const int j = hit->second;
         double q[3];
         const double* got_q = nullptr;
-        if (j != 0 && j != ne - 1 && listed) got_q = &got[3 * next_got++];
+        if (j != 0 && j != ne - 1 && listed) got_q = &got[3 * (std::size_t)(j - 1)];
         const int before = i == first ? ends_before[(std::size_t)i] : -1;
         const double* src = (j == 0 || j == ne - 1) && along_line[(std::size_t)k] && before >= 0 &&
                                     before != k && !along_line[(std::size_t)before]
