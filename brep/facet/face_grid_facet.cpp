@@ -323,7 +323,7 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
   // Per edge its points as (id, place) sorted, kept per thread: the first place of an id is
   // the first of its run (nothing below comes back here).
   thread_local std::vector<std::pair<int, int>> at;
-  thread_local std::vector<long> hit_at;
+  thread_local std::vector<int> hit_at;
   thread_local std::vector<double> want, got;
   const int nk = std::min(poly.nedges, K), n = poly.npoints;
   // Per edge its run, the point after it (round its loop) and whether it runs along a
@@ -400,7 +400,7 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
       const int id = poly.ids[(std::size_t)i];
       const auto hit = std::lower_bound(at.begin(), at.end(), std::make_pair(id, INT_MIN));
       if (hit == at.end() || hit->first != id) continue;
-      hit_at.back() = hit - at.begin();
+      hit_at.back() = (int)(hit - at.begin());
       interior = interior || (hit->second != 0 && hit->second != ne - 1);
     }
     bool listed = false;
