@@ -470,6 +470,37 @@ int refine_on_iso_line(gco_block* block, int surface, const double* p0, const do
 
 }  // namespace
 
+namespace {
+
+// Whether the first n values (as many as there are) never fall, none of them NaN.
+bool values_sorted(const std::vector<double>& vals, int n) {
+  n = std::min(n, (int)vals.size());
+  for (int i = 1; i < n; ++i)
+    if (!(vals[(std::size_t)(i - 1)] <= vals[(std::size_t)i])) return false;
+  return true;
+}
+
+// grid_index_range on values that never fall, by bisection: the last line below lo is the
+// one before the first not below it, the first line above hi the first past the last not
+// above it (a NaN end compares false either way, as in the scans).
+void sorted_index_range(const ogl_face_data& face, const double box[4], int* iu0, int* iu1,
+                        int* iv0, int* iv1) {
+  auto range = [](const std::vector<double>& vals, int n, double lo, double hi, int* a, int* b) {
+    n = std::min(n, (int)vals.size());
+    *a = 0;
+    *b = n > 0 ? n - 1 : 0;
+    if (n < 2) return;
+    const double* v = vals.data();
+    *a = (int)(std::lower_bound(v + 1, v + n, lo) - v) - 1;
+    const int above = (int)(std::upper_bound(v + 1, v + n, hi) - v);
+    if (above < n) *b = above;
+  };
+  range(face.u_values, face.nuvals, std::min(box[0], box[2]), std::max(box[0], box[2]), iu0, iu1);
+  range(face.v_values, face.nvvals, std::min(box[1], box[3]), std::max(box[1], box[3]), iv0, iv1);
+}
+
+}  // namespace
+
 int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
                                const std::vector<ogl_edge_data>& edges, facet_point_store* store,
                                double tol, boundary_polygon* poly) {
@@ -501,6 +532,7 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
     }
   }
   std::sort(segs.begin(), segs.end(), [](const seg& a, const seg& b) { return a.i > b.i; });
+  const bool sorted_grid = values_sorted(face.u_values, face.nuvals) && values_sorted(face.v_values, face.nvvals);
   try {
     for (const seg& sg : segs) {
       const double u0 = p.points[(std::size_t)(2 * sg.i)], v0 = p.points[(std::size_t)(2 * sg.i + 1)];
@@ -508,7 +540,10 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
       if (!(std::fabs(u1 - u0) > 1e-6 * uext && std::fabs(v1 - v0) > 1e-6 * vext)) continue;
       const double box[4] = {std::min(u0, u1), std::min(v0, v1), std::max(u0, u1), std::max(v0, v1)};
       int G = 0, F = 0, iv0 = 0, iv1 = 0;
-      grid_index_range(face, box, &G, &F, &iv0, &iv1);
+      if (sorted_grid)
+        sorted_index_range(face, box, &G, &F, &iv0, &iv1);
+      else
+        grid_index_range(face, box, &G, &F, &iv0, &iv1);
       const double uv_ends[4] = {u0, v0, u1, v1};
       double ends[6];
       bool evaluated = false, ends_failed = false;

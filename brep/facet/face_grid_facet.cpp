@@ -118,6 +118,21 @@ double point_distance(const double* a, const double* b) {
   return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
 
+// True only where std::hypot of the differences is at least d: their sum of squares beyond
+// d squared by a margin far above both roundings (no test for d outside 1e-100..1e100, where
+// squares lose digits). Spares the three-way hypot, several times dearer, on the far pairs
+// that most tests meet.
+bool surely_apart(const double* a, const double* b, double d) {
+  if (!(d > 1e-100 && d < 1e100)) return false;
+  const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+  return x * x + y * y + z * z > d * d * (1.0 + 1e-12);
+}
+
+// point_distance(a, b) < d, the hypot taken only where the squares leave it open.
+bool closer_than(const double* a, const double* b, double d) {
+  return !surely_apart(a, b, d) && point_distance(a, b) < d;
+}
+
 // One loop of a store polygon, cleaned (step 16): repeated catids and points closer than
 // close to the last kept one go, and a closing repeat of the first. The positions here are
 // those of the grid triangles, and a triangle with a collapsed side maps all its points at
@@ -127,12 +142,11 @@ double point_distance(const double* a, const double* b) {
 bool same_point(int id, int other, const face_facet_data& out, double close,
                 surface_points* surf) {
   if (id < 0 || id >= out.npts || other < 0 || other >= out.npts ||
-      point_distance(&out.points[(std::size_t)(3 * id)], &out.points[(std::size_t)(3 * other)]) >=
-          close)
+      !closer_than(&out.points[(std::size_t)(3 * id)], &out.points[(std::size_t)(3 * other)], close))
     return false;
   const double* a = surf->at(out, id);
   const double* b = a ? surf->at(out, other) : nullptr;
-  return !a || !b || point_distance(a, b) < close;
+  return !a || !b || closer_than(a, b, close);
 }
 
 // The closing corner counts as well: a triangle with two corners at a pole (two grid
@@ -182,7 +196,7 @@ void weld_dropped_catids(const std::vector<std::pair<int, int>>& merged, const f
   auto to = [&](int id) {
     if (id < 0 || id >= out.npts) return id;
     const int r = find(id);
-    return point_distance(&out.points[(std::size_t)(3 * id)], &out.points[(std::size_t)(3 * r)]) < close
+    return closer_than(&out.points[(std::size_t)(3 * id)], &out.points[(std::size_t)(3 * r)], close)
                ? r
                : id;
   };
@@ -309,6 +323,8 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
   // Per edge its points as (id, place) sorted, kept per thread: the first place of an id is
   // the first of its run (nothing below comes back here).
   thread_local std::vector<std::pair<int, int>> at;
+  thread_local std::vector<int> hit_at;
+  thread_local std::vector<double> want, got;
   const int nk = std::min(poly.nedges, K), n = poly.npoints;
   // Per edge its run, the point after it (round its loop) and whether it runs along a
   // parameter line; per point the edge whose run ends before it.
@@ -369,20 +385,43 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
     } else {
       std::sort(at.begin(), at.end());
     }
+    // Each point's place among the edge's own (-1 for none). The curve at the edge's interior
+    // points is evaluated as one list, all of them in the edge's order whatever this face
+    // takes (point by point should the list fail): a list evaluation of a point can differ
+    // in the last bits with its neighbours in the list, and the face across the edge, which
+    // takes the same points, must meet them exactly. A lone point is listed twice.
+    hit_at.clear();
+    bool interior = false;
+    for (int i = first; i <= last && i < poly.npoints; ++i) {
+      if (i >= (int)lists.catid.size()) break;
+      hit_at.push_back(-1);
+      const int c = lists.catid[(std::size_t)i];
+      if (c < 0 || c >= out->npts || i >= (int)poly.ids.size()) continue;
+      const int id = poly.ids[(std::size_t)i];
+      const auto hit = std::lower_bound(at.begin(), at.end(), std::make_pair(id, INT_MIN));
+      if (hit == at.end() || hit->first != id) continue;
+      hit_at.back() = (int)(hit - at.begin());
+      interior = interior || (hit->second != 0 && hit->second != ne - 1);
+    }
+    bool listed = false;
+    if (interior) {
+      want.assign(ed.params.begin() + 1, ed.params.begin() + (ne - 1));
+      if (want.size() == 1) want.push_back(want[0]);
+      got.resize(3 * want.size());
+      listed = eval_gco_curve(block, ed.curve, (int)want.size(), want.data(), 1, got.data()) == 0;
+    }
     for (int i = first; i <= last && i < poly.npoints; ++i) {
       if (i >= (int)lists.catid.size()) break;
       const int c = lists.catid[(std::size_t)i];
       if (c < 0 || c >= out->npts) continue;
       double* p = &out->points[(std::size_t)(3 * c)];
-      auto hit = at.end();
-      if (i < (int)poly.ids.size()) {
-        const int want = poly.ids[(std::size_t)i];
-        hit = std::lower_bound(at.begin(), at.end(), std::make_pair(want, INT_MIN));
-        if (hit != at.end() && hit->first != want) hit = at.end();
-      }
-      if (hit != at.end()) {
+      const int h = hit_at[(std::size_t)(i - first)];
+      if (h >= 0) {
+        const auto hit = at.begin() + h;
         const int j = hit->second;
         double q[3];
+        const double* got_q = nullptr;
+        if (j != 0 && j != ne - 1 && listed) got_q = &got[3 * (std::size_t)(j - 1)];
         const int before = i == first ? ends_before[(std::size_t)i] : -1;
         const double* src = (j == 0 || j == ne - 1) && along_line[(std::size_t)k] && before >= 0 &&
                                     before != k && !along_line[(std::size_t)before]
@@ -394,6 +433,8 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
             src = ed.start_point;
           else if (j == ne - 1)
             src = ed.end_point;
+          else if (got_q != nullptr)
+            src = got_q;
           else if (eval_gco_curve(block, ed.curve, 1, &ed.params[(std::size_t)j], 1, q) == 0)
             src = q;
         }
@@ -477,14 +518,19 @@ std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundar
   // node, off the chord by up to the snap distance, and so off a curved edge by more than
   // the tolerance where cells are large beside it. When no other boundary point or record
   // holds that point, it gets the uv of the chord as it was at the crossing's place.
-  std::map<int, int> node_uses;
-  for (int i = 0; i < n && i < (int)lists.catid.size(); ++i)
-    if (lists.catid[(std::size_t)i] >= 0) ++node_uses[lists.catid[(std::size_t)i]];
+  // Counted per catid in a list (a tree of nodes cost more than the rest of this).
+  int most = -1;
+  for (int i = 0; i < n && i < (int)lists.catid.size(); ++i) most = std::max(most, lists.catid[(std::size_t)i]);
   for (const grid_intersection& r : records)
-    if (r.num < 0 && r.catid >= 0) ++node_uses[r.catid];
+    if (r.num < 0) most = std::max(most, r.catid);
+  std::vector<int> node_uses((std::size_t)(most + 1), 0);
+  for (int i = 0; i < n && i < (int)lists.catid.size(); ++i)
+    if (lists.catid[(std::size_t)i] >= 0) ++node_uses[(std::size_t)lists.catid[(std::size_t)i]];
+  for (const grid_intersection& r : records)
+    if (r.num < 0 && r.catid >= 0) ++node_uses[(std::size_t)r.catid];
   for (const grid_intersection& r : records) {
     if (r.num < 0 && r.catid >= 0 && r.seg >= 0 && r.seg < n && r.seg_frac > 0.0 &&
-        r.seg_frac < 1.0 && node_uses[r.catid] == 1) {
+        r.seg_frac < 1.0 && node_uses[(std::size_t)r.catid] == 1) {
       const int i = r.seg, j = next[(std::size_t)i];
       const double at[2] = {r.u, r.v};
       for (int k = 0; k < 2 && j != i; ++k) {
@@ -539,8 +585,8 @@ int flip_flat_triangles(face_facet_data* d) {
     const double* c = xyz(f.loops[3]);
     const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const double w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    const double area = std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
-                                   u[0] * w[1] - u[1] * w[0]);
+    const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                         u[0] * w[1] - u[1] * w[0]};
     double longest = 0.0;
     int mid = -1;
     for (int k = 0; k < 3; ++k) {
@@ -550,7 +596,13 @@ int flip_flat_triangles(face_facet_data* d) {
                         (p[2] - q[2]) * (p[2] - q[2]);
       if (s2 > longest) longest = s2, mid = k;
     }
-    return longest > 0.0 && area <= 1e-12 * longest ? mid : -1;
+    if (!(longest > 0.0)) return -1;
+    // The hypot only where the square of the area does not already say it is too large.
+    const double bound = 1e-12 * longest;
+    if (bound > 1e-100 && bound < 1e100 &&
+        n[0] * n[0] + n[1] * n[1] + n[2] * n[2] > bound * bound * (1.0 + 1e-12))
+      return -1;
+    return std::hypot(n[0], n[1], n[2]) <= bound ? mid : -1;
   };
   std::map<std::pair<int, int>, int> sides;  // (from, to) -> facet, made at the first flat one
   auto add_sides = [&](const facet& F, int f) {
@@ -643,7 +695,11 @@ int merge_collapsed_corners(face_facet_data* out, double close, gco_block* block
     int flat_side = -1;
     if (flat_close > 0.0) {
       const int c0 = l[1], c1 = l[2], c2 = l[3];
-      if (c0 >= 0 && c1 >= 0 && c2 >= 0 && c0 < out->npts && c1 < out->npts && c2 < out->npts) {
+      // A triangle whose three sides are all surely flat_close or longer has no side to
+      // collapse, whatever its area: its shortest is not under flat_close.
+      if (c0 >= 0 && c1 >= 0 && c2 >= 0 && c0 < out->npts && c1 < out->npts && c2 < out->npts &&
+          !(surely_apart(P(c0), P(c1), flat_close) && surely_apart(P(c1), P(c2), flat_close) &&
+            surely_apart(P(c2), P(c0), flat_close))) {
         const double* A = P(c0);
         const double* B = P(c1);
         const double* C = P(c2);
@@ -660,7 +716,7 @@ int merge_collapsed_corners(face_facet_data* out, double close, gco_block* block
     for (int k = 0; k < 3; ++k) {
       int a = l[(std::size_t)(1 + k)], b = l[(std::size_t)(1 + (k + 1) % 3)];
       if (a == b || a < 0 || b < 0 || a >= out->npts || b >= out->npts ||
-          (k != flat_side && !(point_distance(P(a), P(b)) < close)))
+          (k != flat_side && !closer_than(P(a), P(b), close)))
         continue;
       if (to.empty()) {
         to.resize((std::size_t)out->npts);

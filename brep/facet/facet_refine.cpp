@@ -397,6 +397,18 @@ int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int 
     const double* x = &d.uv[2 * static_cast<std::size_t>(p)];
     return std::fabs(x[l.c] - l.value) <= flat[l.c] && x[1 - l.c] >= l.lo && x[1 - l.c] <= l.hi;
   };
+  // Up to 64 lines, each point's lines as bits, found once a point rather than once a side
+  // (a point has about six): a side's lines are those both corners have, in list order.
+  const bool masked = lines.size() <= 64;
+  thread_local std::vector<std::uint64_t> on_lines;
+  if (masked) {
+    on_lines.assign(static_cast<std::size_t>(d.npts), 0);
+    bool any = false;
+    for (int p = 0; p < d.npts; ++p)
+      for (std::size_t j = 0; j < lines.size(); ++j)
+        if (on(p, lines[j])) on_lines[static_cast<std::size_t>(p)] |= std::uint64_t{1} << j, any = true;
+    if (!any) return 0;
+  }
   for (int f = 0; f < d.nfacets; ++f) {
     const facet& fa = d.facets[static_cast<std::size_t>(f)];
     if (fa.nloops != 1 || fa.loops.size() < 4 || fa.loops[0] != 3) continue;
@@ -404,8 +416,12 @@ int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int 
     if (std::min({v[0], v[1], v[2]}) < 0 || std::max({v[0], v[1], v[2]}) >= d.npts) continue;
     for (int k = 0; k < 3; ++k) {
       const int a = v[k], b = v[(k + 1) % 3];
-      for (const iso_line& l : lines) {
-        if (!on(a, l) || !on(b, l)) continue;
+      const std::uint64_t both =
+          masked ? on_lines[static_cast<std::size_t>(a)] & on_lines[static_cast<std::size_t>(b)] : 0;
+      if (masked && both == 0) continue;
+      for (std::size_t j = 0; j < lines.size(); ++j) {
+        const iso_line& l = lines[j];
+        if (masked ? !((both >> j) & 1u) : (!on(a, l) || !on(b, l))) continue;
         const double ta = d.uv[2 * static_cast<std::size_t>(a) + 1 - l.c];
         const double tb = d.uv[2 * static_cast<std::size_t>(b) + 1 - l.c];
         if (!(std::fabs(tb - ta) > flat[1 - l.c])) continue;

@@ -254,7 +254,7 @@ int triangulate_face_facets(face_facet_data* d) {
     thread_local std::vector<double> uv;
     thread_local std::vector<int> ids;
     for (int f = 0; f < d->nfacets && failures < 50; ++f) {
-      const facet& fa = d->facets[f];
+      facet& fa = d->facets[f];
       // Gather the (u, v) of the loops; a bad id or a short list counts as a failure.
       uv.clear();
       uv.reserve(2 * fa.loops.size());
@@ -300,11 +300,16 @@ int triangulate_face_facets(face_facet_data* d) {
       tris.clear();
       const int r = triangulate_polygon_in_place(&uv, &ids, &tris);
       if (r != 0) failures += tris.empty() ? 5 : 1;
+      // The polygon's own list, read into ids above, holds its first triangle: one
+      // allocation fewer a polygon.
+      bool first = true;
       for (const polygon_triangle& t : tris) {
         facet tri;
         for (int c = 0; c < 3; ++c) tri.normal[c] = fa.normal[c];
         tri.nloops = 1;
-        tri.loops = {3, t[0], t[1], t[2]};
+        if (first) tri.loops = std::move(fa.loops);
+        first = false;
+        tri.loops.assign({3, t[0], t[1], t[2]});
         tri.owner = fa.owner;
         out.push_back(std::move(tri));
       }

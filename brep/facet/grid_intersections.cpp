@@ -127,6 +127,9 @@ bool near_diagonal(const ogl_face_data& face, double u, double v, double tol, in
     if (!(fr > 0.0)) break;
     if (fr >= 1.0) continue;
     for (int j = j0; j + 1 < nv; ++j) {
+      // On rising v values a diagonal lies on or above its lower line (fr times a rise added
+      // to it rounds to no less), so once that line is above v by tol none is nearer.
+      if (rising_v && V[j] - v >= tol) break;
       const double dv = V[j] + fr * (V[j + 1] - V[j]);
       if (std::fabs(dv - v) < tol) {
         *ci = k;

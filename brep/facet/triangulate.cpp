@@ -871,9 +871,12 @@ struct linked_ears {
     return true;
   }
 
-  static bool later(const ear_key& x, const ear_key& y) {
-    return x.len > y.len || (x.len == y.len && x.slot > y.slot);
-  }
+  // A type of its own, not a function's address, so that the heap's steps inline it.
+  struct later_key {
+    bool operator()(const ear_key& x, const ear_key& y) const {
+      return x.len > y.len || (x.len == y.len && x.slot > y.slot);
+    }
+  };
 
   // Drops k's heap entry and enters it again when it is a valid ear now; an entry of the
   // same key that is still current stays.
@@ -884,7 +887,7 @@ struct linked_ears {
     queued_len[k] = -1.0;
     if (!ok) return;
     heap.push_back({cut_len[k], k, version[k]});
-    std::push_heap(heap.begin(), heap.end(), later);
+    std::push_heap(heap.begin(), heap.end(), later_key{});
     queued_len[k] = cut_len[k];
   }
 
@@ -898,7 +901,7 @@ struct linked_ears {
         ++version[k];
         queued_len[k] = -1.0;
       }
-      std::pop_heap(heap.begin(), heap.end(), later);
+      std::pop_heap(heap.begin(), heap.end(), later_key{});
       heap.pop_back();
     }
     return -1;
