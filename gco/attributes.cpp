@@ -35,6 +35,33 @@ bool store_mask(attribute* a, const unsigned char* mask) {
   return true;
 }
 
+template <typename T, typename Field>
+void copy_cells(attribute_value* cells, const void* p, int n, Field field) {
+  const T* in = static_cast<const T*>(p);
+  for (int i = 0; i < n; ++i) cells[i].*field = in[i];
+}
+
+// The values of a group of mode 1902 (a plain array of its kind), one kind a loop.
+bool fill_values(attribute* a, const attribute_group& g) {
+  const void* p = g.values;
+  attribute_value* v = a->values;
+  if (g.kind == 't') {
+    for (int i = 0; i < g.count; ++i)
+      if (!(v[i].t = copy_text(p ? static_cast<const char* const*>(p)[i] : nullptr))) return false;
+    return true;
+  }
+  if (!p) return true;
+  switch (g.kind) {
+    case 'c': copy_cells<char>(v, p, g.count, &attribute_value::c); break;
+    case 's': copy_cells<int16_t>(v, p, g.count, &attribute_value::s); break;
+    case 'i': copy_cells<int32_t>(v, p, g.count, &attribute_value::i); break;
+    case 'f': copy_cells<float>(v, p, g.count, &attribute_value::f); break;
+    case 'd': copy_cells<double>(v, p, g.count, &attribute_value::d); break;
+    default: break;  // other kinds keep no values
+  }
+  return true;
+}
+
 // Fills one attribute from a group of mode 1900 or 1902. false when memory ran out.
 bool fill_from_group(attribute* a, const attribute_group& g, bool cells_form) {
   a->code = g.code;
@@ -55,35 +82,21 @@ bool fill_from_group(attribute* a, const attribute_group& g, bool cells_form) {
     }
     return store_mask(a, mask);
   }
+  if (!cells_form) return fill_values(a, g);
+  if (!g.cells) return true;
   for (int i = 0; i < g.count; ++i) {
     attribute_value& v = a->values[i];
-    if (cells_form) {
-      if (!g.cells) break;
-      const attribute_value& in = g.cells[i];
-      switch (g.kind) {
-        case 'c': v.c = in.c; break;
-        case 's': v.s = in.s; break;
-        case 'i': v.i = in.i; break;
-        case 'f': v.f = in.f; break;
-        case 'd': v.d = in.d; break;
-        case 't':
-          if (!(v.t = copy_text(in.t))) return false;
-          break;
-        default: break;  // other kinds keep no values
-      }
-    } else {
-      const void* p = g.values;
-      switch (g.kind) {
-        case 'c': if (p) v.c = static_cast<const char*>(p)[i]; break;
-        case 's': if (p) v.s = static_cast<const int16_t*>(p)[i]; break;
-        case 'i': if (p) v.i = static_cast<const int32_t*>(p)[i]; break;
-        case 'f': if (p) v.f = static_cast<const float*>(p)[i]; break;
-        case 'd': if (p) v.d = static_cast<const double*>(p)[i]; break;
-        case 't':
-          if (!(v.t = copy_text(p ? static_cast<const char* const*>(p)[i] : nullptr))) return false;
-          break;
-        default: break;
-      }
+    const attribute_value& in = g.cells[i];
+    switch (g.kind) {
+      case 'c': v.c = in.c; break;
+      case 's': v.s = in.s; break;
+      case 'i': v.i = in.i; break;
+      case 'f': v.f = in.f; break;
+      case 'd': v.d = in.d; break;
+      case 't':
+        if (!(v.t = copy_text(in.t))) return false;
+        break;
+      default: break;  // other kinds keep no values
     }
   }
   return true;

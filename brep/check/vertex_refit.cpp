@@ -47,6 +47,12 @@ class curve_guard {
  public:
   explicit curve_guard(gco_block* b) : block_(b) {}
   ~curve_guard() { rollback(); }
+  // The kinds of curve record the guard can copy.
+  static bool copyable(gco_slot* s) {
+    if (!s || !s->record) return false;
+    const int t = topo::slot_type(s);
+    return t == GCO_CONIC || t == GCO_STRING || t == GCO_PCURVE;
+  }
   bool take(int id) {
     for (const held& h : held_)
       if (h.id == id) return true;
@@ -92,18 +98,33 @@ struct edge_at_vertex {
   double dist = 0.0;
 };
 
+// Whether set_curve_end_param would change the curve.
+bool end_param_changes(gco_block* block, int curve_id, double t, int side) {
+  double s = 0.0, e = 0.0;
+  if (get_curve_extents(block, curve_id, &s, &e) != 0) return false;
+  const double h = 0.5 * (e - s);
+  const double eps = 1e-6 * (e - s);
+  if (side == 0) return t < s + h && std::fabs(s - t) > eps;
+  return side == 1 && t > e - h && std::fabs(e - t) > eps;
+}
+
 // Re-trims every curve at the vertex to the given parameters (use[i] false: left out).
+// A curve is handed to the guard only when it is about to change. -1 when its copy fails.
 int retrim_at_vertex(gco_block* block, const std::vector<edge_at_vertex>& es,
-                     const std::vector<double>& p, const std::vector<char>& use) {
+                     const std::vector<double>& p, const std::vector<char>& use,
+                     curve_guard* guard) {
   int sum = 0;
   for (size_t i = 0; i < es.size(); ++i) {
     if (!use[i]) continue;
     const edge_at_vertex& ev = es[i];
     if (!ev.closed) {
+      if (!end_param_changes(block, ev.curve_id, p[i], ev.side)) continue;
+      if (!guard->take(ev.curve_id)) return -1;
       sum += set_curve_end_param(block, ev.curve_id, p[i], ev.side);
       continue;
     }
     if (!ev.first) continue;
+    if (!guard->take(ev.curve_id)) return -1;
     double s = 0.0, e = 0.0;
     if (get_curve_extents(block, ev.curve_id, &s, &e) != 0) continue;
     const double r = e - s;
@@ -294,9 +315,11 @@ int refit_vertex_edges(gco_block* block, int vertex_id, double tol) {
     es.push_back(ev);
   }
 
+  // The curves are copied for the rollback only where they change: projecting onto the
+  // originals keeps their sample tables for the vertex at the other end and later steps.
   curve_guard guard(block);
   for (const edge_at_vertex& ev : es)
-    if (!guard.take(ev.curve_id)) return -1;
+    if (!curve_guard::copyable(gco_slot_at(block, ev.curve_id))) return -1;
   const double old_org[3] = {v->org[0], v->org[1], v->org[2]};
 
   // Projection of the vertex onto every curve (a pcurve that stops short is lengthened).
@@ -304,7 +327,9 @@ int refit_vertex_edges(gco_block* block, int vertex_id, double tol) {
   std::vector<double> feet;
   for (edge_at_vertex& ev : es) {
     if (project_point_to_curve(block, ev.curve_id, v->org, ev.foot, &ev.param, &ev.dist) != 0) {
-      if (extend_pcurve_to_point(block, ev.curve_id, v->org, &ev.param, &ev.dist) != 0) return -1;
+      if (!guard.take(ev.curve_id) ||
+          extend_pcurve_to_point(block, ev.curve_id, v->org, &ev.param, &ev.dist) != 0)
+        return -1;
       double p6[3];
       if (eval_gco_curve(block, ev.curve_id, 1, &ev.param, 0, p6) == 0) topo::copy3(p6, ev.foot);
     }
@@ -317,7 +342,7 @@ int refit_vertex_edges(gco_block* block, int vertex_id, double tol) {
 
   int sum = 0;
   if (!far || es.empty()) {
-    sum = retrim_at_vertex(block, es, p, all);
+    sum = retrim_at_vertex(block, es, p, all, &guard);
   } else {
     candidate t0;
     box_centre(feet, t0.point);
@@ -366,10 +391,10 @@ int refit_vertex_edges(gco_block* block, int vertex_id, double tol) {
     double gap = dmax;
     if (chosen) {
       topo::copy3(chosen->point, v->org);
-      sum = retrim_at_vertex(block, es, chosen->params, chosen->ok);
+      sum = retrim_at_vertex(block, es, chosen->params, chosen->ok, &guard);
       gap = chosen->max_dist;
     } else {
-      sum = retrim_at_vertex(block, es, p, all);
+      sum = retrim_at_vertex(block, es, p, all, &guard);
     }
     if (sum == 0) raise_vertex_tol(block, vertex_id, gap);
   }

@@ -2,6 +2,7 @@
 
 #include "brep/facet/face_extraction.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <new>
@@ -188,8 +189,8 @@ int extract_face_to_work_block(gco_block* source, int face_id, gco_block* work,
   // Second pass: one vertex per junction of two edge uses. assigned[edge][end] is the
   // work vertex given to that end so far (-1: open), so that the two uses of a twice-used
   // edge share their vertices.
-  std::map<int, std::vector<int>> assigned;
-  for (const auto& [src_edge, we] : edge_copy) assigned[we] = {-1, -1};
+  // Indexed by work slot: every work edge lies below the count.
+  std::vector<std::array<int, 2>> assigned(static_cast<std::size_t>(work->count), {-1, -1});
   int first = 0;
   for (int l = 0; l < wf->ndom; ++l) {
     const int n = wf->nedges[l];
@@ -204,8 +205,8 @@ int extract_face_to_work_block(gco_block* source, int face_id, gco_block* work,
       const int q_end = sf->direction[q] >= 1 ? 1 : 0;  // Q's end
       auto* wpe = static_cast<gco::edge*>(work->slots[pe].record);
       auto* wqe = static_cast<gco::edge*>(work->slots[qe].record);
-      int& ap = assigned[pe][p_end];
-      int& aq = assigned[qe][q_end];
+      int& ap = assigned[static_cast<std::size_t>(pe)][static_cast<std::size_t>(p_end)];
+      int& aq = assigned[static_cast<std::size_t>(qe)][static_cast<std::size_t>(q_end)];
       if (ap >= 0 || aq >= 0) {
         const int v = ap >= 0 ? ap : aq;
         auto* wv = static_cast<gco::vertex*>(work->slots[v].record);

@@ -49,21 +49,29 @@ gco::bsolid* solid_record(gco_block* block, int id) {
 }
 
 // Exactly n values of the entity's attributes with the code, read in order from the first
-// (a list longer than one attribute holds is stored in pieces, each full but the last); a
-// shorter or longer list is refused, because the counts beside it size what is read next.
+// into out[0..n) (a list longer than one attribute holds is stored in pieces, each full but
+// the last); a shorter or longer list is refused, because the counts beside it size what is
+// read next.
 template <typename T, typename Get>
-int read_values(gco_block* block, int id, int32_t code, int n, Get get, std::vector<T>* out) {
+int read_values_to(gco_block* block, int id, int32_t code, int n, Get get, T* out) {
   int index = 0;
   if (n < 0 || find_attr_by_code(block, id, code, &index) != 0) return -1;
-  std::vector<T> v(static_cast<std::size_t>(std::max(n, 1)));
   int have = 0;
   for (;;) {
     int got = n - have;
-    if (get(block, id, index, &got, v.data() + have) != 0) return -1;
+    if (get(block, id, index, &got, out + have) != 0) return -1;
     have += got;
     if (have == n) break;
     if (got < INT16_MAX || find_next_attribute(block, id, code, &index) != 0) return -1;
   }
+  return 0;
+}
+
+template <typename T, typename Get>
+int read_values(gco_block* block, int id, int32_t code, int n, Get get, std::vector<T>* out) {
+  if (n < 0) return -1;
+  std::vector<T> v(static_cast<std::size_t>(std::max(n, 1)));
+  if (read_values_to(block, id, code, n, get, v.data()) != 0) return -1;
   v.resize(static_cast<std::size_t>(n));
   *out = std::move(v);
   return 0;
@@ -82,13 +90,14 @@ int read_doubles(gco_block* block, int id, int32_t code, int n, std::vector<doub
 int read_ogl_solid_header(gco_block* block, int solid_id, int* nfaces, int* nedges,
                           std::vector<int>* edge_ids) {
   if (!nfaces || !nedges || !edge_ids) return -1;
-  std::vector<int32_t> head, list;
-  if (read_ints(block, solid_id, OGL_SOL_DATA_HEADER, 2, &head) != 0) return -1;
+  int32_t head[2];
+  std::vector<int32_t> list;
+  if (read_values_to(block, solid_id, OGL_SOL_DATA_HEADER, 2, get_attr_ints, head) != 0) return -1;
   if (head[0] < 0 || head[1] < 0) return -1;
   if (read_ints(block, solid_id, OGL_SOL_EDGE_LIST, head[1], &list) != 0) return -1;
   *nfaces = head[0];
   *nedges = head[1];
-  edge_ids->assign(list.begin(), list.end());
+  *edge_ids = std::move(list);
   return 0;
 }
 
@@ -102,9 +111,10 @@ int read_ogl_edge_data(gco_block* block, int edge_id, int nfaces, ogl_edge_data*
   r.vertex[1] = ed->vertid[1];
   for (int k = 0; k < 2; ++k) r.face[k] = k < ed->nface ? ed->faceid[k] : -1;
 
-  std::vector<int32_t> data, ids;
-  std::vector<double> tpt;
-  if (read_ints(block, edge_id, OGL_EDGE_DATA, 6, &data) != 0) return -1;
+  // The fixed-size lists are read in place, the point lists straight into the record.
+  int32_t data[6];
+  double tpt[10];
+  if (read_values_to(block, edge_id, OGL_EDGE_DATA, 6, get_attr_ints, data) != 0) return -1;
   r.npts = data[0];
   r.npts2 = data[1];
   // The point lists are sized by npts; readers that prefer npts2 must stay inside them.
@@ -117,15 +127,14 @@ int read_ogl_edge_data(gco_block* block, int edge_id, int nfaces, ogl_edge_data*
   }
   if (read_doubles(block, edge_id, OGL_EDGE_CURVE_T, r.npts, &r.params) != 0 ||
       read_doubles(block, edge_id, OGL_EDGE_UV, 4 * r.npts, &r.uv) != 0 ||
-      read_doubles(block, edge_id, OGL_EDGE_TPT, 10, &tpt) != 0 ||
-      read_ints(block, edge_id, OGL_EDGE_IPTS, r.npts, &ids) != 0)
+      read_values_to(block, edge_id, OGL_EDGE_TPT, 10, get_attr_doubles, tpt) != 0 ||
+      read_ints(block, edge_id, OGL_EDGE_IPTS, r.npts, &r.point_ids) != 0)
     return -1;
-  for (int c = 0; c < 4; ++c) r.end_params[c] = tpt[static_cast<std::size_t>(c)];
+  for (int c = 0; c < 4; ++c) r.end_params[c] = tpt[c];
   for (int c = 0; c < 3; ++c) {
-    r.start_point[c] = tpt[static_cast<std::size_t>(4 + c)];
-    r.end_point[c] = tpt[static_cast<std::size_t>(7 + c)];
+    r.start_point[c] = tpt[4 + c];
+    r.end_point[c] = tpt[7 + c];
   }
-  r.point_ids.assign(ids.begin(), ids.end());
   *e = std::move(r);
   return 0;
 }
@@ -142,7 +151,8 @@ int read_ogl_face_data(gco_block* block, int face_id, int nedges, ogl_face_data*
   r.sense = fc->dirn;
   r.nloops = fc->ndom;
 
-  std::vector<int32_t> per_loop, list;
+  std::vector<int32_t>& per_loop = r.edges_per_loop;
+  std::vector<int32_t>& list = r.edge_list;
   if (read_ints(block, face_id, OGL_FACE_NEDGES_LIST, r.nloops, &per_loop) != 0) return -1;
   long long k = 0;
   for (int32_t n : per_loop) {
@@ -158,8 +168,6 @@ int read_ogl_face_data(gco_block* block, int face_id, int nedges, ogl_face_data*
     const int32_t index = list[static_cast<std::size_t>(k + i)];
     if (index < 0 || index >= nedges) return -1;
   }
-  r.edges_per_loop.assign(per_loop.begin(), per_loop.end());
-  r.edge_list.assign(list.begin(), list.end());
   *f = std::move(r);
   return 0;
 }

@@ -286,6 +286,46 @@ TEST_F(PoleSeamSplit, NurbsMeridianSplitsWhereItsLengthSays) {
   EXPECT_EQ(splits, 2);
 }
 
+// Edges are passed over by the box of their control points before the pole is projected:
+// a rational meridian whose points are stored off a far origin still reaches the box test
+// with the origin added, and is split at the pole; moved off the sphere by more than the
+// split distance (0.05 mm), it is not.
+TEST_F(PoleSeamSplit, NurbsMeridianOffItsOriginIsStillSplit) {
+  struct shift_case {
+    const char* what;
+    double lift;  // along the pole's direction, the meridian moved by this
+    int added;
+  };
+  const shift_case cases[] = {{"on the sphere", 0.0, 3}, {"0.06 mm beyond the pole", 0.06, 0}};
+  for (const auto& c : cases) {
+    splitfix::fixture_block fb;
+    gco_block& b = fb.b;
+    const auto m = splitfix::add_meridian_pair(&b, 0.0, M_PI);
+    const int curve = edge_of(b, m.N)->curvid;
+    gco::pcurve* pc = nullptr;
+    ASSERT_EQ(conic_to_nurbs_pcurve(static_cast<gco::conic*>(b.slots[curve].record), &pc), 0);
+    ASSERT_NE(pc->rational, 0) << c.what;
+    const double origin[3] = {40.0, -25.0, 30.0};
+    for (int i = 0; i < pc->npoints; ++i)
+      for (int k = 0; k < 3; ++k) pc->points[4 * i + k] += pc->origin[k] - origin[k];
+    for (int k = 0; k < 3; ++k) pc->origin[k] = origin[k];
+    pc->origin[2] += c.lift;
+    free_gco_data(b.slots, curve);
+    b.slots[curve].record = pc;
+    b.slots[curve].header->type = GCO_PCURVE;
+    double pole[3], foot[3], t = 0.0, d = 0.0;
+    north_pole(pole);
+    ASSERT_EQ(project_point_to_curve(&b, curve, pole, foot, &t, &d), 0);
+    EXPECT_NEAR(d, c.lift, 1e-9) << c.what;
+    const int n = b.count;
+    EXPECT_EQ(split_edges_at_degenerate(m.faces[0], &b), 0) << c.what;
+    EXPECT_EQ(b.count, n + c.added) << c.what;
+    if (c.added) {
+      EXPECT_LT(dist(vertex_of(b, n + 2)->org, pole), 1e-7) << c.what;
+    }
+  }
+}
+
 // When the edge's other use cannot be found, nothing is cut (the curve, the count and both
 // faces stay) and the two messages say why.
 TEST_F(PoleSeamSplit, UnmatchedOtherUseRefusesBeforeCutting) {
