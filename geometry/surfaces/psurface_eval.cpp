@@ -121,8 +121,16 @@ CAD_UNROLL(4)
           acc += b * p;
         }
       }
+      if (rational) {
+        w = acc[3];
+        if (!(std::fabs(w) > 1e-300)) {
+          progress_error("  Zero weight sum at u = %f, v = %f on nsurface\n", u, v);
+          return -1;
+        }
+        // The three quotients in one (each lane the scalar quotient).
+        acc /= v4d{w, w, w, w};
+      }
       x = acc[0], y = acc[1], z = acc[2];
-      if (rational) w = acc[3];
     } else {
       for (int kv = 0; kv <= pv; ++kv) {
         const double* row = surf->rows[fv + kv] + 4 * fu;
@@ -139,7 +147,7 @@ CAD_UNROLL(4)
         }
       }
     }
-    if (rational) {
+    if (!Wide && rational) {
       if (!(std::fabs(w) > 1e-300)) {
         progress_error("  Zero weight sum at u = %f, v = %f on nsurface\n", u, v);
         return -1;

@@ -17,6 +17,7 @@
 #include "geometry/curves/conic_eval.h"
 #include "geometry/curves/quarter_turns.h"
 #include "geometry/surfaces/cone_angle.h"
+#include "geometry/surfaces/nurbs_eval_state.h"
 #include "geometry/surfaces/nurbs_lane_sums.h"
 #include "geometry/surfaces/psurface_eval.h"
 
@@ -172,53 +173,79 @@ int srev_eval(const gco::srevolution* s, int count, const double* uv, bool deriv
                         : generator_points(s->curve, m, u, 0, g);
   if (rc != 0) return -1;
   const int gs = derivs ? 6 : 3, os = derivs ? 9 : 3;
-  // A list's angles repeat (points of one grid line lie apart in it): a small table keyed
-  // by an angle's bits keeps the cosine and sine last taken in its slot, for this call. Its
-  // slots start at +0, whose cosine and sine are 1 and +0 exactly.
-  constexpr int kAngleSlots = 64;
-  const bool angle_table = count > 8;
-  uint64_t angle_key[kAngleSlots];
-  double angle_c[kAngleSlots], angle_s[kAngleSlots];
-  if (angle_table)
-    for (int i = 0; i < kAngleSlots; ++i) angle_key[i] = 0, angle_c[i] = 1.0, angle_s[i] = 0.0;
   int run = -1;
   const double* Q = g;
   double h = 0.0, W[3] = {}, dW[3] = {};  // the generator point's height and radius (and its turn)
-  for (int k = 0; k < count; ++k) {
-    const double v = uv[2 * k + 1];
-    double c, sn;
-    if (!angle_table) {
-      c = std::cos(v), sn = std::sin(v);
-    } else {
-      const uint64_t b = std::bit_cast<uint64_t>(v);
-      const unsigned slot = static_cast<unsigned>((b ^ (b >> 29) ^ (b >> 13)) & (kAngleSlots - 1));
-      if (angle_key[slot] != b) {
-        const double cv = std::cos(v), sv = std::sin(v);
-        angle_key[slot] = b, angle_c[slot] = cv, angle_s[slot] = sv;
+  // The points, each angle's cosine and sine from angle(v, &c, &s).
+  auto points = [&](auto&& angle) {
+    for (int k = 0; k < count; ++k) {
+      double c, sn;
+      angle(uv[2 * k + 1], &c, &sn);
+      if (!same_u(k)) {
+        Q = g + (size_t)gs * ++run;
+        double QA[3];
+        vec_sub_inline(Q, A, QA);
+        h = vec_dot_inline(QA, d);
+        for (int i = 0; i < 3; ++i) W[i] = QA[i] - h * d[i];
+        vec_cross_inline(d, W, dW);
       }
-      c = angle_c[slot], sn = angle_s[slot];
+      double* o = out + (size_t)os * k;
+      for (int i = 0; i < 3; ++i) o[i] = A[i] + h * d[i] + c * W[i] + sn * dW[i];
+      if (!derivs) continue;
+      const double* T = Q + 3;
+      const double tp = vec_dot_inline(T, d);
+      double Tn[3], dTn[3];
+      for (int i = 0; i < 3; ++i) Tn[i] = T[i] - tp * d[i];
+      vec_cross_inline(d, Tn, dTn);
+      for (int i = 0; i < 3; ++i) {
+        o[3 + i] = tp * d[i] + c * Tn[i] + sn * dTn[i];
+        o[6 + i] = c * dW[i] - sn * W[i];
+      }
     }
-    if (!same_u(k)) {
-      Q = g + (size_t)gs * ++run;
-      double QA[3];
-      vec_sub_inline(Q, A, QA);
-      h = vec_dot_inline(QA, d);
-      for (int i = 0; i < 3; ++i) W[i] = QA[i] - h * d[i];
-      vec_cross_inline(d, W, dW);
-    }
-    double* o = out + (size_t)os * k;
-    for (int i = 0; i < 3; ++i) o[i] = A[i] + h * d[i] + c * W[i] + sn * dW[i];
-    if (!derivs) continue;
-    const double* T = Q + 3;
-    const double tp = vec_dot_inline(T, d);
-    double Tn[3], dTn[3];
-    for (int i = 0; i < 3; ++i) Tn[i] = T[i] - tp * d[i];
-    vec_cross_inline(d, Tn, dTn);
-    for (int i = 0; i < 3; ++i) {
-      o[3 + i] = tp * d[i] + c * Tn[i] + sn * dTn[i];
-      o[6 + i] = c * dW[i] - sn * W[i];
-    }
+  };
+  auto slot_of = [](uint64_t b, unsigned slots) {
+    return static_cast<unsigned>((b ^ (b >> 29) ^ (b >> 13)) & (slots - 1));
+  };
+  if (count <= 8) {
+    // Short lists meet the angles of the calls before them (a face's grid lines, its
+    // triangles' corners): they share a table kept per thread, keyed by an angle's bits. A
+    // cosine and sine are functions of the angle alone, so a kept pair is the one the call
+    // would make. A slot holds its key's complement, so that the zeros the table starts
+    // with stand for an angle whose bits are all ones (not a number), never taken from it.
+    constexpr unsigned kKeptSlots = 256;
+    struct kept_angles {
+      uint64_t key[kKeptSlots];
+      double c[kKeptSlots], s[kKeptSlots];
+    };
+    thread_local kept_angles kept;
+    points([&](double v, double* c, double* sn) {
+      const uint64_t b = std::bit_cast<uint64_t>(v);
+      const unsigned slot = slot_of(b, kKeptSlots);
+      if (kept.key[slot] == ~b && b != ~uint64_t{0}) {
+        *c = kept.c[slot], *sn = kept.s[slot];
+      } else {
+        *c = std::cos(v), *sn = std::sin(v);
+        kept.key[slot] = ~b, kept.c[slot] = *c, kept.s[slot] = *sn;
+      }
+    });
+    return 0;
   }
+  // A longer list's angles repeat (points of one grid line lie apart in it): a small table
+  // keyed by an angle's bits keeps the cosine and sine last taken in its slot, for this
+  // call. Its slots start at +0, whose cosine and sine are 1 and +0 exactly.
+  constexpr unsigned kAngleSlots = 64;
+  uint64_t angle_key[kAngleSlots];
+  double angle_c[kAngleSlots], angle_s[kAngleSlots];
+  for (unsigned i = 0; i < kAngleSlots; ++i) angle_key[i] = 0, angle_c[i] = 1.0, angle_s[i] = 0.0;
+  points([&](double v, double* c, double* sn) {
+    const uint64_t b = std::bit_cast<uint64_t>(v);
+    const unsigned slot = slot_of(b, kAngleSlots);
+    if (angle_key[slot] != b) {
+      const double cv = std::cos(v), sv = std::sin(v);
+      angle_key[slot] = b, angle_c[slot] = cv, angle_s[slot] = sv;
+    }
+    *c = angle_c[slot], *sn = angle_s[slot];
+  });
   return 0;
 }
 
@@ -426,8 +453,13 @@ int eval_generator_tangents(const gco::generator* g, int count, const double* pa
   return 0;
 }
 
-int eval_psurface_points_derivs(const gco::psurface* s, int count, const double* uv,
-                                double* out) {
+namespace {
+
+// eval_psurface_points_derivs; Sums: the lanes of the point's and derivatives' sums
+// (nurbs_lane_sums.h), each lane the plain loop's products and sums in its order.
+template <class Sums, class WeightedSums>
+[[gnu::always_inline]] inline int points_derivs(const gco::psurface* s, int count,
+                                                const double* uv, double* out) {
   if (!s || (s->kind != 'n' && s->kind != 's' && s->kind != 'z')) {
     progress_error("  Unsupported surface\n");
     return -1;
@@ -478,29 +510,48 @@ int eval_psurface_points_derivs(const gco::psurface* s, int count, const double*
       }
       last_v = v;
     }
-    nurbs_lanes::first_deriv_sums sums;
-    for (int kv = 0; kv <= pv; ++kv) {
-      const double* row = s->rows[fv + kv] + 4 * fu;
-      const double M = Nv[kv], Md = Nv[pv + 1 + kv];
-      for (int ju = 0; ju <= pu; ++ju) {
-        const double* P = row + 4 * ju;
-        sums.add(P, rational ? P[3] : 1.0, Nu[ju], Nu[pu + 1 + ju], M, Md);
-      }
-    }
     double A[3], Au[3], Av[3], W, Wu, Wv;
-    sums.get(A, Au, Av, &W, &Wu, &Wv);
+    auto add_patch = [&](auto& sums) {
+      for (int kv = 0; kv <= pv; ++kv) {
+        const double* row = s->rows[fv + kv] + 4 * fu;
+        const double M = Nv[kv], Md = Nv[pv + 1 + kv];
+        for (int ju = 0; ju <= pu; ++ju) {
+          const double* P = row + 4 * ju;
+          sums.add(P, rational ? P[3] : 1.0, Nu[ju], Nu[pu + 1 + ju], M, Md);
+        }
+      }
+      sums.get(A, Au, Av, &W, &Wu, &Wv);
+    };
+    if (rational) {
+      WeightedSums sums;
+      add_patch(sums);
+    } else {
+      Sums sums;
+      add_patch(sums);
+    }
     double* o = out + (size_t)9 * k;
     if (rational) {
       if (!(std::fabs(W) > 1e-300)) {
         progress_error("  Zero weight sum at u = %f, v = %f on nsurface\n", u, v);
         return -1;
       }
-      for (int i = 0; i < 3; ++i) {
-        const double S = A[i] / W;
-        o[i] = S + s->origin[i];
-        o[3 + i] = (Au[i] - Wu * S) / W;
-        o[6 + i] = (Av[i] - Wv * S) / W;
-      }
+      // The nine quotients by W two at a time (each lane the scalar quotient).
+      typedef double v2d __attribute__((vector_size(16)));
+      const v2d ww = {W, W};
+      const v2d S01 = v2d{A[0], A[1]} / ww;
+      const double S2 = A[2] / W;
+      const v2d u01 = (v2d{Au[0], Au[1]} - Wu * S01) / ww;
+      const v2d v01 = (v2d{Av[0], Av[1]} - Wv * S01) / ww;
+      const v2d d2 = (v2d{Au[2], Av[2]} - v2d{Wu * S2, Wv * S2}) / ww;
+      o[0] = S01[0] + s->origin[0];
+      o[1] = S01[1] + s->origin[1];
+      o[2] = S2 + s->origin[2];
+      o[3] = u01[0];
+      o[4] = u01[1];
+      o[5] = d2[0];
+      o[6] = v01[0];
+      o[7] = v01[1];
+      o[8] = d2[1];
     } else {
       for (int i = 0; i < 3; ++i) {
         o[i] = A[i] + s->origin[i];
@@ -510,6 +561,23 @@ int eval_psurface_points_derivs(const gco::psurface* s, int count, const double*
     }
   }
   return 0;
+}
+
+// Four lanes wide, where the processor has 256-bit vectors.
+[[gnu::target("avx2"), gnu::noinline]] int points_derivs_wide(const gco::psurface* s,
+                                                             int count, const double* uv,
+                                                             double* out) {
+  return points_derivs<nurbs_lanes::first_deriv_sums4<false>,
+                       nurbs_lanes::first_deriv_sums4<true>>(s, count, uv, out);
+}
+
+}  // namespace
+
+int eval_psurface_points_derivs(const gco::psurface* s, int count, const double* uv,
+                                double* out) {
+  if (psurface_sums_wide()) return points_derivs_wide(s, count, uv, out);
+  return points_derivs<nurbs_lanes::first_deriv_sums, nurbs_lanes::first_deriv_sums>(s, count,
+                                                                                    uv, out);
 }
 
 int eval_tcyl_points(const gco::tcylinder* t, int count, const double* uv, double* out) {

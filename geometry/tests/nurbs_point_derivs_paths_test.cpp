@@ -2,8 +2,8 @@
 // as the Newton passes carry them give, at parameters well inside a span, the bits and the
 // hints of an evaluation from no hint, at the low degrees that have their own evaluation and
 // at the others; kept second-order bases give a fresh state's bits; the four-lane sums
-// (points, first and second derivatives) give the bits of the narrower ones; and the
-// refusals (no number, no weight sum) leave the result.
+// (points, point lists with derivatives, first and second derivatives) give the bits of
+// the narrower ones; and the refusals (no number, no weight sum) leave the result.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "geometry/surfaces/nurbs_bounded_search.h"
 #include "geometry/surfaces/nurbs_eval_state.h"
 #include "geometry/surfaces/psurface_eval.h"
+#include "geometry/surfaces/surface_eval.h"
 #include "support/log_capture.h"
 #include "support/occt_oracle.h"
 
@@ -104,10 +105,11 @@ TEST(NurbsPointDerivsPaths, FourLaneSumsGiveTheTwoLaneBits) {
         // Inside, on the range ends and on the first interior knot.
         const double uv[2] = {k == 0 ? U[0] : k == 1 ? U[nu - 1] : k == 2 ? U[pu] : fu(rng),
                               k == 0 ? V[nv - 1] : k == 1 ? V[0] : k == 2 ? V[pv] : fv(rng)};
-        double first[2][9], second[2][18], point[2][3];
+        double first[2][9], second[2][18], point[2][3], listed[2][9];
         for (int wide = 0; wide < 2; ++wide) {
           wide_sums_setting setting(wide);
           ASSERT_EQ(eval_psurface_points(s, 1, uv, point[wide]), 0);
+          ASSERT_EQ(eval_psurface_points_derivs(s, 1, uv, listed[wide]), 0);
           int h[2] = {-1, -1};
           ASSERT_EQ(psurface_point_derivs(uv, s, first[wide], &h[0], &h[1]), 0);
           h[0] = h[1] = -1;
@@ -116,6 +118,7 @@ TEST(NurbsPointDerivsPaths, FourLaneSumsGiveTheTwoLaneBits) {
         EXPECT_EQ(std::memcmp(first[0], first[1], sizeof first[0]), 0);
         EXPECT_EQ(std::memcmp(second[0], second[1], sizeof second[0]), 0);
         EXPECT_EQ(std::memcmp(point[0], point[1], sizeof point[0]), 0);
+        EXPECT_EQ(std::memcmp(listed[0], listed[1], sizeof listed[0]), 0);
       }
       oracle::free_test_psurface(&s);
     }
