@@ -89,6 +89,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -913,6 +914,13 @@ void bm_facet_occt(benchmark::State& state, bench_model* bm) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as a long run leaves it: with the allocator's defaults, a process that has
+  // meshed little maps and unmaps the library's large blocks on every mesh (its time on the
+  // small nut 5.5 ms against 3.4 ms once warm), so the ratio would hang on which models
+  // the run loads. Both sides run on the same heap.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
   reset_run_state();
   reset_options();
   reset_progress_log();
