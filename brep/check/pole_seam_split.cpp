@@ -64,39 +64,6 @@ bool defer_pcurve_length(gco_block* block, int curve) {
   return true;
 }
 
-// Whether a NURBS edge curve lies farther than d from the point q, by the box of its control
-// points: with positive weights and extents inside its knots the curve stays within their
-// hull, so no projection onto it would come nearer. Most edges of a face with a pole are
-// nowhere near it, and their projections were most of this step's time.
-bool hull_farther_than(gco_block* block, int curve, const double q[3], double d) {
-  gco_slot* s = gco_slot_at(block, curve);
-  if (!s || !s->header || !s->record || s->header->type != GCO_PCURVE) return false;
-  const auto* pc = static_cast<const gco::pcurve*>(s->record);
-  const int n = pc->npoints;
-  if (pc->kind != 'n' || !pc->knots || !pc->points || n < 1 || pc->degree < 1) return false;
-  const int m = pcurve_knot_count(pc->degree, n);
-  if (m < 2) return false;
-  if (pc->trim_flag && !(pc->extents[0] >= pc->knots[0] && pc->extents[1] <= pc->knots[m - 1]))
-    return false;
-  double lo[3], hi[3];
-  for (int c = 0; c < 3; ++c) lo[c] = hi[c] = pc->points[c];
-  for (int i = 0; i < n; ++i) {
-    const double* P = pc->points + 4 * i;
-    if (pc->rational && !(P[3] > 0.0)) return false;
-    for (int c = 0; c < 3; ++c) {
-      lo[c] = std::fmin(lo[c], P[c]);
-      hi[c] = std::fmax(hi[c], P[c]);
-    }
-  }
-  double gap2 = 0.0;
-  for (int c = 0; c < 3; ++c) {
-    const double g = std::fmax(0.0, std::fmax(lo[c] + pc->origin[c] - q[c], q[c] - hi[c] - pc->origin[c]));
-    gap2 += g * g;
-  }
-  // A margin for the rounding of the projection's distance.
-  return std::isfinite(gap2) && std::sqrt(gap2) > 1.001 * d;
-}
-
 // Whether half the chord of the curve over [a, b] makes both pieces at p longer than min.
 bool pieces_long_by_chord(gco_block* block, int curve, double a, double b, double p,
                           double min) {
@@ -521,7 +488,9 @@ int split_edges_at_degenerate(int face_id, gco_block* block) {
           return -1;
         }
         double Y[3], p, dist, a, b;
-        if (hull_farther_than(block, curve, pole.data(), F)) continue;
+        // Most edges of a face with a pole are nowhere near it, and their projections were
+        // most of this step's time.
+        if (curve_hull_farther_than(block, curve, pole.data(), F)) continue;
         if (project_point_to_curve(block, curve, pole.data(), Y, &p, &dist) != 0 || !(dist < F))
           continue;
         if (get_curve_extents(block, curve, &a, &b) != 0 || !(b > a)) continue;

@@ -666,6 +666,8 @@ int range_from_pole(gco_block* block, int surface_id, int curve_id, int ucode, i
     // An arc's parameter first: its foot and distance are read only inside the range.
     if (arc && arc->type == 'a' && (arc_point_param(arc, S, &s) != 0 || !(t0 < s && s < t1)))
       return;
+    // A NURBS curve whose control points lie beyond the reach: no foot would be taken.
+    if (curve_hull_farther_than(block, curve_id, S, std::max(tol, tp))) return;
     if (project_point_to_curve_tol(block, curve_id, S, tol, foot, &s, &d) != 0) return;
     if (!(t0 < s && s < t1)) return;
     if (!(d < tol || (d < tp && (L > 10.0 * tp || L > 100.0 * d)))) return;

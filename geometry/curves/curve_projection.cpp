@@ -348,3 +348,33 @@ int project_point_to_curve_tol(gco_block* block, int gco_id, const double point[
       return -1;
   }
 }
+
+bool curve_hull_farther_than(gco_block* block, int gco_id, const double q[3], double d) {
+  gco_slot* s = gco_slot_at(block, gco_id);
+  if (!s || !s->header || !s->record || s->header->type != GCO_PCURVE) return false;
+  const auto* pc = static_cast<const gco::pcurve*>(s->record);
+  const int n = pc->npoints;
+  if (pc->kind != 'n' || !pc->knots || !pc->points || n < 1 || pc->degree < 1) return false;
+  const int m = pcurve_knot_count(pc->degree, n);
+  if (m < 2) return false;
+  if (pc->trim_flag && !(pc->extents[0] >= pc->knots[0] && pc->extents[1] <= pc->knots[m - 1]))
+    return false;
+  double lo[3], hi[3];
+  for (int c = 0; c < 3; ++c) lo[c] = hi[c] = pc->points[c];
+  for (int i = 0; i < n; ++i) {
+    const double* P = pc->points + 4 * i;
+    if (pc->rational && !(P[3] > 0.0)) return false;
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = std::fmin(lo[c], P[c]);
+      hi[c] = std::fmax(hi[c], P[c]);
+    }
+  }
+  double gap2 = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    const double g = std::fmax(0.0, std::fmax(lo[c] + pc->origin[c] - q[c],
+                                          q[c] - hi[c] - pc->origin[c]));
+    gap2 += g * g;
+  }
+  // A margin for the rounding of the projection's distance.
+  return std::isfinite(gap2) && std::sqrt(gap2) > 1.001 * d;
+}

@@ -20,6 +20,11 @@ int project_point_to_curve(gco_block* block, int gco_id, const double point[3], 
 // As above with the caller's tolerance for conics other than arcs and for pcurves.
 int project_point_to_curve_tol(gco_block* block, int gco_id, const double point[3], double tol,
                                double foot[3], double* param, double* dist);
+// Whether a NURBS curve (by GCO id) lies farther than d from the point q, by the box of its
+// control points: with positive weights and extents inside its knots the curve stays within
+// their hull, so no projection onto it comes nearer. false when that cannot be told (other
+// kinds and types, weights not positive, extents beyond the knots).
+bool curve_hull_farther_than(gco_block* block, int gco_id, const double q[3], double d);
 // By record and type code (2, 3, 6).
 int project_point_to_curve_record(void* record, int type, const double point[3], double foot[3],
                                   double* param, double* dist);

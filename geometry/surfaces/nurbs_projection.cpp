@@ -9,6 +9,7 @@
 #include "gco/vector_algebra.h"
 #include "gco/vector_algebra_inline.h"
 #include "geometry/curves/curve_projection.h"
+#include "geometry/curves/pcurve_inversion.h"
 #include "geometry/surfaces/iso_curves.h"
 #include "geometry/surfaces/nurbs_bounded_search.h"
 #include "geometry/surfaces/nurbs_corner_search.h"
@@ -226,13 +227,14 @@ int psurface_knot_snap(double uv[2], double saved_u, double saved_v, int* uhint,
 
 namespace {
 
-// Foot of point on the iso-curve (direction, value): [out] *t, *d. true on success.
+// Foot of point on the iso-curve (direction, value): [out] *t, *d. true on success. The
+// curve is made for this one query, so nothing of its inversion is kept.
 bool iso_foot(const double* P, gco::psurface* s, int dir, double value, iso_pcurve_scratch* scratch,
               double* t, double* d) {
   gco::pcurve* pc = scratch->take(s, dir, value);
   if (!pc) return false;
   double foot[3];
-  return project_point_to_pcurve(pc, P, foot, t, d) == 0;
+  return pcurve_point_inversion_once(pc, P, 1e-6, foot, t, d) == 0;
 }
 }  // namespace
 
