@@ -1,9 +1,7 @@
 #include "brep/facet/ogl_edge_attrs.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
-#include <new>
 #include <vector>
 
 #include "gco/attributes.h"
@@ -42,37 +40,6 @@ int put_attribute(gco_block* block, int gco_id, int32_t code, const char* name, 
   return rc == 0 ? 0 : -1;
 }
 
-// Appends the attributes of list to the entity's list by moving them (their values change
-// owner, where attach_attributes would copy them and the list be freed), and frees list: the
-// same attributes as that copy. false, both lists as they were, when the entity's list
-// cannot take them or memory runs out.
-bool hand_over(attributes* to, attributes*& list) {
-  const int n_old = to->count > 0 && to->items ? to->count : 0;
-  const int n_add = list->count > 0 && list->items ? list->count : 0;
-  if (n_old + n_add > INT16_MAX) return false;
-  if (n_add == 0) {
-    free_attributes(&list);
-    return true;
-  }
-  attribute* items = new (std::nothrow) attribute[static_cast<std::size_t>(n_old + n_add)];
-  if (!items) return false;
-  std::copy(to->items, to->items + n_old, items);
-  std::copy(list->items, list->items + n_add, items + n_old);
-  for (int k = n_old; k < n_old + n_add; ++k)
-    if (items[k].count <= 0) {
-      // A copy of an attribute without values holds none.
-      delete[] items[k].values;
-      items[k].values = nullptr;
-    }
-  delete[] to->items;  // the records only: their values are the new array's
-  to->items = items;
-  to->count = static_cast<int16_t>(n_old + n_add);
-  delete[] list->items;
-  delete list;
-  list = nullptr;
-  return true;
-}
-
 // The n attributes of one entity as put_attribute would leave them one after the other:
 // the first old attribute of each code goes, the new ones follow the rest in their order.
 // One list is made for them and appended once (or becomes the entity's list when it has
@@ -104,7 +71,6 @@ int put_attributes(gco_block* block, int gco_id, const attribute_group* g, int n
     s->attrs = list;
     return 0;
   }
-  if (hand_over(s->attrs, list)) return 0;
   const int rc = attach_attributes(block, gco_id, list);
   free_attributes(&list);
   if (rc == 0) return 0;
