@@ -107,7 +107,7 @@ bool pcurve_is_line(const gco::pcurve* c, double eps) {
 double edge_count_tolerance() {
   const double T = brep_options.surface_facet_tol;
   const double e = brep_options.edge_facet_tol;
-  return (e > 0.0 && e < T) ? e : T / 10.0;
+  return (e > 0.0 && e < 10.0 * T) ? e : T;
 }
 
 int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, double tol, int n,
