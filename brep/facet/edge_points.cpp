@@ -104,10 +104,9 @@ bool pcurve_is_line(const gco::pcurve* c, double eps) {
 
 }  // namespace
 
-double edge_count_tolerance() {
-  const double T = brep_options.surface_facet_tol;
+double edge_count_tolerance(double facet_tol) {
   const double e = brep_options.edge_facet_tol;
-  return (e > 0.0 && e < 10.0 * T) ? e : T;
+  return (e > 0.0 && e < facet_tol) ? e : facet_tol / 10.0;
 }
 
 int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, double tol, int n,
@@ -363,7 +362,7 @@ int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double
 int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,
                       ogl_edge_data* edges) {
   const double saved = brep_options.surface_facet_tol;
-  const double tol = edge_count_tolerance();
+  const double tol = edge_count_tolerance(saved);
   brep_options.surface_facet_tol = tol;
   int D = 1, S = 0, rc = 0;
   for (int i = 0; i < nedges; ++i) {

@@ -17,12 +17,12 @@
 #include "brep/facet/facet_work.h"
 #include "gco/block.h"
 
-// Edge tolerance of counting: brep_options.edge_facet_tol when positive and below T, else
-// T / 10.
-double edge_count_tolerance();
+// Edge tolerance of counting, of the facet tolerance edge processing is given:
+// brep_options.edge_facet_tol when positive and below it, else a tenth of it.
+double edge_count_tolerance(double facet_tol);
 
-// Sets npts = intervals + 1 on every edge (npts2 untouched); counts at the edge tolerance,
-// which is the run's surface facet tolerance for the call (restored afterwards).
+// Sets npts = intervals + 1 on every edge (npts2 untouched); counts at the edge tolerance of
+// T, which is the run's surface facet tolerance for the call (T restored afterwards).
 // [out] *largest (at least 1), *sum of the interval counts. Returns 0; -1 after "Error in
 // processing edge curve %s %d to tolerance %f\n" for an edge that gets no count.
 int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,

@@ -203,14 +203,48 @@ TEST_F(EdgePoints, SolidFixturesAtTwoTolerances) {
     }
 }
 
+// The edges are counted at the edge tolerance of the facet tolerance edge processing is
+// given (counting at a tenth of a tenth gave a circle three times its points): the circles
+// of a cylinder of radius 1 get the intervals of a chord sag of that tolerance, and a count
+// that fails names it.
 TEST_F(EdgePoints, EdgeToleranceSetting) {
   struct row {
     double setting, expected;
-  } rows[] = {{0.05, 0.001}, {0.004, 0.004}, {-1.0, 0.001}};
+  } rows[] = {{0.05, 0.001}, {0.004, 0.004}, {-1.0, 0.001}, {0.01, 0.001}, {0.0, 0.001}};
   for (const row& r : rows) {
-    brep_options.surface_facet_tol = 0.01;
+    SCOPED_TRACE(r.setting);
     brep_options.edge_facet_tol = r.setting;
-    EXPECT_DOUBLE_EQ(edge_count_tolerance(), r.expected);
+    EXPECT_DOUBLE_EQ(edge_count_tolerance(0.01), r.expected);
+    const int circle = static_cast<int>(std::ceil(2 * M_PI / (2 * std::acos(1.0 - r.expected))));
+    for (const bool broken : {false, true}) {
+      brep_options.surface_facet_tol = 0.01;
+      facefix::fixture_block fb;
+      solidfix::solid_fixture f = solidfix::add_upright_cylinder(&fb.b, 1.0, 2.0, solidfix::surface_form::analytic);
+      std::vector<int> circles;
+      for (int id = 0; id < fb.b.count; ++id)
+        if (fb.b.slots[id].header && type_of(&fb.b, id) == GCO_EDGE &&
+            type_of(&fb.b, rec<gco::edge>(&fb.b, id)->curvid) == GCO_CONIC)
+          circles.push_back(id);
+      ASSERT_EQ(circles.size(), 2u);
+      if (broken) rec<gco::conic>(&fb.b, rec<gco::edge>(&fb.b, circles[1])->curvid)->type = 'z';
+      testlog::captured_log log;
+      const int rc = process_solid_edges_ogl(&fb.b, f.solid);
+      EXPECT_EQ(brep_options.surface_facet_tol, 0.01);
+      if (broken) {
+        EXPECT_EQ(rc, -1);
+        char tail[96];
+        std::snprintf(tail, sizeof tail, " %d to tolerance %f\n",
+                      fb.b.slots[rec<gco::edge>(&fb.b, circles[1])->curvid].id, r.expected);
+        const std::string text = log.text();
+        const std::size_t at = text.find("Error in processing edge curve ");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_NE(text.find(tail, at), std::string::npos) << text;
+        continue;
+      }
+      ASSERT_EQ(rc, 0);
+      for (int e : circles)
+        EXPECT_EQ(attr_values(&fb.b, e, OGL_EDGE_IPTS).size(), static_cast<std::size_t>(circle + 1));
+    }
   }
 }
 
