@@ -432,8 +432,11 @@ int compute_curve_points(gco_block* block, int m, double* xyz, double* params,
                          ogl_edge_data* edge, facet_point_store* store) {
   const int type = slot_type(block, edge->curve);
   int rc = -1;
+  // Edge processing runs this at a tenth of its tolerance already, the tolerance the edge
+  // was counted at: refined finer than its count, the table drew the points to where the
+  // faces bulge and left chords elsewhere beyond the tolerance.
   if (m >= 1 && type == GCO_PCURVE)
-    rc = compute_pcurve_edge_points(block, *edge, brep_options.surface_facet_tol / 10.0, m, xyz,
+    rc = compute_pcurve_edge_points(block, *edge, brep_options.surface_facet_tol, m, xyz,
                                     params);
   else if (m >= 1 && type > 0)
     rc = curve_segment_points(gco_slot_at(block, edge->curve)->record, type, m, xyz, params);

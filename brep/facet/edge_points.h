@@ -44,11 +44,13 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
 
 // Vertex fixing, then every vertex into the store (its id field becomes its point id), then
 // per edge its points, end vertices and uv points; m = min(largest, point count - 1)
-// intervals each. [in/out] edges, vertices, store. Returns 0 or -1 (error printed).
+// intervals each. Edge processing calls it with T at a tenth of its own facet tolerance:
+// points, their refinement and the uv adjustment all at that tolerance.
+// [in/out] edges, vertices, store. Returns 0 or -1 (error printed).
 int compute_edge_points(gco_block* block, int largest, int nedges, ogl_edge_data* edges,
                         int nvertices, ogl_vertex_data* vertices, facet_point_store* store);
-// m + 1 points of the edge's curve: interior points appended to the store, parameters,
-// npts = m + 1, the start and end points. [in] xyz, params: scratch of m + 1 points.
+// m + 1 points of the edge's curve (a pcurve's table refined at T): interior points
+// appended to the store, parameters, npts = m + 1, the start and end points. [in] xyz, params: scratch of m + 1 points.
 // Returns 0; -1 after "Error in calculating points on curve %s %d\n" (store unchanged).
 int compute_curve_points(gco_block* block, int m, double* xyz, double* params,
                          ogl_edge_data* edge, facet_point_store* store);

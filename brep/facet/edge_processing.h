@@ -13,9 +13,11 @@
 #include "brep/facet/facet_work.h"
 #include "gco/block.h"
 
-// The whole processing of one solid: work records, edge points at a tenth of the surface
-// facet tolerance, uv points, face grids (checked against QV_MAX_FACE_UV), the one-face cure,
-// the boundary corrections (when installed) and, only when all went well, the attributes.
+// The whole processing of one solid: work records, edge points counted and computed at a
+// tenth of the surface facet tolerance (counted at an edge tolerance setting below the
+// facet tolerance when one is given), uv points, face grids (checked against
+// QV_MAX_FACE_UV), the one-face cure, the boundary corrections (when installed) and, only
+// when all went well, the attributes.
 // Returns 0, or -1 after a reported failure (no attribute written).
 int process_solid_edges_ogl(gco_block* block, int solid_id);
 
