@@ -12,6 +12,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
@@ -27,6 +28,7 @@
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -48,10 +50,12 @@
 
 #include "brep/faces/edge_uv_curves.h"
 #include "brep/faces/face_boundary.h"
+#include "brep/facet/mass_properties.h"
 #include "brep/facet/solid_facet.h"
 #include "brep/layer_services.h"
 #include "framework/options.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
 #include "geometry/curves/bspline_eval.h"
@@ -187,10 +191,13 @@ class SolidFacetLeftOutFaces : public ::testing::Test {
   }
 };
 
-// The corners of the offset loft are sphere faces of no area, which give no facets: each is
-// named once, and every other face adds facets that lie on its surface within the
-// tolerance (the solid failed whole before).
-TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
+// The corners of the offset loft are sphere faces of no area. The one that was left out
+// (its loop three edges along one meridian, enclosing nothing in uv) meshes now that its
+// edges are counted at a tenth of the tolerance: no face is named, every face adds facets
+// that lie on its surface within the tolerance, that corner's facets add no more area than
+// a mesh within the tolerance may (twice its boundary's length x tol), and the meshes meet
+// along every edge (the solid failed whole before its faces were facetted one by one).
+TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesItsEmptyCornersWithinTolerance) {
   const TopoDS_Shape shape = offset_loft();
   ASSERT_FALSE(shape.IsNull());
   for (double rel : {1e-2, 3e-3, 1e-3}) {
@@ -208,29 +215,62 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesAllButItsEmptyCorners) {
     ASSERT_EQ(nf, static_cast<int>(m.faces.size()));
     const solid_facets r = facet_solid(&ob.b, s, nf);
     EXPECT_EQ(r.rc, 0) << r.log;
-    EXPECT_FALSE(r.left_out.empty());
+    EXPECT_TRUE(r.left_out.empty()) << r.log;
     EXPECT_NE(r.log.find("fsol points total"), std::string::npos);
+    int empty = 0;
     for (int i = 0; i < nf; ++i) {
       const int fid = sol->faceid[i];
       const auto F = std::find_if(m.faces.begin(), m.faces.end(),
                                   [&](const occtimport::imported_face& f) { return f.gco_id == fid; });
       ASSERT_NE(F, m.faces.end());
-      const auto named = std::count(r.left_out.begin(), r.left_out.end(), fid);
-      if (named > 0) {
-        EXPECT_EQ(named, 1) << "face " << fid;
-        EXPECT_EQ(F->kind, "sphere") << "face " << fid;
-        EXPECT_LT(occtbrep::occt_area(F->face), 1e-9) << "face " << fid;
-        EXPECT_EQ(r.added[static_cast<std::size_t>(i)], 0);
-        continue;
-      }
       EXPECT_GT(r.added[static_cast<std::size_t>(i)], 0) << "face " << fid << " (" << F->kind << ")";
-      if (occtbrep::occt_area(F->face) < 1e-9) continue;
       face_facet_data d;
       int unfacetted = -1;
+      testlog::captured_log log;
       ASSERT_EQ(facet_brep_face(&ob.b, fid, &d, &unfacetted), 0);
       EXPECT_EQ(unfacetted, 0);
+      EXPECT_GT(d.nfacets, 0) << "face " << fid;
       EXPECT_LE(realmodels::triangle_deviation(F->face, d), tol) << "face " << fid << " (" << F->kind << ")";
+      if (occtbrep::occt_area(F->face) >= 1e-9) continue;
+      EXPECT_EQ(F->kind, "sphere") << "face " << fid;
+      // The other corners' uv curves leave gaps between their uses (the discontinuity
+      // warning): what their loops enclose is not the face's, and they are not measured here.
+      if (log.text().find("parametric edge curve discontuity") != std::string::npos) continue;
+      ++empty;
+      facet_mass_props p;
+      ASSERT_EQ(facet_mass_properties({d}, &p), 0);
+      GProp_GProps g;
+      BRepGProp::LinearProperties(F->face, g);
+      EXPECT_LE(p.area, 2.0 * g.Mass() * tol) << "face " << fid << ", boundary " << g.Mass();
+      // It is a slit: two of its edges run along one meridian, and the faces beside it
+      // meet across it along that meridian (the library's check below does not measure a
+      // face it gives no area).
+      const auto* fr = static_cast<const gco::face*>(ob.b.slots[fid].record);
+      std::vector<std::pair<int, int>> sides;  // long edge, face across it
+      for (int k = 0; k < fr->nedges[0]; ++k) {
+        const int eid = fr->edgeptr[k];
+        const auto* e = static_cast<const gco::edge*>(ob.b.slots[eid].record);
+        GProp_GProps l;
+        BRepGProp::LinearProperties(m.edges.at(eid), l);
+        if (e->nface == 2 && l.Mass() > tol)
+          sides.push_back({eid, e->faceid[0] == fid ? e->faceid[1] : e->faceid[0]});
+      }
+      ASSERT_EQ(sides.size(), 2u);
+      face_facet_data across[2];
+      for (int k = 0; k < 2; ++k)
+        ASSERT_EQ(facet_brep_face(&ob.b, sides[k].second, &across[k], &unfacetted), 0);
+      const TopoDS_Edge& edge = m.edges.at(sides[0].first);
+      const realmodels::edge_gap eg = realmodels::measure_edge_gap(
+          edge, realmodels::mesh_border(across[0]), realmodels::mesh_border(across[1]), tol);
+      EXPECT_FALSE(realmodels::edge_gap_fault(eg, edge, tol))
+          << "gap " << eg.gap << ", missed " << eg.missed << ", vertex " << eg.vertex;
     }
+    EXPECT_EQ(empty, 1);
+    realmodels::facet_figures g;
+    g.facet_rel = rel;
+    ASSERT_EQ(realmodels::check_facetting(shape, "offset loft", &g, &why), 0) << why;
+    EXPECT_EQ(g.gap_faults, 0) << "widest " << g.widest_gap << " at tol " << g.tol;
+    EXPECT_EQ(g.area_faults, 0);
   }
 }
 
@@ -588,6 +628,8 @@ struct facet_run {
   std::string first, again;
   std::vector<int> left_out;
   std::vector<gp_Pnt> left_at;
+  int nfacets = 0;
+  double area = 0.0;
 };
 
 facet_run facet_fresh(const TopoDS_Shape& shape, double rel) {
@@ -611,22 +653,27 @@ facet_run facet_fresh(const TopoDS_Shape& shape, double rel) {
     face_facet_data d;
     const int rc = facet_brep_solid(&ob.b, s, &d);
     *out = facets_text(rc, d);
+    facet_mass_props p;
+    r.nfacets = d.nfacets;
+    r.area = facet_mass_properties({d}, &p) == 0 ? p.area : -1.0;
   }
   return r;
 }
 
 // Which face of the offset loft was left out seemed to change from run to run in one
 // process. The facetting keeps nothing between calls: the same shape facets to the same bits
-// on a fresh import and again on the same block, naming the same face. Open CASCADE's
-// offset gives the faces of each new build in another order (so other gco ids), but the face
-// left out is the same corner every time.
+// on a fresh import and again on the same block, naming the same faces (none since its
+// empty corner meshes). Open CASCADE's offset gives the faces of each new build in another
+// order (so other gco ids), but the same faces are left out, and the facets are as many
+// and of the same area.
 TEST_F(SolidFacetLeftOutFaces, OffsetLoftFacetsTheSameEveryTime) {
   const TopoDS_Shape shape = offset_loft();
   ASSERT_FALSE(shape.IsNull());
   for (double rel : {1e-2, 1e-3}) {
     SCOPED_TRACE(rel);
     const facet_run first = facet_fresh(shape, rel);
-    ASSERT_EQ(first.left_out.size(), 1u);
+    EXPECT_TRUE(first.left_out.empty());
+    ASSERT_GT(first.nfacets, 0);
     EXPECT_TRUE(first.again == first.first);
     for (int run = 0; run < 2; ++run) {
       const facet_run same = facet_fresh(shape, rel);
@@ -634,8 +681,11 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftFacetsTheSameEveryTime) {
       EXPECT_TRUE(same.again == first.first) << "run " << run;
       EXPECT_EQ(same.left_out, first.left_out) << "run " << run;
       const facet_run rebuilt = facet_fresh(offset_loft(), rel);
-      ASSERT_EQ(rebuilt.left_at.size(), 1u) << "run " << run;
-      EXPECT_LT(rebuilt.left_at[0].Distance(first.left_at[0]), 1e-9) << "run " << run;
+      ASSERT_EQ(rebuilt.left_at.size(), first.left_at.size()) << "run " << run;
+      for (std::size_t k = 0; k < first.left_at.size(); ++k)
+        EXPECT_LT(rebuilt.left_at[k].Distance(first.left_at[k]), 1e-9) << "run " << run;
+      EXPECT_EQ(rebuilt.nfacets, first.nfacets) << "run " << run;
+      EXPECT_NEAR(rebuilt.area, first.area, 1e-9 * first.area) << "run " << run;
     }
   }
 }
