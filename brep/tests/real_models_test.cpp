@@ -448,16 +448,19 @@ TEST(RealModelsCoarse, FacesThatFailAtTheToleranceMeshFinerOnTheirSurface) {
   }
 }
 
-// The bottle's thread face (fourth of the solid): its first pass's uv boundary crosses
-// itself at 3e-3 and 1e-3 of the size (at 1e-2 no longer, its edge points set where its
-// faces sag), so the solid driver facets it again, and the first pass stops at the
-// crossing, before the boundary corrections. The facets must be those of running the first
-// pass in full, also when the second pass fails and the first is finished after all (a
-// correction failing on the second pass's call).
+// A face of the hammer whose first pass's uv boundary crosses itself at 3e-3 and 2e-3 of the
+// size (the bottle's thread face did before its edges were counted at a tenth of the
+// tolerance): the solid driver facets it again, and the first pass stops at the crossing,
+// before the boundary corrections. The facets must be those of running the first pass in
+// full, also when the second pass fails and the first is finished after all (a correction
+// failing on the second pass's call).
 int correction_calls = 0;
 int failing_call = -1;
+const testlog::captured_log* correction_log = nullptr;
+std::vector<std::size_t> correction_log_at;  // per call: the run log's length then
 int correction_failing_once(gco_block* block, std::vector<ogl_face_data>& faces,
                             std::vector<ogl_edge_data>& edges, facet_point_store* store) {
+  if (correction_log) correction_log_at.push_back(correction_log->text().size());
   if (correction_calls++ == failing_call) return -1;
   return correct_overlapping_boundaries(block, faces, edges, store);
 }
@@ -465,18 +468,17 @@ int correction_failing_once(gco_block* block, std::vector<ogl_face_data>& faces,
 TEST(RealModelsCoarse, FirstPassStoppedAtItsUvCrossingGivesTheFacetsOfAWholeOne) {
   TopoDS_Shape shape;
   std::string why;
-  const int read = sampleparts::read_sample_part("occ/bottle.brep", &shape, &why);
+  const int read = sampleparts::read_sample_part("iges/hammer.iges", &shape, &why);
   if (read == 1) GTEST_SKIP() << why;
   ASSERT_EQ(read, 0) << why;
   struct run_result {
     int rc = 0;
     face_facet_data d;
     std::string log;
+    int calls = 0;
+    int second_pass_call = -1;  // the correction call of the face facetted again
   };
-  // The faces before the thread face make one correction call each; its two passes make
-  // the next two: the second pass's is the fourth call when the first pass stops, else the
-  // fifth.
-  auto run = [&](double rel, bool stop, bool fail_second_pass) {
+  auto run = [&](double rel, bool stop, int fail_at) {
     freshrun::reset_facet_run();
     owned_block ob;
     occtimport::imported_model m;
@@ -487,24 +489,43 @@ TEST(RealModelsCoarse, FirstPassStoppedAtItsUvCrossingGivesTheFacetsOfAWholeOne)
     }
     brep_options.surface_facet_tol = rel * sampleparts::vertex_box_size(shape);
     const int was = set_first_pass_stops_at_uv_crossing(stop ? 1 : 0);
-    // With the preparation's own looser curves the thread face's first pass crosses.
+    // With the preparation's own looser curves the face's first pass crosses.
     const int kept = set_first_uv_curves_kept(0);
     correction_calls = 0;
-    failing_call = fail_second_pass ? (stop ? 3 : 4) : -1;
+    failing_call = fail_at;
     set_overlap_correction(correction_failing_once);
     testlog::captured_log log;
+    correction_log = &log;
+    correction_log_at.clear();
     r.rc = facet_brep_solid(&ob.b, m.solids[0], &r.d);
     r.log = log.text();
+    correction_log = nullptr;
     set_overlap_correction(nullptr);
     set_first_pass_stops_at_uv_crossing(was);
     set_first_uv_curves_kept(kept);
+    r.calls = correction_calls;
+    // The second pass is the last call before its warning.
+    const std::size_t again = r.log.find("facetted again");
+    for (std::size_t k = 0; k < correction_log_at.size() && correction_log_at[k] < again; ++k)
+      r.second_pass_call = static_cast<int>(k);
     return r;
   };
-  for (const double rel : {3e-3, 1e-3}) {
+  for (const double rel : {3e-3, 2e-3}) {
+    SCOPED_TRACE(rel);
+    const run_result whole0 = run(rel, false, -1);
+    const run_result stopped0 = run(rel, true, -1);
+    ASSERT_EQ(whole0.rc, 0);
+    ASSERT_EQ(stopped0.rc, 0);
+    // One face is facetted again, and its stopped first pass makes no correction call.
+    ASSERT_NE(whole0.log.find("facetted again"), std::string::npos);
+    EXPECT_EQ(whole0.log.find("facetted again", whole0.log.find("facetted again") + 1), std::string::npos);
+    EXPECT_EQ(stopped0.calls, whole0.calls - 1);
+    EXPECT_EQ(stopped0.second_pass_call, whole0.second_pass_call - 1);
+    ASSERT_GE(stopped0.second_pass_call, 0);
     for (const bool fail_second_pass : {false, true}) {
-      SCOPED_TRACE(std::to_string(rel) + (fail_second_pass ? ", second pass failing" : ""));
-      const run_result whole = run(rel, false, fail_second_pass);
-      const run_result stopped = run(rel, true, fail_second_pass);
+      SCOPED_TRACE(fail_second_pass ? "second pass failing" : "");
+      const run_result whole = fail_second_pass ? run(rel, false, whole0.second_pass_call) : whole0;
+      const run_result stopped = fail_second_pass ? run(rel, true, stopped0.second_pass_call) : stopped0;
       ASSERT_EQ(whole.rc, 0);
       ASSERT_EQ(stopped.rc, 0);
       EXPECT_EQ(whole.log.find("facetted again") != std::string::npos, !fail_second_pass);
