@@ -242,10 +242,10 @@ TEST_P(SharedEdgePointsOnModels, BoxTestKeepsTheModelBitForBit) {
     if (r[0].projected > 0) {
       EXPECT_GT(r[1].skipped, 0) << rel;
     }
-    // The bottle's thread faces take points from their neighbours (at 3e-4 of its size none
-    // are needed once no sample along a thread edge keeps a foot on another turn; from 5e-3
-    // on none either: the thread face's first pass no longer crosses in uv).
-    if (std::string(mc.file) == "occ/bottle.brep" && rel >= 1e-3) {
+    // A face of the hammer whose first pass crosses in uv takes points from its neighbours
+    // at 3e-3 of its size (the bottle's thread faces did until their edges were counted at a
+    // tenth of the tolerance; at 1e-3 the hammer's face no longer crosses).
+    if (std::string(mc.file) == "iges/hammer.iges" && rel >= 2e-3) {
       EXPECT_GT(r[0].kept, 0) << rel;
     }
     EXPECT_TRUE(r[0].out == r[1].out) << mc.file << " at " << rel << " of size";
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       model_case{"occ/CrankArm.brep", {1e-3}}, model_case{"occ/Pump_Nut.brep", {1e-3}},
                       model_case{"occ/wedge_ok.brep", {1e-3}}, model_case{"occ/Ball.brep", {1e-3}},
                       model_case{"occ/MAT.brep", {1e-3}}, model_case{"step/screw.step", {1e-3}},
-                      model_case{"iges/hammer.iges", {1e-3}}, model_case{"iges/bearing.iges", {1e-3}},
+                      model_case{"iges/hammer.iges", {3e-3, 1e-3}}, model_case{"iges/bearing.iges", {1e-3}},
                       model_case{"step/linkrods.step", {1e-3}}),
     [](const ::testing::TestParamInfo<model_case>& i) {
       std::string n = i.param.file;
