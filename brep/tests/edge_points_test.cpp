@@ -561,9 +561,9 @@ TEST_F(EdgePoints, EveryChordOfALongWalkGetsThePointsItAsksFor) {
 
 TEST_F(EdgePoints, PlaneFaceRaisesTheCountByItsCurvesOwnSag) {
   // A plane's middle between two edge points lies on their chord, so on a plane the count
-  // rises by the curve's own sag, measured at ten times the walk's tolerance: a Bezier arc
-  // 205 x long whose middle lies 42 x off its chord gets min(sqrt(4.2), 2.05) = 2 points
-  // more; an arc within 10 x, or a straight Bezier, none.
+  // rises by the curve's own sag, measured at the walk's tolerance: a Bezier arc 205 x long
+  // whose middle lies 42 x off its chord gets min(sqrt(42), 20.5) = 6 points more, one 9 x
+  // off min(3, 20.5) = 3; an arc within x, or a straight Bezier, none.
   const double x = 0.001, L = 205 * x;
   facefix::fixture_block fb;
   facefix::add_entity(&fb.b, GCO_POINT, 'g', create_point(0));
@@ -573,7 +573,7 @@ TEST_F(EdgePoints, PlaneFaceRaisesTheCountByItsCurvesOwnSag) {
   const struct {
     double sag;
     double count;
-  } cases[] = {{42 * x, 3.0}, {9 * x, 1.0}, {0.0, 1.0}};
+  } cases[] = {{42 * x, 7.0}, {9 * x, 4.0}, {0.9 * x, 1.0}, {0.0, 1.0}};
   for (const auto& k : cases) {
     // The middle control point twice the sag off the chord puts the arc's middle at the sag.
     const double pts[12] = {0, 0, 0, 1, L / 2, 2 * k.sag, 0, 1, L, 0, 0, 1};
