@@ -129,9 +129,9 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
   }
   // A plane's middle between two edge points lies on their chord, so a plane face never
   // shows the sag of a curved edge (and is not measured), and no grid line refines its
-  // border: there the curve's own middle is measured instead, held to the walk's tolerance,
-  // a tenth of the facet tolerance (at the facet tolerance itself a plane cap's border
-  // left its spline edge by more than that, past its neighbour's).
+  // border: there the curve's own middle is measured instead, held to the walk's tolerance
+  // (a tenth of the facet tolerance without an edge tolerance setting; at the facet
+  // tolerance itself a plane cap's border left its spline edge past its neighbour's).
   const double sag_tol = tol;
   const bool own_sag = (plane[0] || plane[1]) && !pcurve_is_line(pc, tol);
 

@@ -50,7 +50,8 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
 int compute_edge_points(gco_block* block, int largest, int nedges, ogl_edge_data* edges,
                         int nvertices, ogl_vertex_data* vertices, facet_point_store* store);
 // m + 1 points of the edge's curve (a pcurve's table refined at T): interior points
-// appended to the store, parameters, npts = m + 1, the start and end points. [in] xyz, params: scratch of m + 1 points.
+// appended to the store, parameters, npts = m + 1, the start and end points. [in] xyz,
+// params: scratch of m + 1 points.
 // Returns 0; -1 after "Error in calculating points on curve %s %d\n" (store unchanged).
 int compute_curve_points(gco_block* block, int m, double* xyz, double* params,
                          ogl_edge_data* edge, facet_point_store* store);

@@ -481,8 +481,9 @@ int process_solid_edges_ogl(gco_block* block, int solid_id) {
   if (rc == 0) {
     const double T = brep_options.surface_facet_tol;
     int D = 1, S = 0;
-    // The count sets the run's tolerance to the edge tolerance itself (a tenth of T unless
-    // a finer edge tolerance is set): dividing here too would count at a hundredth.
+    // The count sets the run's tolerance to the edge tolerance itself (a tenth of T, or the
+    // edge tolerance setting when it is below T): dividing here too would count at a
+    // hundredth.
     rc = count_edge_points(block, E, &D, &S, edges.data());
     if (rc == 0) {
       for (ogl_edge_data& e : edges) {
