@@ -30,6 +30,27 @@ void cross3(const double* a, const double* b, double* out) {
 }
 bool low_code(int c) { return c == 1 || c == 3; }
 bool high_code(int c) { return c == 2 || c == 3; }
+
+// vec_unit_cross_inline with tolerance 1e-7, the same answers and bits: its angle test
+// (the sine |a x b| / sqrt(|a|^2 |b|^2) below 1e-7) is decided from the squares where they
+// lie far from it (rounding moves the sine by a few ulps, the squares' margin is 10), so
+// that a root and a quotient come off the step's chain of dependent ones.
+int unit_cross_1e7(const double* a, const double* b, double* out) {
+  const double tol = 1e-7;
+  const double sa = dot3(a, a);
+  const double sb = dot3(b, b);
+  const double tol2 = tol * tol;
+  if (tol2 > sa || tol2 > sb) return -1;
+  cross3(a, b, out);
+  const double q = dot3(out, out);
+  const double len = std::sqrt(q);
+  if (!(q > 1e-13 * (sa * sb)) && tol > len / std::sqrt(sa * sb)) return -1;
+  const double f = 1.0 / len;
+  out[0] *= f;
+  out[1] *= f;
+  out[2] *= f;
+  return 0;
+}
 }  // namespace
 
 int newton_step_point_surface(const double point[3], const double sd[9], double* du, double* dv,
@@ -74,7 +95,7 @@ int newton_step_point_surface(const double point[3], const double sd[9], double*
     *near_parallel = 1;
   }
   double w[3];
-  if (vec_unit_cross_inline(n, tu, w, 1e-7) != 0) {
+  if (unit_cross_1e7(n, tu, w) != 0) {
     half_steps();
     return 0;
   }
@@ -674,8 +695,14 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
       setup.keep(s, uc, vc, ucode, vcode, box, ebox);
       psurface_corner_facts(s, box, &setup.corners);
     }
-    if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result,
-                               uv, setup.depth > 0 ? &setup.corners : nullptr) == 0)
+    // Most points lie far from every corner: that is known from the kept facts without
+    // the search's call.
+    corner_facts* facts = setup.depth > 0 ? &setup.corners : nullptr;
+    double corner_d2[4];
+    bool known = false;
+    if ((!facts || corner_search_may_find(point, tol, ucode, vcode, *facts, corner_d2, &known)) &&
+        psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result,
+                               uv, facts) == 0)
       return 0;
     const int st = start_and_passes(point, s, tol, start_given, ucl, vcl, ucode, vcode, box,
                                     result, uv);

@@ -402,6 +402,33 @@ TEST(NurbsProjection, RefusesNestingAndUnsupportedKinds) {
   a.s->kind = 'n';
 }
 
+// The step solves r = du Su + dv Sv + normal part in the tangent plane while the derivatives'
+// sine stays above 1e-7, down to 2e-7; below it the half steps along each.
+TEST(NurbsProjection, NewtonStepSolvesInTheTangentPlaneUntilTheDerivativesMeet) {
+  const double a = 0.3, b = -0.2, h = 0.7;
+  for (const double sine : {1.0, 0.5, 1e-3, 2e-7, 5e-8}) {
+    const double cosine = std::sqrt(1 - sine * sine);
+    const double sd[9] = {1, 2, 3, 2, 0, 0, cosine, sine, 0};
+    double P[3];
+    for (int k = 0; k < 3; ++k) P[k] = sd[k] + a * sd[3 + k] + b * sd[6 + k];
+    P[2] += h;
+    double du = 0, dv = 0, step = 0;
+    int flag = -1;
+    ASSERT_EQ(newton_step_point_surface(P, sd, &du, &dv, &step, &flag), 0) << sine;
+    EXPECT_EQ(flag, 0) << sine;
+    if (sine > 1e-7) {
+      EXPECT_NEAR(du, a, 1e-6 * a) << sine;
+      EXPECT_NEAR(dv, b, 1e-6 * -b) << sine;
+      EXPECT_NEAR(step, std::hypot(2 * a, b), 1e-6) << sine;
+    } else {
+      const double ru = 0.5 * (2 * a + b * cosine), rv = 0.5 * (2 * a * cosine + b);
+      EXPECT_NEAR(du, ru / 2, 1e-12) << sine;
+      EXPECT_NEAR(dv, rv, 1e-12) << sine;
+      EXPECT_NEAR(step, std::fabs(ru) + std::fabs(rv), 1e-12) << sine;
+    }
+  }
+}
+
 TEST(NurbsStart, NetStartOfAFlatPatchAndBeyondItsEdge) {
   owned s(flat_patch());
   psurface_eval_scope scope(s.s);
