@@ -135,7 +135,8 @@ double step_direction(double u, double du, double E, int hint, int p, int nc, co
   if (m > 0 && K[m] > u && K[m - 1] > K[m] - eps && du < 0) {
     while (m > p - 1 && K[m] > u && K[m - 1] > K[m] - eps) --m;
   }
-  const double uhat = u1 + du * (1 - E) / E;
+  // Undamped (E 1) the quotient is du * 0 / 1, that product itself.
+  const double uhat = E == 1.0 ? u1 + du * 0.0 : u1 + du * (1 - E) / E;
   *cross = ((m < nc - 2 && uhat > K[m + p] + 0.01 * eps) ||
             (m >= p && uhat < K[m + 1 - p] + 0.01 * eps)) ? 1 : 0;
   if (m < nc - 2 && u1 > 0.99 * (K[m + p] + 0.01 * eps) + 0.01 * K[m + p + 1])
