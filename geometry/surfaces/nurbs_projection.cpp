@@ -51,6 +51,22 @@ int unit_cross_1e7(const double* a, const double* b, double* out) {
   out[2] *= f;
   return 0;
 }
+
+// Skewed derivatives (one over 50 times the other): the step along the short one is held to
+// a fraction of the step along the long one.
+void skew_limits(double lu, double lv, double alpha, double beta, double* u, double* v) {
+  if (lu > 50 * lv) {
+    if (std::fabs(alpha) > 5 * std::fabs(beta) && std::fabs(*v) > std::fabs(0.2 * *u))
+      *v = std::copysign(0.1 * std::fabs(*u), *v);
+    else if (std::fabs(alpha) > std::fabs(beta) && std::fabs(*v) > std::fabs(*u))
+      *v = std::copysign(0.5 * std::fabs(*u), *v);
+  } else if (lv > 50 * lu) {
+    if (std::fabs(beta) > 5 * std::fabs(alpha) && std::fabs(*u) > std::fabs(0.2 * *v))
+      *u = std::copysign(0.1 * std::fabs(*v), *u);
+    else if (std::fabs(beta) > std::fabs(alpha) && std::fabs(*u) > std::fabs(*v))
+      *u = std::copysign(0.5 * std::fabs(*v), *u);
+  }
+}
 }  // namespace
 
 int newton_step_point_surface(const double point[3], const double sd[9], double* du, double* dv,
@@ -72,6 +88,22 @@ int newton_step_point_surface(const double point[3], const double sd[9], double*
     *dv = 0;
     *du = dot3(r, Su) / (lu * lu);
     *step = norm3(r);
+    return 0;
+  }
+  // Where the derivatives are far from parallel (the sine of their angle above 0.03, while the
+  // tests below act only under 0.02), the step's two equations in the tangent plane are
+  // solved as they are, from the derivatives' dot products: the same du, dv and length
+  // without the unit vectors' roots and quotients, which come one after another.
+  const double g11 = dot3(Su, Su), g22 = dot3(Sv, Sv), g12 = dot3(Su, Sv);
+  const double det = g11 * g22 - g12 * g12;
+  if (det > 1e-3 * (g11 * g22)) {
+    const double ru = dot3(r, Su), rv = dot3(r, Sv);
+    double u = (g22 * ru - g12 * rv) / det, v = (g11 * rv - g12 * ru) / det;
+    const double alpha = u * lu, beta = v * lv;
+    skew_limits(lu, lv, alpha, beta, &u, &v);
+    *du = u;
+    *dv = v;
+    *step = std::sqrt(alpha * alpha + beta * beta);
     return 0;
   }
   const double tu[3] = {Su[0] / lu, Su[1] / lu, Su[2] / lu};
@@ -107,17 +139,7 @@ int newton_step_point_surface(const double point[3], const double sd[9], double*
   const double beta = dot3(r, w) / tw;
   const double alpha = dot3(r, tu) - beta * tt;
   double u = alpha / lu, v = beta / lv;
-  if (lu > 50 * lv) {
-    if (std::fabs(alpha) > 5 * std::fabs(beta) && std::fabs(v) > std::fabs(0.2 * u))
-      v = std::copysign(0.1 * std::fabs(u), v);
-    else if (std::fabs(alpha) > std::fabs(beta) && std::fabs(v) > std::fabs(u))
-      v = std::copysign(0.5 * std::fabs(u), v);
-  } else if (lv > 50 * lu) {
-    if (std::fabs(beta) > 5 * std::fabs(alpha) && std::fabs(u) > std::fabs(0.2 * v))
-      u = std::copysign(0.1 * std::fabs(v), u);
-    else if (std::fabs(beta) > std::fabs(alpha) && std::fabs(u) > std::fabs(v))
-      u = std::copysign(0.5 * std::fabs(v), u);
-  }
+  skew_limits(lu, lv, alpha, beta, &u, &v);
   *du = u;
   *dv = v;
   *step = std::sqrt(alpha * alpha + beta * beta);
