@@ -33,8 +33,8 @@ bool high_code(int c) { return c == 2 || c == 3; }
 
 // vec_unit_cross_inline with tolerance 1e-7, the same answers and bits: its angle test
 // (the sine |a x b| / sqrt(|a|^2 |b|^2) below 1e-7) is decided from the squares where they
-// lie far from it (rounding moves the sine by a few ulps, the squares' margin is 10), so
-// that a root and a quotient come off the step's chain of dependent ones.
+// lie far from it (rounding moves the sine by a few ulps, the squares' margin is 10), a
+// root and a quotient fewer.
 int unit_cross_1e7(const double* a, const double* b, double* out) {
   const double tol = 1e-7;
   const double sa = dot3(a, a);
