@@ -310,21 +310,8 @@ int psurface_corner_search(const double point[3], const gco::psurface* s, double
   const bool* v_clamped_side = facts->v_clamped_side;
   double corner_d2[4];
   bool corner_known = false;
-  if (u_clamped_side[0] && u_clamped_side[1] && v_clamped_side[0] && v_clamped_side[1]) {
-    // The loop's reach 1e4 T of each corner (T a square, so d2 < T lies within it).
-    const double reach = 1e4 * t2, reach_collapsed = 1e4 * (2500.0 * t2);
-    const bool ulo = low_code(ucode), uhi = high_code(ucode);
-    const bool vlo = low_code(vcode), vhi = high_code(vcode);
-    bool any_near = false;
-    for (int n = 0; n < 4; ++n) {
-      const bool collapsed = (n >= 2 ? uhi : ulo) || ((n & 1) ? vhi : vlo);
-      const double d2 = dist2(facts->corner[n], point);
-      corner_d2[n] = d2;
-      any_near |= d2 < (collapsed ? reach_collapsed : reach);
-    }
-    if (!any_near) return -1;
-    corner_known = true;
-  }
+  if (!corner_search_may_find(point, tol, ucode, vcode, *facts, corner_d2, &corner_known))
+    return -1;
   search c;  // every field without a default is set below
   c.P = point;
   c.s = s;

@@ -35,6 +35,33 @@ struct corner_facts {
 };
 void psurface_corner_facts(const gco::psurface* s, const double box[4], corner_facts* f);
 
+// The search's first test, on the facts alone: with every side clamped (each corner its
+// control point) d2 gets the corners' square distances from point, *known is set, and the
+// result is false when none lies within the search's reach (a hundred tolerances, fifty
+// times that at a collapsed corner), so that the search finds nothing; otherwise true.
+inline bool corner_search_may_find(const double point[3], double tol, int ucode, int vcode,
+                                   const corner_facts& f, double d2[4], bool* known) {
+  *known = false;
+  if (!(f.u_clamped_side[0] && f.u_clamped_side[1] && f.v_clamped_side[0] &&
+        f.v_clamped_side[1]))
+    return true;
+  // The loop's reach 1e4 T of each corner (T a square, so d2 < T lies within it).
+  const double t2 = tol * tol;
+  const double reach = 1e4 * t2, reach_collapsed = 1e4 * (2500.0 * t2);
+  const bool ulo = ucode == 1 || ucode == 3, uhi = ucode == 2 || ucode == 3;
+  const bool vlo = vcode == 1 || vcode == 3, vhi = vcode == 2 || vcode == 3;
+  bool any_near = false;
+  for (int n = 0; n < 4; ++n) {
+    const bool collapsed = (n >= 2 ? uhi : ulo) || ((n & 1) ? vhi : vlo);
+    const double* c = f.corner[n];
+    const double x = c[0] - point[0], y = c[1] - point[1], z = c[2] - point[2];
+    d2[n] = x * x + y * y + z * z;
+    any_near |= d2[n] < (collapsed ? reach_collapsed : reach);
+  }
+  *known = true;
+  return any_near;
+}
+
 // One gradient step along the boundary from (u, v): the larger of the two projections of
 // the residual moves its parameter, stopped at a collapsed or closed side. [in/out] eval
 // (nine doubles at uv on entry), uv. [out] *d2, the new square distance (written with the

@@ -30,6 +30,43 @@ void cross3(const double* a, const double* b, double* out) {
 }
 bool low_code(int c) { return c == 1 || c == 3; }
 bool high_code(int c) { return c == 2 || c == 3; }
+
+// vec_unit_cross_inline with tolerance 1e-7, the same answers and bits: its angle test
+// (the sine |a x b| / sqrt(|a|^2 |b|^2) below 1e-7) is decided from the squares where they
+// lie far from it (rounding moves the sine by a few ulps, the squares' margin is 10), a
+// root and a quotient fewer.
+int unit_cross_1e7(const double* a, const double* b, double* out) {
+  const double tol = 1e-7;
+  const double sa = dot3(a, a);
+  const double sb = dot3(b, b);
+  const double tol2 = tol * tol;
+  if (tol2 > sa || tol2 > sb) return -1;
+  cross3(a, b, out);
+  const double q = dot3(out, out);
+  const double len = std::sqrt(q);
+  if (!(q > 1e-13 * (sa * sb)) && tol > len / std::sqrt(sa * sb)) return -1;
+  const double f = 1.0 / len;
+  out[0] *= f;
+  out[1] *= f;
+  out[2] *= f;
+  return 0;
+}
+
+// Skewed derivatives (one over 50 times the other): the step along the short one is held to
+// a fraction of the step along the long one.
+void skew_limits(double lu, double lv, double alpha, double beta, double* u, double* v) {
+  if (lu > 50 * lv) {
+    if (std::fabs(alpha) > 5 * std::fabs(beta) && std::fabs(*v) > std::fabs(0.2 * *u))
+      *v = std::copysign(0.1 * std::fabs(*u), *v);
+    else if (std::fabs(alpha) > std::fabs(beta) && std::fabs(*v) > std::fabs(*u))
+      *v = std::copysign(0.5 * std::fabs(*u), *v);
+  } else if (lv > 50 * lu) {
+    if (std::fabs(beta) > 5 * std::fabs(alpha) && std::fabs(*u) > std::fabs(0.2 * *v))
+      *u = std::copysign(0.1 * std::fabs(*v), *u);
+    else if (std::fabs(beta) > std::fabs(alpha) && std::fabs(*u) > std::fabs(*v))
+      *u = std::copysign(0.5 * std::fabs(*v), *u);
+  }
+}
 }  // namespace
 
 int newton_step_point_surface(const double point[3], const double sd[9], double* du, double* dv,
@@ -53,6 +90,22 @@ int newton_step_point_surface(const double point[3], const double sd[9], double*
     *step = norm3(r);
     return 0;
   }
+  // Where the derivatives are far from parallel (the sine of their angle above 0.03, while the
+  // tests below act only under 0.02), the step's two equations in the tangent plane are
+  // solved as they are, from the derivatives' dot products: the same du, dv and length
+  // without the unit vectors' roots and quotients, which come one after another.
+  const double g11 = dot3(Su, Su), g22 = dot3(Sv, Sv), g12 = dot3(Su, Sv);
+  const double det = g11 * g22 - g12 * g12;
+  if (det > 1e-3 * (g11 * g22)) {
+    const double ru = dot3(r, Su), rv = dot3(r, Sv);
+    double u = (g22 * ru - g12 * rv) / det, v = (g11 * rv - g12 * ru) / det;
+    const double alpha = u * lu, beta = v * lv;
+    skew_limits(lu, lv, alpha, beta, &u, &v);
+    *du = u;
+    *dv = v;
+    *step = std::sqrt(alpha * alpha + beta * beta);
+    return 0;
+  }
   const double tu[3] = {Su[0] / lu, Su[1] / lu, Su[2] / lu};
   const double tv[3] = {Sv[0] / lv, Sv[1] / lv, Sv[2] / lv};
   double n[3];
@@ -74,7 +127,7 @@ int newton_step_point_surface(const double point[3], const double sd[9], double*
     *near_parallel = 1;
   }
   double w[3];
-  if (vec_unit_cross_inline(n, tu, w, 1e-7) != 0) {
+  if (unit_cross_1e7(n, tu, w) != 0) {
     half_steps();
     return 0;
   }
@@ -86,17 +139,7 @@ int newton_step_point_surface(const double point[3], const double sd[9], double*
   const double beta = dot3(r, w) / tw;
   const double alpha = dot3(r, tu) - beta * tt;
   double u = alpha / lu, v = beta / lv;
-  if (lu > 50 * lv) {
-    if (std::fabs(alpha) > 5 * std::fabs(beta) && std::fabs(v) > std::fabs(0.2 * u))
-      v = std::copysign(0.1 * std::fabs(u), v);
-    else if (std::fabs(alpha) > std::fabs(beta) && std::fabs(v) > std::fabs(u))
-      v = std::copysign(0.5 * std::fabs(u), v);
-  } else if (lv > 50 * lu) {
-    if (std::fabs(beta) > 5 * std::fabs(alpha) && std::fabs(u) > std::fabs(0.2 * v))
-      u = std::copysign(0.1 * std::fabs(v), u);
-    else if (std::fabs(beta) > std::fabs(alpha) && std::fabs(u) > std::fabs(v))
-      u = std::copysign(0.5 * std::fabs(v), u);
-  }
+  skew_limits(lu, lv, alpha, beta, &u, &v);
   *du = u;
   *dv = v;
   *step = std::sqrt(alpha * alpha + beta * beta);
@@ -114,7 +157,8 @@ double step_direction(double u, double du, double E, int hint, int p, int nc, co
   if (m > 0 && K[m] > u && K[m - 1] > K[m] - eps && du < 0) {
     while (m > p - 1 && K[m] > u && K[m - 1] > K[m] - eps) --m;
   }
-  const double uhat = u1 + du * (1 - E) / E;
+  // Undamped (E 1) the quotient is du * 0 / 1, that product itself.
+  const double uhat = E == 1.0 ? u1 + du * 0.0 : u1 + du * (1 - E) / E;
   *cross = ((m < nc - 2 && uhat > K[m + p] + 0.01 * eps) ||
             (m >= p && uhat < K[m + 1 - p] + 0.01 * eps)) ? 1 : 0;
   if (m < nc - 2 && u1 > 0.99 * (K[m + p] + 0.01 * eps) + 0.01 * K[m + p + 1])
@@ -674,8 +718,14 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
       setup.keep(s, uc, vc, ucode, vcode, box, ebox);
       psurface_corner_facts(s, box, &setup.corners);
     }
-    if (psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result,
-                               uv, setup.depth > 0 ? &setup.corners : nullptr) == 0)
+    // Most points lie far from every corner: that is known from the kept facts without
+    // the search's call.
+    corner_facts* facts = setup.depth > 0 ? &setup.corners : nullptr;
+    double corner_d2[4];
+    bool known = false;
+    if ((!facts || corner_search_may_find(point, tol, ucode, vcode, *facts, corner_d2, &known)) &&
+        psurface_corner_search(point, s, tol, ucode, vcode, uc, vc, start_given, box, result,
+                               uv, facts) == 0)
       return 0;
     const int st = start_and_passes(point, s, tol, start_given, ucl, vcl, ucode, vcode, box,
                                     result, uv);

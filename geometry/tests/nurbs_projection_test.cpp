@@ -402,6 +402,47 @@ TEST(NurbsProjection, RefusesNestingAndUnsupportedKinds) {
   a.s->kind = 'n';
 }
 
+// The step solves r = du Su + dv Sv + normal part in the tangent plane, from the dot
+// products where the derivatives' angle is wide and through the unit vectors below a sine
+// of 0.03, down to 2e-7; under 1e-7 it takes half steps along each. A skewed pair (one
+// derivative 100 times the other) holds the short one's step to a tenth of the long one's.
+TEST(NurbsProjection, NewtonStepSolvesInTheTangentPlaneUntilTheDerivativesMeet) {
+  struct row {
+    double sine, lu, a, b, du, dv;  // du, dv: 0 for the solve's own a, b
+  };
+  const row rows[] = {{1.0, 2, 0.3, -0.2, 0, 0},   {0.5, 2, 0.3, -0.2, 0, 0},
+                      {0.04, 2, 0.3, -0.2, 0, 0},  {0.025, 2, 0.3, -0.2, 0, 0},
+                      {1e-3, 2, 0.3, -0.2, 0, 0},  {2e-7, 2, 0.3, -0.2, 0, 0},
+                      {5e-8, 2, 0.3, -0.2, 0, 0},  {1.0, 100, 0.01, 0.1, 0.01, 0.001},
+                      {0.5, 100, 0.01, 0.1, 0.01, 0.001}};
+  const double h = 0.7;
+  for (const row& t : rows) {
+    const double cosine = std::sqrt(1 - t.sine * t.sine);
+    const double sd[9] = {1, 2, 3, t.lu, 0, 0, cosine, t.sine, 0};
+    double P[3];
+    for (int k = 0; k < 3; ++k) P[k] = sd[k] + t.a * sd[3 + k] + t.b * sd[6 + k];
+    P[2] += h;
+    double du = 0, dv = 0, step = 0;
+    int flag = -1;
+    ASSERT_EQ(newton_step_point_surface(P, sd, &du, &dv, &step, &flag), 0) << t.sine;
+    EXPECT_EQ(flag, 0) << t.sine;
+    if (t.du != 0) {
+      EXPECT_NEAR(du, t.du, 1e-12) << t.sine;
+      EXPECT_NEAR(dv, t.dv, 1e-12) << t.sine;
+      EXPECT_NEAR(step, std::hypot(t.a * t.lu, t.b), 1e-12) << t.sine;
+    } else if (t.sine > 1e-7) {
+      EXPECT_NEAR(du, t.a, 1e-6 * std::fabs(t.a)) << t.sine;
+      EXPECT_NEAR(dv, t.b, 1e-6 * std::fabs(t.b)) << t.sine;
+      EXPECT_NEAR(step, std::hypot(t.lu * t.a, t.b), 1e-6) << t.sine;
+    } else {
+      const double ru = 0.5 * (t.lu * t.a + t.b * cosine), rv = 0.5 * (t.lu * t.a * cosine + t.b);
+      EXPECT_NEAR(du, ru / t.lu, 1e-12) << t.sine;
+      EXPECT_NEAR(dv, rv, 1e-12) << t.sine;
+      EXPECT_NEAR(step, std::fabs(ru) + std::fabs(rv), 1e-12) << t.sine;
+    }
+  }
+}
+
 TEST(NurbsStart, NetStartOfAFlatPatchAndBeyondItsEdge) {
   owned s(flat_patch());
   psurface_eval_scope scope(s.s);
