@@ -33,8 +33,7 @@ void accept_point(const double* points, int i, gco_block* block, int surface_id,
   double* si = surface + 9 * (size_t)i;
   double* ui = uv + 2 * (size_t)i;
   const double* up = uv + 2 * (size_t)(i - 1);
-  const double walked = vec_dist2_inline(points + 3 * (size_t)i, si);
-  double di = walked;
+  double di = vec_dist2_inline(points + 3 * (size_t)i, si);
   double ni[3];
   vec_cross_inline(si + 3, si + 6, ni);
   const bool crossed = (ui[0] < w->E[0] && w->E[0] < up[0]) || (ui[0] > w->E[2] && w->E[2] > up[0]) ||
@@ -42,13 +41,10 @@ void accept_point(const double* points, int i, gco_block* block, int surface_id,
   if (vec_dot_inline(ni, w->np) < 0.0 || crossed) di = w->dp > 1e-9 ? 1e5 * w->dp : 1.0;
   if ((di > 1e4 * w->dp && di > 1e-6) || (di > 100.0 * w->dp && di > 0.01)) {
     double bound = di;
+    // A fresh projection that is not nearer leaves the reference distance as it was.
     if (reproject_point_fresh(points + 3 * (size_t)i, block, surface_id, tol, &bound, si, ui) == 0) {
       w->dp = bound;
       vec_cross_inline(si + 3, si + 6, ni);
-    } else {
-      // The walked foot stands, so its distance is the one the next point is measured
-      // against: an edge that leaves its surface is not projected afresh at every later point.
-      w->dp = walked;
     }
   } else {
     w->dp = di;
