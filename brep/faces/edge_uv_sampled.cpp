@@ -12,6 +12,7 @@
 #include "brep/faces/curve_on_surface.h"
 #include "brep/faces/edge_uv_curves.h"
 #include "brep/faces/edge_uv_sampling.h"
+#include "brep/faces/scratch_room.h"
 #include "brep/faces/uv_conditioning.h"
 #include "brep/faces/uv_hermite_fit.h"
 #include "brep/faces/uv_lines_fit.h"
@@ -1062,14 +1063,20 @@ int flag_midpoint_misses(gco_block* block, int surface_id, int curve_id, gco::pc
                          const uv_fit_samples& smp, int m, double tol, std::vector<int>* failed) {
   const int N = (int)smp.params.size(), S = (N - 1) / m;
   if (N < 2 || S < 1 || (int)failed->size() < S) return 0;
-  std::vector<double> t((size_t)N - 1), C(6 * ((size_t)N - 1)), uvw(3 * ((size_t)N - 1)),
-      uv(2 * ((size_t)N - 1)), P(3 * ((size_t)N - 1));
+  static thread_local std::vector<double> kept_room;
+  std::vector<double> own_room;
+  const size_t n = (size_t)N - 1;
+  double* const t = scratch_room(kept_room, own_room, 15 * n);
+  double* const C = t + n;
+  double* const uvw = C + 6 * n;
+  double* const uv = uvw + 3 * n;
+  double* const P = uv + 2 * n;
   for (int j = 0; j + 1 < N; ++j) t[j] = 0.5 * (smp.params[j] + smp.params[j + 1]);
-  if (eval_gco_curve_tangents(block, curve_id, N - 1, t.data(), 0, C.data()) != 0 ||
-      eval_pcurve_points(fit, N - 1, t.data(), 0, uvw.data()) != 0)
+  if (eval_gco_curve_tangents(block, curve_id, N - 1, t, 0, C) != 0 ||
+      eval_pcurve_points(fit, N - 1, t, 0, uvw) != 0)
     return -1;
   for (int j = 0; j + 1 < N; ++j) uv[2 * j] = uvw[3 * j], uv[2 * j + 1] = uvw[3 * j + 1];
-  if (eval_surface_points(block, surface_id, N - 1, uv.data(), P.data()) != 0) return -1;
+  if (eval_surface_points(block, surface_id, N - 1, uv, P) != 0) return -1;
   auto gap = [&](int j) { return dist3(&smp.surface[9 * (size_t)j], &smp.curve[6 * (size_t)j]); };
   int flagged = 0;
   for (int j = 0; j + 1 < N; ++j) {
@@ -1422,13 +1429,12 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
     std::copy(rbox, rbox + 4, box);
     closure_of(block, surface_id, stype, &uclosed, &vclosed, box);
   }
-  // The knot lines serve refinement only; an analytic surface's (its box and closure, read
-  // from a record nothing here changes) wait until a refinement needs them.
+  // The knot lines serve refinement only, and are read from a surface record nothing here
+  // changes: they wait until a refinement needs them (most runs end before one).
   auto build_lines = [&]() {
     if (!lines_built) build_surface_knot_lines(block, surface_id, &lines);
     lines_built = true;
   };
-  if (!analytic_type(stype)) build_lines();
 
   if (edge_break_params(block, curve_id, ctype, &smp.breaks) != 0) return -1;
   const int B0 = B();
