@@ -7,7 +7,6 @@
 
 #include "gco/vector_algebra.h"
 #include "gco/vector_algebra_inline.h"
-#include "geometry/curves/param_utils.h"
 #include "brep/faces/uv_lines_fit.h"
 
 namespace {
@@ -41,19 +40,38 @@ struct snap_state {
   bool above_ten(double x, range t) { return decide(x > 10.0 * t.hi, !(x > 10.0 * t.lo)); }
 };
 
-tols sample_tols(const double* surface, int i, double d, const double* box) {
-  const double ru = box[2] - box[0], rv = box[3] - box[1];
-  const double* Su = surface + 9 * (size_t)i + 3;
-  const double* Sv = surface + 9 * (size_t)i + 6;
-  const double tu = ru > 0.0 ? param_tolerance_from_deriv(d, Su, d / ru, ru) : 0.0;
-  const double tv = rv > 0.0 ? param_tolerance_from_deriv(d, Sv, d / rv, rv) : 0.0;
-  return {{tu, tu}, {tv, tv}};
+// param_tolerance_from_deriv's arithmetic in line: it is asked twice for every sample.
+double tol_from_deriv(double tol, const double* deriv, double min_len, double fallback) {
+  const double len = std::sqrt(vec_dot_inline(deriv, deriv));
+  if (min_len > len || !(len > 0.0)) return fallback;
+  return tol / len;
 }
+
+// The exact tolerances of each sample from its partials; what depends on the box alone is
+// taken once for the run.
+struct sample_tols {
+  const double* surface;
+  double d, ru, rv, min_u, min_v;
+  sample_tols(const double* s, double tol, const double* box)
+      : surface(s), d(tol), ru(box[2] - box[0]), rv(box[3] - box[1]),
+        min_u(ru > 0.0 ? tol / ru : 0.0), min_v(rv > 0.0 ? tol / rv : 0.0) {}
+  tols operator()(int i) const {
+    const double* Su = surface + 9 * (size_t)i + 3;
+    const double* Sv = surface + 9 * (size_t)i + 6;
+    const double tu = ru > 0.0 ? tol_from_deriv(d, Su, min_u, ru) : 0.0;
+    const double tv = rv > 0.0 ? tol_from_deriv(d, Sv, min_v, rv) : 0.0;
+    return {{tu, tu}, {tv, tv}};
+  }
+};
 
 // Steps of the interval a -> b in units of the tolerances, as ranges.
 void steps(const double* uv, int a, int b, const tols& t, snap_state& st, range* gu, range* gv) {
   const double du = std::fabs(uv[2 * b] - uv[2 * a]), dv = std::fabs(uv[2 * b + 1] - uv[2 * a + 1]);
   auto one = [&st](double d, range t) -> range {
+    if (t.lo > 0.0 && t.lo == t.hi) {  // an exact tolerance: one quotient serves both
+      const double q = d / t.lo;
+      return {q, q};
+    }
     if (t.lo > 0.0) return {d / t.hi, d / t.lo};
     if (!(t.hi > 0.0)) {
       const double g = d > 0.0 ? HUGE_VAL : 0.0;
@@ -193,7 +211,7 @@ int snap_uv_to_box_edges_moved(double* uv, const double* surface, int N, double 
                                const double* box) {
   if (N < 3 || !uv || !surface) return 0;
   bool moved = false;
-  snap_samples(uv, N, box, [&](int i) { return sample_tols(surface, i, tol, box); }, &moved);
+  snap_samples(uv, N, box, sample_tols(surface, tol, box), &moved);
   return moved ? 1 : 0;
 }
 
