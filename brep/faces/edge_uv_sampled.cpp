@@ -1077,7 +1077,19 @@ int flag_midpoint_misses(gco_block* block, int surface_id, int curve_id, gco::pc
     return -1;
   for (int j = 0; j + 1 < N; ++j) uv[2 * j] = uvw[3 * j], uv[2 * j + 1] = uvw[3 * j + 1];
   if (eval_surface_points(block, surface_id, N - 1, uv, P) != 0) return -1;
-  auto gap = [&](int j) { return dist3(&smp.surface[9 * (size_t)j], &smp.curve[6 * (size_t)j]); };
+  // Each sample's gap serves the middles on both its sides: the last one made is kept.
+  int gap_at = -1;
+  double gap_kept = 0.0;
+  auto gap = [&](int j) {
+    if (j != gap_at) {
+      const double* a = &smp.surface[9 * (size_t)j];
+      const double* b = &smp.curve[6 * (size_t)j];
+      const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+      gap_kept = std::sqrt(vec_dot_inline(d, d));
+      gap_at = j;
+    }
+    return gap_kept;
+  };
   int flagged = 0;
   for (int j = 0; j + 1 < N; ++j) {
     const int span = std::min(j / m, S - 1);
@@ -1085,10 +1097,12 @@ int flag_midpoint_misses(gco_block* block, int surface_id, int curve_id, gco::pc
     const double* c = &C[6 * (size_t)j];
     const double r[3] = {P[3 * (size_t)j] - c[0], P[3 * (size_t)j + 1] - c[1],
                          P[3 * (size_t)j + 2] - c[2]};
-    const double tt = vec_dot(c + 3, c + 3), rr = vec_dot(r, r);
-    const double along = tt > 0.0 ? vec_dot(r, c + 3) * vec_dot(r, c + 3) / tt : 0.0;
+    const double tt = vec_dot_inline(c + 3, c + 3), rr = vec_dot_inline(r, r);
+    const double rt = vec_dot_inline(r, c + 3);
+    const double along = tt > 0.0 ? rt * rt / tt : 0.0;
     const double across = std::sqrt(std::max(0.0, rr - along));
-    if (across > tol + std::max(gap(j), gap(j + 1))) {
+    const double g0 = gap(j), g1 = gap(j + 1);
+    if (across > tol + std::max(g0, g1)) {
       (*failed)[span] = -1;
       ++flagged;
     }
