@@ -1027,14 +1027,21 @@ int keep_psurface_samples_in_box(gco_block* block, int surface_id, int N, double
   psurface_closed(s, &uc, &vc, box);
   psurface_param_box(s, box);
   const bool closed[2] = {uc != 0, vc != 0};
+  // The bounds are taken once: the box went out to the closure test, so the stores below
+  // would otherwise make each sample read it again.
+  double lo[2], hi[2], hair[2];
+  for (int c = 0; c < 2; ++c) {
+    lo[c] = box[c];
+    hi[c] = box[c + 2];
+    hair[c] = 1e-9 * (hi[c] - lo[c]);
+  }
   for (int i = 0; i < N; ++i) {
     double* q = uv + 2 * (size_t)i;
     bool moved = false;
     for (int c = 0; c < 2; ++c) {
       if (closed[c]) continue;
-      const double lo = box[c], hi = box[c + 2], hair = 1e-9 * (hi - lo);
-      if (q[c] < lo - hair) q[c] = lo, moved = true;
-      else if (q[c] > hi + hair) q[c] = hi, moved = true;
+      if (q[c] < lo[c] - hair[c]) q[c] = lo[c], moved = true;
+      else if (q[c] > hi[c] + hair[c]) q[c] = hi[c], moved = true;
     }
     if (moved && eval_surface_points_derivs(block, surface_id, 1, q, surface + 9 * (size_t)i) != 0)
       return -1;
