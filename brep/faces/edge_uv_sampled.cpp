@@ -12,6 +12,7 @@
 #include "brep/faces/curve_on_surface.h"
 #include "brep/faces/edge_uv_curves.h"
 #include "brep/faces/edge_uv_sampling.h"
+#include "brep/faces/scratch_room.h"
 #include "brep/faces/uv_conditioning.h"
 #include "brep/faces/uv_hermite_fit.h"
 #include "brep/faces/uv_lines_fit.h"
@@ -1026,14 +1027,21 @@ int keep_psurface_samples_in_box(gco_block* block, int surface_id, int N, double
   psurface_closed(s, &uc, &vc, box);
   psurface_param_box(s, box);
   const bool closed[2] = {uc != 0, vc != 0};
+  // The bounds are taken once: the box went out to the closure test, so the stores below
+  // would otherwise make each sample read it again.
+  double lo[2], hi[2], hair[2];
+  for (int c = 0; c < 2; ++c) {
+    lo[c] = box[c];
+    hi[c] = box[c + 2];
+    hair[c] = 1e-9 * (hi[c] - lo[c]);
+  }
   for (int i = 0; i < N; ++i) {
     double* q = uv + 2 * (size_t)i;
     bool moved = false;
     for (int c = 0; c < 2; ++c) {
       if (closed[c]) continue;
-      const double lo = box[c], hi = box[c + 2], hair = 1e-9 * (hi - lo);
-      if (q[c] < lo - hair) q[c] = lo, moved = true;
-      else if (q[c] > hi + hair) q[c] = hi, moved = true;
+      if (q[c] < lo[c] - hair[c]) q[c] = lo[c], moved = true;
+      else if (q[c] > hi[c] + hair[c]) q[c] = hi[c], moved = true;
     }
     if (moved && eval_surface_points_derivs(block, surface_id, 1, q, surface + 9 * (size_t)i) != 0)
       return -1;
@@ -1062,15 +1070,33 @@ int flag_midpoint_misses(gco_block* block, int surface_id, int curve_id, gco::pc
                          const uv_fit_samples& smp, int m, double tol, std::vector<int>* failed) {
   const int N = (int)smp.params.size(), S = (N - 1) / m;
   if (N < 2 || S < 1 || (int)failed->size() < S) return 0;
-  std::vector<double> t((size_t)N - 1), C(6 * ((size_t)N - 1)), uvw(3 * ((size_t)N - 1)),
-      uv(2 * ((size_t)N - 1)), P(3 * ((size_t)N - 1));
+  static thread_local std::vector<double> kept_room;
+  std::vector<double> own_room;
+  const size_t n = (size_t)N - 1;
+  double* const t = scratch_room(kept_room, own_room, 15 * n);
+  double* const C = t + n;
+  double* const uvw = C + 6 * n;
+  double* const uv = uvw + 3 * n;
+  double* const P = uv + 2 * n;
   for (int j = 0; j + 1 < N; ++j) t[j] = 0.5 * (smp.params[j] + smp.params[j + 1]);
-  if (eval_gco_curve_tangents(block, curve_id, N - 1, t.data(), 0, C.data()) != 0 ||
-      eval_pcurve_points(fit, N - 1, t.data(), 0, uvw.data()) != 0)
+  if (eval_gco_curve_tangents(block, curve_id, N - 1, t, 0, C) != 0 ||
+      eval_pcurve_points(fit, N - 1, t, 0, uvw) != 0)
     return -1;
   for (int j = 0; j + 1 < N; ++j) uv[2 * j] = uvw[3 * j], uv[2 * j + 1] = uvw[3 * j + 1];
-  if (eval_surface_points(block, surface_id, N - 1, uv.data(), P.data()) != 0) return -1;
-  auto gap = [&](int j) { return dist3(&smp.surface[9 * (size_t)j], &smp.curve[6 * (size_t)j]); };
+  if (eval_surface_points(block, surface_id, N - 1, uv, P) != 0) return -1;
+  // Each sample's gap serves the middles on both its sides: the last one made is kept.
+  int gap_at = -1;
+  double gap_kept = 0.0;
+  auto gap = [&](int j) {
+    if (j != gap_at) {
+      const double* a = &smp.surface[9 * (size_t)j];
+      const double* b = &smp.curve[6 * (size_t)j];
+      const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+      gap_kept = std::sqrt(vec_dot_inline(d, d));
+      gap_at = j;
+    }
+    return gap_kept;
+  };
   int flagged = 0;
   for (int j = 0; j + 1 < N; ++j) {
     const int span = std::min(j / m, S - 1);
@@ -1078,10 +1104,12 @@ int flag_midpoint_misses(gco_block* block, int surface_id, int curve_id, gco::pc
     const double* c = &C[6 * (size_t)j];
     const double r[3] = {P[3 * (size_t)j] - c[0], P[3 * (size_t)j + 1] - c[1],
                          P[3 * (size_t)j + 2] - c[2]};
-    const double tt = vec_dot(c + 3, c + 3), rr = vec_dot(r, r);
-    const double along = tt > 0.0 ? vec_dot(r, c + 3) * vec_dot(r, c + 3) / tt : 0.0;
+    const double tt = vec_dot_inline(c + 3, c + 3), rr = vec_dot_inline(r, r);
+    const double rt = vec_dot_inline(r, c + 3);
+    const double along = tt > 0.0 ? rt * rt / tt : 0.0;
     const double across = std::sqrt(std::max(0.0, rr - along));
-    if (across > tol + std::max(gap(j), gap(j + 1))) {
+    const double g0 = gap(j), g1 = gap(j + 1);
+    if (across > tol + std::max(g0, g1)) {
       (*failed)[span] = -1;
       ++flagged;
     }
@@ -1422,13 +1450,12 @@ int sampled_run::run(int stype, int ctype, double* ends, gco::pcurve** out) {
     std::copy(rbox, rbox + 4, box);
     closure_of(block, surface_id, stype, &uclosed, &vclosed, box);
   }
-  // The knot lines serve refinement only; an analytic surface's (its box and closure, read
-  // from a record nothing here changes) wait until a refinement needs them.
+  // The knot lines serve refinement only, and are read from a surface record nothing here
+  // changes: they wait until a refinement needs them (most runs end before one).
   auto build_lines = [&]() {
     if (!lines_built) build_surface_knot_lines(block, surface_id, &lines);
     lines_built = true;
   };
-  if (!analytic_type(stype)) build_lines();
 
   if (edge_break_params(block, curve_id, ctype, &smp.breaks) != 0) return -1;
   const int B0 = B();

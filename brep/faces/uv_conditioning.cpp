@@ -7,15 +7,14 @@
 
 #include "gco/vector_algebra.h"
 #include "gco/vector_algebra_inline.h"
-#include "geometry/curves/param_utils.h"
 #include "brep/faces/uv_lines_fit.h"
 
 namespace {
 
 // The snapping below runs on tolerances that are either exact (one value each) or known
 // only between two bounds; every comparison then goes through decide(), which marks the run
-// undecided when a bound cannot tell. With exact tolerances nothing is ever undecided and
-// each comparison is the plain one.
+// undecided when a bound cannot tell. With exact tolerances (Exact: lo and hi the same
+// value) nothing is ever undecided and each comparison is the plain one, made once.
 struct range {
   double lo, hi;
 };
@@ -24,6 +23,7 @@ struct tols {
   range tu, tv;
 };
 
+template <bool Exact>
 struct snap_state {
   bool undecided = false;
   bool moved = false;  // a snap changed a bit of uv
@@ -36,43 +36,75 @@ struct snap_state {
     return is_true;
   }
   // x < t
-  bool less(double x, range t) { return decide(x < t.lo, !(x < t.hi)); }
+  bool less(double x, range t) {
+    if constexpr (Exact) return x < t.lo;
+    return decide(x < t.lo, !(x < t.hi));
+  }
   // x > 10 t
-  bool above_ten(double x, range t) { return decide(x > 10.0 * t.hi, !(x > 10.0 * t.lo)); }
-};
-
-tols sample_tols(const double* surface, int i, double d, const double* box) {
-  const double ru = box[2] - box[0], rv = box[3] - box[1];
-  const double* Su = surface + 9 * (size_t)i + 3;
-  const double* Sv = surface + 9 * (size_t)i + 6;
-  const double tu = ru > 0.0 ? param_tolerance_from_deriv(d, Su, d / ru, ru) : 0.0;
-  const double tv = rv > 0.0 ? param_tolerance_from_deriv(d, Sv, d / rv, rv) : 0.0;
-  return {{tu, tu}, {tv, tv}};
-}
-
-// Steps of the interval a -> b in units of the tolerances, as ranges.
-void steps(const double* uv, int a, int b, const tols& t, snap_state& st, range* gu, range* gv) {
-  const double du = std::fabs(uv[2 * b] - uv[2 * a]), dv = std::fabs(uv[2 * b + 1] - uv[2 * a + 1]);
-  auto one = [&st](double d, range t) -> range {
-    if (t.lo > 0.0) return {d / t.hi, d / t.lo};
+  bool above_ten(double x, range t) {
+    if constexpr (Exact) return x > 10.0 * t.hi;
+    return decide(x > 10.0 * t.hi, !(x > 10.0 * t.lo));
+  }
+  // gv <= gu
+  bool steps_less(const range& gu, const range& gv) {
+    if constexpr (Exact) return gv.hi <= gu.lo;
+    return decide(gv.hi <= gu.lo, !(gv.lo <= gu.hi));
+  }
+  // d / t as a range: of d / hi and d / lo when t is positive, else 0 for no step and
+  // HUGE_VAL for one where t has no width (undecided when t only may be positive).
+  range step(double d, range t) {
+    if constexpr (Exact) {
+      if (t.lo > 0.0) {
+        const double q = d / t.lo;
+        return {q, q};
+      }
+    } else {
+      if (t.lo > 0.0) return {d / t.hi, d / t.lo};
+    }
     if (!(t.hi > 0.0)) {
       const double g = d > 0.0 ? HUGE_VAL : 0.0;
       return {g, g};
     }
-    st.undecided = true;
+    undecided = true;
     return {0.0, 0.0};
-  };
-  *gu = one(du, t.tu);
-  *gv = one(dv, t.tv);
+  }
+};
+
+// param_tolerance_from_deriv's arithmetic in line: it is asked twice for every sample.
+double tol_from_deriv(double tol, const double* deriv, double min_len, double fallback) {
+  const double len = std::sqrt(vec_dot_inline(deriv, deriv));
+  if (min_len > len || !(len > 0.0)) return fallback;
+  return tol / len;
 }
 
-// gv <= gu
-bool v_steps_less(const range& gu, const range& gv, snap_state& st) {
-  return st.decide(gv.hi <= gu.lo, !(gv.lo <= gu.hi));
+// The exact tolerances of each sample from its partials; what depends on the box alone is
+// taken once for the run.
+struct sample_tols {
+  const double* surface;
+  double d, ru, rv, min_u, min_v;
+  sample_tols(const double* s, double tol, const double* box)
+      : surface(s), d(tol), ru(box[2] - box[0]), rv(box[3] - box[1]),
+        min_u(ru > 0.0 ? tol / ru : 0.0), min_v(rv > 0.0 ? tol / rv : 0.0) {}
+  tols operator()(int i) const {
+    const double* Su = surface + 9 * (size_t)i + 3;
+    const double* Sv = surface + 9 * (size_t)i + 6;
+    const double tu = ru > 0.0 ? tol_from_deriv(d, Su, min_u, ru) : 0.0;
+    const double tv = rv > 0.0 ? tol_from_deriv(d, Sv, min_v, rv) : 0.0;
+    return {{tu, tu}, {tv, tv}};
+  }
+};
+
+// Steps of the interval a -> b in units of the tolerances, as ranges.
+template <class State>
+void steps(const double* uv, int a, int b, const tols& t, State& st, range* gu, range* gv) {
+  const double du = std::fabs(uv[2 * b] - uv[2 * a]), dv = std::fabs(uv[2 * b + 1] - uv[2 * a + 1]);
+  *gu = st.step(du, t.tu);
+  *gv = st.step(dv, t.tv);
 }
 
 // Snaps coordinate c of sample i to the low or high edge within tol (low first).
-bool snap_one(double* uv, int i, int c, double lo, double hi, range tol, snap_state& st) {
+template <class State>
+bool snap_one(double* uv, int i, int c, double lo, double hi, range tol, State& st) {
   double& x = uv[2 * i + c];
   if (st.less(std::fabs(x - lo), tol)) {
     st.put(x, lo);
@@ -86,8 +118,9 @@ bool snap_one(double* uv, int i, int c, double lo, double hi, range tol, snap_st
 }
 
 // Snaps sample `lead` and then, on the same edge, sample `follow`.
+template <class State>
 void snap_pair(double* uv, int lead, int follow, int c, double lo, double hi, range tol,
-               snap_state& st) {
+               State& st) {
   double& x = uv[2 * lead + c];
   double& y = uv[2 * follow + c];
   if (st.less(std::fabs(x - lo), tol)) {
@@ -129,18 +162,19 @@ void straighten_on_edge(const double* uv, double* derivs, int i, int k, bool bot
   }
 }
 
-// The snapping with the tolerances of sample i from tols_of(i); false when undecided (uv
-// then partly changed). *moved (may be null): whether a bit of uv changed.
-template <typename F>
+// The snapping with the tolerances of sample i from tols_of(i) (Exact: each range one
+// value); false when undecided (uv then partly changed). *moved (may be null): whether a
+// bit of uv changed.
+template <bool Exact, typename F>
 bool snap_samples(double* uv, int N, const double* box, F tols_of, bool* moved = nullptr) {
   if (N < 3) return true;
-  snap_state st;
+  snap_state<Exact> st;
   const double umin = box[0], vmin = box[1], umax = box[2], vmax = box[3];
   // First samples, with the second sample's tolerances.
   tols t = tols_of(1);
   range gu{0.0, 0.0}, gv{0.0, 0.0};
   steps(uv, 0, 1, t, st, &gu, &gv);
-  if (v_steps_less(gu, gv, st)) {
+  if (st.steps_less(gu, gv)) {
     snap_pair(uv, 1, 0, 1, vmin, vmax, t.tv, st);
     if (st.above_ten(std::fabs(uv[2] - uv[0]), t.tu)) snap_one(uv, 0, 0, umin, umax, t.tu, st);
   } else {
@@ -156,7 +190,7 @@ bool snap_samples(double* uv, int N, const double* box, F tols_of, bool* moved =
       t = tols_of(i);
       steps(uv, i - 1, i, prev, st, &gu, &gv);
     }
-    snapped_v = v_steps_less(gu, gv, st);
+    snapped_v = st.steps_less(gu, gv);
     if (snapped_v)
       snap_one(uv, i, 1, vmin, vmax, t.tv, st);
     else
@@ -193,7 +227,7 @@ int snap_uv_to_box_edges_moved(double* uv, const double* surface, int N, double 
                                const double* box) {
   if (N < 3 || !uv || !surface) return 0;
   bool moved = false;
-  snap_samples(uv, N, box, [&](int i) { return sample_tols(surface, i, tol, box); }, &moved);
+  snap_samples<true>(uv, N, box, sample_tols(surface, tol, box), &moved);
   return moved ? 1 : 0;
 }
 
@@ -220,7 +254,7 @@ int snap_uv_to_box_edges_bounded(double* uv, int N, double tol, const double* bo
     work = heap.data();
   }
   std::copy(uv, uv + 2 * (size_t)N, work);
-  const bool decided = snap_samples(work, N, box, [&](int i) {
+  const bool decided = snap_samples<false>(work, N, box, [&](int i) {
     double b[4];
     lengths.bounds(lengths.ctx, uv + 2 * (size_t)i, b);
     return tols{between(ru, b[0], b[1]), between(rv, b[2], b[3])};

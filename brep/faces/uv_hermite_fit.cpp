@@ -122,8 +122,17 @@ int hermite_fit(const reproj_context* ctx, const double* uv, const double* deriv
   const int S = (N - 1) / m;
   if (S < 1) return -1;
   const double ttol = 0.01;
-  std::vector<double> knots = {params[0], params[0], params[0]};
-  std::vector<double> cps = {uv[0], uv[1], 0.0, 1.0};
+  // The curve so far, in lists kept per thread (the record takes copies); room for every
+  // span with a corner: three knots and three points a span at most.
+  static thread_local std::vector<double> kept_knots, kept_cps;
+  std::vector<double> own_knots, own_cps;
+  const bool kept = S <= 1000;  // a longer fit takes lists of its own
+  std::vector<double>& knots = kept ? kept_knots : own_knots;
+  std::vector<double>& cps = kept ? kept_cps : own_cps;
+  knots.reserve(3 * (size_t)S + 4);
+  cps.reserve(12 * (size_t)S + 8);
+  knots.assign(3, params[0]);
+  cps.assign({uv[0], uv[1], 0.0, 1.0});
   for (int s = 0; s < S; ++s) failed[s] = 0;
   int result = 0;
   int end_corner_carried = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brep/faces/point_refinement.h"
+#include "brep/faces/scratch_room.h"
 #include "gco/entity_header.h"
 #include "gco/vector_algebra.h"
 #include "geometry/curves/curve_eval.h"
@@ -175,17 +176,10 @@ int iso_line(gco_block* block, int surface_id, int curve_id, const double* point
       return -1;
     }
   }
-  constexpr int kLocal = 64;
-  double list_local[2 * kLocal], sp_local[3 * kLocal];
-  std::vector<double> list_heap, sp_heap;
-  double* list = list_local;
-  double* sp = sp_local;
-  if (n > kLocal) {
-    list_heap.resize(2 * (size_t)n);
-    sp_heap.resize(3 * (size_t)n);
-    list = list_heap.data();
-    sp = sp_heap.data();
-  }
+  static thread_local std::vector<double> kept_room;
+  std::vector<double> own_room;
+  double* const list = scratch_room(kept_room, own_room, 5 * (size_t)n);
+  double* const sp = list + 2 * (size_t)n;
   for (int i = 0; i < n; ++i) {
     list[2 * (size_t)i] = uv[2 * i];
     list[2 * (size_t)i + 1] = uv[2 * i + 1];
@@ -286,7 +280,10 @@ int straight_uv_list_line(const double* uv, int n, gco::pcurve** out) {
       single = false;
   bool straight = n == 2 || single;
   if (!straight) {
-    std::vector<double> pts(3 * (size_t)n), params((size_t)n);
+    static thread_local std::vector<double> kept_room;
+    std::vector<double> own_room;
+    double* const pts = scratch_room(kept_room, own_room, 4 * (size_t)n);
+    double* const params = pts + 3 * (size_t)n;
     for (int i = 0; i < n; ++i) {
       pts[3 * (size_t)i] = uv[2 * i];
       pts[3 * (size_t)i + 1] = uv[2 * i + 1];
@@ -294,7 +291,7 @@ int straight_uv_list_line(const double* uv, int n, gco::pcurve** out) {
     }
     double first[3], dir[3];
     int far = 0;
-    straight = test_points_on_chord(pts.data(), n, 1e-5, first, dir, params.data(), &far) == 1;
+    straight = test_points_on_chord(pts, n, 1e-5, first, dir, params, &far) == 1;
   }
   if (!straight) return -1;
   const double cp[8] = {uv[0], uv[1], 0.0, 1.0, L[0], L[1], 0.0, 1.0};
