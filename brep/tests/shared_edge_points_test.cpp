@@ -346,7 +346,7 @@ std::vector<std::vector<double>> crossing_cases() {
 
 TEST_F(SharedEdgePoints, GriddedCrossingSearchesMatchThePlainOnes) {
   int found = 0, counted = 0;
-  for (int min_points : {0, 48}) {
+  for (int min_points : {0, 48, INT_MAX}) {
     set_crossing_grid_min_points(min_points);
     for (const std::vector<double>& p : crossing_cases()) {
       const int n = (int)p.size() / 2;
