@@ -222,13 +222,36 @@ int next_boundary_intersection(const grid_intersection* records, int n, int hit,
   return hit;
 }
 
+namespace {
+
+// std::stable_sort's order (the one order of a stable sort) without its buffer, which it
+// takes from the heap on every call: insertion below 33 items, the library's sort above.
+// less must be a strict weak order on the items.
+template <class Less>
+void stable_sort_small(std::vector<int>* v, Less less) {
+  if (v->size() > 32) {
+    std::stable_sort(v->begin(), v->end(), less);
+    return;
+  }
+  int* a = v->data();
+  const std::size_t n = v->size();
+  for (std::size_t i = 1; i < n; ++i) {
+    const int x = a[i];
+    std::size_t j = i;
+    for (; j > 0 && less(x, a[j - 1]); --j) a[j] = a[j - 1];
+    a[j] = x;
+  }
+}
+
+}  // namespace
+
 void boundary_intersection_order(const grid_intersection* records, int n, std::vector<int>* order) {
   order->clear();
   for (int k = 0; k < n; ++k)
     if (std::isnan(records[k].seg_frac)) return;
   order->resize(static_cast<std::size_t>(std::max(n, 0)));
   for (int k = 0; k < n; ++k) (*order)[static_cast<std::size_t>(k)] = k;
-  std::stable_sort(order->begin(), order->end(), [&](int a, int b) {
+  stable_sort_small(order, [&](int a, int b) {
     return records[a].seg < records[b].seg ||
            (records[a].seg == records[b].seg && records[a].seg_frac < records[b].seg_frac);
   });
@@ -255,7 +278,7 @@ int next_boundary_intersection_ordered(const grid_intersection* records, int hit
 
 void separate_close_crossings(grid_intersection* records, int n_snapped,
                               const std::vector<int>& by_num, double gap) {
-  std::vector<int> on;
+  thread_local std::vector<int> on;
   const std::size_t n = by_num.size();
   for (std::size_t g = 0; g < n;) {
     // One feature's records: [g, h) of the index by num.
@@ -269,8 +292,12 @@ void separate_close_crossings(grid_intersection* records, int n_snapped,
     on.assign(by_num.begin() + static_cast<std::ptrdiff_t>(g),
               by_num.begin() + static_cast<std::ptrdiff_t>(h));
     g = h;
-    std::stable_sort(on.begin(), on.end(),
-                     [&](int a, int b) { return records[a].line_frac < records[b].line_frac; });
+    auto by_frac = [&](int a, int b) { return records[a].line_frac < records[b].line_frac; };
+    // A fraction that is not a number orders nothing: the library's sort decides then.
+    bool numbers = true;
+    for (const int k : on) numbers = numbers && !std::isnan(records[k].line_frac);
+    if (numbers) stable_sort_small(&on, by_frac);
+    else std::stable_sort(on.begin(), on.end(), by_frac);
     auto lf = [&](std::size_t k) { return records[on[k]].line_frac; };
     for (std::size_t a = 0; a < on.size();) {
       // A run: records each closer than gap to the one before.

@@ -568,8 +568,9 @@ TEST_F(FacetTrace, NextPathIntersectionThroughTheIndexIsTheWalk) {
   EXPECT_GT(none, 300);
 }
 
-// The next intersection along the boundary through the records in boundary order is the
-// scan's, on random records over three loops with repeated segments and fractions.
+// The next intersection along the boundary through the records in boundary order (the
+// stable sort's, short lists and long) is the scan's, on random records over three loops
+// with repeated segments and fractions.
 TEST_F(FacetTrace, NextBoundaryIntersectionThroughTheOrderIsTheScans) {
   std::mt19937 rng(43);
   const int nbpts = 30;
@@ -579,14 +580,22 @@ TEST_F(FacetTrace, NextBoundaryIntersectionThroughTheOrderIsTheScans) {
   std::uniform_real_distribution<double> frac(0.0, 1.0);
   int wrapped = 0, alone = 0;
   for (int trial = 0; trial < 300; ++trial) {
-    std::vector<grid_intersection> rec(1 + trial % 25);
+    std::vector<grid_intersection> rec(1 + (trial % 50 == 49 ? 40 : trial % 25));
     for (grid_intersection& r : rec) {
       r.seg = seg(rng);
       r.seg_frac = trial % 4 == 0 ? 0.25 * (int)(4 * frac(rng)) : frac(rng);
     }
     std::vector<int> order;
     boundary_intersection_order(rec.data(), (int)rec.size(), &order);
-    ASSERT_EQ(order.size(), rec.size());
+    // The order is the stable sort's by (seg, seg_frac).
+    std::vector<int> sorted(rec.size());
+    for (std::size_t k = 0; k < rec.size(); ++k) sorted[k] = (int)k;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+      return rec[(std::size_t)a].seg < rec[(std::size_t)b].seg ||
+             (rec[(std::size_t)a].seg == rec[(std::size_t)b].seg &&
+              rec[(std::size_t)a].seg_frac < rec[(std::size_t)b].seg_frac);
+    });
+    ASSERT_EQ(order, sorted) << trial;
     for (int hit = 0; hit < (int)rec.size(); ++hit) {
       const int s = rec[(std::size_t)hit].seg;
       int first = s, last = s;
