@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 #include "brep/facet/facet_work.h"
@@ -34,8 +35,8 @@ struct collapse {
 
 // The uv middle of n corners, free coordinates of collapsed corners left out (free[i]: the
 // free coordinate of point i, or null when no side is collapsed).
-void uv_middle(const face_facet_data& d, const signed char* free, const int* ids, int n,
-               double out[2]) {
+inline void uv_middle(const face_facet_data& d, const signed char* free, const int* ids, int n,
+                      double out[2]) {
   if (free == nullptr) {  // no collapsed side: every corner counts
     for (int c = 0; c < 2; ++c) {
       double sum = 0.0;
@@ -169,18 +170,21 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   // The sides are listed by their lower corner, each list in facet order.
   thread_local std::vector<int> first_at, fill_at, side_far, side_at;
   thread_local std::vector<char> repeated;
+  thread_local std::vector<const int*> corners;  // per facet: its triangle, or null
   const std::size_t np = static_cast<std::size_t>(d.npts);
+  corners.resize(static_cast<std::size_t>(std::max(d.nfacets, 0)));
+  for (int f = 0; f < d.nfacets; ++f) corners[static_cast<std::size_t>(f)] = triangle(f);
   repeated.assign(3 * static_cast<std::size_t>(std::max(d.nfacets, 0)), 0);
   first_at.assign(np + 1, 0);
   for (int f = 0; f < d.nfacets; ++f)
-    if (const int* v = triangle(f))
+    if (const int* v = corners[static_cast<std::size_t>(f)])
       for (int k = 0; k < 3; ++k) ++first_at[static_cast<std::size_t>(std::min(v[k], v[(k + 1) % 3])) + 1];
   for (std::size_t i = 0; i < np; ++i) first_at[i + 1] += first_at[i];
   fill_at.assign(first_at.begin(), first_at.end() - 1);
   side_far.resize(static_cast<std::size_t>(first_at[np]));
   side_at.resize(static_cast<std::size_t>(first_at[np]));
   for (int f = 0; f < d.nfacets; ++f)
-    if (const int* v = triangle(f))
+    if (const int* v = corners[static_cast<std::size_t>(f)])
       for (int k = 0; k < 3; ++k) {
         const int a = std::min(v[k], v[(k + 1) % 3]), b = std::max(v[k], v[(k + 1) % 3]);
         const int at_k = fill_at[static_cast<std::size_t>(a)]++;
@@ -195,25 +199,27 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
           break;
         }
   std::size_t nsets = 0;
-  for (int f = 0; f < d.nfacets; ++f) {
-    const int* v = triangle(f);
-    if (v == nullptr) continue;
-    const int sets[4][3] = {{v[0], v[1], v[2]}, {v[0], v[1], -1}, {v[1], v[2], -1}, {v[2], v[0], -1}};
-    for (int which = 0; which < 4; ++which) {
-      const int* s = sets[which];
-      if (which > 0 && repeated[3 * static_cast<std::size_t>(f) + which - 1]) continue;
-      const int n = s[2] < 0 ? 2 : 3;
-      uv_middle(d, free, s, n, &uv[2 * nsets]);
-      ends[2 * nsets] = s[0], ends[2 * nsets + 1] = s[2] < 0 ? s[1] : -1;  // a side's corners
-      for (int c = 0; c < 2; ++c)
-        dir[2 * nsets + c] = n == 3 ? 0.0 : d.uv[2 * static_cast<std::size_t>(s[1]) + c] - d.uv[2 * static_cast<std::size_t>(s[0]) + c];
-      for (int c = 0; c < 3; ++c) {
-        double sum = 0.0;
-        for (int k = 0; k < n; ++k) sum += at[3 * static_cast<std::size_t>(s[k]) + c];
-        mean[3 * nsets + c] = sum / n;
-      }
-      ++nsets;
+  // One set of N corners (the centroid's 3, a side's 2), its sums taken in corner order.
+  auto add_set = [&](const int* s, auto corners_n) {
+    constexpr int N = decltype(corners_n)::value;
+    uv_middle(d, free, s, N, &uv[2 * nsets]);
+    ends[2 * nsets] = s[0], ends[2 * nsets + 1] = N == 2 ? s[1] : -1;  // a side's corners
+    for (int c = 0; c < 2; ++c)
+      dir[2 * nsets + c] = N == 3 ? 0.0 : d.uv[2 * static_cast<std::size_t>(s[1]) + c] - d.uv[2 * static_cast<std::size_t>(s[0]) + c];
+    for (int c = 0; c < 3; ++c) {
+      double sum = 0.0;
+      for (int k = 0; k < N; ++k) sum += at[3 * static_cast<std::size_t>(s[k]) + c];
+      mean[3 * nsets + c] = sum / N;
     }
+    ++nsets;
+  };
+  for (int f = 0; f < d.nfacets; ++f) {
+    const int* v = corners[static_cast<std::size_t>(f)];
+    if (v == nullptr) continue;
+    add_set(v, std::integral_constant<int, 3>{});
+    const int sides[3][2] = {{v[0], v[1]}, {v[1], v[2]}, {v[2], v[0]}};
+    for (int which = 0; which < 3; ++which)
+      if (!repeated[3 * static_cast<std::size_t>(f) + which]) add_set(sides[which], std::integral_constant<int, 2>{});
   }
   const int n = static_cast<int>(nsets);
   if (n == 0) return 0;
