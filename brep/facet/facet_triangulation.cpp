@@ -690,7 +690,7 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
       for (int c = 0; c < 3; ++c)
         d->points[3 * id + c] = w == 1 ? est[c] : d->points[3 * id + c] + (est[c] - d->points[3 * id + c]) / w;
       double nn[3];
-      const bool ok = vec_unit_cross(e + 3, e + 6, nn, 1e-6) == 0;
+      const bool ok = vec_unit_cross_inline(e + 3, e + 6, nn, 1e-6) == 0;
       for (int c = 0; c < 3; ++c) fa.vertex_normals[3 * k + c] = ok ? nn[c] : fa.normal[c];
     }
   }
