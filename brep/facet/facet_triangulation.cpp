@@ -580,6 +580,9 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
   thread_local std::vector<int> run_starts;
   const gco::psurface* nurbs =
       g_point_lists == 1 && d->nfacets > 0 && !have_list ? listed_nurbs(block, surface_id) : nullptr;
+  thread_local std::vector<int> corner_slot;  // a creased surface's corner's place in the list
+  corner_slot.clear();
+  int prev_n = 0;
   if (nurbs != nullptr) {
     first_use.clear();
     listed_uv.clear();
@@ -596,12 +599,30 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
       for (int k = 0; k < n && valid; ++k) valid = ids[k] >= 0 && ids[k] < d->npts;
       if (!valid) break;
       if (!smooth) {
-        // The loop stops at a facet it rejects: the corners before it are listed.
+        // The loop stops at a facet it rejects: the corners before it are listed. The two
+        // triangles of a grid cell share its box, so the corners on their common side come
+        // out at one (u, v): such a corner takes the previous facet's point, which is its
+        // own call's.
         double lo[2], hi[2];
         shrunk_box(ids, n, lo, hi);
-        for (int k = 0; k < n; ++k)
-          listed_uv.insert(listed_uv.end(), {std::clamp(d->uv[2 * ids[k]], lo[0], hi[0]),
-                                             std::clamp(d->uv[2 * ids[k] + 1], lo[1], hi[1])});
+        const std::size_t prev_from = corner_slot.size() - static_cast<std::size_t>(prev_n);
+        for (int k = 0; k < n; ++k) {
+          const double uc[2] = {std::clamp(d->uv[2 * ids[k]], lo[0], hi[0]),
+                                std::clamp(d->uv[2 * ids[k] + 1], lo[1], hi[1])};
+          int slot = -1;
+          for (std::size_t q = prev_from; q < prev_from + static_cast<std::size_t>(prev_n) && slot < 0; ++q) {
+            const double* w = &listed_uv[2 * static_cast<std::size_t>(corner_slot[q])];
+            if (std::bit_cast<std::uint64_t>(w[0]) == std::bit_cast<std::uint64_t>(uc[0]) &&
+                std::bit_cast<std::uint64_t>(w[1]) == std::bit_cast<std::uint64_t>(uc[1]))
+              slot = corner_slot[q];
+          }
+          if (slot < 0) {
+            slot = static_cast<int>(listed_uv.size() / 2);
+            listed_uv.insert(listed_uv.end(), {uc[0], uc[1]});
+          }
+          corner_slot.push_back(slot);
+        }
+        prev_n = n;
         continue;
       }
       for (int k = 0; k < n; ++k) {
@@ -679,8 +700,9 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
       double local[9];
       const double* e = local;
       if (have_list) {
-        if (next_listed == fail_at) return -1;
-        e = &listed[9 * next_listed++];
+        const std::size_t slot = static_cast<std::size_t>(corner_slot[next_listed++]);
+        if (slot == fail_at) return -1;
+        e = &listed[9 * slot];
       } else if (eval_surface_points_derivs(block, surface_id, 1, uc, local) != 0) {
         return -1;
       }

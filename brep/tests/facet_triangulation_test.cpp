@@ -352,8 +352,8 @@ TEST_F(FacetTriangulation, CreasedPsurfaceKeepsEachSideNormal) {
 }
 
 // A NURBS surface's points go in lists split into runs: a smooth surface's at their first
-// use, a creased one's corners facet by facet, also closed in u with parameters a range
-// beyond it. Points, facet and corner normals are those of one call per point bit for bit
+// use, a creased one's corners facet by facet (a corner at the (u, v) of one of the previous
+// facet's listed once), also closed in u with parameters a range beyond it. Points, facet and corner normals are those of one call per point bit for bit
 // where neighbours in the list lie a hair apart (within the part of the range a list keeps
 // its basis for), and a point the basis rejects fails as its own call does: the same -1,
 // the same facets done before it and the same log.
