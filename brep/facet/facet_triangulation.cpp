@@ -433,12 +433,6 @@ int surface_is_smooth(gco_block* block, int surface_id, int* smooth) {
 namespace {
 int g_point_lists = 1;
 
-// A NURBS surface's list keeps a direction's basis while its parameter moves by less than a
-// small part of the range, which one-point calls never do. Where each parameter either
-// repeats bit for bit or moves by more than a millionth of its range from the point before,
-// no basis is kept that the point's own call would not make: such a run gets the one-point
-// bits. [out] *starts: the first index of each run of the m points, and m at the end.
-// False for a record without a parameter range.
 // The NURBS record of a surface id whose lists are split so; null for any other.
 const gco::psurface* listed_nurbs(gco_block* block, int surface_id) {
   const gco_slot* slot = gco_slot_at(block, surface_id);
@@ -452,6 +446,12 @@ const gco::psurface* listed_nurbs(gco_block* block, int surface_id) {
   return s;
 }
 
+// A NURBS surface's list keeps a direction's basis while its parameter moves by less than a
+// small part of the range, which one-point calls never do. Where each parameter either
+// repeats bit for bit or moves by more than a millionth of its range from the point before,
+// no basis is kept that the point's own call would not make: such a run gets the one-point
+// bits. [out] *starts: the first index of each run of the m points, and m at the end.
+// False for a record without a parameter range.
 bool nurbs_pointwise_runs(const gco::psurface* s, const double* uv, int m,
                           std::vector<int>* starts) {
   const double* K[2] = {s->uknots, s->vknots};
