@@ -259,11 +259,11 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
   const int nu = face.nuvals, nv = face.nvvals;
   const double* U = face.u_values.data();
   const double* V = face.v_values.data();
-  // Built in place: nothing fails from here on. Room for a few records a point spares the
-  // list's growth on most faces.
+  // Built in place: nothing fails from here on. Room for a few records a point (up to a
+  // bound, the list growing past it as before) spares the list's growth on most faces.
   std::vector<grid_intersection>& recs = *records;
   recs.clear();
-  recs.reserve(4 * (std::size_t)count + 16);
+  recs.reserve(std::min<std::size_t>(4 * (std::size_t)count + 16, 1024));
   double a = su, b = sv;
   snap_boundary_to_grid(face, uv, count, flags, &a, &b, &recs);
   const int nsnap = (int)recs.size();
