@@ -55,6 +55,10 @@ int order_face_edges(const ogl_face_data& face, int face_index,
     return -1;
   }
   face_edge_order o;
+  o.edge.reserve((std::size_t)count);
+  o.offset.reserve((std::size_t)count);
+  o.dir.reserve((std::size_t)count);
+  o.start.reserve((std::size_t)count);
   for (int k = 0; k < count; ++k) {
     const int e = face.edge_list[(std::size_t)(count + k)];
     int side = -1;

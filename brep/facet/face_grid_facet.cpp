@@ -782,6 +782,10 @@ facet_point_store& kept_grid_store() {
   thread_local facet_point_store kept;
   return kept;
 }
+std::vector<grid_intersection>& kept_grid_records() {
+  thread_local std::vector<grid_intersection> kept;
+  return kept;
+}
 
 }  // namespace
 
@@ -865,7 +869,9 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
 
   int n_snapped = 0;
   const int* flags = w.poly.flags.data();
-  if (intersect_boundary_with_grid(f, w.offset.data(), n, flags, su, sv, &w.crossings, &w.records,
+  // The crossing records in a list kept per thread from face to face (given back below).
+  std::swap(w.records, kept_grid_records());
+  if (intersect_boundary_with_grid(f, w.offset.data(), n, flags, su, sv, nullptr, &w.records,
                                    &n_snapped) != 0 ||
       classify_grid_nodes(f, w.offset.data(), flags, n, w.records, &w.node_state) != 0 ||
       add_grid_node_points(f, &w.records, &w.node_state, &w.store, out, w.nodes) != 0 ||
@@ -888,8 +894,7 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
 
   const std::vector<uv_restore> restores =
       iso_chord_restores(f, w.poly, w.offset, n, w.records, w.lists);
-  w.crossings = boundary_crossings{};
-  w.records = std::vector<grid_intersection>{};
+  std::swap(w.records, kept_grid_records());
   w.nodes = std::vector<double>{};
   w.cells = std::vector<double>{};
   w.node_state = std::vector<int>{};

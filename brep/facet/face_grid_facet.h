@@ -21,7 +21,6 @@
 struct face_grid_work {
   boundary_polygon poly;
   std::vector<double> offset;           // copy of the boundary points that snapping moves
-  boundary_crossings crossings;
   std::vector<grid_intersection> records;
   std::vector<double> nodes;            // grid_cells.h layouts
   std::vector<double> cells;

@@ -10,6 +10,13 @@
 #include "brep/facet/facet_work.h"
 #include "brep/facet/grid_cells.h"
 
+// Where each num's records lie in an index of grid intersections by num: positions first[v - lo] up to
+// first[v - lo + 1] for num v from lo on; empty when not made.
+struct num_ranges {
+  int lo = 0;
+  std::vector<int> first;
+};
+
 // The path being traced in one grid triangle (see facet_trace.h).
 struct trace_ctx {
   int start = 0;                // node number (i*nv + j)*3 of the path's first node
@@ -23,6 +30,7 @@ struct trace_ctx {
   int start_catid = -1;         // catid at which the outline being traced starts
   int sorted = 0;               // 1 when index is valid
   std::vector<int> index;       // intersection indices sorted by num
+  num_ranges ranges;            // each num's part of index
 };
 
 // Appends one polygon of one loop: the catids in order for sense > 0, reversed otherwise,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 #include "brep/facet/facet_work.h"
@@ -34,8 +35,8 @@ struct collapse {
 
 // The uv middle of n corners, free coordinates of collapsed corners left out (free[i]: the
 // free coordinate of point i, or null when no side is collapsed).
-void uv_middle(const face_facet_data& d, const signed char* free, const int* ids, int n,
-               double out[2]) {
+inline void uv_middle(const face_facet_data& d, const signed char* free, const int* ids, int n,
+                      double out[2]) {
   if (free == nullptr) {  // no collapsed side: every corner counts
     for (int c = 0; c < 2; ++c) {
       double sum = 0.0;
@@ -169,18 +170,21 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
   // The sides are listed by their lower corner, each list in facet order.
   thread_local std::vector<int> first_at, fill_at, side_far, side_at;
   thread_local std::vector<char> repeated;
+  thread_local std::vector<const int*> corners;  // per facet: its triangle, or null
   const std::size_t np = static_cast<std::size_t>(d.npts);
+  corners.resize(static_cast<std::size_t>(std::max(d.nfacets, 0)));
+  for (int f = 0; f < d.nfacets; ++f) corners[static_cast<std::size_t>(f)] = triangle(f);
   repeated.assign(3 * static_cast<std::size_t>(std::max(d.nfacets, 0)), 0);
   first_at.assign(np + 1, 0);
   for (int f = 0; f < d.nfacets; ++f)
-    if (const int* v = triangle(f))
+    if (const int* v = corners[static_cast<std::size_t>(f)])
       for (int k = 0; k < 3; ++k) ++first_at[static_cast<std::size_t>(std::min(v[k], v[(k + 1) % 3])) + 1];
   for (std::size_t i = 0; i < np; ++i) first_at[i + 1] += first_at[i];
   fill_at.assign(first_at.begin(), first_at.end() - 1);
   side_far.resize(static_cast<std::size_t>(first_at[np]));
   side_at.resize(static_cast<std::size_t>(first_at[np]));
   for (int f = 0; f < d.nfacets; ++f)
-    if (const int* v = triangle(f))
+    if (const int* v = corners[static_cast<std::size_t>(f)])
       for (int k = 0; k < 3; ++k) {
         const int a = std::min(v[k], v[(k + 1) % 3]), b = std::max(v[k], v[(k + 1) % 3]);
         const int at_k = fill_at[static_cast<std::size_t>(a)]++;
@@ -195,25 +199,27 @@ int find_off_surface_points(const face_facet_data& d, gco_block* block, int surf
           break;
         }
   std::size_t nsets = 0;
-  for (int f = 0; f < d.nfacets; ++f) {
-    const int* v = triangle(f);
-    if (v == nullptr) continue;
-    const int sets[4][3] = {{v[0], v[1], v[2]}, {v[0], v[1], -1}, {v[1], v[2], -1}, {v[2], v[0], -1}};
-    for (int which = 0; which < 4; ++which) {
-      const int* s = sets[which];
-      if (which > 0 && repeated[3 * static_cast<std::size_t>(f) + which - 1]) continue;
-      const int n = s[2] < 0 ? 2 : 3;
-      uv_middle(d, free, s, n, &uv[2 * nsets]);
-      ends[2 * nsets] = s[0], ends[2 * nsets + 1] = s[2] < 0 ? s[1] : -1;  // a side's corners
-      for (int c = 0; c < 2; ++c)
-        dir[2 * nsets + c] = n == 3 ? 0.0 : d.uv[2 * static_cast<std::size_t>(s[1]) + c] - d.uv[2 * static_cast<std::size_t>(s[0]) + c];
-      for (int c = 0; c < 3; ++c) {
-        double sum = 0.0;
-        for (int k = 0; k < n; ++k) sum += at[3 * static_cast<std::size_t>(s[k]) + c];
-        mean[3 * nsets + c] = sum / n;
-      }
-      ++nsets;
+  // One set of N corners (the centroid's 3, a side's 2), its sums taken in corner order.
+  auto add_set = [&](const int* s, auto corners_n) {
+    constexpr int N = decltype(corners_n)::value;
+    uv_middle(d, free, s, N, &uv[2 * nsets]);
+    ends[2 * nsets] = s[0], ends[2 * nsets + 1] = N == 2 ? s[1] : -1;  // a side's corners
+    for (int c = 0; c < 2; ++c)
+      dir[2 * nsets + c] = N == 3 ? 0.0 : d.uv[2 * static_cast<std::size_t>(s[1]) + c] - d.uv[2 * static_cast<std::size_t>(s[0]) + c];
+    for (int c = 0; c < 3; ++c) {
+      double sum = 0.0;
+      for (int k = 0; k < N; ++k) sum += at[3 * static_cast<std::size_t>(s[k]) + c];
+      mean[3 * nsets + c] = sum / N;
     }
+    ++nsets;
+  };
+  for (int f = 0; f < d.nfacets; ++f) {
+    const int* v = corners[static_cast<std::size_t>(f)];
+    if (v == nullptr) continue;
+    add_set(v, std::integral_constant<int, 3>{});
+    const int sides[3][2] = {{v[0], v[1]}, {v[1], v[2]}, {v[2], v[0]}};
+    for (int which = 0; which < 3; ++which)
+      if (!repeated[3 * static_cast<std::size_t>(f) + which]) add_set(sides[which], std::integral_constant<int, 2>{});
   }
   const int n = static_cast<int>(nsets);
   if (n == 0) return 0;
@@ -366,7 +372,9 @@ int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int 
     int c;
     double value, lo, hi;
   };
-  std::vector<iso_line> lines;
+  // Work lists kept per thread (the evaluations never come back here).
+  thread_local std::vector<iso_line> lines;
+  lines.clear();
   const std::size_t K = face.edge_list.size() / 2;
   for (std::size_t k = 0; k < K; ++k) {
     const int e = face.edge_list[K + k];
@@ -391,8 +399,10 @@ int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int 
   }
   if (lines.empty()) return 0;
   // The sides on a line, with the line's uv at the side's quarters.
-  std::vector<std::array<int, 2>> sides;
-  std::vector<double> uv;
+  thread_local std::vector<std::array<int, 2>> sides;
+  thread_local std::vector<double> uv;
+  sides.clear();
+  uv.clear();
   auto on = [&](int p, const iso_line& l) {
     const double* x = &d.uv[2 * static_cast<std::size_t>(p)];
     return std::fabs(x[l.c] - l.value) <= flat[l.c] && x[1 - l.c] >= l.lo && x[1 - l.c] <= l.hi;
@@ -403,11 +413,23 @@ int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int 
   thread_local std::vector<std::uint64_t> on_lines;
   if (masked) {
     on_lines.assign(static_cast<std::size_t>(d.npts), 0);
-    bool any = false;
-    for (int p = 0; p < d.npts; ++p)
-      for (std::size_t j = 0; j < lines.size(); ++j)
-        if (on(p, lines[j])) on_lines[static_cast<std::size_t>(p)] |= std::uint64_t{1} << j, any = true;
-    if (!any) return 0;
+    std::uint64_t any = 0;
+    // Line by line, every point without a branch (on's test).
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      const iso_line& l = lines[j];
+      const double* x = d.uv.data();
+      const int c = l.c;
+      const double fl = flat[c];
+      const std::uint64_t bit = std::uint64_t{1} << j;
+      std::uint64_t* mask = on_lines.data();
+      for (std::size_t p = 0; p < static_cast<std::size_t>(d.npts); ++p) {
+        const double a = x[2 * p + static_cast<std::size_t>(c)], b = x[2 * p + 1 - static_cast<std::size_t>(c)];
+        const bool o = (std::fabs(a - l.value) <= fl) & (b >= l.lo) & (b <= l.hi);
+        mask[p] |= o ? bit : 0;
+        any |= o ? bit : 0;
+      }
+    }
+    if (any == 0) return 0;
   }
   for (int f = 0; f < d.nfacets; ++f) {
     const facet& fa = d.facets[static_cast<std::size_t>(f)];
@@ -430,31 +452,40 @@ int find_iso_edge_sags(const face_facet_data& d, const ogl_face_data& face, int 
           double w[2];
           w[l.c] = l.value;
           w[1 - l.c] = ta + 0.25 * h * (tb - ta);
-          uv.insert(uv.end(), {w[0], w[1]});
+          uv.push_back(w[0]);
+          uv.push_back(w[1]);
         }
         break;
       }
     }
   }
   if (sides.empty()) return 0;
-  std::vector<double> at(3 * 3 * sides.size());
+  thread_local scratch_array at_s;
+  double* const at = at_s.room(3 * 3 * sides.size());
   if (eval_surface_points(block, face.surface, static_cast<int>(3 * sides.size()), uv.data(),
-                          at.data()) != 0)
+                          at) != 0)
     return -1;
   int added = 0;
+  const double near2 = surely_within_square(tol);
   for (std::size_t s = 0; s < sides.size(); ++s) {
     const double* A = &d.points[3 * static_cast<std::size_t>(sides[s][0])];
     const double* B = &d.points[3 * static_cast<std::size_t>(sides[s][1])];
     const double ab[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
     const double len2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-    double worst = 0.0;
+    double r[3][3];
+    bool within = true;
     for (int h = 0; h < 3; ++h) {
       const double* p = &at[9 * s + 3 * static_cast<std::size_t>(h)];
       const double ap[3] = {p[0] - A[0], p[1] - A[1], p[2] - A[2]};
       double t = len2 > 0.0 ? (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / len2 : 0.0;
       t = std::clamp(t, 0.0, 1.0);
-      worst = std::max(worst, std::hypot(ap[0] - t * ab[0], ap[1] - t * ab[1], ap[2] - t * ab[2]));
+      for (int c = 0; c < 3; ++c) r[h][c] = ap[c] - t * ab[c];
+      within = within && surely_within(r[h][0], r[h][1], r[h][2], near2);
     }
+    // Sums of squares clearly below tol squared decide as the distances would.
+    if (within) continue;
+    double worst = 0.0;
+    for (int h = 0; h < 3; ++h) worst = std::max(worst, std::hypot(r[h][0], r[h][1], r[h][2]));
     if (!(worst > tol)) continue;
     const double* mid = &uv[6 * s + 2];
     const double* ua = &d.uv[2 * static_cast<std::size_t>(sides[s][0])];

@@ -67,8 +67,31 @@ int line_inout(const double* d, const double* from_prev, const double* to_next) 
   return (g <= eps || h < 0.0) ? -1 : 2;
 }
 
-void sort_intersection_index(const grid_intersection* records, int n, std::vector<int>* index) {
+void sort_intersection_index(const grid_intersection* records, int n, std::vector<int>* index,
+                             num_ranges* ranges) {
   index->resize(static_cast<std::size_t>(std::max(n, 0)));
+  if (ranges != nullptr) {
+    ranges->first.clear();
+    long long lo = 0, hi = -1;
+    for (int k = 0; k < n; ++k) {
+      lo = k == 0 ? records[k].num : std::min<long long>(lo, records[k].num);
+      hi = k == 0 ? records[k].num : std::max<long long>(hi, records[k].num);
+    }
+    // A count per num, in num order and record order within each: the stable order.
+    if (n > 0 && hi - lo <= 16LL * n + 4096) {
+      const std::size_t span = static_cast<std::size_t>(hi - lo) + 1;
+      std::vector<int>& first = ranges->first;
+      first.assign(span + 1, 0);
+      ranges->lo = static_cast<int>(lo);
+      for (int k = 0; k < n; ++k) ++first[static_cast<std::size_t>(records[k].num - lo) + 1];
+      for (std::size_t v = 0; v < span; ++v) first[v + 1] += first[v];
+      thread_local std::vector<int> fill;
+      fill.assign(first.begin(), first.end() - 1);
+      for (int k = 0; k < n; ++k)
+        (*index)[static_cast<std::size_t>(fill[static_cast<std::size_t>(records[k].num - lo)]++)] = k;
+      return;
+    }
+  }
   for (int k = 0; k < n; ++k) (*index)[k] = k;
   std::stable_sort(index->begin(), index->end(),
                    [&](int a, int b) { return records[a].num < records[b].num; });
@@ -76,7 +99,7 @@ void sort_intersection_index(const grid_intersection* records, int n, std::vecto
 
 int next_path_intersection(int feature, int sign, double f, int end_node,
                            const grid_intersection* records, int n, const std::vector<int>& index,
-                           int sorted, double* t) {
+                           int sorted, double* t, const num_ranges* ranges) {
   const double x = sign > 0 ? f + 1e-6 : 1.0 - f - 1e-6;
   int best = -1;
   auto consider = [&](int k) {
@@ -87,7 +110,32 @@ int next_path_intersection(int feature, int sign, double f, int end_node,
       best = k;
   };
   const bool use_index = sorted == 1 && static_cast<int>(index.size()) == n;
-  if (use_index) {
+  const bool by_range = use_index && ranges != nullptr && !ranges->first.empty();
+  // The index positions of num v's records, [*a, *b).
+  auto range_of = [&](long long v, int* a, int* b) {
+    const long long at = v - ranges->lo;
+    if (at < 0 || at + 1 >= static_cast<long long>(ranges->first.size())) {
+      *a = *b = 0;
+      return;
+    }
+    *a = ranges->first[static_cast<std::size_t>(at)];
+    *b = ranges->first[static_cast<std::size_t>(at) + 1];
+  };
+  if (by_range) {
+    int a = 0, b = 0;
+    range_of(feature, &a, &b);
+    for (int m = a; m < b; ++m) consider(index[static_cast<std::size_t>(m)]);
+    if (best < 0 && end_node > INT_MIN + 1) {
+      for (const long long v : {-static_cast<long long>(end_node) - 1, -static_cast<long long>(end_node)}) {
+        range_of(v, &a, &b);
+        if (a < b) {
+          *t = 1.0;
+          return index[static_cast<std::size_t>(a)];
+        }
+      }
+      return -1;
+    }
+  } else if (use_index) {
     auto it = std::lower_bound(index.begin(), index.end(), feature,
                                [&](int k, int v) { return records[k].num < v; });
     for (; it != index.end() && records[*it].num == feature; ++it) consider(*it);
@@ -174,13 +222,36 @@ int next_boundary_intersection(const grid_intersection* records, int n, int hit,
   return hit;
 }
 
+namespace {
+
+// std::stable_sort's order (the one order of a stable sort) without its buffer, which it
+// takes from the heap on every call: insertion below 33 items, the library's sort above.
+// less must be a strict weak order on the items.
+template <class Less>
+void stable_sort_small(std::vector<int>* v, Less less) {
+  if (v->size() > 32) {
+    std::stable_sort(v->begin(), v->end(), less);
+    return;
+  }
+  int* a = v->data();
+  const std::size_t n = v->size();
+  for (std::size_t i = 1; i < n; ++i) {
+    const int x = a[i];
+    std::size_t j = i;
+    for (; j > 0 && less(x, a[j - 1]); --j) a[j] = a[j - 1];
+    a[j] = x;
+  }
+}
+
+}  // namespace
+
 void boundary_intersection_order(const grid_intersection* records, int n, std::vector<int>* order) {
   order->clear();
   for (int k = 0; k < n; ++k)
     if (std::isnan(records[k].seg_frac)) return;
   order->resize(static_cast<std::size_t>(std::max(n, 0)));
   for (int k = 0; k < n; ++k) (*order)[static_cast<std::size_t>(k)] = k;
-  std::stable_sort(order->begin(), order->end(), [&](int a, int b) {
+  stable_sort_small(order, [&](int a, int b) {
     return records[a].seg < records[b].seg ||
            (records[a].seg == records[b].seg && records[a].seg_frac < records[b].seg_frac);
   });
@@ -207,7 +278,7 @@ int next_boundary_intersection_ordered(const grid_intersection* records, int hit
 
 void separate_close_crossings(grid_intersection* records, int n_snapped,
                               const std::vector<int>& by_num, double gap) {
-  std::vector<int> on;
+  thread_local std::vector<int> on;
   const std::size_t n = by_num.size();
   for (std::size_t g = 0; g < n;) {
     // One feature's records: [g, h) of the index by num.
@@ -221,8 +292,12 @@ void separate_close_crossings(grid_intersection* records, int n_snapped,
     on.assign(by_num.begin() + static_cast<std::ptrdiff_t>(g),
               by_num.begin() + static_cast<std::ptrdiff_t>(h));
     g = h;
-    std::stable_sort(on.begin(), on.end(),
-                     [&](int a, int b) { return records[a].line_frac < records[b].line_frac; });
+    auto by_frac = [&](int a, int b) { return records[a].line_frac < records[b].line_frac; };
+    // A fraction that is not a number orders nothing: the library's sort decides then.
+    bool numbers = true;
+    for (const int k : on) numbers = numbers && !std::isnan(records[k].line_frac);
+    if (numbers) stable_sort_small(&on, by_frac);
+    else std::stable_sort(on.begin(), on.end(), by_frac);
     auto lf = [&](std::size_t k) { return records[on[k]].line_frac; };
     for (std::size_t a = 0; a < on.size();) {
       // A run: records each closer than gap to the one before.
@@ -298,7 +373,7 @@ struct tracer {
   }
   int hit_on_side(const path_step& s, double f, double* t) const {
     return next_path_intersection(s.feature, s.sign, f, s.next_node, rec, ctx.n_isect, ctx.index,
-                                  ctx.sorted, t);
+                                  ctx.sorted, t, &ctx.ranges);
   }
   // Node at the start of side k of the path.
   int node_before(int k) const {
@@ -660,7 +735,7 @@ int trace_grid_facets(const ogl_face_data& face, int sense, int nbpts, const int
   order_snapped_intersections(records->data(), &n_snapped, &n_isect, cells.data(), nv);
   tracer tr{trace_ctx{}, flags, lists, records->data(), node_state, cells, store};
   try {
-    sort_intersection_index(records->data(), n_isect, &tr.ctx.index);
+    sort_intersection_index(records->data(), n_isect, &tr.ctx.index, &tr.ctx.ranges);
     separate_close_crossings(records->data(), n_snapped, tr.ctx.index, kCrossingGap);
   } catch (const std::bad_alloc&) {
     return -1;

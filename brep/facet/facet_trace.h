@@ -37,15 +37,19 @@ int grid_path_step(int node, int code, int nuvals, int nvvals, const std::vector
 // the from-previous side of a reflex boundary point.
 int line_inout(const double* d, const double* from_prev, const double* to_next);
 
-// Indices 0 .. n-1 of records ordered by ascending num (stable). [out] *index.
-void sort_intersection_index(const grid_intersection* records, int n, std::vector<int>* index);
+// Indices 0 .. n-1 of records ordered by ascending num (stable). [out] *index; *ranges,
+// when given, the index's range of each num where the nums span a range not far beyond the
+// records' count (else left empty).
+void sort_intersection_index(const grid_intersection* records, int n, std::vector<int>* index,
+                             num_ranges* ranges = nullptr);
 
 // Next intersection on the side walking feature with sign after fraction f (in path
 // direction), else one snapped onto end_node (fraction 1). [out] *t: fraction in path
-// direction. Returns the record index, or -1 for none (t untouched).
+// direction. Returns the record index, or -1 for none (t untouched). ranges: those of the
+// index (sort_intersection_index), found by num instead of by search when not empty.
 int next_path_intersection(int feature, int sign, double f, int end_node,
                            const grid_intersection* records, int n, const std::vector<int>& index,
-                           int sorted, double* t);
+                           int sorted, double* t, const num_ranges* ranges = nullptr);
 
 // Next intersection along the boundary loop of hit (wrapping round the loop), or hit itself
 // when its loop holds no other. flags: negative at each loop's first point (point 0 always

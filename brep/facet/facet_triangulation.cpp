@@ -1,12 +1,14 @@
 #include "brep/facet/facet_triangulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <new>
 #include <utility>
 
 #include "brep/facet/triangulate.h"
+#include "gco/entity_header.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface.h"
 #include "gco/records/rsurface.h"
@@ -15,6 +17,7 @@
 #include "gco/vector_algebra.h"
 #include "gco/vector_algebra_inline.h"
 #include "geometry/curves/knots.h"
+#include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 
@@ -429,6 +432,59 @@ int surface_is_smooth(gco_block* block, int surface_id, int* smooth) {
 
 namespace {
 int g_point_lists = 1;
+
+// The NURBS record of a surface id whose lists are split so; null for any other.
+const gco::psurface* listed_nurbs(gco_block* block, int surface_id) {
+  const gco_slot* slot = gco_slot_at(block, surface_id);
+  if (slot == nullptr || slot->header == nullptr || slot->record == nullptr ||
+      slot->header->type != GCO_PSURFACE)
+    return nullptr;
+  const auto* s = static_cast<const gco::psurface*>(slot->record);
+  if (s->kind != 'n' || s->uknots == nullptr || s->vknots == nullptr || s->degree_u < 1 ||
+      s->degree_v < 1 || s->ncols <= s->degree_u || s->nrows <= s->degree_v)
+    return nullptr;
+  return s;
+}
+
+// A NURBS surface's list keeps a direction's basis while its parameter moves by less than a
+// small part of the range, which one-point calls never do. Where each parameter either
+// repeats bit for bit or moves by more than a millionth of its range from the point before,
+// no basis is kept that the point's own call would not make: such a run gets the one-point
+// bits. [out] *starts: the first index of each run of the m points, and m at the end.
+// False for a record without a parameter range.
+bool nurbs_pointwise_runs(const gco::psurface* s, const double* uv, int m,
+                          std::vector<int>* starts) {
+  const double* K[2] = {s->uknots, s->vknots};
+  const int last[2] = {s->ncols + s->degree_u - 2, s->nrows + s->degree_v - 2};
+  const bool wrap[2] = {s->uclosed == 1, s->vclosed == 1};
+  double lo[2], hi[2], step[2];
+  for (int c = 0; c < 2; ++c) {
+    lo[c] = K[c][0];
+    hi[c] = K[c][last[c]];
+    step[c] = 1e-6 * (hi[c] - lo[c]);
+    if (!(step[c] > 0.0)) return false;
+  }
+  starts->clear();
+  double prev[2] = {0.0, 0.0};
+  for (int k = 0; k < m; ++k) {
+    double x[2];
+    for (int c = 0; c < 2; ++c) {
+      x[c] = uv[2 * static_cast<std::size_t>(k) + c];
+      if (wrap[c]) wrap_periodic_param(x[c], lo[c], hi[c], &x[c]);
+    }
+    bool joins = k > 0;
+    for (int c = 0; c < 2 && joins; ++c)
+      joins = std::bit_cast<std::uint64_t>(x[c]) == std::bit_cast<std::uint64_t>(prev[c]) ||
+              std::fabs(x[c] - prev[c]) > step[c];
+    if (!joins) starts->push_back(k);
+    prev[0] = x[0], prev[1] = x[1];
+  }
+  starts->push_back(m);
+  return true;
+}
+
+// Bits no arithmetic result has (a signalling NaN): marks list slots not yet written.
+constexpr std::uint64_t kUnwritten = 0x7ff4c0ffee000001ULL;
 }  // namespace
 
 int set_facet_point_lists(int on) {
@@ -495,6 +551,107 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
       have_list = eval_surface_points_derivs(block, surface_id, m, listed_uv.data(), listed.data()) == 0;
     }
   }
+  // A facet's corners on a creased surface are evaluated inside its uv box shrunk by the
+  // margin (a box narrower than twice the margin shrinks to its middle).
+  auto shrunk_box = [&](const int* ids, int n, double lo[2], double hi[2]) {
+    lo[0] = lo[1] = 1e300;
+    hi[0] = hi[1] = -1e300;
+    for (int k = 0; k < n; ++k)
+      for (int c = 0; c < 2; ++c) {
+        lo[c] = std::min(lo[c], d->uv[2 * ids[k] + c]);
+        hi[c] = std::max(hi[c], d->uv[2 * ids[k] + c]);
+      }
+    const double m[2] = {a, b};
+    for (int c = 0; c < 2; ++c) {
+      if (hi[c] - lo[c] > 2.0 * m[c]) {
+        lo[c] += m[c];
+        hi[c] -= m[c];
+      } else {
+        lo[c] = hi[c] = 0.5 * (lo[c] + hi[c]);
+      }
+    }
+  };
+  // A NURBS surface: the points the loop evaluates, in its order (a smooth surface's points
+  // at their first use, a creased one's corners facet by facet), in runs that each give the
+  // one-point bits. A run that fails has written the points before the failing one and
+  // logged the failure that point's own call would log; the loop stops there as it would
+  // have stopped at that call.
+  std::size_t fail_at = SIZE_MAX;
+  thread_local std::vector<int> run_starts;
+  const gco::psurface* nurbs =
+      g_point_lists == 1 && d->nfacets > 0 && !have_list ? listed_nurbs(block, surface_id) : nullptr;
+  thread_local std::vector<int> corner_slot;  // a creased surface's corner's place in the list
+  corner_slot.clear();
+  int prev_n = 0;
+  if (nurbs != nullptr) {
+    first_use.clear();
+    listed_uv.clear();
+    bool valid = true;
+    for (int f = 0; f < d->nfacets && valid; ++f) {
+      const facet& fa = d->facets[f];
+      if (fa.nloops != 1 || fa.loops.empty() || fa.loops[0] < 0 ||
+          static_cast<std::size_t>(fa.loops[0]) + 1 > fa.loops.size()) {
+        valid = false;
+        break;
+      }
+      const int n = fa.loops[0];
+      const int* ids = fa.loops.data() + 1;
+      for (int k = 0; k < n && valid; ++k) valid = ids[k] >= 0 && ids[k] < d->npts;
+      if (!valid) break;
+      if (!smooth) {
+        // The loop stops at a facet it rejects: the corners before it are listed. The two
+        // triangles of a grid cell share its box, so the corners on their common side come
+        // out at one (u, v): such a corner takes the previous facet's point, which is its
+        // own call's.
+        double lo[2], hi[2];
+        shrunk_box(ids, n, lo, hi);
+        const std::size_t prev_from = corner_slot.size() - static_cast<std::size_t>(prev_n);
+        for (int k = 0; k < n; ++k) {
+          const double uc[2] = {std::clamp(d->uv[2 * ids[k]], lo[0], hi[0]),
+                                std::clamp(d->uv[2 * ids[k] + 1], lo[1], hi[1])};
+          int slot = -1;
+          for (std::size_t q = prev_from; q < prev_from + static_cast<std::size_t>(prev_n) && slot < 0; ++q) {
+            const double* w = &listed_uv[2 * static_cast<std::size_t>(corner_slot[q])];
+            if (std::bit_cast<std::uint64_t>(w[0]) == std::bit_cast<std::uint64_t>(uc[0]) &&
+                std::bit_cast<std::uint64_t>(w[1]) == std::bit_cast<std::uint64_t>(uc[1]))
+              slot = corner_slot[q];
+          }
+          if (slot < 0) {
+            slot = static_cast<int>(listed_uv.size() / 2);
+            listed_uv.insert(listed_uv.end(), {uc[0], uc[1]});
+          }
+          corner_slot.push_back(slot);
+        }
+        prev_n = n;
+        continue;
+      }
+      for (int k = 0; k < n; ++k) {
+        if (done[ids[k]]) continue;
+        done[ids[k]] = 1;
+        first_use.push_back(ids[k]);
+        listed_uv.insert(listed_uv.end(), {d->uv[2 * ids[k]], d->uv[2 * ids[k] + 1]});
+      }
+    }
+    for (const int id : first_use) done[id] = 0;
+    const int m = static_cast<int>(listed_uv.size() / 2);
+    if (m > 0 && nurbs_pointwise_runs(nurbs, listed_uv.data(), m, &run_starts)) {
+      if (listed.size() < 9 * static_cast<std::size_t>(m)) listed.resize(9 * static_cast<std::size_t>(m));
+      have_list = true;
+      for (std::size_t r = 0; r + 1 < run_starts.size(); ++r) {
+        const std::size_t a0 = static_cast<std::size_t>(run_starts[r]);
+        const std::size_t b0 = static_cast<std::size_t>(run_starts[r + 1]);
+        for (std::size_t k = a0; k < b0; ++k) listed[9 * k] = std::bit_cast<double>(kUnwritten);
+        if (eval_surface_points_derivs(block, surface_id, static_cast<int>(b0 - a0),
+                                       &listed_uv[2 * a0], &listed[9 * a0]) == 0)
+          continue;
+        fail_at = a0;
+        while (fail_at < b0 && std::bit_cast<std::uint64_t>(listed[9 * fail_at]) != kUnwritten) ++fail_at;
+        // Every point written and still a failure: one call per point decides.
+        if (fail_at == b0) have_list = false, fail_at = SIZE_MAX;
+        break;
+      }
+    }
+  }
   std::size_t next_listed = 0;
   for (int f = 0; f < d->nfacets; ++f) {
     facet& fa = d->facets[f];
@@ -519,8 +676,10 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
         if (!done[id]) {
           double local[9];
           const double* e = local;
-          if (have_list)
+          if (have_list) {
+            if (next_listed == fail_at) return -1;
             e = &listed[9 * next_listed++];
+          }
           else if (eval_surface_points_derivs(block, surface_id, 1, &d->uv[2 * id], local) != 0)
             return -1;
           for (int c = 0; c < 3; ++c) d->points[3 * id + c] = e[c];
@@ -532,35 +691,28 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
       }
       continue;
     }
-    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-    for (int k = 0; k < n; ++k)
-      for (int c = 0; c < 2; ++c) {
-        lo[c] = std::min(lo[c], d->uv[2 * ids[k] + c]);
-        hi[c] = std::max(hi[c], d->uv[2 * ids[k] + c]);
-      }
-    // A box narrower than twice the margin shrinks to its middle.
-    const double m[2] = {a, b};
-    for (int c = 0; c < 2; ++c) {
-      if (hi[c] - lo[c] > 2.0 * m[c]) {
-        lo[c] += m[c];
-        hi[c] -= m[c];
-      } else {
-        lo[c] = hi[c] = 0.5 * (lo[c] + hi[c]);
-      }
-    }
+    double lo[2], hi[2];
+    shrunk_box(ids, n, lo, hi);
     for (int k = 0; k < n; ++k) {
       const int id = ids[k];
       const double u = d->uv[2 * id], v = d->uv[2 * id + 1];
       const double uc[2] = {std::clamp(u, lo[0], hi[0]), std::clamp(v, lo[1], hi[1])};
-      double e[9];
-      if (eval_surface_points_derivs(block, surface_id, 1, uc, e) != 0) return -1;
+      double local[9];
+      const double* e = local;
+      if (have_list) {
+        const std::size_t slot = static_cast<std::size_t>(corner_slot[next_listed++]);
+        if (slot == fail_at) return -1;
+        e = &listed[9 * slot];
+      } else if (eval_surface_points_derivs(block, surface_id, 1, uc, local) != 0) {
+        return -1;
+      }
       double est[3];
       for (int c = 0; c < 3; ++c) est[c] = e[c] + (u - uc[0]) * e[3 + c] + (v - uc[1]) * e[6 + c];
       const int w = ++uses[id];
       for (int c = 0; c < 3; ++c)
         d->points[3 * id + c] = w == 1 ? est[c] : d->points[3 * id + c] + (est[c] - d->points[3 * id + c]) / w;
       double nn[3];
-      const bool ok = vec_unit_cross(e + 3, e + 6, nn, 1e-6) == 0;
+      const bool ok = vec_unit_cross_inline(e + 3, e + 6, nn, 1e-6) == 0;
       for (int c = 0; c < 3; ++c) fa.vertex_normals[3 * k + c] = ok ? nn[c] : fa.normal[c];
     }
   }

@@ -55,6 +55,7 @@ int surface_is_smooth(gco_block* block, int surface_id, int* smooth);
 // it are done, the rest untouched).
 int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_id);
 // 1 (default): on a surface whose lists give one-point bits (surface_list_is_pointwise)
-// the smooth way evaluates its points in one list; 0: one call per point (the same
-// values). Returns the old setting.
+// the smooth way evaluates its points in one list, and on a NURBS surface both ways
+// evaluate theirs in lists split where a list would round apart; 0: one call per point
+// (the same values). Returns the old setting.
 int set_facet_point_lists(int on);

@@ -52,7 +52,10 @@ int evaluate_grid_cells(gco_block* block, const ogl_face_data& face, std::vector
                         std::vector<double>* cells) {
   if (!grid_ok(face)) return -1;
   const int nu = face.nuvals, nv = face.nvvals;
-  std::vector<double> uv((std::size_t)(2 * nu * nv)), xyz((std::size_t)(3 * nu * nv));
+  // Kept per thread from face to face; every slot read is written first.
+  thread_local std::vector<double> uv, xyz;
+  uv.resize((std::size_t)(2 * nu * nv));
+  xyz.resize((std::size_t)(3 * nu * nv));
   for (int i = 0; i < nu; ++i)
     for (int j = 0; j < nv; ++j) {
       uv[(std::size_t)(2 * (i * nv + j))] = face.u_values[(std::size_t)i];

@@ -9,10 +9,10 @@
 namespace {
 
 // Loop starts as the shared polyline operations read them (nonzero at a loop's first point).
-std::vector<int> loop_start_marks(const int* flags, int count) {
-  std::vector<int> ls((std::size_t)count);
-  for (int i = 0; i < count; ++i) ls[(std::size_t)i] = flags[i] < 0 ? 1 : 0;
-  return ls;
+// Loop start marks (1 at a negative flag) in a list kept per caller.
+void loop_start_marks(const int* flags, int count, std::vector<int>* ls) {
+  ls->resize((std::size_t)count);
+  for (int i = 0; i < count; ++i) (*ls)[(std::size_t)i] = flags[i] < 0 ? 1 : 0;
 }
 
 // Previous and next point of each point, cyclically within its loop (a loop starts at a
@@ -21,22 +21,23 @@ struct loop_links {
   std::vector<int> prev, next;
 };
 
-loop_links loop_neighbours(const int* flags, int count) {
-  loop_links l;
+// The links into *l (its lists kept by the caller from call to call).
+void loop_neighbours(const int* flags, int count, loop_links* l) {
   const std::size_t n = (std::size_t)std::max(count, 0);
-  std::vector<int> first(n), end(n);
+  thread_local std::vector<int> first, end;
+  first.resize(n);
+  end.resize(n);
   for (int i = 0; i < count; ++i)
     first[(std::size_t)i] = i > 0 && flags[i] >= 0 ? first[(std::size_t)i - 1] : i;
   for (int i = count - 1; i >= 0; --i)
     end[(std::size_t)i] = i + 1 < count && flags[i + 1] >= 0 ? end[(std::size_t)i + 1] : i + 1;
-  l.prev.resize(n);
-  l.next.resize(n);
+  l->prev.resize(n);
+  l->next.resize(n);
   for (int i = 0; i < count; ++i) {
     const int f = first[(std::size_t)i], e = end[(std::size_t)i];
-    l.prev[(std::size_t)i] = i > f ? i - 1 : e - 1;
-    l.next[(std::size_t)i] = i + 1 < e ? i + 1 : f;
+    l->prev[(std::size_t)i] = i > f ? i - 1 : e - 1;
+    l->next[(std::size_t)i] = i + 1 < e ? i + 1 : f;
   }
-  return l;
 }
 
 bool grid_ok(const ogl_face_data& face) {
@@ -166,7 +167,8 @@ int snap_boundary_to_grid(const ogl_face_data& face, double* uv, int count, cons
   const double* U = face.u_values.data();
   const double* V = face.v_values.data();
   double a = *su, b = *sv;
-  const std::vector<int> ls = loop_start_marks(flags, count);
+  thread_local std::vector<int> ls;
+  loop_start_marks(flags, count, &ls);
   limit_grid_steps(uv, ls.data(), count, &a, &b);
   const double ra = *su > 0.0 ? a / *su : 1.0, rb = *sv > 0.0 ? b / *sv : 1.0;
   if (ra < 1.0 && ra < rb)
@@ -189,7 +191,8 @@ int snap_boundary_to_grid(const ogl_face_data& face, double* uv, int count, cons
     if (ku < 0 && kv < 0 && near_diagonal(face, u, v, b, &ci, &cj, &f, &vd, ru, rv)) v = vd;
   }
 
-  const loop_links links = loop_neighbours(flags, count);
+  thread_local loop_links links;
+  loop_neighbours(flags, count, &links);
   for (int p = 0; p < count; ++p) {
     double& u = uv[2 * p];
     double& v = uv[2 * p + 1];
@@ -256,23 +259,32 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
   const int nu = face.nuvals, nv = face.nvvals;
   const double* U = face.u_values.data();
   const double* V = face.v_values.data();
-  std::vector<grid_intersection> recs;
+  // Built in place: nothing fails from here on. Room for a few records a point (up to a
+  // bound, the list growing past it as before) spares the list's growth on most faces.
+  std::vector<grid_intersection>& recs = *records;
+  recs.clear();
+  recs.reserve(std::min<std::size_t>(4 * (std::size_t)count + 16, 1024));
   double a = su, b = sv;
   snap_boundary_to_grid(face, uv, count, flags, &a, &b, &recs);
   const int nsnap = (int)recs.size();
   a *= 0.95;
   b *= 0.95;
 
-  std::vector<int> snapped_of((std::size_t)count, -1);
+  thread_local std::vector<int> snapped_of, umark, vmark;
+  snapped_of.assign((std::size_t)count, -1);
   for (int r = 0; r < nsnap; ++r) snapped_of[(std::size_t)recs[(std::size_t)r].seg] = r;
 
   boundary_crossings cr;
-  cr.count.assign((std::size_t)count, 0);
-  cr.first.assign((std::size_t)count, 0);
-  std::vector<int> umark((std::size_t)nu), vmark((std::size_t)nv);
+  if (crossings != nullptr) {
+    cr.count.assign((std::size_t)count, 0);
+    cr.first.assign((std::size_t)count, 0);
+  }
+  umark.assign((std::size_t)nu, 0);
+  vmark.assign((std::size_t)nv, 0);
   const bool ru = bisectable(U, nu), rv = bisectable(V, nv);
 
-  const loop_links links = loop_neighbours(flags, count);
+  thread_local loop_links links;
+  loop_neighbours(flags, count, &links);
   for (int p = 0; p < count; ++p) {
     const int q = links.next[(std::size_t)p];
     const double us = uv[2 * p], vs = uv[2 * p + 1];
@@ -423,6 +435,7 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
         s.from_prev[1] = s.v - recs[(std::size_t)end - 1].v;
       }
     }
+    if (crossings == nullptr) continue;
     cr.count[(std::size_t)p] = end - first;
     cr.first[(std::size_t)p] = (int)cr.record.size();
     for (int r = first; r < end; ++r) {
@@ -431,8 +444,7 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
       cr.record.push_back(r);
     }
   }
-  *crossings = std::move(cr);
-  *records = std::move(recs);
+  if (crossings != nullptr) *crossings = std::move(cr);
   *n_snapped = nsnap;
   return 0;
 }
@@ -487,7 +499,8 @@ int classify_grid_node(const grid_intersection* records, int nrecords, int node_
       above = r;
     }
   }
-  const std::vector<int> ls = loop_start_marks(flags, count);
+  std::vector<int> ls;
+  loop_start_marks(flags, count, &ls);
   return node_state_between(records, below, above, node_num, ni, nj, uv, ls.data(), count, state,
                             record_index);
 }
@@ -549,8 +562,12 @@ int classify_grid_nodes_by_table(int nu, int nv, const double* uv, const int* fl
   const int nrecords = (int)records.size();
   const grid_intersection* R = records.data();
   const std::size_t nodes = (std::size_t)nu * nv;
-  std::vector<int> hit(nodes, -1);
-  std::vector<std::vector<std::pair<int, int>>> line((std::size_t)nu);  // (record, j)
+  // Work lists kept per thread from face to face.
+  thread_local std::vector<int> hit, ls, below_at, above_at, bucket;
+  thread_local std::vector<std::vector<std::pair<int, int>>> line;  // (record, j) per u line
+  hit.assign(nodes, -1);
+  if (line.size() < (std::size_t)nu) line.resize((std::size_t)nu);
+  for (int i = 0; i < nu; ++i) line[(std::size_t)i].clear();
   for (int r = 0; r < nrecords; ++r) {
     const grid_intersection& g = R[r];
     long node = -1;
@@ -566,12 +583,13 @@ int classify_grid_nodes_by_table(int nu, int nv, const double* uv, const int* fl
     if (!record_grid_position(g, nv, &i, &j)) continue;
     if (i >= 0 && i < nu) line[(std::size_t)i].push_back({r, j});
   }
-  const std::vector<int> ls = loop_start_marks(flags, count);
+  loop_start_marks(flags, count, &ls);
   // Per line, the nearest record below and above each node: the scan in record order keeps
   // the first record of the largest v below (smallest above), which running bests over the
   // records bucketed by index give at once. A line with a NaN v is scanned as it is.
-  std::vector<int> below_at((std::size_t)nv), above_at((std::size_t)nv);
-  std::vector<int> bucket((std::size_t)nv + 1);
+  below_at.assign((std::size_t)nv, 0);
+  above_at.assign((std::size_t)nv, 0);
+  bucket.assign((std::size_t)nv + 1, 0);
   for (int i = 0; i < nu; ++i) {
     const auto& L = line[(std::size_t)i];
     bool scan = false;

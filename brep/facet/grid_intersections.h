@@ -61,7 +61,8 @@ int snap_boundary_to_grid(const ogl_face_data& face, double* uv, int count, cons
 
 // Snaps the boundary (above) and appends every crossing of its segments with u-lines,
 // v-lines and cell diagonals; arrays grow to hold every meeting found. [in/out] uv (moved
-// by snapping). [out] *crossings (sized to count), *records (replaced), *n_snapped.
+// by snapping). [out] *crossings (sized to count; null: not made), *records (replaced),
+// *n_snapped.
 // Returns 0; -1 for a bad grid or count (outputs untouched).
 int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int count,
                                  const int* flags, double su, double sv,

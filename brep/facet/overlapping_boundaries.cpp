@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "brep/facet/edge_points.h"
 #include "brep/facet/surface_mesh.h"
@@ -998,6 +1000,65 @@ void keep_loop_answer(std::uint64_t h, const double* uv, int n, int rc, int seg1
 
 }  // namespace
 
+namespace {
+
+// The plain scans' pairs in their order, a pair passed over where the segments' boxes, grown
+// by 1e-6 of the diagonal of the box of every point, stay apart: segments_cross never finds
+// a crossing there (its parameters' rounding moves the meeting point by far less). loops:
+// one loop (uv2 null: pairs i < j of uv1) or two (every i of uv1 with every j of uv2).
+// -1 with the first crossing pair, 0 for none; -2 where a coordinate is not finite (nothing
+// searched).
+int boxed_pair_scan(const double* uv1, int n1, const double* uv2, int n2, int* seg1, int* seg2) {
+  const bool two = uv2 != nullptr;
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const auto& [uv, n] : {std::pair<const double*, int>{uv1, n1}, {uv2, two ? n2 : 0}})
+    for (int i = 0; i < 2 * n; ++i) {
+      if (!std::isfinite(uv[i])) return -2;
+      lo[i % 2] = std::min(lo[i % 2], uv[i]);
+      hi[i % 2] = std::max(hi[i % 2], uv[i]);
+    }
+  const double W = hi[0] - lo[0], H = hi[1] - lo[1];
+  const double pad = 1e-6 * std::sqrt(W * W + H * H);
+  thread_local std::vector<double> boxes;
+  const int m = n1 + (two ? n2 : 0);
+  boxes.resize(4 * static_cast<std::size_t>(m));
+  auto fill = [&](const double* uv, int n, double* out) {
+    for (int i = 0; i < n; ++i) {
+      const double* a = uv + 2 * i;
+      const double* b = uv + 2 * ((i + 1) % n);
+      double* o = out + 4 * static_cast<std::size_t>(i);
+      o[0] = std::min(a[0], b[0]) - pad, o[1] = std::min(a[1], b[1]) - pad;
+      o[2] = std::max(a[0], b[0]) + pad, o[3] = std::max(a[1], b[1]) + pad;
+    }
+  };
+  fill(uv1, n1, boxes.data());
+  const double* B1 = boxes.data();
+  const double* B2 = B1;
+  if (two) {
+    fill(uv2, n2, boxes.data() + 4 * static_cast<std::size_t>(n1));
+    B2 = B1 + 4 * static_cast<std::size_t>(n1);
+  }
+  const double* other = two ? uv2 : uv1;
+  const int no = two ? n2 : n1;
+  for (int i = 0; i < n1; ++i) {
+    const double* bi = B1 + 4 * static_cast<std::size_t>(i);
+    for (int j = two ? 0 : i + 1; j < no; ++j) {
+      const double* bj = B2 + 4 * static_cast<std::size_t>(j);
+      if (!(bj[0] <= bi[2] && bi[0] <= bj[2] && bj[1] <= bi[3] && bi[1] <= bj[3])) continue;
+      double ta = 0.0, tb = 0.0;
+      if (segments_cross(uv1 + 2 * i, uv1 + 2 * ((i + 1) % n1), other + 2 * j,
+                         other + 2 * ((j + 1) % no), &ta, &tb)) {
+        *seg1 = i;
+        *seg2 = j;
+        return -1;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int set_crossing_grid_min_points(int points) {
   const int old = grid_min_points;
   grid_min_points = points;
@@ -1005,7 +1066,11 @@ int set_crossing_grid_min_points(int points) {
 }
 
 int find_loop_self_crossing_indexed(const double* uv, int n, int* seg1, int* seg2) {
-  if (n < grid_min_points || n < 2) return find_loop_self_crossing(uv, n, seg1, seg2);
+  if (n < 2) return find_loop_self_crossing(uv, n, seg1, seg2);
+  if (n < grid_min_points) {
+    const int rc = boxed_pair_scan(uv, n, nullptr, 0, seg1, seg2);
+    return rc != -2 ? rc : find_loop_self_crossing(uv, n, seg1, seg2);
+  }
   const std::uint64_t h = loop_hash(uv, n);
   if (const loop_answer* a = find_loop_answer(h, uv, n)) {
     if (a->rc != 0) {
@@ -1069,8 +1134,11 @@ int loop_uv_box(const double* uv, int n, double box[4]) {
 
 int find_loops_crossing_indexed(const double* uv1, int n1, const double* uv2, int n2, int* seg1,
                                 int* seg2, const double* box1, const double* box2) {
-  if (n1 < 2 || n2 < 2 || n1 + n2 < grid_min_points)
-    return find_loops_crossing(uv1, n1, uv2, n2, seg1, seg2);
+  if (n1 < 2 || n2 < 2) return find_loops_crossing(uv1, n1, uv2, n2, seg1, seg2);
+  if (n1 + n2 < grid_min_points) {
+    const int rc = boxed_pair_scan(uv1, n1, uv2, n2, seg1, seg2);
+    return rc != -2 ? rc : find_loops_crossing(uv1, n1, uv2, n2, seg1, seg2);
+  }
   if (box1 && box2) {
     // The same pad as below, from the box of both loops; every grown segment box lies within
     // its loop's box grown by it, so boxes apart by that leave no candidate.

@@ -106,8 +106,9 @@ void reset_shared_point_box_stats();
 // find_loop_self_crossing and find_uv_polyline_crossings (facet_work.h) with the same
 // results, messages and order: from this many points on (default 48) only segments whose
 // boxes, grown by 1e-6 of the polyline's box diagonal, meet are compared, found through a
-// uniform grid; below it (or with a coordinate that is not finite) every pair. Returns the
-// previous count; INT_MAX keeps every search plain.
+// uniform grid; below it every pair in order, those whose grown boxes stay apart passed over
+// (the loop searches), or every pair (a polyline, or a coordinate that is not finite).
+// Returns the previous count; INT_MAX keeps every search a scan of the pairs.
 int set_crossing_grid_min_points(int points);
 int find_loop_self_crossing_indexed(const double* uv, int n, int* seg1, int* seg2);
 void find_uv_polyline_crossings_indexed(const double* uv, int n, int* seg1, int* seg2,

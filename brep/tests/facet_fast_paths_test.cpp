@@ -215,49 +215,53 @@ INSTANTIATE_TEST_SUITE_P(SampleParts, FacetFastPathsOnModels,
 
 // Many small loops on a grid, some crossing their neighbours, some a hair apart (within
 // and beyond the grown boxes), some with a coordinate that is not finite: for every pair
-// the search with the loops' boxes gives the plain scan's answer and segments.
+// the search with the loops' boxes gives the plain scan's answer and segments, through the
+// crossing grid and through the pair scan that passes over segments whose boxes stay apart.
 TEST_F(FacetFastPaths, LoopPairsWithBoxesAgreeWithThePlainScan) {
-  set_crossing_grid_min_points(0);
-  const int kPoints = 24;
-  std::vector<std::vector<double>> loops;
-  for (int y = 0; y < 7; ++y)
-    for (int x = 0; x < 7; ++x) {
-      const int k = 7 * y + x;
-      // Radii: apart, just touching the next, crossing it, or within 1e-7 of the gap.
-      const double gaps[4] = {0.3, 0.5, 0.62, 0.5 - 3e-7};
-      const double r = gaps[k % 4];
-      std::vector<double> uv;
-      for (int i = 0; i < kPoints; ++i) {
-        const double a = 2.0 * M_PI * i / kPoints + 0.01 * k;
-        uv.push_back(x + r * std::cos(a));
-        uv.push_back(y + r * std::sin(a));
+  for (const int min_points : {0, INT_MAX}) {
+    SCOPED_TRACE(min_points);
+    set_crossing_grid_min_points(min_points);
+    const int kPoints = 24;
+    std::vector<std::vector<double>> loops;
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 7; ++x) {
+        const int k = 7 * y + x;
+        // Radii: apart, just touching the next, crossing it, or within 1e-7 of the gap.
+        const double gaps[4] = {0.3, 0.5, 0.62, 0.5 - 3e-7};
+        const double r = gaps[k % 4];
+        std::vector<double> uv;
+        for (int i = 0; i < kPoints; ++i) {
+          const double a = 2.0 * M_PI * i / kPoints + 0.01 * k;
+          uv.push_back(x + r * std::cos(a));
+          uv.push_back(y + r * std::sin(a));
+        }
+        if (k == 30) uv[5] = std::nan("");
+        loops.push_back(uv);
       }
-      if (k == 30) uv[5] = std::nan("");
-      loops.push_back(uv);
-    }
-  // A square loop around all of them, crossed by none.
-  loops.push_back({-1.0, -1.0, 7.0, -1.0, 7.0, 7.0, -1.0, 7.0});
-  std::vector<double> boxes(4 * loops.size());
-  std::vector<int> boxed(loops.size());
-  for (std::size_t i = 0; i < loops.size(); ++i)
-    boxed[i] = loop_uv_box(loops[i].data(), (int)loops[i].size() / 2, &boxes[4 * i]) == 0;
-  EXPECT_FALSE(boxed[30]);
-  int crossings = 0;
-  for (std::size_t i = 0; i < loops.size(); ++i)
-    for (std::size_t j = 0; j < loops.size(); ++j) {
-      if (i == j) continue;
-      const int n1 = (int)loops[i].size() / 2, n2 = (int)loops[j].size() / 2;
-      int a0 = -7, b0 = -7, a1 = -7, b1 = -7;
-      const int plain = find_loops_crossing(loops[i].data(), n1, loops[j].data(), n2, &a0, &b0);
-      const int boxed_rc = find_loops_crossing_indexed(
-          loops[i].data(), n1, loops[j].data(), n2, &a1, &b1, boxed[i] ? &boxes[4 * i] : nullptr,
-          boxed[j] ? &boxes[4 * j] : nullptr);
-      ASSERT_EQ(plain, boxed_rc) << i << " " << j;
-      EXPECT_EQ(a0, a1) << i << " " << j;
-      EXPECT_EQ(b0, b1) << i << " " << j;
-      crossings += plain != 0;
-    }
-  EXPECT_GT(crossings, 20);
+    // A square loop around all of them, crossed by none.
+    loops.push_back({-1.0, -1.0, 7.0, -1.0, 7.0, 7.0, -1.0, 7.0});
+    std::vector<double> boxes(4 * loops.size());
+    std::vector<int> boxed(loops.size());
+    for (std::size_t i = 0; i < loops.size(); ++i)
+      boxed[i] = loop_uv_box(loops[i].data(), (int)loops[i].size() / 2, &boxes[4 * i]) == 0;
+    EXPECT_FALSE(boxed[30]);
+    int crossings = 0;
+    for (std::size_t i = 0; i < loops.size(); ++i)
+      for (std::size_t j = 0; j < loops.size(); ++j) {
+        if (i == j) continue;
+        const int n1 = (int)loops[i].size() / 2, n2 = (int)loops[j].size() / 2;
+        int a0 = -7, b0 = -7, a1 = -7, b1 = -7;
+        const int plain = find_loops_crossing(loops[i].data(), n1, loops[j].data(), n2, &a0, &b0);
+        const int boxed_rc = find_loops_crossing_indexed(
+            loops[i].data(), n1, loops[j].data(), n2, &a1, &b1, boxed[i] ? &boxes[4 * i] : nullptr,
+            boxed[j] ? &boxes[4 * j] : nullptr);
+        ASSERT_EQ(plain, boxed_rc) << i << " " << j;
+        EXPECT_EQ(a0, a1) << i << " " << j;
+        EXPECT_EQ(b0, b1) << i << " " << j;
+        crossings += plain != 0;
+      }
+    EXPECT_GT(crossings, 20);
+  }
 }
 
 // Boundary points crowded at places (pairs a hair apart, repeated points, a dense wavy run

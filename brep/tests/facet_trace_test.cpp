@@ -503,10 +503,12 @@ TEST_F(FacetTrace, LineInoutAtBoundaryPoints) {
   EXPECT_EQ(line_inout(d_left, in, out), 1);
 }
 
-// The next intersection on a grid side through the index by num: the record and fraction
-// a walk over the whole index gives (the nearest record of the side past f, else the first
-// in index order snapped onto the end node, num -node or -node - 1), on random records with
-// repeated nums and fractions; the scan without the index agrees where a side record answers.
+// The next intersection on a grid side through the index by num (searched, or through each
+// num's range of the index made by counting, which is the stable sort's): the record and
+// fraction a walk over the whole index gives (the nearest record of the side past f, else
+// the first in index order snapped onto the end node, num -node or -node - 1), on random
+// records with repeated nums and fractions; the scan without the index agrees where a side
+// record answers.
 TEST_F(FacetTrace, NextPathIntersectionThroughTheIndexIsTheWalk) {
   std::mt19937 rng(41);
   std::uniform_int_distribution<int> num(-12, 12), node(0, 12);
@@ -518,13 +520,22 @@ TEST_F(FacetTrace, NextPathIntersectionThroughTheIndexIsTheWalk) {
       r.num = num(rng);
       r.line_frac = trial % 5 == 0 ? 0.5 : frac(rng);  // ties among fractions too
     }
-    std::vector<int> index;
+    std::vector<int> index, counted;
     sort_intersection_index(rec.data(), (int)rec.size(), &index);
+    // The index by counting nums is the stable sort's, and its ranges answer as the search.
+    num_ranges ranges;
+    sort_intersection_index(rec.data(), (int)rec.size(), &counted, &ranges);
+    ASSERT_FALSE(ranges.first.empty());
+    ASSERT_EQ(counted, index);
     for (int q = 0; q < 20; ++q) {
       const int feature = num(rng), sign = q % 2 ? 1 : -1, end = node(rng);
       const double f = frac(rng);
-      double t = -7.0, t_plain = -7.0;
+      double t = -7.0, t_plain = -7.0, t_ranged = -7.0;
       const int got = next_path_intersection(feature, sign, f, end, rec.data(), (int)rec.size(), index, 1, &t);
+      EXPECT_EQ(next_path_intersection(feature, sign, f, end, rec.data(), (int)rec.size(), index, 1,
+                                       &t_ranged, &ranges),
+                got) << trial << " " << q;
+      EXPECT_EQ(t_ranged, t) << trial << " " << q;
       const int plain = next_path_intersection(feature, sign, f, end, rec.data(), (int)rec.size(), index, 0, &t_plain);
       int want = -1;
       double want_t = -7.0;
@@ -557,8 +568,9 @@ TEST_F(FacetTrace, NextPathIntersectionThroughTheIndexIsTheWalk) {
   EXPECT_GT(none, 300);
 }
 
-// The next intersection along the boundary through the records in boundary order is the
-// scan's, on random records over three loops with repeated segments and fractions.
+// The next intersection along the boundary through the records in boundary order (the
+// stable sort's, short lists and long) is the scan's, on random records over three loops
+// with repeated segments and fractions.
 TEST_F(FacetTrace, NextBoundaryIntersectionThroughTheOrderIsTheScans) {
   std::mt19937 rng(43);
   const int nbpts = 30;
@@ -568,14 +580,22 @@ TEST_F(FacetTrace, NextBoundaryIntersectionThroughTheOrderIsTheScans) {
   std::uniform_real_distribution<double> frac(0.0, 1.0);
   int wrapped = 0, alone = 0;
   for (int trial = 0; trial < 300; ++trial) {
-    std::vector<grid_intersection> rec(1 + trial % 25);
+    std::vector<grid_intersection> rec(1 + (trial % 50 == 49 ? 40 : trial % 25));
     for (grid_intersection& r : rec) {
       r.seg = seg(rng);
       r.seg_frac = trial % 4 == 0 ? 0.25 * (int)(4 * frac(rng)) : frac(rng);
     }
     std::vector<int> order;
     boundary_intersection_order(rec.data(), (int)rec.size(), &order);
-    ASSERT_EQ(order.size(), rec.size());
+    // The order is the stable sort's by (seg, seg_frac).
+    std::vector<int> sorted(rec.size());
+    for (std::size_t k = 0; k < rec.size(); ++k) sorted[k] = (int)k;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+      return rec[(std::size_t)a].seg < rec[(std::size_t)b].seg ||
+             (rec[(std::size_t)a].seg == rec[(std::size_t)b].seg &&
+              rec[(std::size_t)a].seg_frac < rec[(std::size_t)b].seg_frac);
+    });
+    ASSERT_EQ(order, sorted) << trial;
     for (int hit = 0; hit < (int)rec.size(); ++hit) {
       const int s = rec[(std::size_t)hit].seg;
       int first = s, last = s;

@@ -351,4 +351,81 @@ TEST_F(FacetTriangulation, CreasedPsurfaceKeepsEachSideNormal) {
   EXPECT_GT(crease_corners[1], 0);
 }
 
+// A NURBS surface's points go in lists split into runs: a smooth surface's at their first
+// use, a creased one's corners facet by facet (a corner at the (u, v) of one of the previous
+// facet's listed once), also closed in u with parameters a range beyond it. Points, facet and corner normals are those of one call per point bit for bit
+// where neighbours in the list lie a hair apart (within the part of the range a list keeps
+// its basis for), and a point the basis rejects fails as its own call does: the same -1,
+// the same facets done before it and the same log.
+TEST_F(FacetTriangulation, NurbsPointRunsMatchOneCallPerPoint) {
+  std::vector<double> xyzw;
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 5; ++col)
+      xyzw.insert(xyzw.end(), {0.5 * col, 0.4 * row + 0.05 * col, 0.3 * std::sin(col + 0.7 * row),
+                               1.0 + 0.15 * ((col + row) % 3)});
+  const double origin[3] = {0.25, -0.5, 1.0};
+  surftest::surface_block sb;
+  gco::psurface* smooth_s = oracle::make_psurface('n', 3, 2, 5, 4, xyzw, {0.0, 0.0, 0.0, 0.4, 1.0, 1.0, 1.0},
+                                                  {0.0, 0.0, 0.5, 1.0, 1.0}, origin, 1);
+  gco::psurface* closed_s = oracle::make_psurface('n', 3, 2, 5, 4, xyzw, {0.0, 0.0, 0.0, 0.4, 1.0, 1.0, 1.0},
+                                                  {0.0, 0.0, 0.5, 1.0, 1.0}, origin, 1);
+  closed_s->uclosed = 1;
+  const int ids[3] = {surftest::add_psurface(sb, smooth_s), surftest::add_psurface(sb, closed_s),
+                      surftest::add_psurface(sb, tent())};
+  const int want_smooth[3] = {1, 1, 0};
+  const double box[3][4] = {{0.05, 0.95, 0.1, 0.9}, {0.6, 1.7, 0.1, 0.9}, {0.1, 1.9, 0.05, 0.95}};
+  struct run {
+    int rc;
+    face_facet_data d;
+    std::string log;
+  };
+  auto facet_with = [&](int s, int lists, bool bad) {
+    run r;
+    grid_polygons(&r.d, box[s][0], box[s][1], box[s][2], box[s][3], 4, 3);
+    EXPECT_EQ(triangulate_face_facets(&r.d), 0);
+    // Every other point a hair off its grid line: list neighbours closer than the basis's
+    // keeping distance, but apart.
+    for (int i = 1; i < r.d.npts; i += 2) r.d.uv[2 * i] += 3e-9 * (i % 4 == 1 ? 1.0 : -1.0);
+    for (int i = 0; i < 3 * r.d.npts; ++i) r.d.points[i] = 0.01 * i;  // off the surface
+    if (bad) r.d.uv[2 * r.d.facets[(std::size_t)r.d.nfacets / 2].loops[2] + 1] = 50.0;
+    reset_progress_log();
+    progress_log.file = std::tmpfile();
+    const int old = set_facet_point_lists(lists);
+    r.rc = facet_points_and_normals(&r.d, &sb.b, ids[s]);
+    set_facet_point_lists(old);
+    std::fflush(progress_log.file);
+    std::rewind(progress_log.file);
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, progress_log.file)) r.log += buf;
+    return r;
+  };
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (int s = 0; s < 3; ++s)
+    for (const bool bad : {false, true}) {
+      SCOPED_TRACE("surface " + std::to_string(s) + (bad ? " with a point off its range" : ""));
+      int smooth = -1;
+      ASSERT_EQ(surface_is_smooth(&sb.b, ids[s], &smooth), 0);
+      ASSERT_EQ(smooth, want_smooth[s]);
+      const run plain = facet_with(s, 0, bad);
+      EXPECT_EQ(plain.rc, bad ? -1 : 0);
+      EXPECT_EQ(plain.log.empty(), !bad);
+      const run listed = facet_with(s, 1, bad);
+      EXPECT_EQ(listed.rc, plain.rc);
+      EXPECT_EQ(listed.log, plain.log);
+      ASSERT_EQ(listed.d.npts, plain.d.npts);
+      for (int i = 0; i < 3 * plain.d.npts; ++i)
+        ASSERT_EQ(bits(listed.d.points[i]), bits(plain.d.points[i])) << i;
+      ASSERT_EQ(listed.d.nfacets, plain.d.nfacets);
+      for (int f = 0; f < plain.d.nfacets; ++f) {
+        const facet& p = plain.d.facets[f];
+        const facet& q = listed.d.facets[f];
+        EXPECT_EQ(q.owner, p.owner) << f;
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(bits(q.normal[k]), bits(p.normal[k])) << f;
+        ASSERT_EQ(q.vertex_normals.size(), p.vertex_normals.size()) << f;
+        for (std::size_t k = 0; k < p.vertex_normals.size(); ++k)
+          ASSERT_EQ(bits(q.vertex_normals[k]), bits(p.vertex_normals[k])) << f;
+      }
+    }
+}
+
 }  // namespace

@@ -376,6 +376,22 @@ TEST_F(SharedEdgePoints, GriddedCrossingSearchesMatchThePlainOnes) {
   }
   EXPECT_GT(found, 10);
   EXPECT_GT(counted, 100);
+  // Below the grid's size a loop's pairs are scanned in order, those whose grown boxes stay
+  // apart passed over: the plain scan's answer on every case up to 200 points.
+  set_crossing_grid_min_points(INT_MAX);
+  int scanned = 0;
+  for (const std::vector<double>& p : crossing_cases()) {
+    const int n = (int)p.size() / 2;
+    if (n > 200) continue;
+    int a[2] = {-7, -7}, b[2] = {-7, -7};
+    const int rc_plain = find_loop_self_crossing(p.data(), n, &a[0], &a[1]);
+    EXPECT_EQ(find_loop_self_crossing_indexed(p.data(), n, &b[0], &b[1]), rc_plain) << n;
+    EXPECT_EQ(a[0], b[0]) << n;
+    EXPECT_EQ(a[1], b[1]) << n;
+    scanned += rc_plain != 0;
+  }
+  EXPECT_GT(scanned, 3);
+  set_crossing_grid_min_points(48);
   // The same loop asked again after a point moved in place (and back): the searches keep
   // their last answers, which must follow the points, not the buffer.
   std::vector<double> sq;
