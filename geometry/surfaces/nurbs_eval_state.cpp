@@ -271,9 +271,8 @@ struct patch_sums_t {
 
 // The sums in the lanes of Sums; P, Q the degrees when fixed (0: the run-time p, q).
 template <class Sums, int P, int Q, bool Rational>
-[[gnu::always_inline]] inline void patch_sums(patch_sums_t& t) {
+[[gnu::always_inline]] inline void patch_sums(const patch_sums_t& t, Sums& sums) {
   const int p = P > 0 ? P : t.p, q = Q > 0 ? Q : t.q;
-  Sums sums;
   for (int l = 0; l <= q; ++l) {
     const double* row = t.s->rows[t.vh + l] + 4 * t.uh;
 CAD_UNROLL(4)
@@ -282,22 +281,52 @@ CAD_UNROLL(4)
       sums.add(Pt, Rational ? Pt[3] : 1.0, t.Nu[i], t.dNu[i], t.Nv[l], t.dNv[l]);
     }
   }
-  sums.get(t.A, t.Au, t.Av, &t.W, &t.Wu, &t.Wv);
 }
 
-// The same four lanes wide, where the processor has 256-bit vectors.
+// The same four lanes wide, where the processor has 256-bit vectors, with finish_derivs in
+// the lanes the sums are left in: each lane the scalar quotient, product and difference, so
+// the same bits, with a third of the divisions and no trip of the sums through memory.
 template <int P, int Q, bool Rational>
-[[gnu::target("avx2"), gnu::noinline]] void patch_sums_wide(patch_sums_t& t) {
-  patch_sums<nurbs_lanes::first_deriv_sums4<Rational>, P, Q, Rational>(t);
+[[gnu::target("avx2"), gnu::noinline]] int patch_point_wide(const patch_sums_t& t,
+                                                            const gco::psurface* s,
+                                                            double result[9]) {
+  typedef double v4d __attribute__((vector_size(32)));
+  typedef double v2d __attribute__((vector_size(16)));
+  nurbs_lanes::first_deriv_sums4<Rational> sums;
+  patch_sums<nurbs_lanes::first_deriv_sums4<Rational>, P, Q, Rational>(t, sums);
+  const v4d org = {s->origin[0], s->origin[1], s->origin[2], 0.0};
+  v4d a = sums.a, u = sums.u, v = sums.v;
+  if constexpr (Rational) {
+    const double W = a[3];
+    if (W == 0.0) {
+      progress_error("  Zero weight sum in NURBS surface evaluation\n");
+      return -1;
+    }
+    const v4d w = {W, W, W, W};
+    const v4d wu = {u[3], u[3], u[3], u[3]}, wv = {v[3], v[3], v[3], v[3]};
+    const v4d S = a / w;
+    a = S + org;
+    u = (u - S * wu) / w;
+    v = (v - S * wv) / w;
+  } else {
+    a += org;
+  }
+  // Lane 3 of each is of no use: the next store overwrites it, and the last goes in parts.
+  __builtin_memcpy(result, &a, sizeof a);
+  __builtin_memcpy(result + 3, &u, sizeof u);
+  const v2d v01 = {v[0], v[1]};
+  __builtin_memcpy(result + 6, &v01, sizeof v01);
+  result[8] = v[2];
+  return 0;
 }
 
 // The sums, four lanes wide where psurface_sums_wide, then the point and its derivatives.
 template <int P, int Q, bool Rational>
 int sum_and_finish(patch_sums_t& sums, const gco::psurface* s, double result[9]) {
-  if (psurface_sums_wide())
-    patch_sums_wide<P, Q, Rational>(sums);
-  else
-    patch_sums<nurbs_lanes::first_deriv_sums, P, Q, Rational>(sums);
+  if (psurface_sums_wide()) return patch_point_wide<P, Q, Rational>(sums, s, result);
+  nurbs_lanes::first_deriv_sums lanes;
+  patch_sums<nurbs_lanes::first_deriv_sums, P, Q, Rational>(sums, lanes);
+  lanes.get(sums.A, sums.Au, sums.Av, &sums.W, &sums.Wu, &sums.Wv);
   return finish_derivs<Rational>(sums.A, sums.Au, sums.Av, sums.W, sums.Wu, sums.Wv, s, result);
 }
 

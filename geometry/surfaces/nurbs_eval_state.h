@@ -86,7 +86,8 @@ int knot_span_second_basis(int m, int d, const double* K, double x, basis_memo* 
 
 // 1 (default): where the processor has 256-bit vectors, psurface_point_derivs,
 // psurface_point_second_derivs and eval_psurface_points sum in four lanes instead of two or
-// one (the same products and sums, so the same bits); 0: never.
+// one, psurface_point_derivs dividing in them too (the same products, sums and quotients, so
+// the same bits); 0: never.
 extern int psurface_wide_sums;
 // Whether the sums run four lanes wide now: the processor has 256-bit vectors and
 // psurface_wide_sums allows.
