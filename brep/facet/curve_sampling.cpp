@@ -127,7 +127,7 @@ bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2
 // what the sampler works out from them alone, which no tolerance enters: the curvature term
 // W (worked out when the call is made), and for a sample after a span's first the turn
 // limit r against the sample before (r_prev: that sample's call; r_state 0 not yet worked
-// out, 1 no limit, 2 limit r).
+// out, 1 no limit, 2 limit r, 3 a turn whose angle is not yet taken: r holds its cosine).
 struct derivs_call {
   double t = 0.0;
   int first_in = 0, first_out = 0;
@@ -137,6 +137,24 @@ struct derivs_call {
   double W = 0.0, r = 0.0;
   double d1[3] = {0, 0, 0};
 };
+
+// Below this cosine of the turn between two samples its angle exceeds the 0.01 the limit
+// starts at; above it acos gives less (cos(0.01) = 0.99995000041667, the angle's margin
+// 8e-9), so no angle is taken there.
+constexpr double kNoTurnCos = 0.9999500005;
+
+bool turn_bound_on = true;
+
+// Whether the limit q / (2 acos(c)) of a turn with cosine c (-1 <= c < 1) is surely no
+// smaller than both steps, so that it changes neither: acos(c) <= 2 tan(acos(c) / 2)
+// = 2 sqrt((1 - c) / (1 + c)), compared in squares with a margin far above their rounding.
+// False for any step that is not finite (the angle is taken then).
+inline bool turn_limit_clears(double q, double c, double s0, double s1) {
+  if (!turn_bound_on) return false;
+  const double lhs = q * q * (1.0 + c);
+  const double k = 16.0 * (1.0 + 1e-9) * (1.0 - c);
+  return lhs > k * (s0 * s0) && lhs > k * (s1 * s1);
+}
 
 // The part of the second derivative across the first: the sampler's curvature term.
 double curvature_term(const double* d1, const double* d2) {
@@ -348,6 +366,12 @@ void reset_curve_sampling_memo() {
 
 unsigned long curve_sampling_memo_resets() { return memo_resets; }
 
+bool set_curve_sampling_turn_bound(bool on) {
+  const bool was = turn_bound_on;
+  turn_bound_on = on;
+  return was;
+}
+
 int arc_segment_count(const gco::conic* c, double tol) {
   return count_for_radius(c->hmajor, std::fabs(c->end_angle - c->start_angle), tol);
 }
@@ -546,11 +570,20 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
           const double Q = dot3(d1[j - 1], d1[j - 1]) * dot3(d1[j], d1[j]);
           const double pr = dot3(d1[j - 1], d1[j]);
           if (Q > 1e-13 && pr < std::sqrt(Q)) {
-            const double alpha = std::acos(std::max(-1.0, pr / std::sqrt(Q)));
-            if (alpha > 0.01) {
-              dc.r = q / (2.0 * alpha);
-              dc.r_state = 2;
+            const double c = std::max(-1.0, pr / std::sqrt(Q));
+            if (!(turn_bound_on && c > kNoTurnCos)) {
+              dc.r = c;
+              dc.r_state = 3;
             }
+          }
+        }
+        // The angle (acos) only where its limit may change a step.
+        if (dc.r_state == 3 && !turn_limit_clears(q, dc.r, s[j - 1], s[j])) {
+          const double alpha = std::acos(dc.r);
+          dc.r_state = 1;
+          if (alpha > 0.01) {
+            dc.r = q / (2.0 * alpha);
+            dc.r_state = 2;
           }
         }
         if (dc.r_state == 2) {

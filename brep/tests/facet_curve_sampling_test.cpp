@@ -284,6 +284,56 @@ TEST_F(CurveSampling, KeptDerivativesGiveTheFreshSamples) {
   for (gco::pcurve* pc : curves) free_pcurve(&pc);
 }
 
+// Turns of every size: gentle ones along a many-span helix (cosines near 1) and sharp ones
+// of random nets, against the sampler that takes every angle, at tolerances coarser after
+// finer on a kept memo (the angle left out at one tolerance is taken at the next).
+TEST_F(CurveSampling, TurnBoundGivesTheTablesOfEveryAngle) {
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<double> coord(-2.0, 2.0);
+  std::vector<gco::pcurve*> curves;
+  for (int c = 0; c < 8; ++c) {
+    const int p = 2 + c % 3, n = c < 4 ? 40 + 7 * c : p + 3 + c;
+    std::vector<double> pts;
+    for (int i = 0; i < n; ++i) {
+      const double a = (c + 1) * 0.05 * i;
+      if (c < 4)
+        pts.insert(pts.end(), {5.0 * std::cos(a), 5.0 * std::sin(a), 0.3 * i, c == 1 ? 1.5 : 1.0});
+      else
+        pts.insert(pts.end(), {coord(rng), coord(rng), coord(rng), 1.0});
+    }
+    std::vector<double> knots;
+    for (int i = 0; i < p; ++i) knots.push_back(0.0);
+    for (int i = 1; i < n - p; ++i) knots.push_back(i + (c == 2 ? 0.3 * (i % 3) : 0.0));
+    const double end = n - p + (c == 2 ? 1.0 : 0.0);
+    for (int i = 0; i < p; ++i) knots.push_back(end);
+    curves.push_back(nurbs(p, pts, knots, c == 1 ? 1 : 0));
+    ASSERT_NE(curves.back(), nullptr) << c;
+  }
+  auto run = [&](bool bound) {
+    const bool was = set_curve_sampling_turn_bound(bound);
+    std::vector<double> out;
+    reset_curve_sampling_memo();
+    for (const double tol : {0.002, 0.05, 1e-4, 0.5, 0.01, 3.0})
+      for (gco::pcurve* pc : curves) {
+        std::vector<double> V, P;
+        std::vector<int> F;
+        int m = -1;
+        out.push_back(sample_nurbs_curve(pc, &V, &P, &F, &m, tol));
+        out.push_back(m);
+        out.insert(out.end(), V.begin(), V.end());
+        out.insert(out.end(), P.begin(), P.end());
+        out.insert(out.end(), F.begin(), F.end());
+      }
+    set_curve_sampling_turn_bound(was);
+    return out;
+  };
+  const std::vector<double> every = run(false), bounded = run(true);
+  ASSERT_EQ(every.size(), bounded.size());
+  EXPECT_EQ(std::memcmp(every.data(), bounded.data(), every.size() * sizeof(double)), 0);
+  reset_curve_sampling_memo();
+  for (gco::pcurve* pc : curves) free_pcurve(&pc);
+}
+
 TEST_F(CurveSampling, TrimmedRangeIsSampledAlone) {
   brep_options.surface_facet_tol = 0.01;
   gco::pcurve* whole = nurbs(2, {0, 0, 0, 1, 1, 2, 0, 1, 2, -1, 0, 1, 3, 2, 0, 1, 4, 0, 0, 1, 5, 1, 0, 1},
