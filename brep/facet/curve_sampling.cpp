@@ -128,10 +128,11 @@ bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2
 // W (worked out when the call is made), and for a sample after a span's first the turn
 // limit r against the sample before (r_prev: that sample's call; r_state 0 not yet worked
 // out, 1 no limit, 2 limit r, 3 a turn whose angle is not yet taken: r holds its cosine).
+// A fresh call's W is pending until the sampler works out its span's terms together.
 struct derivs_call {
   double t = 0.0;
   int first_in = 0, first_out = 0;
-  bool ok = false;
+  bool ok = false, pending = false;
   signed char r_state = 0;
   int r_prev = -1;
   double W = 0.0, r = 0.0;
@@ -304,16 +305,17 @@ void keep_table(derivs_memo* m, double tol, int force, int k, const std::vector<
 }
 
 // derivs_at_kept for call k when the memo does not hold it: evaluated (or taken from the
-// call before) and kept.
+// call before) and kept. An evaluated call's W is left pending, with its second derivative
+// in d2 (*fresh true) for the caller to work out.
 __attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m,
                                              std::size_t k, double t, int* first,
-                                             double* d1) {
+                                             double* d1, double* d2, bool* fresh) {
   if (m->calls.empty()) m->calls.reserve(6 * (std::size_t)std::max(v.n - v.p, 1) + 2);
   if (k < m->calls.size()) m->calls.resize(k);  // the run parts from the kept one here
   // A span's last sample and the next span's first lie on the same knot: derivs_at depends
   // on the parameter and the hint alone, so the call before answers this one.
-  const bool as_before =
-      k > 0 && same_bits(m->calls[k - 1].t, t) && m->calls[k - 1].first_in == *first;
+  const bool as_before = k > 0 && !m->calls[k - 1].pending &&
+                         same_bits(m->calls[k - 1].t, t) && m->calls[k - 1].first_in == *first;
   // Made in place: a copy from the stack stalled on its narrower stores.
   derivs_call& c = m->calls.emplace_back();
   c.t = t;
@@ -326,9 +328,8 @@ __attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m
     std::copy(prev.d1, prev.d1 + 3, c.d1);
     c.W = prev.W;
   } else {
-    double b[3] = {0, 0, 0};
-    c.ok = derivs_at(v, t, &f, c.d1, b);
-    if (c.ok) c.W = curvature_term(c.d1, b);
+    c.ok = derivs_at(v, t, &f, c.d1, d2);
+    c.pending = *fresh = c.ok;
   }
   c.first_out = f;
   *first = f;
@@ -338,7 +339,8 @@ __attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m
 
 // derivs_at, call number *at of this sampling run, through the memo.
 inline bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at, double t,
-                           int* first, double* d1) {
+                           int* first, double* d1, double* d2, bool* fresh) {
+  *fresh = false;
   const std::size_t k = (*at)++;
   if (k < m->calls.size()) {
     const derivs_call& c = m->calls[k];
@@ -348,7 +350,7 @@ inline bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at,
       return c.ok;
     }
   }
-  return derivs_at_new(v, m, k, t, first, d1);
+  return derivs_at_new(v, m, k, t, first, d1, d2, fresh);
 }
 
 }  // namespace
@@ -547,52 +549,70 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
     else if (!force) brk = U[(size_t)l + 1] - ul <= h;
     const double s0 = std::max(a, d), s1 = std::min(ul, e);
     const double q = (s1 - s0) / 4.0;
-    double s[5], d1[5][3];
-    int prev_call = -1;  // the call that gave the previous sample of this span
+    double s[5], d1[5][3], d2[5][3];
+    std::size_t at[5];  // the call that gave each sample
+    bool fresh[5];
+    // The span's derivatives first, then their curvature terms and steps together: their
+    // divisions and roots do not wait on one another.
+    auto settle = [&](int upto) {
+      for (int j = 0; j <= upto; ++j)
+        if (fresh[j]) {
+          derivs_call& dc = memo->calls[at[j]];
+          dc.W = curvature_term(d1[j], d2[j]);
+          dc.pending = false;
+        }
+    };
     for (int j = 0; j <= 4; ++j) {
       const double t = s0 + j * q;
       bool done = false;
       if (j == 0 && f_[(size_t)k] == 0 && l > p) {
         // One-sided at a break: the derivatives of the span that starts here.
         int f2 = first;
-        done = derivs_at_kept(cv, memo, &call, t + 10.0 * h, &f2, d1[0]);
+        done = derivs_at_kept(cv, memo, &call, t + 10.0 * h, &f2, d1[0], d2[0], &fresh[0]);
         if (done) first = f2;
       }
-      if (!done && !derivs_at_kept(cv, memo, &call, t, &first, d1[j])) return -1;
+      if (!done && !derivs_at_kept(cv, memo, &call, t, &first, d1[j], d2[j], &fresh[j])) {
+        settle(j - 1);
+        return -1;
+      }
+      at[j] = call - 1;
+    }
+    settle(4);
+    for (int j = 0; j <= 4; ++j) {
       // Kept with the call: a call answered from the memo gave these derivatives before.
-      derivs_call& dc = memo->calls[call - 1];
-      const double W = dc.W;
+      const double W = memo->calls[at[j]].W;
       s[j] = W * g * g * 0.125 <= tol ? g : std::sqrt(8.0 * tol / W);
-      if (j > 0) {
-        if (dc.r_state == 0 || dc.r_prev != prev_call) {
-          dc.r_state = 1;
-          dc.r_prev = prev_call;
-          const double Q = dot3(d1[j - 1], d1[j - 1]) * dot3(d1[j], d1[j]);
-          const double pr = dot3(d1[j - 1], d1[j]);
-          if (Q > 1e-13 && pr < std::sqrt(Q)) {
-            const double c = std::max(-1.0, pr / std::sqrt(Q));
-            if (!(turn_bound_on && c > kNoTurnCos)) {
-              dc.r = c;
-              dc.r_state = 3;
-            }
+    }
+    for (int j = 1; j <= 4; ++j) {
+      derivs_call& dc = memo->calls[at[j]];
+      const int prev_call = (int)at[j - 1];
+      if (dc.r_state == 0 || dc.r_prev != prev_call) {
+        dc.r_state = 1;
+        dc.r_prev = prev_call;
+        const double Q = dot3(d1[j - 1], d1[j - 1]) * dot3(d1[j], d1[j]);
+        const double pr = dot3(d1[j - 1], d1[j]);
+        if (Q > 1e-13 && pr < std::sqrt(Q)) {
+          const double c = std::max(-1.0, pr / std::sqrt(Q));
+          if (!(turn_bound_on && c > kNoTurnCos)) {
+            dc.r = c;
+            dc.r_state = 3;
           }
-        }
-        // The angle (acos) only where its limit may change a step.
-        if (dc.r_state == 3 && !turn_limit_clears(q, dc.r, s[j - 1], s[j])) {
-          const double alpha = std::acos(dc.r);
-          dc.r_state = 1;
-          if (alpha > 0.01) {
-            dc.r = q / (2.0 * alpha);
-            dc.r_state = 2;
-          }
-        }
-        if (dc.r_state == 2) {
-          const double r = dc.r;
-          if (r < s[j]) s[j] = r;
-          if (r < s[j - 1]) s[j - 1] = r;
         }
       }
-      prev_call = (int)call - 1;
+      // The angle (acos) only where its limit may change a step.
+      if (dc.r_state == 3 && !turn_limit_clears(q, dc.r, s[j - 1], s[j])) {
+        const double alpha = std::acos(dc.r);
+        dc.r_state = 1;
+        if (alpha > 0.01) {
+          dc.r = q / (2.0 * alpha);
+          dc.r_state = 2;
+        }
+      }
+      if (dc.r_state == 2) {
+        const double r = dc.r;
+        if (r < s[j]) s[j] = r;
+        if (r < s[j - 1]) s[j - 1] = r;
+      }
     }
     const double before = v_[(size_t)k];
     for (int j = 1; j <= 4; ++j) {
