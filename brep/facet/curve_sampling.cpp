@@ -95,9 +95,24 @@ bool make_view(const gco::pcurve* pc, nurbs_view* v) {
   return v->e > v->d && v->U[(size_t)v->K - 1] > v->U[0];
 }
 
+// The sampler's two shortcuts (the next span taken without the span search, the turn
+// limit's angle taken only where it may change a step), which give the same tables.
+bool shortcuts_on = true;
+
 // First and second derivative at t. [in/out] *first: the span, kept between calls.
 bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2) {
-  if (find_knot_span(v.K, v.p, v.U.data(), t, first) != 0) return false;
+  const double* U = v.U.data();
+  const int s = *first + v.p;  // the next span's first knot
+  if (shortcuts_on && *first >= 0 && s <= v.K - v.p - 1) {
+    // The samples walk forwards: where t lies in the next span and both it and the one
+    // before are longer than the knot tolerance, the span search gives that span (it lies
+    // inside the spans the search bounds itself to). Its own comparisons, bit for bit.
+    const double tol = 1e-7 * (U[v.K - 1] - U[0]);
+    const double ts = t - 0.01 * tol;
+    if (U[s] <= ts && ts < U[s + 1] && U[s] > U[s - 1] + tol && U[s + 1] > U[s] + tol)
+      ++*first;
+  }
+  if (find_knot_span(v.K, v.p, U, t, first) != 0) return false;
   // On the stack for the usual degrees (one call per sample); the basis writes every slot.
   constexpr int kLocalDegree = 24;
   const std::size_t size = 3 * (size_t)(v.p + 1);
@@ -144,14 +159,12 @@ struct derivs_call {
 // 8e-9), so no angle is taken there.
 constexpr double kNoTurnCos = 0.9999500005;
 
-bool turn_bound_on = true;
-
 // Whether the limit q / (2 acos(c)) of a turn with cosine c (-1 <= c < 1) is surely no
 // smaller than both steps, so that it changes neither: acos(c) <= 2 tan(acos(c) / 2)
 // = 2 sqrt((1 - c) / (1 + c)), compared in squares with a margin far above their rounding.
 // False for any step that is not finite (the angle is taken then).
 inline bool turn_limit_clears(double q, double c, double s0, double s1) {
-  if (!turn_bound_on) return false;
+  if (!shortcuts_on) return false;
   const double lhs = q * q * (1.0 + c);
   const double k = 16.0 * (1.0 + 1e-9) * (1.0 - c);
   return lhs > k * (s0 * s0) && lhs > k * (s1 * s1);
@@ -368,9 +381,9 @@ void reset_curve_sampling_memo() {
 
 unsigned long curve_sampling_memo_resets() { return memo_resets; }
 
-bool set_curve_sampling_turn_bound(bool on) {
-  const bool was = turn_bound_on;
-  turn_bound_on = on;
+bool set_curve_sampling_shortcuts(bool on) {
+  const bool was = shortcuts_on;
+  shortcuts_on = on;
   return was;
 }
 
@@ -593,7 +606,7 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
         const double pr = dot3(d1[j - 1], d1[j]);
         if (Q > 1e-13 && pr < std::sqrt(Q)) {
           const double c = std::max(-1.0, pr / std::sqrt(Q));
-          if (!(turn_bound_on && c > kNoTurnCos)) {
+          if (!(shortcuts_on && c > kNoTurnCos)) {
             dc.r = c;
             dc.r_state = 3;
           }

@@ -47,10 +47,11 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
 // table it made for an equal curve at the same tolerance and continuity switch again as it
 // was; this forgets them (each facetting run starts with it).
 void reset_curve_sampling_memo();
-// The turn limit's angle is taken only where the limit may change a step (a bound on it
-// shows where it cannot): the same tables. Returns the previous setting; false takes every
-// angle.
-bool set_curve_sampling_turn_bound(bool on);
+// The sampler takes the next knot span without the span search where that search would
+// give it, and the turn limit's angle only where the limit may change a step (a bound on
+// it shows where it cannot): the same tables. Returns the previous setting; false searches
+// every span and takes every angle.
+bool set_curve_sampling_shortcuts(bool on);
 // How often this thread's memo was forgotten: what a facetting run keeps for itself is kept
 // only while this stays as it was.
 unsigned long curve_sampling_memo_resets();

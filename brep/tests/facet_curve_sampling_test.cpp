@@ -284,10 +284,12 @@ TEST_F(CurveSampling, KeptDerivativesGiveTheFreshSamples) {
   for (gco::pcurve* pc : curves) free_pcurve(&pc);
 }
 
-// Turns of every size: gentle ones along a many-span helix (cosines near 1) and sharp ones
-// of random nets, against the sampler that takes every angle, at tolerances coarser after
-// finer on a kept memo (the angle left out at one tolerance is taken at the next).
-TEST_F(CurveSampling, TurnBoundGivesTheTablesOfEveryAngle) {
+// The sampler's shortcuts against the plain sampler (every span searched, every turn's
+// angle taken): turns of every size, gentle ones along many-span helices (cosines near 1)
+// and sharp ones of random nets, spans shorter than the knot tolerance, double knots and
+// trims, at tolerances coarser after finer on a kept memo (an angle left out at one
+// tolerance is taken at the next), with and without breaks.
+TEST_F(CurveSampling, ShortcutsGiveThePlainTables) {
   std::mt19937 rng(41);
   std::uniform_real_distribution<double> coord(-2.0, 2.0);
   std::vector<gco::pcurve*> curves;
@@ -303,33 +305,42 @@ TEST_F(CurveSampling, TurnBoundGivesTheTablesOfEveryAngle) {
     }
     std::vector<double> knots;
     for (int i = 0; i < p; ++i) knots.push_back(0.0);
-    for (int i = 1; i < n - p; ++i) knots.push_back(i + (c == 2 ? 0.3 * (i % 3) : 0.0));
+    for (int i = 1; i < n - p; ++i) {
+      double u = i + (c == 2 ? 0.3 * (i % 3) : 0.0);
+      if (c == 3 && i % 7 == 6) u = knots.back() + 1e-7;  // below the knot tolerance
+      if (c == 3 && i % 7 == 3) u = knots.back();         // a double knot
+      knots.push_back(u);
+    }
     const double end = n - p + (c == 2 ? 1.0 : 0.0);
     for (int i = 0; i < p; ++i) knots.push_back(end);
-    curves.push_back(nurbs(p, pts, knots, c == 1 ? 1 : 0));
+    const bool trim = c == 0 || c == 5;
+    curves.push_back(nurbs(p, pts, knots, c == 1 ? 1 : 0, trim ? 1 : 0, 2.3, end - 1.7));
     ASSERT_NE(curves.back(), nullptr) << c;
   }
-  auto run = [&](bool bound) {
-    const bool was = set_curve_sampling_turn_bound(bound);
+  auto run = [&](bool shortcuts) {
+    const bool was = set_curve_sampling_shortcuts(shortcuts);
     std::vector<double> out;
     reset_curve_sampling_memo();
-    for (const double tol : {0.002, 0.05, 1e-4, 0.5, 0.01, 3.0})
-      for (gco::pcurve* pc : curves) {
-        std::vector<double> V, P;
-        std::vector<int> F;
-        int m = -1;
-        out.push_back(sample_nurbs_curve(pc, &V, &P, &F, &m, tol));
-        out.push_back(m);
-        out.insert(out.end(), V.begin(), V.end());
-        out.insert(out.end(), P.begin(), P.end());
-        out.insert(out.end(), F.begin(), F.end());
-      }
-    set_curve_sampling_turn_bound(was);
+    for (const int force : {1, 0})
+      for (const double tol : {0.002, 0.05, 1e-4, 0.5, 0.01, 3.0})
+        for (gco::pcurve* pc : curves) {
+          brep_options.force = force;
+          std::vector<double> V, P;
+          std::vector<int> F;
+          int m = -1;
+          out.push_back(sample_nurbs_curve(pc, &V, &P, &F, &m, tol));
+          out.push_back(m);
+          out.insert(out.end(), V.begin(), V.end());
+          out.insert(out.end(), P.begin(), P.end());
+          out.insert(out.end(), F.begin(), F.end());
+        }
+    set_curve_sampling_shortcuts(was);
     return out;
   };
-  const std::vector<double> every = run(false), bounded = run(true);
-  ASSERT_EQ(every.size(), bounded.size());
-  EXPECT_EQ(std::memcmp(every.data(), bounded.data(), every.size() * sizeof(double)), 0);
+  const std::vector<double> plain = run(false), shortcuts = run(true);
+  ASSERT_EQ(plain.size(), shortcuts.size());
+  EXPECT_EQ(std::memcmp(plain.data(), shortcuts.data(), plain.size() * sizeof(double)), 0);
+  EXPECT_GT(plain.size(), 3000u);
   reset_curve_sampling_memo();
   for (gco::pcurve* pc : curves) free_pcurve(&pc);
 }
