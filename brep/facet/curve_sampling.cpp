@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "brep/faces/point_refinement.h"
@@ -212,7 +211,25 @@ constexpr std::size_t kPooledCalls = 512;
 constexpr std::size_t kKeptTables = 4;
 thread_local std::vector<derivs_memo> derivs_memos;
 thread_local std::size_t memos_used = 0;
-thread_local std::unordered_multimap<std::uint64_t, std::size_t> derivs_index;
+
+// The memos by record hash: open addressing over twice kDerivsMemos slots, a slot in use
+// while its generation is the index's (a reset moves the generation on, emptying them all
+// at once; no node is allocated per curve).
+struct index_slot {
+  std::uint64_t hash = 0;
+  std::uint32_t memo = 0, generation = 0;
+};
+constexpr std::size_t kIndexSlots = 2 * kDerivsMemos;
+static_assert((kIndexSlots & (kIndexSlots - 1)) == 0, "a power of two");
+thread_local std::vector<index_slot> derivs_index;
+thread_local std::uint32_t index_generation = 1;
+
+void clear_derivs_index() {
+  if (++index_generation == 0) {  // wrapped: the old stamps could read as current
+    for (index_slot& x : derivs_index) x.generation = 0;
+    index_generation = 1;
+  }
+}
 
 std::uint64_t mix_word(std::uint64_t h, std::uint64_t w) {
   h = (h ^ w) * 1099511628211ULL;
@@ -267,16 +284,26 @@ derivs_memo* derivs_memo_for(const gco::pcurve* pc) {
   if (!pc || !pc->points || pc->degree < 1 || pc->npoints < pc->degree + 1) return nullptr;
   if (is_nurbs(pc) && !pc->knots) return nullptr;
   const std::uint64_t h = record_hash(pc);
-  for (auto [it, end] = derivs_index.equal_range(h); it != end; ++it) {
-    derivs_memo& m = derivs_memos[it->second];
+  if (derivs_index.empty()) derivs_index.resize(kIndexSlots);
+  const std::size_t mask = kIndexSlots - 1;
+  std::size_t i = (std::size_t)(h ^ (h >> 32)) & mask;
+  for (; derivs_index[i].generation == index_generation; i = (i + 1) & mask) {
+    if (derivs_index[i].hash != h) continue;
+    derivs_memo& m = derivs_memos[derivs_index[i].memo];
     if (memo_holds(m, pc)) return &m;
   }
-  thread_local nurbs_view v;
-  if (!make_view(pc, &v)) return nullptr;
-  if (memos_used >= kDerivsMemos) reset_curve_sampling_memo();
-  derivs_index.emplace(h, memos_used);
+  if (memos_used >= kDerivsMemos) {
+    thread_local nurbs_view probe;  // a record the view refuses leaves the memo as it was
+    if (!make_view(pc, &probe)) return nullptr;
+    reset_curve_sampling_memo();
+    i = (std::size_t)(h ^ (h >> 32)) & mask;
+  }
   if (memos_used == derivs_memos.size()) derivs_memos.emplace_back();
-  derivs_memo& m = derivs_memos[memos_used++];
+  derivs_memo& m = derivs_memos[memos_used];
+  // The view made in its place (the slot is the run's only once the view is made).
+  if (!make_view(pc, &m.view)) return nullptr;
+  derivs_index[i] = {h, (std::uint32_t)memos_used, index_generation};
+  ++memos_used;
   m.calls.clear();
   m.ntables = m.next_table = 0;
   m.raw_knots.clear();
@@ -292,7 +319,6 @@ derivs_memo* derivs_memo_for(const gco::pcurve* pc) {
     m.raw_knots.assign(pc->knots, pc->knots + knot_words(pc));
   }
   m.raw_points.assign(pc->points, pc->points + 4 * (std::size_t)pc->npoints);
-  m.view = v;
   return &m;
 }
 
@@ -375,7 +401,7 @@ void reset_curve_sampling_memo() {
   for (derivs_memo& m : derivs_memos)
     if (m.calls.capacity() > kPooledCalls) m = derivs_memo();
   memos_used = 0;
-  derivs_index.clear();
+  clear_derivs_index();
   ++memo_resets;
 }
 

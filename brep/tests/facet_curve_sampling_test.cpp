@@ -345,6 +345,41 @@ TEST_F(CurveSampling, ShortcutsGiveThePlainTables) {
   for (gco::pcurve* pc : curves) free_pcurve(&pc);
 }
 
+// More curves than the memo holds: it starts afresh once it is full, and every curve, kept
+// or made again, gives the table it gave first; records alike where the memo's hash reads
+// them (their second point apart) keep tables of their own.
+TEST_F(CurveSampling, FullMemoStartsAfresh) {
+  std::vector<gco::pcurve*> curves;
+  for (int c = 0; c < 4300; ++c) {
+    const double x = 0.001 * (c / 2), y = c % 2 ? 0.7 : 0.2;
+    curves.push_back(nurbs(2, {x, 0, 0, 1, 1, y, 0, 1, 2, 0, 0, 1, 3, 1, 0, 1},
+                           {0, 0, 0.5, 1, 1}, 0));
+    ASSERT_NE(curves.back(), nullptr);
+  }
+  auto sample = [&](gco::pcurve* pc) {
+    std::vector<double> V, P;
+    std::vector<int> F;
+    int m = -1;
+    EXPECT_EQ(sample_nurbs_curve(pc, &V, &P, &F, &m, 0.01), 0);
+    V.insert(V.end(), P.begin(), P.end());
+    return V;
+  };
+  reset_curve_sampling_memo();
+  const unsigned long resets = curve_sampling_memo_resets();
+  std::vector<std::vector<double>> first;
+  for (gco::pcurve* pc : curves) first.push_back(sample(pc));
+  EXPECT_EQ(curve_sampling_memo_resets(), resets + 1);
+  EXPECT_NE(first[0], first[1]);  // the pair apart in their second point only
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+      const std::vector<double> again = sample(curves[c]);
+      ASSERT_EQ(again.size(), first[c].size()) << c;
+      EXPECT_EQ(std::memcmp(again.data(), first[c].data(), again.size() * sizeof(double)), 0) << c;
+    }
+  reset_curve_sampling_memo();
+  for (gco::pcurve* pc : curves) free_pcurve(&pc);
+}
+
 TEST_F(CurveSampling, TrimmedRangeIsSampledAlone) {
   brep_options.surface_facet_tol = 0.01;
   gco::pcurve* whole = nurbs(2, {0, 0, 0, 1, 1, 2, 0, 1, 2, -1, 0, 1, 3, 2, 0, 1, 4, 0, 0, 1, 5, 1, 0, 1},
