@@ -370,12 +370,12 @@ TEST_F(CurveSampling, FullMemoStartsAfresh) {
   for (gco::pcurve* pc : curves) first.push_back(sample(pc));
   EXPECT_EQ(curve_sampling_memo_resets(), resets + 1);
   EXPECT_NE(first[0], first[1]);  // the pair apart in their second point only
-  for (int round = 0; round < 2; ++round)
-    for (std::size_t c = 0; c < curves.size(); ++c) {
-      const std::vector<double> again = sample(curves[c]);
-      ASSERT_EQ(again.size(), first[c].size()) << c;
-      EXPECT_EQ(std::memcmp(again.data(), first[c].data(), again.size() * sizeof(double)), 0) << c;
-    }
+  for (std::size_t c = 0; c < curves.size(); ++c) {  // the last ones kept, the rest anew
+    const std::vector<double> again = sample(curves[c]);
+    ASSERT_EQ(again.size(), first[c].size()) << c;
+    EXPECT_EQ(std::memcmp(again.data(), first[c].data(), again.size() * sizeof(double)), 0) << c;
+  }
+  EXPECT_EQ(curve_sampling_memo_resets(), resets + 2);
   reset_curve_sampling_memo();
   for (gco::pcurve* pc : curves) free_pcurve(&pc);
 }
