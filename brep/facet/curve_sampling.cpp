@@ -11,6 +11,7 @@
 #include "framework/options.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
+#include "geometry/curves/span_poly.h"
 
 namespace {
 
@@ -45,15 +46,21 @@ int count_for_step(double sweep, double step) {
   return std::max(2, (int)k);
 }
 
-// The sampler's view of a pcurve: control points, weights, knots and range.
+// The sampler's view of a pcurve: control points, weights, knots and range; and the span
+// its last derivatives came from in polynomial form (held_first its first control point,
+// -1 none; held_ok false where the span has none), for the samples that follow in it.
 struct nurbs_view {
   int n = 0, p = 0, K = 0, rational = 0;
   std::vector<double> pts, w, U;
   double d = 0.0, e = 0.0;
+  int held_first = -1;
+  bool held_ok = false;
+  span_poly held;
 };
 
 bool make_view(const gco::pcurve* pc, nurbs_view* v) {
   if (!pc || !pc->points) return false;
+  v->held_first = -1;
   const int n = pc->npoints, p = pc->degree;
   if (p < 1 || n < p + 1) return false;
   v->n = n;
@@ -97,9 +104,59 @@ bool make_view(const gco::pcurve* pc, nurbs_view* v) {
 // The sampler's two shortcuts (the next span taken without the span search, the turn
 // limit's angle taken only where it may change a step), which give the same tables.
 bool shortcuts_on = true;
+// The derivatives from the span's polynomial (equal to the basis route within rounding).
+bool span_polys_on = true;
+
+// First and second derivative at t from a degree P span polynomial of D doubles a point;
+// false for a weight sum the basis route refuses too.
+template <int P, int D>
+bool span_derivs_fixed(const span_poly& sp, double t, double* d1, double* d2) {
+  const double x = (t - sp.mid) * sp.inv_half;
+  // Value, first and half the second derivative in x, Horner's sums side by side.
+  double b[D], g[D] = {}, h[D] = {};
+  for (int c = 0; c < D; ++c) b[c] = sp.a[P][c];
+  for (int k = P - 1; k >= 0; --k)
+    for (int c = 0; c < D; ++c) {
+      h[c] = h[c] * x + g[c];
+      g[c] = g[c] * x + b[c];
+      b[c] = b[c] * x + sp.a[k][c];
+    }
+  const double i1 = sp.inv_half, i2 = 2.0 * sp.inv_half * sp.inv_half;
+  if constexpr (D == 3) {
+    for (int c = 0; c < 3; ++c) {
+      d1[c] = g[c] * i1;
+      d2[c] = h[c] * i2;
+    }
+    return true;
+  } else {
+    const double w = b[3], w1 = g[3] * i1, w2 = h[3] * i2;
+    if (!(std::fabs(w) > 1e-300)) return false;
+    for (int c = 0; c < 3; ++c) {
+      const double c0 = b[c] / w;
+      d1[c] = (g[c] * i1 - w1 * c0) / w;
+      d2[c] = (h[c] * i2 - 2.0 * w1 * d1[c] - w2 * c0) / w;
+    }
+    return true;
+  }
+}
+
+static_assert(kSpanPolyMaxDegree == 8, "span_derivs_by_degree takes degrees 1 to 8");
+template <int D>
+bool span_derivs_by_degree(const span_poly& sp, double t, double* d1, double* d2) {
+  switch (sp.p) {
+    case 1: return span_derivs_fixed<1, D>(sp, t, d1, d2);
+    case 2: return span_derivs_fixed<2, D>(sp, t, d1, d2);
+    case 3: return span_derivs_fixed<3, D>(sp, t, d1, d2);
+    case 4: return span_derivs_fixed<4, D>(sp, t, d1, d2);
+    case 5: return span_derivs_fixed<5, D>(sp, t, d1, d2);
+    case 6: return span_derivs_fixed<6, D>(sp, t, d1, d2);
+    case 7: return span_derivs_fixed<7, D>(sp, t, d1, d2);
+    default: return span_derivs_fixed<8, D>(sp, t, d1, d2);
+  }
+}
 
 // First and second derivative at t. [in/out] *first: the span, kept between calls.
-bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2) {
+bool derivs_at(nurbs_view& v, double t, int* first, double* d1, double* d2) {
   const double* U = v.U.data();
   const int s = *first + v.p;  // the next span's first knot
   if (shortcuts_on && *first >= 0 && s <= v.K - v.p - 1) {
@@ -112,6 +169,24 @@ bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2
       ++*first;
   }
   if (find_knot_span(v.K, v.p, U, t, first) != 0) return false;
+  if (span_polys_on && v.p >= 1 && v.p <= kSpanPolyMaxDegree) {
+    // The samples of a span share its polynomial: one set-up, a Horner pass a sample.
+    if (v.held_first != *first) {
+      const int D = v.rational ? 4 : 3;
+      double net[(kSpanPolyMaxDegree + 1) * 4];
+      for (int j = 0; j <= v.p; ++j) {
+        const double* q = &v.pts[3 * (size_t)(*first + j)];
+        const double wj = v.rational ? v.w[(size_t)(*first + j)] : 1.0;
+        for (int c = 0; c < 3; ++c) net[D * j + c] = v.rational ? q[c] * wj : q[c];
+        if (v.rational) net[D * j + 3] = wj;
+      }
+      v.held_ok = span_poly_from_net(v.p, D, U, *first + v.p - 1, net, &v.held) == 0;
+      v.held_first = *first;
+    }
+    if (v.held_ok)
+      return v.rational ? span_derivs_by_degree<4>(v.held, t, d1, d2)
+                        : span_derivs_by_degree<3>(v.held, t, d1, d2);
+  }
   // On the stack for the usual degrees (one call per sample); the basis writes every slot.
   constexpr int kLocalDegree = 24;
   const std::size_t size = 3 * (size_t)(v.p + 1);
@@ -346,7 +421,7 @@ void keep_table(derivs_memo* m, double tol, int force, int k, const std::vector<
 // derivs_at_kept for call k when the memo does not hold it: evaluated (or taken from the
 // call before) and kept. An evaluated call's W is left pending, with its second derivative
 // in d2 (*fresh true) for the caller to work out.
-__attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m,
+__attribute__((noinline)) bool derivs_at_new(nurbs_view& v, derivs_memo* m,
                                              std::size_t k, double t, int* first,
                                              double* d1, double* d2, bool* fresh) {
   if (m->calls.empty()) m->calls.reserve(6 * (std::size_t)std::max(v.n - v.p, 1) + 2);
@@ -377,7 +452,7 @@ __attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m
 }
 
 // derivs_at, call number *at of this sampling run, through the memo.
-inline bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at, double t,
+inline bool derivs_at_kept(nurbs_view& v, derivs_memo* m, std::size_t* at, double t,
                            int* first, double* d1, double* d2, bool* fresh) {
   *fresh = false;
   const std::size_t k = (*at)++;
@@ -406,6 +481,12 @@ void reset_curve_sampling_memo() {
 }
 
 unsigned long curve_sampling_memo_resets() { return memo_resets; }
+
+bool set_curve_sampling_span_polys(bool on) {
+  const bool was = span_polys_on;
+  span_polys_on = on;
+  return was;
+}
 
 bool set_curve_sampling_shortcuts(bool on) {
   const bool was = shortcuts_on;
@@ -564,7 +645,7 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
     *m = t->m;
     return 0;
   }
-  const nurbs_view& cv = memo->view;
+  nurbs_view& cv = memo->view;
   const int p = cv.p, n = cv.n;
   const std::vector<double>& U = cv.U;
   const double d = cv.d, e = cv.e, g = e - d;

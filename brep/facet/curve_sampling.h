@@ -52,6 +52,10 @@ void reset_curve_sampling_memo();
 // it shows where it cannot): the same tables. Returns the previous setting; false searches
 // every span and takes every angle.
 bool set_curve_sampling_shortcuts(bool on);
+// The derivatives of a span's samples from its polynomial (degrees up to 8), equal to the
+// basis route's within rounding. Returns the previous setting; false takes the basis at
+// every sample.
+bool set_curve_sampling_span_polys(bool on);
 // How often this thread's memo was forgotten: what a facetting run keeps for itself is kept
 // only while this stays as it was.
 unsigned long curve_sampling_memo_resets();
