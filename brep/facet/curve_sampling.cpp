@@ -21,6 +21,13 @@ constexpr double kThreeSegmentSweep = 0.26179916666666664;
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// Three doubles by element: std::copy of so few became a call to memmove on every sample.
+inline void copy3(const double* from, double* to) {
+  to[0] = from[0];
+  to[1] = from[1];
+  to[2] = from[2];
+}
+
 // Angular step of a circle of radius r; 0 when none can be made.
 double circle_step(double r, double tol) {
   if (!(tol > 0.0)) return 0.0;
@@ -202,8 +209,8 @@ bool derivs_at(nurbs_view& v, double t, int* first, double* d1, double* d2) {
   if (rational_curve_derivs(v.pts.data(), v.w.data(), v.p, v.rational, 3, 2, basis,
                             *first, nullptr, out) != 0)
     return false;
-  std::copy(out + 3, out + 6, d1);
-  std::copy(out + 6, out + 9, d2);
+  copy3(out + 3, d1);
+  copy3(out + 6, d2);
   return true;
 }
 
@@ -439,7 +446,7 @@ __attribute__((noinline)) bool derivs_at_new(nurbs_view& v, derivs_memo* m,
     const derivs_call& prev = m->calls[k - 1];
     c.ok = prev.ok;
     f = prev.first_out;
-    std::copy(prev.d1, prev.d1 + 3, c.d1);
+    copy3(prev.d1, c.d1);
     c.W = prev.W;
   } else {
     c.ok = derivs_at(v, t, &f, c.d1, d2);
@@ -447,7 +454,7 @@ __attribute__((noinline)) bool derivs_at_new(nurbs_view& v, derivs_memo* m,
   }
   c.first_out = f;
   *first = f;
-  if (c.ok) std::copy(c.d1, c.d1 + 3, d1);
+  if (c.ok) copy3(c.d1, d1);
   return c.ok;
 }
 
@@ -460,7 +467,7 @@ inline bool derivs_at_kept(nurbs_view& v, derivs_memo* m, std::size_t* at, doubl
     const derivs_call& c = m->calls[k];
     if (same_bits(c.t, t) && c.first_in == *first) {
       *first = c.first_out;  // derivs_at moves the hint before a later step can fail
-      if (c.ok) std::copy(c.d1, c.d1 + 3, d1);
+      if (c.ok) copy3(c.d1, d1);
       return c.ok;
     }
   }
