@@ -284,11 +284,12 @@ struct derivs_memo {
 
 // Every curve of a run (a facetting run counts all its edges' points before it places
 // them), found by a hash of the record; more than kDerivsMemos curves start it afresh. The
-// first memos_used entries are the run's; a reset keeps up to kPooledMemos entries with
-// their arrays' room for the next run, which fills them in place (the room of a curve of
-// more than kPooledCalls derivative calls is given back).
+// first memos_used entries are the run's; a reset keeps the first entries, with their
+// arrays' room, for the next run, which fills them in place: as many as hold kPooledBytes
+// of room together (the room of a curve of more than kPooledCalls derivative calls is
+// given back first).
 constexpr std::size_t kDerivsMemos = 4096;
-constexpr std::size_t kPooledMemos = 256;
+constexpr std::size_t kPooledBytes = std::size_t(4) << 20;
 constexpr std::size_t kPooledCalls = 512;
 constexpr std::size_t kKeptTables = 4;
 thread_local std::vector<derivs_memo> derivs_memos;
@@ -478,10 +479,33 @@ inline bool derivs_at_kept(nurbs_view& v, derivs_memo* m, std::size_t* at, doubl
 
 thread_local unsigned long memo_resets = 0;
 
+namespace {
+
+template <typename T>
+std::size_t room_of(const std::vector<T>& v) {
+  return v.capacity() * sizeof(T);
+}
+
+// The heap room a memo's arrays hold.
+std::size_t memo_room(const derivs_memo& m) {
+  std::size_t r = sizeof(derivs_memo) + room_of(m.raw_points) + room_of(m.raw_knots) +
+                  room_of(m.view.pts) + room_of(m.view.w) + room_of(m.view.U) +
+                  room_of(m.calls) + room_of(m.tables);
+  for (const kept_table& t : m.tables) r += room_of(t.V) + room_of(t.P) + room_of(t.F);
+  return r;
+}
+
+}  // namespace
+
 void reset_curve_sampling_memo() {
-  if (derivs_memos.size() > kPooledMemos) derivs_memos.resize(kPooledMemos);
-  for (derivs_memo& m : derivs_memos)
+  std::size_t kept = 0, room = 0;
+  for (; kept < derivs_memos.size(); ++kept) {
+    derivs_memo& m = derivs_memos[kept];
     if (m.calls.capacity() > kPooledCalls) m = derivs_memo();
+    room += memo_room(m);
+    if (room > kPooledBytes) break;
+  }
+  derivs_memos.resize(kept);
   memos_used = 0;
   clear_derivs_index();
   ++memo_resets;
