@@ -235,9 +235,9 @@ struct derivs_call {
   double d1[3] = {0, 0, 0};
 };
 
-// Below this cosine of the turn between two samples its angle exceeds the 0.01 the limit
-// starts at; above it acos gives less (cos(0.01) = 0.99995000041667, the angle's margin
-// 8e-9), so no angle is taken there.
+// Above this cosine of the turn between two samples acos gives an angle below the 0.01 the
+// limit starts at (cos(0.01) = 0.99995000041667, the angle's margin 8e-9), so no angle is
+// taken there.
 constexpr double kNoTurnCos = 0.9999500005;
 
 // Whether the limit q / (2 acos(c)) of a turn with cosine c (-1 <= c < 1) is surely no
