@@ -36,10 +36,11 @@ int pcurve_segment_points(gco::pcurve* pc, int n, double* points, double* params
 // last knot; B-spline and Bezier 0 and n - p; any other type 0 and 1.
 void curve_param_range(const void* curve, int curve_type, double* start, double* end);
 
-// Samples the pcurve span by span. [out] V, P, F (resized to m + 1), *m (a multiple of 4).
-// Returns 0; -1 (outputs partly written) for a record that cannot be sampled (kind, degree,
-// point count, knots, empty range), a tolerance that is not positive, or a failed
-// evaluation. tol: the chordal tolerance; 0 takes the run's surface facet tolerance.
+// Samples the pcurve span by span. [out] V, P, F (at least m + 1 entries, those past m 0),
+// *m (a multiple of 4). Returns 0; -1 (outputs partly written) for a record that cannot be
+// sampled (kind, degree, point count, knots, empty range), a tolerance that is not
+// positive, or a failed evaluation. tol: the chordal tolerance; 0 takes the run's surface
+// facet tolerance. The derivatives come from each span's polynomial (degrees up to 8).
 int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
                        std::vector<int>* F, int* m, double tol = 0.0);
 // The sampler keeps the derivatives it evaluated for the last few curves (their records
