@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "brep/faces/point_refinement.h"
 #include "framework/options.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/conic_eval.h"
+#include "geometry/curves/span_poly.h"
 
 namespace {
 
@@ -20,6 +20,13 @@ constexpr double kMaxStep = 0.5235983333333333;
 constexpr double kThreeSegmentSweep = 0.26179916666666664;
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Three doubles by element: std::copy of so few became a call to memmove on every sample.
+inline void copy3(const double* from, double* to) {
+  to[0] = from[0];
+  to[1] = from[1];
+  to[2] = from[2];
+}
 
 // Angular step of a circle of radius r; 0 when none can be made.
 double circle_step(double r, double tol) {
@@ -46,15 +53,21 @@ int count_for_step(double sweep, double step) {
   return std::max(2, (int)k);
 }
 
-// The sampler's view of a pcurve: control points, weights, knots and range.
+// The sampler's view of a pcurve: control points, weights, knots and range; and the span
+// its last derivatives came from in polynomial form (held_first its first control point,
+// -1 none; held_ok false where the span has none), for the samples that follow in it.
 struct nurbs_view {
   int n = 0, p = 0, K = 0, rational = 0;
   std::vector<double> pts, w, U;
   double d = 0.0, e = 0.0;
+  int held_first = -1;
+  bool held_ok = false;
+  span_poly held;
 };
 
 bool make_view(const gco::pcurve* pc, nurbs_view* v) {
   if (!pc || !pc->points) return false;
+  v->held_first = -1;
   const int n = pc->npoints, p = pc->degree;
   if (p < 1 || n < p + 1) return false;
   v->n = n;
@@ -95,9 +108,92 @@ bool make_view(const gco::pcurve* pc, nurbs_view* v) {
   return v->e > v->d && v->U[(size_t)v->K - 1] > v->U[0];
 }
 
+// The sampler's two shortcuts (the next span taken without the span search, the turn
+// limit's angle taken only where it may change a step), which give the same tables.
+bool shortcuts_on = true;
+// The derivatives from the span's polynomial (equal to the basis route within rounding).
+bool span_polys_on = true;
+
+// First and second derivative at t from a degree P span polynomial of D doubles a point;
+// false for a weight sum the basis route refuses too.
+template <int P, int D>
+bool span_derivs_fixed(const span_poly& sp, double t, double* d1, double* d2) {
+  const double x = (t - sp.mid) * sp.inv_half;
+  // Value, first and half the second derivative in x, Horner's sums side by side.
+  double b[D], g[D] = {}, h[D] = {};
+  for (int c = 0; c < D; ++c) b[c] = sp.a[P][c];
+  for (int k = P - 1; k >= 0; --k)
+    for (int c = 0; c < D; ++c) {
+      h[c] = h[c] * x + g[c];
+      g[c] = g[c] * x + b[c];
+      b[c] = b[c] * x + sp.a[k][c];
+    }
+  const double i1 = sp.inv_half, i2 = 2.0 * sp.inv_half * sp.inv_half;
+  if constexpr (D == 3) {
+    for (int c = 0; c < 3; ++c) {
+      d1[c] = g[c] * i1;
+      d2[c] = h[c] * i2;
+    }
+    return true;
+  } else {
+    const double w = b[3], w1 = g[3] * i1, w2 = h[3] * i2;
+    if (!(std::fabs(w) > 1e-300)) return false;
+    for (int c = 0; c < 3; ++c) {
+      const double c0 = b[c] / w;
+      d1[c] = (g[c] * i1 - w1 * c0) / w;
+      d2[c] = (h[c] * i2 - 2.0 * w1 * d1[c] - w2 * c0) / w;
+    }
+    return true;
+  }
+}
+
+static_assert(kSpanPolyMaxDegree == 8, "span_derivs_by_degree takes degrees 1 to 8");
+template <int D>
+bool span_derivs_by_degree(const span_poly& sp, double t, double* d1, double* d2) {
+  switch (sp.p) {
+    case 1: return span_derivs_fixed<1, D>(sp, t, d1, d2);
+    case 2: return span_derivs_fixed<2, D>(sp, t, d1, d2);
+    case 3: return span_derivs_fixed<3, D>(sp, t, d1, d2);
+    case 4: return span_derivs_fixed<4, D>(sp, t, d1, d2);
+    case 5: return span_derivs_fixed<5, D>(sp, t, d1, d2);
+    case 6: return span_derivs_fixed<6, D>(sp, t, d1, d2);
+    case 7: return span_derivs_fixed<7, D>(sp, t, d1, d2);
+    default: return span_derivs_fixed<8, D>(sp, t, d1, d2);
+  }
+}
+
 // First and second derivative at t. [in/out] *first: the span, kept between calls.
-bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2) {
-  if (find_knot_span(v.K, v.p, v.U.data(), t, first) != 0) return false;
+bool derivs_at(nurbs_view& v, double t, int* first, double* d1, double* d2) {
+  const double* U = v.U.data();
+  const int s = *first + v.p;  // the next span's first knot
+  if (shortcuts_on && *first >= 0 && s <= v.K - v.p - 1) {
+    // The samples walk forwards: where t lies in the next span and both it and the one
+    // before are longer than the knot tolerance, the span search gives that span (it lies
+    // inside the spans the search bounds itself to). Its own comparisons, bit for bit.
+    const double tol = 1e-7 * (U[v.K - 1] - U[0]);
+    const double ts = t - 0.01 * tol;
+    if (U[s] <= ts && ts < U[s + 1] && U[s] > U[s - 1] + tol && U[s + 1] > U[s] + tol)
+      ++*first;
+  }
+  if (find_knot_span(v.K, v.p, U, t, first) != 0) return false;
+  if (span_polys_on && v.p >= 1 && v.p <= kSpanPolyMaxDegree) {
+    // The samples of a span share its polynomial: one set-up, a Horner pass a sample.
+    if (v.held_first != *first) {
+      const int D = v.rational ? 4 : 3;
+      double net[(kSpanPolyMaxDegree + 1) * 4];
+      for (int j = 0; j <= v.p; ++j) {
+        const double* q = &v.pts[3 * (size_t)(*first + j)];
+        const double wj = v.rational ? v.w[(size_t)(*first + j)] : 1.0;
+        for (int c = 0; c < 3; ++c) net[D * j + c] = v.rational ? q[c] * wj : q[c];
+        if (v.rational) net[D * j + 3] = wj;
+      }
+      v.held_ok = span_poly_from_net(v.p, D, U, *first + v.p - 1, net, &v.held) == 0;
+      v.held_first = *first;
+    }
+    if (v.held_ok)
+      return v.rational ? span_derivs_by_degree<4>(v.held, t, d1, d2)
+                        : span_derivs_by_degree<3>(v.held, t, d1, d2);
+  }
   // On the stack for the usual degrees (one call per sample); the basis writes every slot.
   constexpr int kLocalDegree = 24;
   const std::size_t size = 3 * (size_t)(v.p + 1);
@@ -113,8 +209,8 @@ bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2
   if (rational_curve_derivs(v.pts.data(), v.w.data(), v.p, v.rational, 3, 2, basis,
                             *first, nullptr, out) != 0)
     return false;
-  std::copy(out + 3, out + 6, d1);
-  std::copy(out + 6, out + 9, d2);
+  copy3(out + 3, d1);
+  copy3(out + 6, d2);
   return true;
 }
 
@@ -127,16 +223,33 @@ bool derivs_at(const nurbs_view& v, double t, int* first, double* d1, double* d2
 // what the sampler works out from them alone, which no tolerance enters: the curvature term
 // W (worked out when the call is made), and for a sample after a span's first the turn
 // limit r against the sample before (r_prev: that sample's call; r_state 0 not yet worked
-// out, 1 no limit, 2 limit r).
+// out, 1 no limit, 2 limit r, 3 a turn whose angle is not yet taken: r holds its cosine).
+// A fresh call's W is pending until the sampler works out its span's terms together.
 struct derivs_call {
   double t = 0.0;
   int first_in = 0, first_out = 0;
-  bool ok = false;
+  bool ok = false, pending = false;
   signed char r_state = 0;
   int r_prev = -1;
   double W = 0.0, r = 0.0;
   double d1[3] = {0, 0, 0};
 };
+
+// Above this cosine of the turn between two samples acos gives an angle below the 0.01 the
+// limit starts at (cos(0.01) = 0.99995000041667, the angle's margin 8e-9), so no angle is
+// taken there.
+constexpr double kNoTurnCos = 0.9999500005;
+
+// Whether the limit q / (2 acos(c)) of a turn with cosine c (-1 <= c < 1) is surely no
+// smaller than both steps, so that it changes neither: acos(c) <= 2 tan(acos(c) / 2)
+// = 2 sqrt((1 - c) / (1 + c)), compared in squares with a margin far above their rounding.
+// False for any step that is not finite (the angle is taken then).
+inline bool turn_limit_clears(double q, double c, double s0, double s1) {
+  if (!shortcuts_on) return false;
+  const double lhs = q * q * (1.0 + c);
+  const double k = 16.0 * (1.0 + 1e-9) * (1.0 - c);
+  return lhs > k * (s0 * s0) && lhs > k * (s1 * s1);
+}
 
 // The part of the second derivative across the first: the sampler's curvature term.
 double curvature_term(const double* d1, const double* d2) {
@@ -171,16 +284,35 @@ struct derivs_memo {
 
 // Every curve of a run (a facetting run counts all its edges' points before it places
 // them), found by a hash of the record; more than kDerivsMemos curves start it afresh. The
-// first memos_used entries are the run's; a reset keeps up to kPooledMemos entries with
-// their arrays' room for the next run, which fills them in place (the room of a curve of
-// more than kPooledCalls derivative calls is given back).
+// first memos_used entries are the run's; a reset keeps the first entries, with their
+// arrays' room, for the next run, which fills them in place: as many as hold kPooledBytes
+// of room together (the room of a curve of more than kPooledCalls derivative calls is
+// given back first).
 constexpr std::size_t kDerivsMemos = 4096;
-constexpr std::size_t kPooledMemos = 256;
+constexpr std::size_t kPooledBytes = std::size_t(4) << 20;
 constexpr std::size_t kPooledCalls = 512;
 constexpr std::size_t kKeptTables = 4;
 thread_local std::vector<derivs_memo> derivs_memos;
 thread_local std::size_t memos_used = 0;
-thread_local std::unordered_multimap<std::uint64_t, std::size_t> derivs_index;
+
+// The memos by record hash: open addressing over twice kDerivsMemos slots, a slot in use
+// while its generation is the index's (a reset moves the generation on, emptying them all
+// at once; no node is allocated per curve).
+struct index_slot {
+  std::uint64_t hash = 0;
+  std::uint32_t memo = 0, generation = 0;
+};
+constexpr std::size_t kIndexSlots = 2 * kDerivsMemos;
+static_assert((kIndexSlots & (kIndexSlots - 1)) == 0, "a power of two");
+thread_local std::vector<index_slot> derivs_index;
+thread_local std::uint32_t index_generation = 1;
+
+void clear_derivs_index() {
+  if (++index_generation == 0) {  // wrapped: the old stamps could read as current
+    for (index_slot& x : derivs_index) x.generation = 0;
+    index_generation = 1;
+  }
+}
 
 std::uint64_t mix_word(std::uint64_t h, std::uint64_t w) {
   h = (h ^ w) * 1099511628211ULL;
@@ -235,16 +367,26 @@ derivs_memo* derivs_memo_for(const gco::pcurve* pc) {
   if (!pc || !pc->points || pc->degree < 1 || pc->npoints < pc->degree + 1) return nullptr;
   if (is_nurbs(pc) && !pc->knots) return nullptr;
   const std::uint64_t h = record_hash(pc);
-  for (auto [it, end] = derivs_index.equal_range(h); it != end; ++it) {
-    derivs_memo& m = derivs_memos[it->second];
+  if (derivs_index.empty()) derivs_index.resize(kIndexSlots);
+  const std::size_t mask = kIndexSlots - 1;
+  std::size_t i = (std::size_t)(h ^ (h >> 32)) & mask;
+  for (; derivs_index[i].generation == index_generation; i = (i + 1) & mask) {
+    if (derivs_index[i].hash != h) continue;
+    derivs_memo& m = derivs_memos[derivs_index[i].memo];
     if (memo_holds(m, pc)) return &m;
   }
-  thread_local nurbs_view v;
-  if (!make_view(pc, &v)) return nullptr;
-  if (memos_used >= kDerivsMemos) reset_curve_sampling_memo();
-  derivs_index.emplace(h, memos_used);
+  if (memos_used >= kDerivsMemos) {
+    thread_local nurbs_view probe;  // a record the view refuses leaves the memo as it was
+    if (!make_view(pc, &probe)) return nullptr;
+    reset_curve_sampling_memo();
+    i = (std::size_t)(h ^ (h >> 32)) & mask;
+  }
   if (memos_used == derivs_memos.size()) derivs_memos.emplace_back();
-  derivs_memo& m = derivs_memos[memos_used++];
+  derivs_memo& m = derivs_memos[memos_used];
+  // The view made in its place (the slot is the run's only once the view is made).
+  if (!make_view(pc, &m.view)) return nullptr;
+  derivs_index[i] = {h, (std::uint32_t)memos_used, index_generation};
+  ++memos_used;
   m.calls.clear();
   m.ntables = m.next_table = 0;
   m.raw_knots.clear();
@@ -260,7 +402,6 @@ derivs_memo* derivs_memo_for(const gco::pcurve* pc) {
     m.raw_knots.assign(pc->knots, pc->knots + knot_words(pc));
   }
   m.raw_points.assign(pc->points, pc->points + 4 * (std::size_t)pc->npoints);
-  m.view = v;
   return &m;
 }
 
@@ -286,16 +427,17 @@ void keep_table(derivs_memo* m, double tol, int force, int k, const std::vector<
 }
 
 // derivs_at_kept for call k when the memo does not hold it: evaluated (or taken from the
-// call before) and kept.
-__attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m,
+// call before) and kept. An evaluated call's W is left pending, with its second derivative
+// in d2 (*fresh true) for the caller to work out.
+__attribute__((noinline)) bool derivs_at_new(nurbs_view& v, derivs_memo* m,
                                              std::size_t k, double t, int* first,
-                                             double* d1) {
+                                             double* d1, double* d2, bool* fresh) {
   if (m->calls.empty()) m->calls.reserve(6 * (std::size_t)std::max(v.n - v.p, 1) + 2);
   if (k < m->calls.size()) m->calls.resize(k);  // the run parts from the kept one here
   // A span's last sample and the next span's first lie on the same knot: derivs_at depends
   // on the parameter and the hint alone, so the call before answers this one.
-  const bool as_before =
-      k > 0 && same_bits(m->calls[k - 1].t, t) && m->calls[k - 1].first_in == *first;
+  const bool as_before = k > 0 && !m->calls[k - 1].pending &&
+                         same_bits(m->calls[k - 1].t, t) && m->calls[k - 1].first_in == *first;
   // Made in place: a copy from the stack stalled on its narrower stores.
   derivs_call& c = m->calls.emplace_back();
   c.t = t;
@@ -305,48 +447,83 @@ __attribute__((noinline)) bool derivs_at_new(const nurbs_view& v, derivs_memo* m
     const derivs_call& prev = m->calls[k - 1];
     c.ok = prev.ok;
     f = prev.first_out;
-    std::copy(prev.d1, prev.d1 + 3, c.d1);
+    copy3(prev.d1, c.d1);
     c.W = prev.W;
   } else {
-    double b[3] = {0, 0, 0};
-    c.ok = derivs_at(v, t, &f, c.d1, b);
-    if (c.ok) c.W = curvature_term(c.d1, b);
+    c.ok = derivs_at(v, t, &f, c.d1, d2);
+    c.pending = *fresh = c.ok;
   }
   c.first_out = f;
   *first = f;
-  if (c.ok) std::copy(c.d1, c.d1 + 3, d1);
+  if (c.ok) copy3(c.d1, d1);
   return c.ok;
 }
 
 // derivs_at, call number *at of this sampling run, through the memo.
-inline bool derivs_at_kept(const nurbs_view& v, derivs_memo* m, std::size_t* at, double t,
-                           int* first, double* d1) {
+inline bool derivs_at_kept(nurbs_view& v, derivs_memo* m, std::size_t* at, double t,
+                           int* first, double* d1, double* d2, bool* fresh) {
+  *fresh = false;
   const std::size_t k = (*at)++;
   if (k < m->calls.size()) {
     const derivs_call& c = m->calls[k];
     if (same_bits(c.t, t) && c.first_in == *first) {
       *first = c.first_out;  // derivs_at moves the hint before a later step can fail
-      if (c.ok) std::copy(c.d1, c.d1 + 3, d1);
+      if (c.ok) copy3(c.d1, d1);
       return c.ok;
     }
   }
-  return derivs_at_new(v, m, k, t, first, d1);
+  return derivs_at_new(v, m, k, t, first, d1, d2, fresh);
 }
 
 }  // namespace
 
 thread_local unsigned long memo_resets = 0;
 
+namespace {
+
+template <typename T>
+std::size_t room_of(const std::vector<T>& v) {
+  return v.capacity() * sizeof(T);
+}
+
+// The heap room a memo's arrays hold.
+std::size_t memo_room(const derivs_memo& m) {
+  std::size_t r = sizeof(derivs_memo) + room_of(m.raw_points) + room_of(m.raw_knots) +
+                  room_of(m.view.pts) + room_of(m.view.w) + room_of(m.view.U) +
+                  room_of(m.calls) + room_of(m.tables);
+  for (const kept_table& t : m.tables) r += room_of(t.V) + room_of(t.P) + room_of(t.F);
+  return r;
+}
+
+}  // namespace
+
 void reset_curve_sampling_memo() {
-  if (derivs_memos.size() > kPooledMemos) derivs_memos.resize(kPooledMemos);
-  for (derivs_memo& m : derivs_memos)
+  std::size_t kept = 0, room = 0;
+  for (; kept < derivs_memos.size(); ++kept) {
+    derivs_memo& m = derivs_memos[kept];
     if (m.calls.capacity() > kPooledCalls) m = derivs_memo();
+    room += memo_room(m);
+    if (room > kPooledBytes) break;
+  }
+  derivs_memos.resize(kept);
   memos_used = 0;
-  derivs_index.clear();
+  clear_derivs_index();
   ++memo_resets;
 }
 
 unsigned long curve_sampling_memo_resets() { return memo_resets; }
+
+bool set_curve_sampling_span_polys(bool on) {
+  const bool was = span_polys_on;
+  span_polys_on = on;
+  return was;
+}
+
+bool set_curve_sampling_shortcuts(bool on) {
+  const bool was = shortcuts_on;
+  shortcuts_on = on;
+  return was;
+}
 
 int arc_segment_count(const gco::conic* c, double tol) {
   return count_for_radius(c->hmajor, std::fabs(c->end_angle - c->start_angle), tol);
@@ -499,7 +676,7 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
     *m = t->m;
     return 0;
   }
-  const nurbs_view& cv = memo->view;
+  nurbs_view& cv = memo->view;
   const int p = cv.p, n = cv.n;
   const std::vector<double>& U = cv.U;
   const double d = cv.d, e = cv.e, g = e - d;
@@ -523,43 +700,70 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
     else if (!force) brk = U[(size_t)l + 1] - ul <= h;
     const double s0 = std::max(a, d), s1 = std::min(ul, e);
     const double q = (s1 - s0) / 4.0;
-    double s[5], d1[5][3];
-    int prev_call = -1;  // the call that gave the previous sample of this span
+    double s[5], d1[5][3], d2[5][3];
+    std::size_t at[5];  // the call that gave each sample
+    bool fresh[5];
+    // The span's derivatives first, then their curvature terms and steps together: their
+    // divisions and roots do not wait on one another.
+    auto settle = [&](int upto) {
+      for (int j = 0; j <= upto; ++j)
+        if (fresh[j]) {
+          derivs_call& dc = memo->calls[at[j]];
+          dc.W = curvature_term(d1[j], d2[j]);
+          dc.pending = false;
+        }
+    };
     for (int j = 0; j <= 4; ++j) {
       const double t = s0 + j * q;
       bool done = false;
       if (j == 0 && f_[(size_t)k] == 0 && l > p) {
         // One-sided at a break: the derivatives of the span that starts here.
         int f2 = first;
-        done = derivs_at_kept(cv, memo, &call, t + 10.0 * h, &f2, d1[0]);
+        done = derivs_at_kept(cv, memo, &call, t + 10.0 * h, &f2, d1[0], d2[0], &fresh[0]);
         if (done) first = f2;
       }
-      if (!done && !derivs_at_kept(cv, memo, &call, t, &first, d1[j])) return -1;
+      if (!done && !derivs_at_kept(cv, memo, &call, t, &first, d1[j], d2[j], &fresh[j])) {
+        settle(j - 1);
+        return -1;
+      }
+      at[j] = call - 1;
+    }
+    settle(4);
+    for (int j = 0; j <= 4; ++j) {
       // Kept with the call: a call answered from the memo gave these derivatives before.
-      derivs_call& dc = memo->calls[call - 1];
-      const double W = dc.W;
+      const double W = memo->calls[at[j]].W;
       s[j] = W * g * g * 0.125 <= tol ? g : std::sqrt(8.0 * tol / W);
-      if (j > 0) {
-        if (dc.r_state == 0 || dc.r_prev != prev_call) {
-          dc.r_state = 1;
-          dc.r_prev = prev_call;
-          const double Q = dot3(d1[j - 1], d1[j - 1]) * dot3(d1[j], d1[j]);
-          const double pr = dot3(d1[j - 1], d1[j]);
-          if (Q > 1e-13 && pr < std::sqrt(Q)) {
-            const double alpha = std::acos(std::max(-1.0, pr / std::sqrt(Q)));
-            if (alpha > 0.01) {
-              dc.r = q / (2.0 * alpha);
-              dc.r_state = 2;
-            }
+    }
+    for (int j = 1; j <= 4; ++j) {
+      derivs_call& dc = memo->calls[at[j]];
+      const int prev_call = (int)at[j - 1];
+      if (dc.r_state == 0 || dc.r_prev != prev_call) {
+        dc.r_state = 1;
+        dc.r_prev = prev_call;
+        const double Q = dot3(d1[j - 1], d1[j - 1]) * dot3(d1[j], d1[j]);
+        const double pr = dot3(d1[j - 1], d1[j]);
+        if (Q > 1e-13 && pr < std::sqrt(Q)) {
+          const double c = std::max(-1.0, pr / std::sqrt(Q));
+          if (!(shortcuts_on && c > kNoTurnCos)) {
+            dc.r = c;
+            dc.r_state = 3;
           }
         }
-        if (dc.r_state == 2) {
-          const double r = dc.r;
-          if (r < s[j]) s[j] = r;
-          if (r < s[j - 1]) s[j - 1] = r;
+      }
+      // The angle (acos) only where its limit may change a step.
+      if (dc.r_state == 3 && !turn_limit_clears(q, dc.r, s[j - 1], s[j])) {
+        const double alpha = std::acos(dc.r);
+        dc.r_state = 1;
+        if (alpha > 0.01) {
+          dc.r = q / (2.0 * alpha);
+          dc.r_state = 2;
         }
       }
-      prev_call = (int)call - 1;
+      if (dc.r_state == 2) {
+        const double r = dc.r;
+        if (r < s[j]) s[j] = r;
+        if (r < s[j - 1]) s[j - 1] = r;
+      }
     }
     const double before = v_[(size_t)k];
     for (int j = 1; j <= 4; ++j) {

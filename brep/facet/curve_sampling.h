@@ -36,10 +36,11 @@ int pcurve_segment_points(gco::pcurve* pc, int n, double* points, double* params
 // last knot; B-spline and Bezier 0 and n - p; any other type 0 and 1.
 void curve_param_range(const void* curve, int curve_type, double* start, double* end);
 
-// Samples the pcurve span by span. [out] V, P, F (resized to m + 1), *m (a multiple of 4).
-// Returns 0; -1 (outputs partly written) for a record that cannot be sampled (kind, degree,
-// point count, knots, empty range), a tolerance that is not positive, or a failed
-// evaluation. tol: the chordal tolerance; 0 takes the run's surface facet tolerance.
+// Samples the pcurve span by span. [out] V, P, F (at least m + 1 entries, those past m 0),
+// *m (a multiple of 4). Returns 0; -1 (outputs partly written) for a record that cannot be
+// sampled (kind, degree, point count, knots, empty range), a tolerance that is not
+// positive, or a failed evaluation. tol: the chordal tolerance; 0 takes the run's surface
+// facet tolerance. The derivatives come from each span's polynomial (degrees up to 8).
 int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
                        std::vector<int>* F, int* m, double tol = 0.0);
 // The sampler keeps the derivatives it evaluated for the last few curves (their records
@@ -47,6 +48,15 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
 // table it made for an equal curve at the same tolerance and continuity switch again as it
 // was; this forgets them (each facetting run starts with it).
 void reset_curve_sampling_memo();
+// The sampler takes the next knot span without the span search where that search would
+// give it, and the turn limit's angle only where the limit may change a step (a bound on
+// it shows where it cannot): the same tables. Returns the previous setting; false searches
+// every span and takes every angle.
+bool set_curve_sampling_shortcuts(bool on);
+// The derivatives of a span's samples from its polynomial (degrees up to 8), equal to the
+// basis route's within rounding. Returns the previous setting; false takes the basis at
+// every sample.
+bool set_curve_sampling_span_polys(bool on);
 // How often this thread's memo was forgotten: what a facetting run keeps for itself is kept
 // only while this stays as it was.
 unsigned long curve_sampling_memo_resets();

@@ -284,6 +284,141 @@ TEST_F(CurveSampling, KeptDerivativesGiveTheFreshSamples) {
   for (gco::pcurve* pc : curves) free_pcurve(&pc);
 }
 
+// Curves for comparing the sampler's paths: turns of every size, gentle ones along
+// many-span helices (cosines near 1) and sharp ones of random nets, degrees 1 to 4 and 9,
+// a rational one, spans shorter than the knot tolerance, double knots and trims.
+std::vector<gco::pcurve*> sampler_path_curves() {
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<double> coord(-2.0, 2.0);
+  std::vector<gco::pcurve*> curves;
+  for (int c = 0; c < 10; ++c) {
+    const int p = c == 8 ? 9 : c == 9 ? 1 : 2 + c % 3;
+    const int n = c < 4 ? 40 + 7 * c : p + 3 + c;
+    std::vector<double> pts;
+    for (int i = 0; i < n; ++i) {
+      const double a = (c + 1) * 0.05 * i;
+      if (c < 4)
+        pts.insert(pts.end(), {5.0 * std::cos(a), 5.0 * std::sin(a), 0.3 * i, c == 1 ? 1.5 + 0.1 * (i % 2) : 1.0});
+      else
+        pts.insert(pts.end(), {coord(rng), coord(rng), coord(rng), 1.0});
+    }
+    std::vector<double> knots;
+    for (int i = 0; i < p; ++i) knots.push_back(0.0);
+    for (int i = 1; i < n - p; ++i) {
+      double u = i + (c == 2 ? 0.3 * (i % 3) : 0.0);
+      if (c == 3 && i % 7 == 6) u = knots.back() + 1e-7;  // below the knot tolerance
+      if (c == 3 && i % 7 == 3) u = knots.back();         // a double knot
+      knots.push_back(u);
+    }
+    const double end = n - p + (c == 2 ? 1.0 : 0.0);
+    for (int i = 0; i < p; ++i) knots.push_back(end);
+    const bool trim = c == 0 || c == 5;
+    curves.push_back(nurbs(p, pts, knots, c == 1 ? 1 : 0, trim ? 1 : 0, 2.3, end - 1.7));
+  }
+  return curves;
+}
+
+// Every table of the curves at tolerances coarser after finer on a kept memo (what one
+// tolerance leaves out is asked at the next), with and without breaks, the switch set
+// (set, its setter) for the run: rc, m, the arrays' size, then V, P, F of each.
+std::vector<double> sampler_path_tables(const std::vector<gco::pcurve*>& curves,
+                                        bool (*setter)(bool), bool set) {
+  const bool was = setter(set);
+  std::vector<double> out;
+  reset_curve_sampling_memo();
+  for (const int force : {1, 0})
+    for (const double tol : {0.002, 0.05, 1e-4, 0.5, 0.01, 3.0})
+      for (gco::pcurve* pc : curves) {
+        brep_options.force = force;
+        std::vector<double> V, P;
+        std::vector<int> F;
+        int m = -1;
+        out.push_back(sample_nurbs_curve(pc, &V, &P, &F, &m, tol));
+        out.push_back(m);
+        out.push_back((double)V.size());
+        out.insert(out.end(), V.begin(), V.end());
+        out.insert(out.end(), P.begin(), P.end());
+        out.insert(out.end(), F.begin(), F.end());
+      }
+  setter(was);
+  reset_curve_sampling_memo();
+  return out;
+}
+
+// The sampler's shortcuts give the plain sampler's tables (every span searched, every
+// turn's angle taken), bit for bit.
+TEST_F(CurveSampling, ShortcutsGiveThePlainTables) {
+  std::vector<gco::pcurve*> curves = sampler_path_curves();
+  for (gco::pcurve* pc : curves) ASSERT_NE(pc, nullptr);
+  const std::vector<double> plain = sampler_path_tables(curves, set_curve_sampling_shortcuts, false);
+  const std::vector<double> fast = sampler_path_tables(curves, set_curve_sampling_shortcuts, true);
+  ASSERT_EQ(plain.size(), fast.size());
+  EXPECT_EQ(std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(double)), 0);
+  EXPECT_GT(plain.size(), 3000u);
+  for (gco::pcurve* pc : curves) free_pcurve(&pc);
+}
+
+// The span polynomials' derivatives give the basis route's tables within rounding: the same
+// counts, parameters and flags, the cumulative counts within 1e-10.
+TEST_F(CurveSampling, SpanPolynomialsGiveTheBasisTables) {
+  std::vector<gco::pcurve*> curves = sampler_path_curves();
+  for (gco::pcurve* pc : curves) ASSERT_NE(pc, nullptr);
+  const std::vector<double> basis = sampler_path_tables(curves, set_curve_sampling_span_polys, false);
+  const std::vector<double> polys = sampler_path_tables(curves, set_curve_sampling_span_polys, true);
+  ASSERT_EQ(basis.size(), polys.size());
+  std::size_t i = 0, moved = 0;
+  while (i < basis.size()) {
+    ASSERT_EQ(basis[i], 0.0) << i;  // every curve sampled
+    ASSERT_EQ(polys[i], 0.0) << i;
+    ASSERT_EQ(polys[i + 1], basis[i + 1]) << i;
+    const std::size_t size = (std::size_t)basis[i + 2];
+    ASSERT_EQ(polys[i + 2], basis[i + 2]) << i;
+    i += 3;
+    for (std::size_t k = 0; k < size; ++k, ++i) {
+      EXPECT_NEAR(polys[i], basis[i], 1e-10 * (1.0 + std::fabs(basis[i]))) << i;
+      moved += polys[i] != basis[i];
+    }
+    for (std::size_t k = 0; k < 2 * size; ++k, ++i) ASSERT_EQ(polys[i], basis[i]) << i;
+  }
+  EXPECT_GT(moved, 0u);  // the polynomials were taken
+  for (gco::pcurve* pc : curves) free_pcurve(&pc);
+}
+
+// More curves than the memo holds: it starts afresh once it is full, and every curve, kept
+// or made again, gives the table it gave first; records alike where the memo's hash reads
+// them (their second point apart) keep tables of their own.
+TEST_F(CurveSampling, FullMemoStartsAfresh) {
+  std::vector<gco::pcurve*> curves;
+  for (int c = 0; c < 4300; ++c) {
+    const double x = 0.001 * (c / 2), y = c % 2 ? 0.7 : 0.2;
+    curves.push_back(nurbs(2, {x, 0, 0, 1, 1, y, 0, 1, 2, 0, 0, 1, 3, 1, 0, 1},
+                           {0, 0, 0.5, 1, 1}, 0));
+    ASSERT_NE(curves.back(), nullptr);
+  }
+  auto sample = [&](gco::pcurve* pc) {
+    std::vector<double> V, P;
+    std::vector<int> F;
+    int m = -1;
+    EXPECT_EQ(sample_nurbs_curve(pc, &V, &P, &F, &m, 0.01), 0);
+    V.insert(V.end(), P.begin(), P.end());
+    return V;
+  };
+  reset_curve_sampling_memo();
+  const unsigned long resets = curve_sampling_memo_resets();
+  std::vector<std::vector<double>> first;
+  for (gco::pcurve* pc : curves) first.push_back(sample(pc));
+  EXPECT_EQ(curve_sampling_memo_resets(), resets + 1);
+  EXPECT_NE(first[0], first[1]);  // the pair apart in their second point only
+  for (std::size_t c = 0; c < curves.size(); ++c) {  // the last ones kept, the rest anew
+    const std::vector<double> again = sample(curves[c]);
+    ASSERT_EQ(again.size(), first[c].size()) << c;
+    EXPECT_EQ(std::memcmp(again.data(), first[c].data(), again.size() * sizeof(double)), 0) << c;
+  }
+  EXPECT_EQ(curve_sampling_memo_resets(), resets + 2);
+  reset_curve_sampling_memo();
+  for (gco::pcurve* pc : curves) free_pcurve(&pc);
+}
+
 TEST_F(CurveSampling, TrimmedRangeIsSampledAlone) {
   brep_options.surface_facet_tol = 0.01;
   gco::pcurve* whole = nurbs(2, {0, 0, 0, 1, 1, 2, 0, 1, 2, -1, 0, 1, 3, 2, 0, 1, 4, 0, 0, 1, 5, 1, 0, 1},
