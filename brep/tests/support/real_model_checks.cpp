@@ -710,10 +710,12 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
       if (facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted) == 0 && d.nfacets > 0 &&
           facet_mass_properties({d}, &p) == 0 && p.area > bound) {
         ++out->area_faults;
-        std::printf("  %s face %d (%s): facetted area %.6g of a face of no area, beyond the bound %.3g\n",
+        std::printf("  %s face %d (%s): facetted area %.6g of a face of no area, beyond the "
+                    "bound %.3g\n",
                     mc.file, F.gco_id, F.kind.c_str(), p.area, bound);
       }
-      std::printf("  %s face %d (%s): no area by the library (model invalid): not checked\n",
+      std::printf("  %s face %d (%s): no area by the library (model invalid): only its facets' "
+                  "area bound checked\n",
                   mc.file, F.gco_id, F.kind.c_str());
       continue;
     }
