@@ -251,8 +251,8 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesItsEmptyCornersWithinTolerance) {
       ASSERT_EQ(facet_mass_properties({d}, &p), 0);
       EXPECT_LE(p.area, 2.0 * g.Mass() * tol) << "face " << fid << ", boundary " << g.Mass();
       // It is a slit: two of its edges run along one meridian, and the faces beside it
-      // meet across it along that meridian (the library's check below does not measure a
-      // face it gives no area).
+      // meet across it along that meridian (the check below measures no gap at a face the
+      // library gives no area, only its facets' area).
       const auto* fr = static_cast<const gco::face*>(ob.b.slots[fid].record);
       std::vector<std::pair<int, int>> sides;  // long edge, face across it
       for (int k = 0; k < fr->nedges[0]; ++k) {
