@@ -193,7 +193,11 @@ int sphere_face_to_srev(gco_block* block, int face_id, int surface_id) {
   double box[4];
   if (get_face_uv_box(f, box) == 0 && f->ndom > 0) {
     const double sum = loop_edge_area(f, 0);
-    if (box[3] - box[1] < 6.0 && sum < 0.0) {
+    // A loop of no area (a slit along one meridian) encloses nothing: its sum is rounding
+    // whose sign is chance, and read as clockwise its face became the rest of the sphere.
+    const double span = (box[2] - box[0]) + (box[3] - box[1]);
+    const bool empty = std::fabs(sum) <= 1e-9 * span * span;
+    if (box[3] - box[1] < 6.0 && (sum < 0.0 || empty)) {
       sr->start_angle = box[1];
       sr->end_angle = box[3];
       if (box[2] - box[0] < 3.0) set_generator_angles(sr, box[0], box[2]);

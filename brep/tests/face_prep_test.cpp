@@ -31,6 +31,7 @@
 #include "gco/records/face.h"
 #include "gco/records/generator.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/sphere.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/string.h"
 #include "gco/records/torus.h"
@@ -293,6 +294,40 @@ TEST_F(FacePrep, TorusBandOfTwoWindingLoopsNarrowedByBothAreas) {
   EXPECT_NEAR(sr->start_angle, 0.5, 1e-12);
   EXPECT_NEAR(sr->end_angle, 2.0, 1e-12);
   expect_same_points(face_samples(b, f), before, 1e-9);
+}
+
+// A sphere face is narrowed to its uv box when its loop runs counter-clockwise (a negative
+// sum) and kept whole when it runs clockwise (a hole: the face is the rest of the sphere). A
+// slit along one meridian encloses nothing: its sum is rounding of either sign, and read as a
+// hole it made the face the whole sphere but the slit.
+TEST_F(FacePrep, SphereNarrowedToItsLoopUnlessTheLoopIsAHole) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<double, double>> loop;
+    bool narrowed;
+  } rows[] = {
+      {"counter-clockwise square", {{-0.5, 2.5}, {0.5, 2.5}, {0.5, 3.7}, {-0.5, 3.7}}, true},
+      {"clockwise square", {{-0.5, 2.5}, {-0.5, 3.7}, {0.5, 3.7}, {0.5, 2.5}}, false},
+      {"slit, sum rounding below 0", {{0.0, 3.7}, {0.0, 2.5}, {1e-15, 3.7}}, true},
+      {"slit, sum rounding above 0", {{0.0, 3.7}, {1e-15, 3.7}, {0.0, 2.5}}, true},
+  };
+  const double C[3] = {1.0, -2.0, 0.5};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int s = facefix::add_entity(b, GCO_SPHERE, 'g', create_sphere(3202, 1.0, C));
+    const int f = add_uv_face(b, s, {row.loop});
+    const std::vector<double> before = face_samples(b, f);
+    ASSERT_EQ(sphere_face_to_srev(b, f, s), 0);
+    ASSERT_EQ(b->slots[s].header->type, GCO_SREVOLUTION);
+    auto* sr = rec<gco::srevolution>(b, s);
+    if (row.narrowed) {
+      EXPECT_NEAR(sr->start_angle, 2.5, 1e-12);
+      EXPECT_NEAR(sr->end_angle, 3.7, 1e-12);
+    } else {
+      EXPECT_GT(sr->end_angle - sr->start_angle, 6.0);
+    }
+    expect_same_points(face_samples(b, f), before, 1e-9);
+  }
 }
 
 TEST_F(FacePrep, OneCircleFaceAndItsNeighbourSplitAtOnePoint) {

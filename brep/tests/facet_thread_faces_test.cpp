@@ -191,12 +191,13 @@ class SolidFacetLeftOutFaces : public ::testing::Test {
   }
 };
 
-// The corners of the offset loft are sphere faces of no area. The one that was left out
-// (its loop three edges along one meridian, enclosing nothing in uv) meshes now that its
-// edges are counted at a tenth of the tolerance: no face is named, every face adds facets
-// that lie on its surface within the tolerance, that corner's facets add no more area than
-// a mesh within the tolerance may (twice its boundary's length x tol), and the meshes meet
-// along every edge (the solid failed whole before its faces were facetted one by one).
+// The corners of the offset loft are sphere faces of no area, each a loop of three edges
+// along one meridian that encloses nothing in uv. Every face that has area adds facets that
+// lie on its surface within the tolerance and is not named; each of the four corners either
+// meshes within its bounds (its facets no more area than twice its boundary's length x tol)
+// or is named as left out and adds none. Three of them meshed nearly their whole sphere: their
+// loop's uv area, rounding of either sign, read as clockwise made each the rest of the sphere.
+// The faces beside each corner meet across it along its meridian.
 TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesItsEmptyCornersWithinTolerance) {
   const TopoDS_Shape shape = offset_loft();
   ASSERT_FALSE(shape.IsNull());
@@ -215,36 +216,43 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesItsEmptyCornersWithinTolerance) {
     ASSERT_EQ(nf, static_cast<int>(m.faces.size()));
     const solid_facets r = facet_solid(&ob.b, s, nf);
     EXPECT_EQ(r.rc, 0) << r.log;
-    EXPECT_TRUE(r.left_out.empty()) << r.log;
     EXPECT_NE(r.log.find("fsol points total"), std::string::npos);
-    int empty = 0;
+    int corners = 0;
     for (int i = 0; i < nf; ++i) {
       const int fid = sol->faceid[i];
       const auto F = std::find_if(m.faces.begin(), m.faces.end(),
                                   [&](const occtimport::imported_face& f) { return f.gco_id == fid; });
       ASSERT_NE(F, m.faces.end());
-      EXPECT_GT(r.added[static_cast<std::size_t>(i)], 0) << "face " << fid << " (" << F->kind << ")";
+      const bool named = std::find(r.left_out.begin(), r.left_out.end(), fid) != r.left_out.end();
+      const int added = r.added[static_cast<std::size_t>(i)];
       face_facet_data d;
       int unfacetted = -1;
-      testlog::captured_log log;
       ASSERT_EQ(facet_brep_face(&ob.b, fid, &d, &unfacetted), 0);
-      EXPECT_EQ(unfacetted, 0);
-      EXPECT_GT(d.nfacets, 0) << "face " << fid;
-      EXPECT_LE(realmodels::triangle_deviation(F->face, d), tol) << "face " << fid << " (" << F->kind << ")";
-      if (occtbrep::occt_area(F->face) >= 1e-9) continue;
+      if (d.nfacets > 0) {
+        EXPECT_LE(realmodels::triangle_deviation(F->face, d), tol) << "face " << fid << " (" << F->kind << ")";
+      }
+      if (occtbrep::occt_area(F->face) >= 1e-9) {
+        EXPECT_FALSE(named) << "face " << fid << " (" << F->kind << ")";
+        EXPECT_GT(added, 0) << "face " << fid << " (" << F->kind << ")";
+        EXPECT_EQ(unfacetted, 0);
+        EXPECT_GT(d.nfacets, 0) << "face " << fid;
+        continue;
+      }
       EXPECT_EQ(F->kind, "sphere") << "face " << fid;
-      // The other corners' uv curves leave gaps between their uses (the discontinuity
-      // warning): what their loops enclose is not the face's, and they are not measured here.
-      if (log.text().find("parametric edge curve discontuity") != std::string::npos) continue;
-      ++empty;
-      facet_mass_props p;
-      ASSERT_EQ(facet_mass_properties({d}, &p), 0);
+      ++corners;
+      if (named) {
+        EXPECT_EQ(added, 0) << "face " << fid;
+      } else {
+        EXPECT_GT(added, 0) << "face " << fid;
+      }
       GProp_GProps g;
       BRepGProp::LinearProperties(F->face, g);
+      facet_mass_props p;
+      ASSERT_EQ(facet_mass_properties({d}, &p), 0);
       EXPECT_LE(p.area, 2.0 * g.Mass() * tol) << "face " << fid << ", boundary " << g.Mass();
       // It is a slit: two of its edges run along one meridian, and the faces beside it
-      // meet across it along that meridian (the library's check below does not measure a
-      // face it gives no area).
+      // meet across it along that meridian (the check below measures no gap at a face the
+      // library gives no area, only its facets' area).
       const auto* fr = static_cast<const gco::face*>(ob.b.slots[fid].record);
       std::vector<std::pair<int, int>> sides;  // long edge, face across it
       for (int k = 0; k < fr->nedges[0]; ++k) {
@@ -265,7 +273,7 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftMeshesItsEmptyCornersWithinTolerance) {
       EXPECT_FALSE(realmodels::edge_gap_fault(eg, edge, tol))
           << "gap " << eg.gap << ", missed " << eg.missed << ", vertex " << eg.vertex;
     }
-    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(corners, 4);
     realmodels::facet_figures g;
     g.facet_rel = rel;
     ASSERT_EQ(realmodels::check_facetting(shape, "offset loft", &g, &why), 0) << why;
@@ -628,6 +636,7 @@ struct facet_run {
   std::string first, again;
   std::vector<int> left_out;
   std::vector<gp_Pnt> left_at;
+  int left_with_area = 0;  // faces named that the library gives area
   int nfacets = 0;
   double area = 0.0;
 };
@@ -645,6 +654,7 @@ facet_run facet_fresh(const TopoDS_Shape& shape, double rel) {
   for (int id : r.left_out)
     for (const occtimport::imported_face& F : m.faces)
       if (F.gco_id == id) {
+        if (occtbrep::occt_area(F.face) >= 1e-9) ++r.left_with_area;
         double u0, u1, v0, v1;
         BRepTools::UVBounds(F.face, u0, u1, v0, v1);
         r.left_at.push_back(BRep_Tool::Surface(F.face)->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1)));
@@ -663,16 +673,17 @@ facet_run facet_fresh(const TopoDS_Shape& shape, double rel) {
 // Which face of the offset loft was left out seemed to change from run to run in one
 // process. The facetting keeps nothing between calls: the same shape facets to the same bits
 // on a fresh import and again on the same block, naming the same faces (none since its
-// empty corner meshes). Open CASCADE's offset gives the faces of each new build in another
-// order (so other gco ids), but the same faces are left out, and the facets are as many
-// and of the same area.
+// empty corners mesh or are left out, and no other face is). Open CASCADE's offset gives
+// the faces of each new build in another order (so other gco ids), but the same faces are
+// left out, and the facets are as many and of the same area.
 TEST_F(SolidFacetLeftOutFaces, OffsetLoftFacetsTheSameEveryTime) {
   const TopoDS_Shape shape = offset_loft();
   ASSERT_FALSE(shape.IsNull());
   for (double rel : {1e-2, 1e-3}) {
     SCOPED_TRACE(rel);
     const facet_run first = facet_fresh(shape, rel);
-    EXPECT_TRUE(first.left_out.empty());
+    EXPECT_LE(first.left_out.size(), 4u);
+    EXPECT_EQ(first.left_with_area, 0);
     ASSERT_GT(first.nfacets, 0);
     EXPECT_TRUE(first.again == first.first);
     for (int run = 0; run < 2; ++run) {
@@ -682,8 +693,11 @@ TEST_F(SolidFacetLeftOutFaces, OffsetLoftFacetsTheSameEveryTime) {
       EXPECT_EQ(same.left_out, first.left_out) << "run " << run;
       const facet_run rebuilt = facet_fresh(offset_loft(), rel);
       ASSERT_EQ(rebuilt.left_at.size(), first.left_at.size()) << "run " << run;
-      for (std::size_t k = 0; k < first.left_at.size(); ++k)
-        EXPECT_LT(rebuilt.left_at[k].Distance(first.left_at[k]), 1e-9) << "run " << run;
+      for (const gp_Pnt& at : first.left_at) {
+        double nearest = 1e300;
+        for (const gp_Pnt& q : rebuilt.left_at) nearest = std::min(nearest, q.Distance(at));
+        EXPECT_LT(nearest, 1e-9) << "run " << run;
+      }
       EXPECT_EQ(rebuilt.nfacets, first.nfacets) << "run " << run;
       EXPECT_NEAR(rebuilt.area, first.area, 1e-9 * first.area) << "run " << run;
     }

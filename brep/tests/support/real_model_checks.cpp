@@ -700,9 +700,22 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
   for (const occtimport::imported_face& F : m.faces) {
     const double exact = occt_face_area(F.face);
     if (!model_valid && !(exact > 0.0)) {
-      // Its area cannot be checked, nor can it tell whether the face should mesh.
+      // Its area cannot be checked, nor can it tell whether the face should mesh; but facets
+      // of it may hold no more area than its boundary allows a mesh within tol.
       ++no_area;
-      std::printf("  %s face %d (%s): no area by the library (model invalid): not checked\n",
+      face_facet_data d;
+      int unfacetted = 0;
+      facet_mass_props p;
+      const double bound = area_bound(F.face, 0.0, tol);
+      if (facet_brep_face(&ob.b, F.gco_id, &d, &unfacetted) == 0 && d.nfacets > 0 &&
+          facet_mass_properties({d}, &p) == 0 && p.area > bound) {
+        ++out->area_faults;
+        std::printf("  %s face %d (%s): facetted area %.6g of a face of no area, beyond the "
+                    "bound %.3g\n",
+                    mc.file, F.gco_id, F.kind.c_str(), p.area, bound);
+      }
+      std::printf("  %s face %d (%s): no area by the library (model invalid): only its facets' "
+                  "area bound checked\n",
                   mc.file, F.gco_id, F.kind.c_str());
       continue;
     }

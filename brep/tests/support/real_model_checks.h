@@ -45,7 +45,8 @@ struct facet_figures {
   double deviation = 0.0;  // largest distance of a facet centroid or side middle from its face
   double worst_area_rel = 0.0;  // largest |facetted - exact| / exact area of a facetted face
   // Facetted faces whose facets leave out or add more area than a mesh within tol can (the
-  // larger of kAreaRel of it and twice its boundary's length x tol), and those bounds summed.
+  // larger of kAreaRel of it and twice its boundary's length x tol), and those bounds summed;
+  // a face of an invalid model the library gives no area counts when its facets pass the bound.
   int area_faults = 0;
   double area_bound = 0.0;
   double tol = 0.0;        // facet tolerance
