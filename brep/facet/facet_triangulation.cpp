@@ -487,6 +487,23 @@ bool nurbs_pointwise_runs(const gco::psurface* s, const double* uv, int m,
 constexpr std::uint64_t kUnwritten = 0x7ff4c0ffee000001ULL;
 }  // namespace
 
+namespace {
+
+// The ids of facet f's loop, when it has exactly one and each id names a point of d.
+bool facet_loop_ids(const face_facet_data* d, int f, const int** ids, int* n) {
+  const facet& fa = d->facets[f];
+  if (fa.nloops != 1 || fa.loops.empty() || fa.loops[0] < 0 ||
+      static_cast<std::size_t>(fa.loops[0]) + 1 > fa.loops.size())
+    return false;
+  *n = fa.loops[0];
+  *ids = fa.loops.data() + 1;
+  for (int k = 0; k < *n; ++k)
+    if ((*ids)[k] < 0 || (*ids)[k] >= d->npts) return false;
+  return true;
+}
+
+}  // namespace
+
 int set_facet_point_lists(int on) {
   const int old = g_point_lists;
   g_point_lists = on;
@@ -522,27 +539,25 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
   // evaluate point by point as before.
   thread_local std::vector<int> first_use;
   thread_local std::vector<double> listed_uv, listed;
+  // A smooth surface's points in the order of their first use.
+  auto list_first_uses = [&](const int* ids, int n) {
+    for (int k = 0; k < n; ++k) {
+      if (done[ids[k]]) continue;
+      done[ids[k]] = 1;
+      first_use.push_back(ids[k]);
+      listed_uv.insert(listed_uv.end(), {d->uv[2 * ids[k]], d->uv[2 * ids[k] + 1]});
+    }
+  };
   bool have_list = false;
   if (g_point_lists == 1 && smooth && d->nfacets > 0 && surface_list_is_pointwise(block, surface_id)) {
     first_use.clear();
     listed_uv.clear();
     bool valid = true;
     for (int f = 0; f < d->nfacets && valid; ++f) {
-      const facet& fa = d->facets[f];
-      if (fa.nloops != 1 || fa.loops.empty() || fa.loops[0] < 0 ||
-          static_cast<std::size_t>(fa.loops[0]) + 1 > fa.loops.size()) {
-        valid = false;
-        break;
-      }
-      const int n = fa.loops[0];
-      const int* ids = fa.loops.data() + 1;
-      for (int k = 0; k < n && valid; ++k) valid = ids[k] >= 0 && ids[k] < d->npts;
-      for (int k = 0; k < n && valid; ++k) {
-        if (done[ids[k]]) continue;
-        done[ids[k]] = 1;
-        first_use.push_back(ids[k]);
-        listed_uv.insert(listed_uv.end(), {d->uv[2 * ids[k]], d->uv[2 * ids[k] + 1]});
-      }
+      const int* ids = nullptr;
+      int n = 0;
+      valid = facet_loop_ids(d, f, &ids, &n);
+      if (valid) list_first_uses(ids, n);
     }
     for (const int id : first_use) done[id] = 0;
     const int m = static_cast<int>(first_use.size());
@@ -588,15 +603,9 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
     listed_uv.clear();
     bool valid = true;
     for (int f = 0; f < d->nfacets && valid; ++f) {
-      const facet& fa = d->facets[f];
-      if (fa.nloops != 1 || fa.loops.empty() || fa.loops[0] < 0 ||
-          static_cast<std::size_t>(fa.loops[0]) + 1 > fa.loops.size()) {
-        valid = false;
-        break;
-      }
-      const int n = fa.loops[0];
-      const int* ids = fa.loops.data() + 1;
-      for (int k = 0; k < n && valid; ++k) valid = ids[k] >= 0 && ids[k] < d->npts;
+      const int* ids = nullptr;
+      int n = 0;
+      valid = facet_loop_ids(d, f, &ids, &n);
       if (!valid) break;
       if (!smooth) {
         // The loop stops at a facet it rejects: the corners before it are listed. The two
@@ -625,12 +634,7 @@ int facet_points_and_normals(face_facet_data* d, gco_block* block, int surface_i
         prev_n = n;
         continue;
       }
-      for (int k = 0; k < n; ++k) {
-        if (done[ids[k]]) continue;
-        done[ids[k]] = 1;
-        first_use.push_back(ids[k]);
-        listed_uv.insert(listed_uv.end(), {d->uv[2 * ids[k]], d->uv[2 * ids[k] + 1]});
-      }
+      list_first_uses(ids, n);
     }
     for (const int id : first_use) done[id] = 0;
     const int m = static_cast<int>(listed_uv.size() / 2);
