@@ -79,7 +79,7 @@ int combine_lines(const gco::psurface* s, int direction, double t, const double*
   auto point = [&](int line, int k) -> const double* {
     return direction == 1 ? s->rows[line] + 4 * k : s->rows[k] + 4 * line;
   };
-  std::fill(pts, pts + (std::size_t)nlines * 4, 0.0);
+  // Every line's four values are written below: no clearing first.
   const double range = K[mk - 1] - K[0];
   int which = -1;  // 0 first line, 1 last line
   if (exact_ends && std::fabs(t - K[0]) < 1e-7 * range) which = 0;

@@ -60,12 +60,15 @@ struct second_sums_in {
 
 // psurface_point_second_derivs' homogeneous sums four lanes wide, (x, y, z, weight) per sum,
 // where the processor has 256-bit vectors: each lane the plain loop's products and sums in
-// its order, as the two-lane sums. [out] A: value, u, v, uu, uv, vv; the weight sums only
-// when Weighted. P, Q: the degrees when fixed (0: in.p, in.q).
+// its order, as the two-lane sums. The point and its derivatives are finished in the lanes
+// the sums are left in: each lane the scalar quotient, product and difference of the plain
+// finish, so the same bits. [out] e as psurface_point_second_derivs; -1 for a zero weight
+// sum. P, Q: the degrees when fixed (0: in.p, in.q).
 template <bool Weighted, int P = 0, int Q = 0>
-[[gnu::target("avx2"), gnu::noinline]] void second_sums_wide(const second_sums_in& in,
-                                                            double A[6][4]) {
+[[gnu::target("avx2"), gnu::noinline]] int second_sums_wide(const second_sums_in& in,
+                                                           double e[18]) {
   typedef double v4d __attribute__((vector_size(32)));
+  typedef double v2d __attribute__((vector_size(16)));
   const int p = P > 0 ? P : in.p, q = Q > 0 ? Q : in.q;
   v4d S[6] = {};
   for (int l = 0; l <= q; ++l) {
@@ -89,8 +92,34 @@ template <bool Weighted, int P = 0, int Q = 0>
       for (int d = 0; d < 6; ++d) S[d] += b[d] * pt;
     }
   }
-  for (int d = 0; d < 6; ++d)
-    for (int c = 0; c < 4; ++c) A[d][c] = Weighted || c < 3 ? S[d][c] : 0.0;
+  const double* o = in.s->origin;
+  const v4d org = {o[0], o[1], o[2], 0.0};
+  v4d r[6];
+  if constexpr (Weighted) {
+    const double W = S[0][3];
+    if (W == 0.0) return -1;
+    const double Wu = S[1][3], Wv = S[2][3], Wuu = S[3][3], Wuv = S[4][3], Wvv = S[5][3];
+    const v4d w = {W, W, W, W}, wu = {Wu, Wu, Wu, Wu}, wv = {Wv, Wv, Wv, Wv};
+    const v4d wuu = {Wuu, Wuu, Wuu, Wuu}, wuv = {Wuv, Wuv, Wuv, Wuv}, wvv = {Wvv, Wvv, Wvv, Wvv};
+    const v4d two = {2.0, 2.0, 2.0, 2.0};
+    const v4d Sp = S[0] / w;
+    const v4d Su = (S[1] - Sp * wu) / w, Sv = (S[2] - Sp * wv) / w;
+    r[0] = Sp + org;
+    r[1] = Su;
+    r[2] = Sv;
+    r[3] = (S[3] - two * Su * wu - Sp * wuu) / w;
+    r[4] = (S[4] - Su * wv - Sv * wu - Sp * wuv) / w;
+    r[5] = (S[5] - two * Sv * wv - Sp * wvv) / w;
+  } else {
+    r[0] = S[0] + org;
+    for (int d = 1; d < 6; ++d) r[d] = S[d];
+  }
+  // Lane 3 of each is of no use: the next store overwrites it, and the last goes in parts.
+  for (int d = 0; d < 5; ++d) __builtin_memcpy(e + 3 * d, &r[d], sizeof r[d]);
+  const v2d last = {r[5][0], r[5][1]};
+  __builtin_memcpy(e + 15, &last, sizeof last);
+  e[17] = r[5][2];
+  return 0;
 }
 }  // namespace
 
@@ -137,21 +166,20 @@ int psurface_point_second_derivs(const double uv[2], const gco::psurface* s, dou
       }
     }
   };
-  double A[6][4];
   if (psurface_sums_wide()) {
     const second_sums_in in = {s, p, q, *uhint, *vhint, Nu, dNu, ddNu, Nv, dNv, ddNv};
     // Degree 1 one way and 11 or 12 the other (swept threads) with the bounds fixed.
-    if (!rational && q == 1 && p == 11) second_sums_wide<false, 11, 1>(in, A);
-    else if (!rational && q == 1 && p == 12) second_sums_wide<false, 12, 1>(in, A);
-    else if (rational) second_sums_wide<true>(in, A);
-    else second_sums_wide<false>(in, A);
-  } else {
-    if (rational) sum(std::true_type{});
-    else sum(std::false_type{});
-    for (int d = 0; d < 6; ++d)
-      A[d][0] = Sx[d / 2][d % 2], A[d][1] = Sy[d / 2][d % 2], A[d][2] = Sz[d / 2][d % 2],
-      A[d][3] = Sw[d / 2][d % 2];
+    if (!rational && q == 1 && p == 11) return second_sums_wide<false, 11, 1>(in, e);
+    if (!rational && q == 1 && p == 12) return second_sums_wide<false, 12, 1>(in, e);
+    if (rational) return second_sums_wide<true>(in, e);
+    return second_sums_wide<false>(in, e);
   }
+  if (rational) sum(std::true_type{});
+  else sum(std::false_type{});
+  double A[6][4];
+  for (int d = 0; d < 6; ++d)
+    A[d][0] = Sx[d / 2][d % 2], A[d][1] = Sy[d / 2][d % 2], A[d][2] = Sz[d / 2][d % 2],
+    A[d][3] = Sw[d / 2][d % 2];
   if (!rational) {
     for (int k = 0; k < 3; ++k) {
       e[k] = A[0][k] + s->origin[k];
