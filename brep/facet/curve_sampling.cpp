@@ -663,6 +663,13 @@ void curve_param_range(const void* curve, int curve_type, double* start, double*
   }
 }
 
+namespace {
+
+int sample_through(derivs_memo* memo, bool keep, std::vector<double>* V,
+                   std::vector<double>* P, std::vector<int>* F, int* m, double tol);
+
+}  // namespace
+
 int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
                        std::vector<int>* F, int* m, double tol) {
   if (tol == 0.0) tol = brep_options.surface_facet_tol;
@@ -676,6 +683,27 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
     *m = t->m;
     return 0;
   }
+  return sample_through(memo, true, V, P, F, m, tol);
+}
+
+int sample_nurbs_curve_once(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
+                            std::vector<int>* F, int* m, double tol) {
+  if (tol == 0.0) tol = brep_options.surface_facet_tol;
+  // A memo of its own, found by no one: the same calls as a fresh memo of the run's.
+  thread_local derivs_memo once;
+  if (!pc || !pc->points || pc->degree < 1 || pc->npoints < pc->degree + 1) return -1;
+  if (is_nurbs(pc) && !pc->knots) return -1;
+  if (!make_view(pc, &once.view) || !(tol > 0.0)) return -1;
+  once.calls.clear();
+  once.ntables = once.next_table = 0;
+  return sample_through(&once, false, V, P, F, m, tol);
+}
+
+namespace {
+
+int sample_through(derivs_memo* memo, bool keep, std::vector<double>* V,
+                   std::vector<double>* P, std::vector<int>* F, int* m, double tol) {
+  const int force = brep_options.force == 1 ? 1 : 0;
   nurbs_view& cv = memo->view;
   const int p = cv.p, n = cv.n;
   const std::vector<double>& U = cv.U;
@@ -787,7 +815,7 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
   }
   *m = k;
   if (k < 4) {
-    keep_table(memo, tol, force, k, v_, p_, f_);
+    if (keep) keep_table(memo, tol, force, k, v_, p_, f_);
     return 0;
   }
   // Grade the densities so that an interval keeps three quarters of its neighbour's.
@@ -825,9 +853,11 @@ int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<doub
   }
   if (sigma < 0.0)
     for (int i = 0; i <= k; ++i) v_[(size_t)i] -= sigma;
-  keep_table(memo, tol, force, k, v_, p_, f_);
+  if (keep) keep_table(memo, tol, force, k, v_, p_, f_);
   return 0;
 }
+
+}  // namespace
 
 int sample_generator_curve(void* curve, int curve_type, std::vector<double>* V,
                            std::vector<double>* P, int* m) {

@@ -43,6 +43,10 @@ void curve_param_range(const void* curve, int curve_type, double* start, double*
 // facet tolerance. The derivatives come from each span's polynomial (degrees up to 8).
 int sample_nurbs_curve(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
                        std::vector<int>* F, int* m, double tol = 0.0);
+// sample_nurbs_curve for a record made for one use: the same table, neither looked up in
+// the kept derivatives and tables nor kept there.
+int sample_nurbs_curve_once(gco::pcurve* pc, std::vector<double>* V, std::vector<double>* P,
+                            std::vector<int>* F, int* m, double tol = 0.0);
 // The sampler keeps the derivatives it evaluated for the last few curves (their records
 // compared in full) and answers the same calls on an equal curve from them, and gives a
 // table it made for an equal curve at the same tolerance and continuity switch again as it

@@ -191,7 +191,8 @@ int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
       int m = 0;
       // Iso-curves bend the cells both ways, so a cell's middle departs by the sum of both
       // chord heights: each direction gets half the tolerance, as for surfaces of revolution.
-      const int rc = sample_nurbs_curve(pc, &V, &P, &F, &m, 0.5 * brep_options.surface_facet_tol);
+      const int rc =
+          sample_nurbs_curve_once(pc, &V, &P, &F, &m, 0.5 * brep_options.surface_facet_tol);
       free_pcurve(&pc);
       if (rc != 0 || m < 1) return -1;
       if (first) {

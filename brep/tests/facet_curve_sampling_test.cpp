@@ -251,7 +251,8 @@ TEST_F(CurveSampling, KeptDerivativesGiveTheFreshSamples) {
     ASSERT_NE(curves.back(), nullptr) << c;
   }
   int sampled = 0;
-  auto run = [&](bool kept) {
+  // once: the memo-free sampler between kept ones, which must neither answer it nor change.
+  auto run = [&](bool kept, bool once = false) {
     std::vector<double> out;
     reset_curve_sampling_memo();
     for (int round = 0; round < 2; ++round) {
@@ -264,7 +265,8 @@ TEST_F(CurveSampling, KeptDerivativesGiveTheFreshSamples) {
             std::vector<double> V, P;
             std::vector<int> F;
             int m = -1;
-            const int rc = sample_nurbs_curve(pc, &V, &P, &F, &m, tol);
+            const int rc = once && (sampled % 2) ? sample_nurbs_curve_once(pc, &V, &P, &F, &m, tol)
+                                                  : sample_nurbs_curve(pc, &V, &P, &F, &m, tol);
             sampled += rc == 0 && m >= 4;
             out.push_back(rc);
             out.push_back(m);
@@ -280,6 +282,22 @@ TEST_F(CurveSampling, KeptDerivativesGiveTheFreshSamples) {
   ASSERT_EQ(fresh.size(), kept.size());
   EXPECT_EQ(std::memcmp(fresh.data(), kept.data(), fresh.size() * sizeof(double)), 0);
   EXPECT_GT(sampled, 250);
+  const std::vector<double> mixed = run(true, true);
+  ASSERT_EQ(fresh.size(), mixed.size());
+  EXPECT_EQ(std::memcmp(fresh.data(), mixed.data(), fresh.size() * sizeof(double)), 0);
+  // A record moved in place between two memo-free samplings gets its own table.
+  brep_options.force = 0;
+  std::vector<double> V1, P1, V2, P2;
+  std::vector<int> F1, F2;
+  int m1 = -1, m2 = -1;
+  ASSERT_EQ(sample_nurbs_curve_once(curves[4], &V1, &P1, &F1, &m1, 0.002), 0);
+  curves[4]->points[1] += 0.125;
+  ASSERT_EQ(sample_nurbs_curve_once(curves[4], &V1, &P1, &F1, &m1, 0.002), 0);
+  reset_curve_sampling_memo();
+  ASSERT_EQ(sample_nurbs_curve(curves[4], &V2, &P2, &F2, &m2, 0.002), 0);
+  curves[4]->points[1] -= 0.125;
+  EXPECT_EQ(m1, m2);
+  EXPECT_TRUE(V1 == V2 && P1 == P2 && F1 == F2);
   reset_curve_sampling_memo();
   for (gco::pcurve* pc : curves) free_pcurve(&pc);
 }
