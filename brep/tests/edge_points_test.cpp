@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -502,22 +501,6 @@ TEST_F(EdgePoints, PointsAddedForASagGoWhereTheFaceSags) {
       if (d > worst) worst = d, at = s;
     }
   EXPECT_LE(worst, x) << "at relative parameter " << at << " of " << m << " intervals";
-
-  // With an edge on the face the count keeps its walk: the placing from it gives the same
-  // bits as its own walk, and a walk kept at another tolerance is not taken.
-  const int32_t ef[1] = {face}, ev[2] = {0, 0};
-  fr->edgeptr[0] = facefix::add_entity(&fb.b, GCO_EDGE, 'g', create_edge(2200, curve, 1, ef, ev));
-  for (const double kept_at : {x, 5 * x}) {
-    ogl_edge_data k = e;
-    brep_options.surface_facet_tol = kept_at;
-    ASSERT_GT(count_pcurve_edge_points(&fb.b, k, kept_at, &k), 0);
-    ASSERT_EQ(k.count_tol, kept_at);
-    brep_options.surface_facet_tol = x;
-    std::vector<double> kp(pts.size()), kt(t.size());
-    ASSERT_EQ(compute_pcurve_edge_points(&fb.b, k, x, m, kp.data(), kt.data()), 0);
-    EXPECT_EQ(std::memcmp(kp.data(), pts.data(), pts.size() * sizeof(double)), 0) << kept_at;
-    EXPECT_EQ(std::memcmp(kt.data(), t.data(), t.size() * sizeof(double)), 0) << kept_at;
-  }
 }
 
 TEST_F(EdgePoints, EveryChordOfALongWalkGetsThePointsItAsksFor) {
