@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -345,32 +344,18 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
   return rc;
 }
 
-int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol,
-                             ogl_edge_data* keep) {
-  if (keep) keep->count_tol = 0.0;
+int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol) {
   void* curve = gco_slot_at(block, edge.curve)->record;
   if (!first_face_holds_edge(block, edge)) return std::max(0, curve_segment_count(curve, GCO_PCURVE, tol));
   // Kept per thread: the sampler sizes them on every call.
-  thread_local std::vector<double> V, P, fine;
+  thread_local std::vector<double> V, P;
   thread_local std::vector<int> F;
   int m = 0;
   if (sample_nurbs_curve(static_cast<gco::pcurve*>(curve), &V, &P, &F, &m) != 0 || m < 1)
     return 0;
   int count = static_cast<int>(std::ceil(V[m] - 0.01));
-  const std::size_t n1 = static_cast<std::size_t>(m) + 1;
-  if (keep) {
-    keep->count_walk.assign(P.begin(), P.begin() + n1);
-    keep->count_walk.insert(keep->count_walk.end(), V.begin(), V.begin() + n1);
-  }
-  fine.clear();
-  if (refine_pcurve_edge_counts(block, edge, tol, m, P.data(), V.data(), keep ? &fine : nullptr) == 0)
+  if (refine_pcurve_edge_counts(block, edge, tol, m, P.data(), V.data()) == 0)
     count = static_cast<int>(std::ceil(V[m] - 0.01));
-  if (keep) {
-    keep->count_walk.insert(keep->count_walk.end(), V.begin(), V.begin() + n1);
-    keep->count_walk.insert(keep->count_walk.end(), fine.begin(), fine.end());
-    keep->count_tol = tol;
-    keep->count_n = m;
-  }
   return std::max(count, 0);
 }
 
@@ -384,9 +369,8 @@ int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,
     ogl_edge_data& e = edges[i];
     const int type = slot_type(block, e.curve);
     int count = 0;
-    e.count_tol = 0.0;
     if (type == GCO_PCURVE)
-      count = count_pcurve_edge_points(block, e, tol, &e);
+      count = count_pcurve_edge_points(block, e, tol);
     else if (type > 0)
       count = curve_segment_count(gco_slot_at(block, e.curve)->record, type, tol);
     if (count <= 0) {
@@ -417,18 +401,7 @@ int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, doub
   if (sample_nurbs_curve(pc, &V, &P, &F, &n) != 0 || n < 4) return -1;
   thread_local std::vector<double> fine, raised, fp, fc;
   fine.clear();
-  // The count walked this table at this tolerance already: its result, when the table is
-  // bit for bit the one it walked.
-  const std::size_t n1 = static_cast<std::size_t>(n) + 1;
-  const std::vector<double>& kept = edge.count_walk;
-  if (edge.count_tol == tol && edge.count_n == n && kept.size() >= 3 * n1 &&
-      std::memcmp(kept.data(), P.data(), n1 * sizeof(double)) == 0 &&
-      std::memcmp(kept.data() + n1, V.data(), n1 * sizeof(double)) == 0) {
-    std::copy(kept.begin() + 2 * n1, kept.begin() + 3 * n1, V.begin());
-    fine.assign(kept.begin() + 3 * n1, kept.end());
-  } else {
-    refine_pcurve_edge_counts(block, edge, tol, n, P.data(), V.data(), &fine);
-  }
+  refine_pcurve_edge_counts(block, edge, tol, n, P.data(), V.data(), &fine);
   raised.assign(V.begin(), V.begin() + n + 1);
   distribute_span_points(n / 4, m, V.data(), nullptr, 0, F.data(), 2);
   if (fine.size() > 2 * (static_cast<std::size_t>(n) + 1)) {

@@ -29,10 +29,8 @@ int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,
                       ogl_edge_data* edges);
 // Intervals of a pcurve edge from its span table, raised where the surfaces of its faces
 // bulge from its chords (refine_pcurve_edge_counts); curve_segment_count when the edge's
-// first face does not hold it at its position. Returns the count, 0 when none. keep, when
-// given, gets the walk's table for compute_pcurve_edge_points (count_tol 0 when none).
-int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol,
-                             ogl_edge_data* keep = nullptr);
+// first face does not hold it at its position. Returns the count, 0 when none.
+int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol);
 // Walks the edge's points F = 1 .. ceil(c[n] - 0.01) of the span table (p[0..n], c[0..n])
 // and raises c in place where a face surface lies more than tol from a chord longer than
 // 10 tol: the points the chord asks for go into that chord, spread evenly along it, and the
@@ -57,9 +55,8 @@ int compute_edge_points(gco_block* block, int largest, int nedges, ogl_edge_data
 // Returns 0; -1 after "Error in calculating points on curve %s %d\n" (store unchanged).
 int compute_curve_points(gco_block* block, int m, double* xyz, double* params,
                          ogl_edge_data* edge, facet_point_store* store);
-// m + 1 points of a pcurve edge from its refined span table (the count's kept walk when it
-// walked the same table at tol). [out] xyz (3 (m + 1)), params (m + 1, relative).
-// Returns 0 or -1.
+// m + 1 points of a pcurve edge from its refined span table. [out] xyz (3 (m + 1)),
+// params (m + 1, relative). Returns 0 or -1.
 int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol, int m,
                                double* xyz, double* params);
 // Which vertex is at the edge's start: the nearer to the start point, or, when both lie

@@ -26,12 +26,6 @@ struct ogl_edge_data {
   double end_point[3] = {0.0, 0.0, 0.0};
   std::vector<int> point_ids;     // store index of every point (first, last: the vertices)
   std::vector<double> uv;         // (u, v) of every point on face 1, then on face 2
-  // The count's walk over the curve's span table, kept for the placing at the same
-  // tolerance (count_tol 0 when none is kept): the table's n + 1 parameters and counts as
-  // sampled, the raised counts, then the walk's fine table.
-  double count_tol = 0.0;
-  int count_n = 0;
-  std::vector<double> count_walk;
 };
 
 struct ogl_face_data {
