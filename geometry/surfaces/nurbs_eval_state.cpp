@@ -290,33 +290,13 @@ template <int P, int Q, bool Rational>
 [[gnu::target("avx2"), gnu::noinline]] int patch_point_wide(const patch_sums_t& t,
                                                             const gco::psurface* s,
                                                             double result[9]) {
-  typedef double v4d __attribute__((vector_size(32)));
-  typedef double v2d __attribute__((vector_size(16)));
   nurbs_lanes::first_deriv_sums4<Rational> sums;
   patch_sums<nurbs_lanes::first_deriv_sums4<Rational>, P, Q, Rational>(t, sums);
-  const v4d org = {s->origin[0], s->origin[1], s->origin[2], 0.0};
-  v4d a = sums.a, u = sums.u, v = sums.v;
-  if constexpr (Rational) {
-    const double W = a[3];
-    if (W == 0.0) {
-      progress_error("  Zero weight sum in NURBS surface evaluation\n");
-      return -1;
-    }
-    const v4d w = {W, W, W, W};
-    const v4d wu = {u[3], u[3], u[3], u[3]}, wv = {v[3], v[3], v[3], v[3]};
-    const v4d S = a / w;
-    a = S + org;
-    u = (u - S * wu) / w;
-    v = (v - S * wv) / w;
-  } else {
-    a += org;
+  if (Rational && sums.a[3] == 0.0) {
+    progress_error("  Zero weight sum in NURBS surface evaluation\n");
+    return -1;
   }
-  // Lane 3 of each is of no use: the next store overwrites it, and the last goes in parts.
-  __builtin_memcpy(result, &a, sizeof a);
-  __builtin_memcpy(result + 3, &u, sizeof u);
-  const v2d v01 = {v[0], v[1]};
-  __builtin_memcpy(result + 6, &v01, sizeof v01);
-  result[8] = v[2];
+  sums.finish(s->origin, result);
   return 0;
 }
 

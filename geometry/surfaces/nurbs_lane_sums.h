@@ -71,6 +71,32 @@ struct first_deriv_sums4 {
     Av[0] = v[0], Av[1] = v[1], Av[2] = v[2];
     *W = a[3], *Wu = u[3], *Wv = v[3];
   }
+
+  // The point (moved by origin) and its u and v derivatives into o[0..9), the weight's
+  // quotient and the quotient rule done in the lanes the sums are in: each lane the scalar
+  // quotient, product and difference, so the plain finish's bits. A weighted sum's weight
+  // (a[3]) must not be 0.
+  [[gnu::always_inline]] void finish(const double origin[3], double o[9]) const {
+    typedef double v2d __attribute__((vector_size(16)));
+    const v4d org = {origin[0], origin[1], origin[2], 0.0};
+    v4d pa = a, pu = u, pv = v;
+    if constexpr (Weighted) {
+      const double W = pa[3], Wu = pu[3], Wv = pv[3];
+      const v4d w = {W, W, W, W}, wu = {Wu, Wu, Wu, Wu}, wv = {Wv, Wv, Wv, Wv};
+      const v4d S = pa / w;
+      pa = S + org;
+      pu = (pu - S * wu) / w;
+      pv = (pv - S * wv) / w;
+    } else {
+      pa += org;
+    }
+    // Lane 3 of each is of no use: the next store overwrites it, and the last goes in parts.
+    __builtin_memcpy(o, &pa, sizeof pa);
+    __builtin_memcpy(o + 3, &pu, sizeof pu);
+    const v2d v01 = {pv[0], pv[1]};
+    __builtin_memcpy(o + 6, &v01, sizeof v01);
+    o[8] = pv[2];
+  }
 };
 
 }  // namespace nurbs_lanes

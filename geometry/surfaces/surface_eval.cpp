@@ -455,34 +455,6 @@ int eval_generator_tangents(const gco::generator* g, int count, const double* pa
 
 namespace {
 
-// The point (origin added) and its first derivatives from four-lane sums, in the lanes the
-// sums are left in: each lane the scalar quotient, product and difference of the two-lane
-// finish, so the same bits with fewer divisions. A weighted net's weight sum is not zero.
-template <bool Rational>
-[[gnu::always_inline]] inline void finish_lanes4(const nurbs_lanes::first_deriv_sums4<Rational>& t,
-                                                 const double origin[3], double o[9]) {
-  typedef double v4d __attribute__((vector_size(32)));
-  typedef double v2d __attribute__((vector_size(16)));
-  const v4d org = {origin[0], origin[1], origin[2], 0.0};
-  v4d a = t.a, u = t.u, v = t.v;
-  if constexpr (Rational) {
-    const double W = a[3], Wu = u[3], Wv = v[3];
-    const v4d w = {W, W, W, W}, wu = {Wu, Wu, Wu, Wu}, wv = {Wv, Wv, Wv, Wv};
-    const v4d S = a / w;
-    a = S + org;
-    u = (u - S * wu) / w;
-    v = (v - S * wv) / w;
-  } else {
-    a += org;
-  }
-  // Lane 3 of each is of no use: the next store overwrites it, and the last goes in parts.
-  __builtin_memcpy(o, &a, sizeof a);
-  __builtin_memcpy(o + 3, &u, sizeof u);
-  const v2d v01 = {v[0], v[1]};
-  __builtin_memcpy(o + 6, &v01, sizeof v01);
-  o[8] = v[2];
-}
-
 // eval_psurface_points_derivs; Sums: the lanes of the point's and derivatives' sums
 // (nurbs_lane_sums.h), each lane the plain loop's products and sums in its order; Lanes4:
 // they are the four-lane sums, finished in their lanes.
@@ -558,11 +530,11 @@ template <class Sums, class WeightedSums, bool Lanes4 = false>
           progress_error("  Zero weight sum at u = %f, v = %f on nsurface\n", u, v);
           return -1;
         }
-        finish_lanes4(sums, s->origin, o);
+        sums.finish(s->origin, o);
       } else {
         Sums sums;
         add_patch(sums);
-        finish_lanes4(sums, s->origin, o);
+        sums.finish(s->origin, o);
       }
       continue;
     }
