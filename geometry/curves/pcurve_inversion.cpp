@@ -948,6 +948,100 @@ int solve_in_bracket(gco::pcurve* pc, const double* P, double tL, double tR, dou
   return -1;
 }
 
+// Whether a curve of degree 1 or 2 (rational or not) lets the arc of each table interval
+// inside one knot span be bounded by its end samples alone: with positive weights such an
+// arc is a quadratic Bezier piece with positive weights, so it lies in the triangle of its
+// ends and the meeting point of their tangents. -1 not yet judged, 0 no, 1 yes.
+struct quadratic_arcs {
+  const gco::pcurve* pc;
+  int admits = -1;
+  int p = 0, nk = 0;
+};
+
+bool admits_quadratic_arcs(const gco::pcurve* pc, int* p_out, int* nk_out) {
+  const int p = pc->degree, n = pc->npoints, m = pcurve_knot_count(p, n);
+  const double* U = pc->knots;
+  if (pc->kind != 'n' || p < 1 || p > 2 || n < p + 1 || !U || !pc->points || m < 2 * p)
+    return false;
+  for (int i = 1; i < m; ++i)
+    if (!(U[i] >= U[i - 1])) return false;
+  const double R = U[m - 1] - U[0];
+  if (!(R > 0.0) || !std::isfinite(R)) return false;
+  if (pc->rational != 0)
+    for (int i = 0; i < n; ++i)
+      if (!(pc->points[4 * i + 3] > 0.0)) return false;
+  *p_out = p;
+  *nk_out = m;
+  return true;
+}
+
+// Whether every point of the curve inside table interval k lies farther from P than bound,
+// for a curve quadratic_arcs admits, judged from the chord's distance chord_dist. The arc
+// lies in the triangle of its ends A, B and the apex Q where their tangents meet, which
+// stands above the chord (between its ends) by len / (cot a + cot b), a and b the angles
+// of the tangents with the chord: no point of the arc comes nearer than chord_dist less
+// that height. Where P lies behind A along both the chord and A's tangent (or beyond B
+// along both), every point of the triangle is at least as far as that end, which is the
+// chord's nearest point then: chord_dist itself bounds. The margin is some thousands of
+// units in the last place of the coordinates met, above the rounding of the samples, of
+// the points evaluated inside and of the distances. false where the interval holds a
+// knot, lies outside the spans that carry the curve, or a tangent leaves the chord by 60
+// degrees or more.
+bool quadratic_arc_stays_beyond(quadratic_arcs* qa, int k, const double* P, double chord_dist,
+                                double bound) {
+  if (!use_arc_bounds) return false;
+  const double limit = bound * (1.0 + 1e-9);
+  if (!(chord_dist > limit)) return false;
+  const gco::pcurve* pc = qa->pc;
+  if (qa->admits < 0) qa->admits = admits_quadratic_arcs(pc, &qa->p, &qa->nk) ? 1 : 0;
+  if (qa->admits == 0) return false;
+  const double* ts = pc->cache->sample_params;
+  const double a = ts[k - 1], b = ts[k];
+  const double* U = pc->knots;
+  const int p = qa->p, nk = qa->nk;
+  if (!(a < b) || a < U[p - 1] || b > U[nk - p]) return false;
+  int s = p - 1;  // the span holding [a, b]
+  for (int i = p - 1; i <= nk - p; ++i) {
+    if (U[i] > a && U[i] < b) return false;
+    if (U[i] <= a && i <= nk - p - 1) s = i;
+  }
+  const double* A = pc->cache->samples + 6 * (std::size_t)(k - 1);
+  const double* B = A + 6;
+  double c[3];
+  vec_sub_inline(B, A, c);
+  const double ca = vec_dot_inline(A + 3, c), cb = vec_dot_inline(B + 3, c);
+  const double cc = vec_dot_inline(c, c);
+  const double ta2 = vec_dot_inline(A + 3, A + 3), tb2 = vec_dot_inline(B + 3, B + 3);
+  // cos^2 above 1/4 on both sides, tangents along the chord.
+  if (!(ca > 0.0 && cb > 0.0 && 4.0 * ca * ca > ta2 * cc && 4.0 * cb * cb > tb2 * cc))
+    return false;
+  const double len = std::sqrt(cc);
+  double ra[3], rb[3];
+  vec_sub_inline(P, A, ra);
+  vec_sub_inline(P, B, rb);
+  const double na = std::sqrt(vec_dot_inline(ra, ra)), nb = std::sqrt(vec_dot_inline(rb, rb));
+  double height = 0.0;
+  const bool behind_a = vec_dot_inline(ra, c) < -1e-7 * na * len &&
+                        vec_dot_inline(ra, A + 3) < -1e-7 * na * std::sqrt(ta2);
+  const bool beyond_b = vec_dot_inline(rb, c) > 1e-7 * nb * len &&
+                        vec_dot_inline(rb, B + 3) > 1e-7 * nb * std::sqrt(tb2);
+  if (!behind_a && !beyond_b) {
+    double xa[3], xb[3];
+    vec_cross_inline(A + 3, c, xa);
+    vec_cross_inline(B + 3, c, xb);
+    const double tan_a = std::sqrt(vec_dot_inline(xa, xa)) / ca;
+    const double tan_b = std::sqrt(vec_dot_inline(xb, xb)) / cb;
+    const double sum = tan_a + tan_b;
+    if (sum > 0.0) height = len * (tan_a * tan_b / sum) * (1.0 + 1e-6);
+  }
+  double pmax = 0.0;
+  for (int j = s - p + 1; j <= s + 1; ++j) pmax = std::max(pmax, max_abs3(pc->points + 4 * j));
+  const double lb = chord_dist - height -
+                    1e-12 * (max_abs3(P) + max_abs3(A) + max_abs3(B) + max_abs3(pc->origin) +
+                             pmax + len);
+  return std::isfinite(lb) && lb > 0.0 && lb > limit;
+}
+
 // The bracketed iteration finds a foot near its candidate, and the candidate comes from
 // chords, which can pass nearer to or farther from P than the arcs they stand for. So the
 // foot found is checked against the rest of the table: every interval that could come
@@ -961,6 +1055,7 @@ void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double*
   const double* S = pc->cache->samples;
   const int parts = 2 * (pc->degree > 0 ? pc->degree : 1) + 2;
   arc_bounds arcs{pc};
+  quadratic_arcs quads{pc};
   const double pp = P[0] * P[0] + P[1] * P[1] + P[2] * P[2];
   for (int k = 1; k < n; ++k) {
     const double* A = S + 6 * (k - 1);
@@ -987,7 +1082,9 @@ void check_other_intervals(gco::pcurve* pc, const double* P, double tol, double*
     if (!(cd - (falls ? 1.0 : 0.25) * len < *dist) || *t == ts[k - 1] || *t == ts[k]) continue;
     if (*t > ts[k - 1] && *t < ts[k]) continue;  // the interval of the foot itself
     // Every evaluation below stays inside the interval: none can come nearer than its arc.
-    if (arc_stays_beyond(&arcs, k, P, cd, *dist)) continue;
+    if (arc_stays_beyond(&arcs, k, P, cd, *dist) ||
+        quadratic_arc_stays_beyond(&quads, k, P, cd, *dist))
+      continue;
     double lo = ts[k - 1], hi = ts[k];
     int pieces = 1;
     if (!falls) pieces = parts;  // look inside for a fall

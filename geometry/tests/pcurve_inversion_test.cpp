@@ -524,20 +524,27 @@ TEST(PointInversion, KeptInteriorEvaluationsGiveThePlainResults) {
 }
 
 // Passing over the refinements that the arc bounds rule out gives the inversions of the
-// full run bit for bit: wavy polynomial curves (some with repeated knots and corners) and
+// full run bit for bit: wavy polynomial curves (some with repeated knots and corners), then
+// rational ones of degrees 1 and 2 with few spans (bounded by their end tangents), and
 // points far enough for many sign changes of the projection along them.
 TEST(PointInversion, ArcBoundsGiveThePlainResults) {
   const bool before = set_inversion_arc_bounds(false);
-  for (int cc = 0; cc < 24; ++cc) {
-    const int p = 1 + cc % 8;
+  for (int cc = 0; cc < 56; ++cc) {
+    const bool rational = cc >= 24;
+    const int p = rational ? 1 + cc % 2 : 1 + cc % 8;
     std::vector<inversion_result> runs[2];
     for (int pass = 0; pass < 2; ++pass) {
       std::mt19937 rng(300 + cc);
-      curve_ptr c(oracle::random_nurbs_pcurve(rng, p, p + 6 + cc % 9, -1.0, 3.0, false, cc % 3 == 2));
+      const int n = rational ? p + 2 + cc % 4 : p + 6 + cc % 9;
+      curve_ptr c(oracle::random_nurbs_pcurve(rng, p, n, -1.0, 3.0, rational, cc % 3 == 2));
       set_inversion_arc_bounds(pass == 1);
       runs[pass] = invert_cloud(c.pc, rng);
       const std::vector<inversion_result> coarse = invert_cloud(c.pc, rng, 4.0);
       runs[pass].insert(runs[pass].end(), coarse.begin(), coarse.end());
+      for (int more = 0; rational && more < 2; ++more) {
+        const std::vector<inversion_result> x = invert_cloud(c.pc, rng, more == 0 ? 0.1 : 1.0);
+        runs[pass].insert(runs[pass].end(), x.begin(), x.end());
+      }
     }
     ASSERT_EQ(runs[0].size(), runs[1].size());
     for (std::size_t i = 0; i < runs[0].size(); ++i)
