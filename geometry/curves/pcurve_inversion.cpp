@@ -982,11 +982,11 @@ bool admits_quadratic_arcs(const gco::pcurve* pc, int* p_out, int* nk_out) {
 // of the tangents with the chord: no point of the arc comes nearer than chord_dist less
 // that height. Where P lies behind A along both the chord and A's tangent (or beyond B
 // along both), every point of the triangle is at least as far as that end, which is the
-// chord's nearest point then: chord_dist itself bounds. The margin is some thousands of
-// units in the last place of the coordinates met, above the rounding of the samples, of
-// the points evaluated inside and of the distances. false where the interval holds a
-// knot, lies outside the spans that carry the curve, or a tangent leaves the chord by 60
-// degrees or more.
+// chord's nearest point then: chord_dist itself bounds, whatever the angles. The margin is
+// some thousands of units in the last place of the coordinates met, above the rounding of
+// the samples, of the points evaluated inside and of the distances. false where the
+// interval holds a knot or lies outside the spans that carry the curve, and, for the
+// height, where a tangent leaves the chord by 60 degrees or more.
 bool quadratic_arc_stays_beyond(quadratic_arcs* qa, int k, const double* P, double chord_dist,
                                 double bound) {
   if (!use_arc_bounds) return false;
@@ -1007,25 +1007,23 @@ bool quadratic_arc_stays_beyond(quadratic_arcs* qa, int k, const double* P, doub
   }
   const double* A = pc->cache->samples + 6 * (std::size_t)(k - 1);
   const double* B = A + 6;
-  double c[3];
+  double c[3], ra[3], rb[3];
   vec_sub_inline(B, A, c);
-  const double ca = vec_dot_inline(A + 3, c), cb = vec_dot_inline(B + 3, c);
-  const double cc = vec_dot_inline(c, c);
-  const double ta2 = vec_dot_inline(A + 3, A + 3), tb2 = vec_dot_inline(B + 3, B + 3);
-  // cos^2 above 1/4 on both sides, tangents along the chord.
-  if (!(ca > 0.0 && cb > 0.0 && 4.0 * ca * ca > ta2 * cc && 4.0 * cb * cb > tb2 * cc))
-    return false;
-  const double len = std::sqrt(cc);
-  double ra[3], rb[3];
   vec_sub_inline(P, A, ra);
   vec_sub_inline(P, B, rb);
+  const double cc = vec_dot_inline(c, c), len = std::sqrt(cc);
+  const double ta2 = vec_dot_inline(A + 3, A + 3), tb2 = vec_dot_inline(B + 3, B + 3);
   const double na = std::sqrt(vec_dot_inline(ra, ra)), nb = std::sqrt(vec_dot_inline(rb, rb));
-  double height = 0.0;
   const bool behind_a = vec_dot_inline(ra, c) < -1e-7 * na * len &&
                         vec_dot_inline(ra, A + 3) < -1e-7 * na * std::sqrt(ta2);
   const bool beyond_b = vec_dot_inline(rb, c) > 1e-7 * nb * len &&
                         vec_dot_inline(rb, B + 3) > 1e-7 * nb * std::sqrt(tb2);
+  double height = 0.0;
   if (!behind_a && !beyond_b) {
+    const double ca = vec_dot_inline(A + 3, c), cb = vec_dot_inline(B + 3, c);
+    // cos^2 above 1/4 on both sides, tangents along the chord.
+    if (!(ca > 0.0 && cb > 0.0 && 4.0 * ca * ca > ta2 * cc && 4.0 * cb * cb > tb2 * cc))
+      return false;
     double xa[3], xb[3];
     vec_cross_inline(A + 3, c, xa);
     vec_cross_inline(B + 3, c, xb);
