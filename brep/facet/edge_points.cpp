@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,12 @@
 #include "gco/vector_algebra_inline.h"
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/curve_range.h"
+#include "gco/records/cone.h"
+#include "gco/records/cylinder.h"
+#include "gco/records/psurface.h"
+#include "gco/records/sphere.h"
+#include "gco/records/torus.h"
+#include "geometry/surfaces/psurface_words.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
 #include "geometry/surfaces/surface_projection.h"
@@ -102,6 +110,107 @@ bool pcurve_is_line(const gco::pcurve* c, double eps) {
   return true;
 }
 
+
+// Words appended to a list, or compared in place with a kept one (nothing copied).
+class word_list {
+ public:
+  explicit word_list(std::vector<double>* out) : out_(out) {}
+  explicit word_list(const std::vector<double>* kept) : kept_(kept) {}
+  void put(const double* p, std::size_t count) {
+    if (out_) {
+      out_->insert(out_->end(), p, p + count);
+      return;
+    }
+    if (!same_ || count == 0) return;
+    if (at_ + count > kept_->size() ||
+        std::memcmp(kept_->data() + at_, p, count * sizeof(double)) != 0)
+      same_ = false;
+    at_ += count;
+  }
+  void put(double x) { put(&x, 1); }
+  bool same() const { return same_ && (out_ || at_ == kept_->size()); }
+
+ private:
+  std::vector<double>* out_ = nullptr;
+  const std::vector<double>* kept_ = nullptr;
+  std::size_t at_ = 0;
+  bool same_ = true;
+};
+
+void pcurve_words(const gco::pcurve* c, word_list* w) {
+  if (!c) {
+    w->put(-1.0);
+    return;
+  }
+  const double head[] = {static_cast<double>(c->kind), static_cast<double>(c->degree),
+                         static_cast<double>(c->npoints), static_cast<double>(c->trim_flag),
+                         c->extents[0], c->extents[1], c->origin[0], c->origin[1], c->origin[2],
+                         static_cast<double>(c->uniform), static_cast<double>(c->rational),
+                         static_cast<double>(c->closed), static_cast<double>(c->iges_type),
+                         static_cast<double>(c->planar),
+                         c->points ? 1.0 : 0.0, c->knots ? 1.0 : 0.0};
+  w->put(head, sizeof head / sizeof head[0]);
+  if (c->points && c->npoints > 0) w->put(c->points, 4 * static_cast<std::size_t>(c->npoints));
+  const int K = pcurve_knot_count(c->degree, c->npoints);
+  if (c->knots && c->kind == 'n' && K > 0) w->put(c->knots, static_cast<std::size_t>(K));
+}
+
+// The doubles of an analytic surface record (every field after its type code).
+template <class T, class First>
+void analytic_words(const void* record, First T::*first, word_list* w) {
+  const T* r = static_cast<const T*>(record);
+  const double* p = reinterpret_cast<const double*>(&(r->*first));
+  w->put(p, (sizeof(T) - (reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(r))) /
+                sizeof(double));
+}
+
+// Everything the walk of the edge's span table reads but the table itself, as words: its
+// fields, its curve, each face's surface id, surface, use direction and uv curve. A psurface's
+// words go to (or are compared with) psurf[f]. False for a surface kind not listed here (or a
+// changed psurface when comparing).
+bool edge_walk_words(gco_block* block, const ogl_edge_data& e, word_list* w,
+                     std::vector<double>* psurf_out, const std::vector<double>* psurf_kept) {
+  const double head[] = {static_cast<double>(e.curve), static_cast<double>(e.face[0]),
+                         static_cast<double>(e.face[1]), static_cast<double>(e.position[0]),
+                         static_cast<double>(e.position[1])};
+  w->put(head, 5);
+  if (slot_type(block, e.curve) != GCO_PCURVE) return false;
+  pcurve_words(static_cast<gco::pcurve*>(gco_slot_at(block, e.curve)->record), w);
+  const int nf = e.face[1] >= 0 ? 2 : 1;
+  for (int f = 0; f < nf; ++f) {
+    gco::face* face = face_of(block, e.face[f]);
+    if (!face) {
+      w->put(-1.0);
+      continue;
+    }
+    int dir = 1;
+    pcurve_words(use_uv_curve(block, e, f, &dir), w);
+    const int sid = face->surfid, type = slot_type(block, sid);
+    const double ids[] = {static_cast<double>(sid), static_cast<double>(type),
+                          static_cast<double>(dir)};
+    w->put(ids, 3);
+    const void* rec = type > 0 ? gco_slot_at(block, sid)->record : nullptr;
+    switch (type) {
+      case GCO_PLANE: analytic_words(rec, &gco::plane::a, w); break;
+      case GCO_CYLINDER: analytic_words(rec, &gco::cylinder::radius, w); break;
+      case GCO_CONE: analytic_words(rec, &gco::cone::radius, w); break;
+      case GCO_SPHERE: analytic_words(rec, &gco::sphere::radius, w); break;
+      case GCO_TORUS: analytic_words(rec, &gco::torus::major_radius, w); break;
+      case GCO_PSURFACE: {
+        const auto* ps = static_cast<const gco::psurface*>(rec);
+        if (psurf_out) {
+          psurf_out[f].clear();
+          if (!psurface_record_words(ps, &psurf_out[f])) return false;
+        } else if (!psurface_words_unchanged(ps, psurf_kept[f])) {
+          return false;
+        }
+        break;
+      }
+      default: return false;
+    }
+  }
+  return true;
+}
 }  // namespace
 
 double edge_count_tolerance(double facet_tol) {
@@ -344,23 +453,43 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
   return rc;
 }
 
-int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol) {
+int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol,
+                             kept_edge_walk* keep) {
+  if (keep) keep->tol = 0.0;
   void* curve = gco_slot_at(block, edge.curve)->record;
   if (!first_face_holds_edge(block, edge)) return std::max(0, curve_segment_count(curve, GCO_PCURVE, tol));
   // Kept per thread: the sampler sizes them on every call.
-  thread_local std::vector<double> V, P;
+  thread_local std::vector<double> V, P, fine;
   thread_local std::vector<int> F;
   int m = 0;
   if (sample_nurbs_curve(static_cast<gco::pcurve*>(curve), &V, &P, &F, &m) != 0 || m < 1)
     return 0;
   int count = static_cast<int>(std::ceil(V[m] - 0.01));
-  if (refine_pcurve_edge_counts(block, edge, tol, m, P.data(), V.data()) == 0)
+  const std::size_t n1 = static_cast<std::size_t>(m) + 1;
+  if (keep) {
+    keep->walk.assign(P.begin(), P.begin() + n1);
+    keep->walk.insert(keep->walk.end(), V.begin(), V.begin() + n1);
+  }
+  fine.clear();
+  if (refine_pcurve_edge_counts(block, edge, tol, m, P.data(), V.data(), keep ? &fine : nullptr) == 0) {
     count = static_cast<int>(std::ceil(V[m] - 0.01));
+    if (keep) {
+      keep->words.clear();
+      word_list w(&keep->words);
+      if (edge_walk_words(block, edge, &w, keep->surface, nullptr)) {
+        keep->walk.insert(keep->walk.end(), V.begin(), V.begin() + n1);
+        keep->walk.insert(keep->walk.end(), fine.begin(), fine.end());
+        keep->tol = tol;
+        keep->n = m;
+      }
+    }
+  }
   return std::max(count, 0);
 }
 
 int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,
-                      ogl_edge_data* edges) {
+                      ogl_edge_data* edges, std::vector<kept_edge_walk>* keep) {
+  if (keep && static_cast<int>(keep->size()) < nedges) keep->resize(static_cast<std::size_t>(nedges));
   const double saved = brep_options.surface_facet_tol;
   const double tol = edge_count_tolerance(saved);
   brep_options.surface_facet_tol = tol;
@@ -369,8 +498,10 @@ int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,
     ogl_edge_data& e = edges[i];
     const int type = slot_type(block, e.curve);
     int count = 0;
+    kept_edge_walk* k = keep ? &(*keep)[static_cast<std::size_t>(i)] : nullptr;
+    if (k) k->tol = 0.0;
     if (type == GCO_PCURVE)
-      count = count_pcurve_edge_points(block, e, tol);
+      count = count_pcurve_edge_points(block, e, tol, k);
     else if (type > 0)
       count = curve_segment_count(gco_slot_at(block, e.curve)->record, type, tol);
     if (count <= 0) {
@@ -391,7 +522,7 @@ int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,
 }
 
 int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol, int m,
-                               double* xyz, double* params) {
+                               double* xyz, double* params, const kept_edge_walk* kept) {
   if (slot_type(block, edge.curve) != GCO_PCURVE || m < 1) return -1;
   auto* pc = static_cast<gco::pcurve*>(gco_slot_at(block, edge.curve)->record);
   // Kept per thread: the sampler sizes them on every call.
@@ -401,7 +532,23 @@ int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, doub
   if (sample_nurbs_curve(pc, &V, &P, &F, &n) != 0 || n < 4) return -1;
   thread_local std::vector<double> fine, raised, fp, fc;
   fine.clear();
-  refine_pcurve_edge_counts(block, edge, tol, n, P.data(), V.data(), &fine);
+  // The count walked this table at this tolerance: its result, when the table is bit for bit
+  // the one it walked and nothing else the walk read has changed since (the face grids'
+  // surface fitting comes between).
+  const std::size_t n1 = static_cast<std::size_t>(n) + 1;
+  bool taken = false;
+  if (kept && kept->tol > 0.0 && std::memcmp(&kept->tol, &tol, sizeof tol) == 0 && kept->n == n &&
+      kept->walk.size() >= 3 * n1 &&
+      std::memcmp(kept->walk.data(), P.data(), n1 * sizeof(double)) == 0 &&
+      std::memcmp(kept->walk.data() + n1, V.data(), n1 * sizeof(double)) == 0) {
+    word_list w(&kept->words);
+    if (edge_walk_words(block, edge, &w, nullptr, kept->surface) && w.same()) {
+      std::copy(kept->walk.begin() + 2 * n1, kept->walk.begin() + 3 * n1, V.begin());
+      fine.assign(kept->walk.begin() + 3 * n1, kept->walk.end());
+      taken = true;
+    }
+  }
+  if (!taken) refine_pcurve_edge_counts(block, edge, tol, n, P.data(), V.data(), &fine);
   raised.assign(V.begin(), V.begin() + n + 1);
   distribute_span_points(n / 4, m, V.data(), nullptr, 0, F.data(), 2);
   if (fine.size() > 2 * (static_cast<std::size_t>(n) + 1)) {
@@ -429,7 +576,8 @@ int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, doub
 }
 
 int compute_curve_points(gco_block* block, int m, double* xyz, double* params,
-                         ogl_edge_data* edge, facet_point_store* store) {
+                         ogl_edge_data* edge, facet_point_store* store,
+                         const kept_edge_walk* kept) {
   const int type = slot_type(block, edge->curve);
   int rc = -1;
   // Edge processing runs this at a tenth of its tolerance already, the tolerance the edge
@@ -437,7 +585,7 @@ int compute_curve_points(gco_block* block, int m, double* xyz, double* params,
   // faces bulge and left chords elsewhere beyond the tolerance.
   if (m >= 1 && type == GCO_PCURVE)
     rc = compute_pcurve_edge_points(block, *edge, brep_options.surface_facet_tol, m, xyz,
-                                    params);
+                                    params, kept);
   else if (m >= 1 && type > 0)
     rc = curve_segment_points(gco_slot_at(block, edge->curve)->record, type, m, xyz, params);
   if (rc != 0) {
@@ -782,7 +930,8 @@ int recompute_edge_uv(gco_block* block, ogl_edge_data* edge, double end_uv[8],
 }
 
 int compute_edge_points(gco_block* block, int largest, int nedges, ogl_edge_data* edges,
-                        int nvertices, ogl_vertex_data* vertices, facet_point_store* store) {
+                        int nvertices, ogl_vertex_data* vertices, facet_point_store* store,
+                        const std::vector<kept_edge_walk>* kept) {
   if (fix_vertices_to_planes(block, edges, nedges, nvertices, vertices) != 0) return -1;
   for (int v = 0; v < nvertices; ++v) {
     const int id = add_store_point(store, vertices[v].position);
@@ -796,7 +945,9 @@ int compute_edge_points(gco_block* block, int largest, int nedges, ogl_edge_data
   for (int i = 0; i < nedges; ++i) {
     ogl_edge_data& e = edges[i];
     const int m = std::min(D, edge_count(e) - 1);
-    if (compute_curve_points(block, m, xyz.data(), par.data(), &e, store) != 0) {
+    const kept_edge_walk* k =
+        kept && static_cast<std::size_t>(i) < kept->size() ? &(*kept)[static_cast<std::size_t>(i)] : nullptr;
+    if (compute_curve_points(block, m, xyz.data(), par.data(), &e, store, k) != 0) {
       progress_error("Error in calculating points on edge curve %s %d\n", label(),
                      slot_id(block, e.curve));
       return -1;

@@ -17,6 +17,18 @@
 #include "brep/facet/facet_work.h"
 #include "gco/block.h"
 
+// The count's walk of a pcurve edge's span table (refine_pcurve_edge_counts), kept for the
+// placing at the same tolerance with everything the walk read: the edge's fields, its curve
+// and uv curves, its faces' use directions and surfaces, all as words compared bit for bit.
+// tol 0: nothing kept (a walk that failed or a surface kind whose words are not listed).
+struct kept_edge_walk {
+  double tol = 0.0;
+  int n = 0;                       // the span table's last index
+  std::vector<double> walk;        // p, c as sampled, c raised (n + 1 each), the fine pairs
+  std::vector<double> words;       // the records' words, psurfaces' apart
+  std::vector<double> surface[2];  // each face's psurface record words (empty for others)
+};
+
 // Edge tolerance of counting, of the facet tolerance edge processing is given:
 // brep_options.edge_facet_tol when positive and below it, else a tenth of it.
 double edge_count_tolerance(double facet_tol);
@@ -25,12 +37,15 @@ double edge_count_tolerance(double facet_tol);
 // T, which is the run's surface facet tolerance for the call (T restored afterwards).
 // [out] *largest (at least 1), *sum of the interval counts. Returns 0; -1 after "Error in
 // processing edge curve %s %d to tolerance %f\n" for an edge that gets no count.
+// keep, when given, gets a kept_edge_walk per edge (resized to at least nedges).
 int count_edge_points(gco_block* block, int nedges, int* largest, int* sum,
-                      ogl_edge_data* edges);
+                      ogl_edge_data* edges, std::vector<kept_edge_walk>* keep = nullptr);
 // Intervals of a pcurve edge from its span table, raised where the surfaces of its faces
 // bulge from its chords (refine_pcurve_edge_counts); curve_segment_count when the edge's
-// first face does not hold it at its position. Returns the count, 0 when none.
-int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol);
+// first face does not hold it at its position. Returns the count, 0 when none. keep, when
+// given, gets the walk and what it read (tol 0 when nothing is kept).
+int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol,
+                             kept_edge_walk* keep = nullptr);
 // Walks the edge's points F = 1 .. ceil(c[n] - 0.01) of the span table (p[0..n], c[0..n])
 // and raises c in place where a face surface lies more than tol from a chord longer than
 // 10 tol: the points the chord asks for go into that chord, spread evenly along it, and the
@@ -47,18 +62,23 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
 // intervals each. Edge processing calls it with T at a tenth of its own facet tolerance:
 // points, their refinement and the uv adjustment all at that tolerance.
 // [in/out] edges, vertices, store. Returns 0 or -1 (error printed).
+// kept: the count's walks by edge index (count_edge_points), or null.
 int compute_edge_points(gco_block* block, int largest, int nedges, ogl_edge_data* edges,
-                        int nvertices, ogl_vertex_data* vertices, facet_point_store* store);
+                        int nvertices, ogl_vertex_data* vertices, facet_point_store* store,
+                        const std::vector<kept_edge_walk>* kept = nullptr);
 // m + 1 points of the edge's curve (a pcurve's table refined at T): interior points
 // appended to the store, parameters, npts = m + 1, the start and end points. [in] xyz,
 // params: scratch of m + 1 points.
 // Returns 0; -1 after "Error in calculating points on curve %s %d\n" (store unchanged).
 int compute_curve_points(gco_block* block, int m, double* xyz, double* params,
-                         ogl_edge_data* edge, facet_point_store* store);
-// m + 1 points of a pcurve edge from its refined span table. [out] xyz (3 (m + 1)),
-// params (m + 1, relative). Returns 0 or -1.
+                         ogl_edge_data* edge, facet_point_store* store,
+                         const kept_edge_walk* kept = nullptr);
+// m + 1 points of a pcurve edge from its refined span table: the kept walk's when it walked
+// the same table at tol and nothing it read has changed since, else walked afresh.
+// [out] xyz (3 (m + 1)), params (m + 1, relative). Returns 0 or -1.
 int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double tol, int m,
-                               double* xyz, double* params);
+                               double* xyz, double* params,
+                               const kept_edge_walk* kept = nullptr);
 // Which vertex is at the edge's start: the nearer to the start point, or, when both lie
 // within 1e-4 of it or neither is clearly nearer, the one the loop of the first face's use
 // reaches there (the use before it, the use after it for a use against the edge). Sets the

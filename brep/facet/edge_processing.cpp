@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -195,6 +196,28 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
 facet_point_store& kept_edge_store() {
   thread_local facet_point_store kept;
   return kept;
+}
+
+// The count's walks, kept per thread from solid to solid for their arrays (swapped out
+// while a solid uses them); the first walks whose arrays hold 4 MiB together keep their
+// room, the others give it back.
+std::vector<kept_edge_walk>& kept_edge_walks() {
+  thread_local std::vector<kept_edge_walk> kept;
+  return kept;
+}
+constexpr std::size_t kKeptWalkBytes = std::size_t(4) << 20;
+
+void bound_kept_walks(std::vector<kept_edge_walk>* walks) {
+  std::size_t bytes = 0, i = 0;
+  for (; i < walks->size(); ++i) {
+    kept_edge_walk& k = (*walks)[i];
+    k.tol = 0.0;
+    bytes += sizeof k;
+    for (const std::vector<double>* v : {&k.walk, &k.words, &k.surface[0], &k.surface[1]})
+      bytes += v->capacity() * sizeof(double);
+    if (bytes > kKeptWalkBytes) break;
+  }
+  walks->resize(i);
 }
 
 }  // namespace
@@ -484,7 +507,9 @@ int process_solid_edges_ogl(gco_block* block, int solid_id) {
     // The count sets the run's tolerance to the edge tolerance itself (a tenth of T, or the
     // edge tolerance setting when it is below T): dividing here too would count at a
     // hundredth.
-    rc = count_edge_points(block, E, &D, &S, edges.data());
+    std::vector<kept_edge_walk> walks;
+    walks.swap(kept_edge_walks());
+    rc = count_edge_points(block, E, &D, &S, edges.data(), &walks);
     if (rc == 0) {
       for (ogl_edge_data& e : edges) {
         e.params.assign(static_cast<std::size_t>(D) + 1, 0.0);
@@ -521,9 +546,11 @@ int process_solid_edges_ogl(gco_block* block, int solid_id) {
     }
     if (rc == 0) {
       brep_options.surface_facet_tol = T / 10.0;
-      rc = compute_edge_points(block, D, E, edges.data(), V, vertices.data(), &store);
+      rc = compute_edge_points(block, D, E, edges.data(), V, vertices.data(), &store, &walks);
       brep_options.surface_facet_tol = T;
     }
+    bound_kept_walks(&walks);
+    walks.swap(kept_edge_walks());
     if (rc == 0 && F == 1) {
       const long crossings = uv_polyline_crossings_found();
       rc = one_face_cure(block, face_ids.data(), faces, edges);

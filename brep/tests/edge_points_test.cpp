@@ -503,6 +503,63 @@ TEST_F(EdgePoints, PointsAddedForASagGoWhereTheFaceSags) {
   EXPECT_LE(worst, x) << "at relative parameter " << at << " of " << m << " intervals";
 }
 
+TEST_F(EdgePoints, PlacingTakesTheCountsWalkOnlyWhileWhatItReadIsUnchanged) {
+  // The count keeps its walk of the span table for the placing, and the face grids' surface
+  // fitting between them may change the face's surface or its uv curves while the edge's
+  // own curve, and so its table, stays: the placing from the kept walk gives the bits of a
+  // walk of its own on the records as they are then. Arc of the sag test above.
+  const double x = 0.001, half = std::acos(1.0 - 16.5 * x);
+  const int K = 10;
+  enum change { none, radius, uv_point, tolerance };
+  for (const change c : {none, radius, uv_point, tolerance}) {
+    SCOPED_TRACE(c);
+    facefix::fixture_block fb;
+    facefix::add_entity(&fb.b, GCO_POINT, 'g', create_point(0));
+    const double C[3] = {0, 0, 0}, X[3] = {1, 0, 0}, A[3] = {0, 0, 1};
+    const int cyl = facefix::add_entity(&fb.b, GCO_CYLINDER, 'g', create_cylinder(3000, 1.0, C, X, A));
+    std::vector<double> uv4, xyz4;
+    for (int i = 0; i <= K; ++i) {
+      const double uv[2] = {0.0, i < K ? 0.05 * i : 0.05 * (K - 1) + 2 * half};
+      double q[3];
+      ASSERT_EQ(eval_surface_points(&fb.b, cyl, 1, uv, q), 0);
+      uv4.insert(uv4.end(), {uv[0], uv[1], 0.0, 1.0});
+      xyz4.insert(xyz4.end(), {q[0], q[1], q[2], 1.0});
+    }
+    const int curve = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(700, 1, K + 1, xyz4.data()));
+    gco::face* fr = create_face(2100, 0, cyl, 1, 1, 1);
+    fr->nedges[0] = 1;
+    fr->edgecurve[0] = create_pcurve(700, 1, K + 1, uv4.data());
+    const int face = facefix::add_entity(&fb.b, GCO_FACE, 'g', fr);
+    const int32_t ef[1] = {face}, ev[2] = {0, 0};
+    fr->edgeptr[0] = facefix::add_entity(&fb.b, GCO_EDGE, 'g', create_edge(2200, curve, 1, ef, ev));
+    ogl_edge_data e;
+    e.curve = curve;
+    e.face[0] = face;
+    brep_options.surface_facet_tol = x;  // as counting sets it
+    kept_edge_walk kept;
+    const int m = count_pcurve_edge_points(&fb.b, e, x, &kept);
+    ASSERT_GT(m, K);
+    ASSERT_EQ(kept.tol, x);
+    std::vector<double> before(3 * (m + 1)), bt(m + 1);
+    ASSERT_EQ(compute_pcurve_edge_points(&fb.b, e, x, m, before.data(), bt.data(), &kept), 0);
+
+    double place_tol = x;
+    if (c == radius) rec<gco::cylinder>(&fb.b, cyl)->radius = 2.0;
+    if (c == uv_point) fr->edgecurve[0]->points[4 * K + 1] += half;
+    if (c == tolerance) place_tol = 0.5 * x;
+    brep_options.surface_facet_tol = place_tol;
+    std::vector<double> kp(before.size()), kt(bt.size()), fp(before.size()), ft(bt.size());
+    ASSERT_EQ(compute_pcurve_edge_points(&fb.b, e, place_tol, m, kp.data(), kt.data(), &kept), 0);
+    ASSERT_EQ(compute_pcurve_edge_points(&fb.b, e, place_tol, m, fp.data(), ft.data()), 0);
+    EXPECT_EQ(kp, fp);
+    EXPECT_EQ(kt, ft);
+    // Each change moves the walk's points: a walk kept across it would place them wrongly.
+    if (c != none) {
+      EXPECT_NE(ft, bt);
+    }
+  }
+}
+
 TEST_F(EdgePoints, EveryChordOfALongWalkGetsThePointsItAsksFor) {
   // A helix of about twelve turns round a cylinder face, walked as one table interval of 400
   // points: the face lies 4.5 x off every chord, each asking for two more points. The last
