@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "brep/check/topology_check.h"
@@ -148,18 +149,32 @@ int extract_face_to_work_block(gco_block* source, int face_id, gco_block* work,
   }
 
   // First pass: edges with their curves, and vertex-loop vertices.
-  std::map<int, int> edge_copy;  // source edge -> work edge
+  // Source edge -> work edge: a short list searched in turn (a face has a few dozen uses),
+  // a map past that.
+  constexpr int kListedUses = 64;
+  std::vector<std::pair<int, int>> edge_list;
+  std::map<int, int> edge_map;
+  const bool listed_uses = nuses <= kListedUses;
+  if (listed_uses) edge_list.reserve(static_cast<std::size_t>(nuses));
+  auto copy_of = [&](int id) {
+    if (!listed_uses) {
+      const auto it = edge_map.find(id);
+      return it == edge_map.end() ? -1 : it->second;
+    }
+    for (const auto& [from, to] : edge_list)
+      if (from == id) return to;
+    return -1;
+  };
   for (int i = 0; i < nuses; ++i) {
     const int id = sf->edgeptr[i];
     if (id > 0) {
       auto* se = record_of<gco::edge>(source, id, GCO_EDGE);
       if (se == nullptr || !slot_has_entity(source, se->curvid)) return -1;
-      auto it = edge_copy.find(id);
-      if (it != edge_copy.end()) {
-        auto* we = static_cast<gco::edge*>(work->slots[it->second].record);
+      if (const int copied = copy_of(id); copied >= 0) {
+        auto* we = static_cast<gco::edge*>(work->slots[copied].record);
         we->nface = 2;
         we->faceid[1] = k + 1;
-        wf->edgeptr[i] = it->second;
+        wf->edgeptr[i] = copied;
         continue;
       }
       const int32_t faces[2] = {k + 1, -1};
@@ -169,7 +184,8 @@ int extract_face_to_work_block(gco_block* source, int face_id, gco_block* work,
       const int ck = take_slot(work);
       if (ck < 0 || copy_gco_data(source->slots, se->curvid, work->slots, ck) != 0) return -1;
       work->slots[ck].second_id = -1;
-      edge_copy[id] = ek;
+      if (listed_uses) edge_list.emplace_back(id, ek);
+      else edge_map[id] = ek;
       wf->edgeptr[i] = ek;
     } else if (id < 0) {
       gco::vertex* sv = record_of<gco::vertex>(source, lone_vertex_id(id), GCO_VERTEX);

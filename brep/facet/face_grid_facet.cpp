@@ -813,6 +813,20 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
   // The caller's loops stay as they are; only a grid it came with is stretched for it.
   ogl_face_data f = *face;
   face_grid_work w;
+  // The grid's lists and the boundary copy are taken from the last face and given back
+  // below: the stages swap in lists of their own, so no face makes new ones.
+  struct kept_lists {
+    std::vector<double> nodes, cells, offset;
+    std::vector<int> node_state;
+  };
+  thread_local kept_lists kept;
+  auto swap_kept = [&] {
+    w.nodes.swap(kept.nodes);
+    w.cells.swap(kept.cells);
+    w.offset.swap(kept.offset);
+    w.node_state.swap(kept.node_state);
+  };
+  swap_kept();
   int grid_made = 0;
   if (f.nuvals == 0) {
     grid_made = 1;
@@ -895,10 +909,7 @@ int facet_face_on_grid_once(gco_block* block, ogl_face_data* face, int face_inde
   const std::vector<uv_restore> restores =
       iso_chord_restores(f, w.poly, w.offset, n, w.records, w.lists);
   std::swap(w.records, kept_grid_records());
-  w.nodes = std::vector<double>{};
-  w.cells = std::vector<double>{};
-  w.node_state = std::vector<int>{};
-  w.offset = std::vector<double>{};
+  swap_kept();
   if (w.store.npolygons <= 0) {
     result = -1;
   } else {

@@ -734,6 +734,33 @@ int trace_grid_facets(const ogl_face_data& face, int sense, int nbpts, const int
     if ((*records)[k].seg < 0 || (*records)[k].seg >= nbpts) return -1;
   order_snapped_intersections(records->data(), &n_snapped, &n_isect, cells.data(), nv);
   tracer tr{trace_ctx{}, flags, lists, records->data(), node_state, cells, store};
+  // The tracer's lists are kept per thread from face to face (no trace comes back here):
+  // each is cleared or sized and written before it is read; the boundary order and the loop
+  // tables are read as absent while empty, so they start empty.
+  struct kept_lists {
+    std::vector<int> index, first, boundary_order, loop_first, loop_last;
+    std::deque<std::vector<int>> outlines;
+  };
+  thread_local kept_lists kept;
+  struct lend {
+    tracer& t;
+    kept_lists& k;
+    void swap_all() {
+      t.ctx.index.swap(k.index);
+      t.ctx.ranges.first.swap(k.first);
+      t.boundary_order.swap(k.boundary_order);
+      t.loop_first.swap(k.loop_first);
+      t.loop_last.swap(k.loop_last);
+      t.outlines.swap(k.outlines);
+    }
+    lend(tracer& tr_, kept_lists& k_) : t(tr_), k(k_) { swap_all(); }
+    ~lend() { swap_all(); }
+    lend(const lend&) = delete;
+    lend& operator=(const lend&) = delete;
+  } lent{tr, kept};
+  tr.boundary_order.clear();
+  tr.loop_first.clear();
+  tr.loop_last.clear();
   try {
     sort_intersection_index(records->data(), n_isect, &tr.ctx.index, &tr.ctx.ranges);
     separate_close_crossings(records->data(), n_snapped, tr.ctx.index, kCrossingGap);

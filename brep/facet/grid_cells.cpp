@@ -66,13 +66,16 @@ int evaluate_grid_cells(gco_block* block, const ogl_face_data& face, std::vector
                    translator_identity_record.source_id_label.c_str(), face.surface);
     return -1;
   }
-  std::vector<double> nd((std::size_t)(5 * nu * nv));
+  // Built in lists kept per thread and swapped out whole: the caller's lists are changed
+  // only on success, and a caller that gives back the lists of its last face makes no new ones.
+  thread_local std::vector<double> nd, cl;
+  nd.assign((std::size_t)(5 * nu * nv), 0.0);
   for (int n = 0; n < nu * nv; ++n) {
     nd[(std::size_t)(5 * n)] = uv[(std::size_t)(2 * n)];
     nd[(std::size_t)(5 * n + 1)] = uv[(std::size_t)(2 * n + 1)];
     for (int k = 0; k < 3; ++k) nd[(std::size_t)(5 * n + 2 + k)] = xyz[(std::size_t)(3 * n + k)];
   }
-  std::vector<double> cl((std::size_t)(25 * (nu - 1) * (nv - 1)));
+  cl.assign((std::size_t)(25 * (nu - 1) * (nv - 1)), 0.0);
   bool warned = false;
   for (int i = 0; i + 1 < nu; ++i)
     for (int j = 0; j + 1 < nv; ++j) {
@@ -110,8 +113,8 @@ int evaluate_grid_cells(gco_block* block, const ogl_face_data& face, std::vector
         }
       }
     }
-  *nodes = std::move(nd);
-  *cells = std::move(cl);
+  nodes->swap(nd);
+  cells->swap(cl);
   return 0;
 }
 

@@ -667,10 +667,12 @@ int classify_grid_nodes(const ogl_face_data& face, const double* uv, const int* 
                         std::vector<int>* node_state) {
   if (!grid_ok(face) || count < 0) return -1;
   const int nu = face.nuvals, nv = face.nvvals;
-  std::vector<int> st((std::size_t)(2 * nu * nv));
+  // Built in a list kept per thread and swapped out whole (as evaluate_grid_cells does).
+  thread_local std::vector<int> st;
+  st.assign((std::size_t)(2 * nu * nv), 0);
   if ((int)records.size() >= node_table_min_records) {
     if (classify_grid_nodes_by_table(nu, nv, uv, flags, count, records, &st) != 0) return -1;
-    *node_state = std::move(st);
+    node_state->swap(st);
     return 0;
   }
   for (int i = 0; i < nu; ++i)
@@ -683,7 +685,7 @@ int classify_grid_nodes(const ogl_face_data& face, const double* uv, const int* 
       st[(std::size_t)(2 * n)] = s;
       st[(std::size_t)(2 * n + 1)] = -1;
     }
-  *node_state = std::move(st);
+  node_state->swap(st);
   return 0;
 }
 

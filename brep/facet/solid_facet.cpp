@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -216,6 +217,20 @@ void free_ogl_work_data(std::vector<ogl_face_data>* faces, std::vector<ogl_edge_
 
 namespace {
 
+// The slot array of the last face's work block, kept per thread with every slot unused: a
+// fresh array a face (and its growth in the preparation) cost a large allocation each.
+struct kept_slots {
+  gco_slot* slots = nullptr;
+  int capacity = 0;
+  ~kept_slots() { delete[] slots; }
+};
+kept_slots& kept_work_slots() {
+  thread_local kept_slots kept;
+  return kept;
+}
+// Arrays above this many slots are given back rather than kept.
+constexpr int kKeptSlotsAtMost = 1 << 16;
+
 // One face's work block (kind word 6, so that the preparation may grow it) and the records
 // read back from it; both are released when the driver leaves, on every path.
 struct face_work {
@@ -225,12 +240,32 @@ struct face_work {
   std::vector<ogl_edge_data> edges;
   int nfaces = 0;
   int nedges = 0;
-  face_work() { block.aux = 6; }
+  face_work() {
+    block.aux = 6;
+    kept_slots& k = kept_work_slots();
+    block.slots = std::exchange(k.slots, nullptr);
+    block.capacity = std::exchange(k.capacity, 0);
+  }
   face_work(const face_work&) = delete;
   face_work& operator=(const face_work&) = delete;
   ~face_work() {
     free_ogl_work_data(&faces, &edges);
-    free_gco_block(&block);
+    kept_slots& k = kept_work_slots();
+    if (block.slots == nullptr || k.slots != nullptr || block.capacity > kKeptSlotsAtMost ||
+        std::getenv("QV_DONT_FREE_BLOCK") != nullptr) {
+      free_gco_block(&block);
+      return;
+    }
+    // Each slot's parts freed in order, as the block's own release does; the array is left
+    // as new (slots past the count were never used).
+    const int n = std::min(block.count, block.capacity);
+    for (int i = 0; i < n; ++i) {
+      delete_gco_entity(block.slots, i);
+      block.slots[i] = gco_slot{};
+    }
+    k.slots = block.slots;
+    k.capacity = block.capacity;
+    block = gco_block{};
   }
 };
 
