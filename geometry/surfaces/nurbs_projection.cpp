@@ -460,7 +460,7 @@ bool newton_pass(const double* P, const gco::psurface* s, double tol, int first_
   ps->saved_u = uv[0];
   ps->saved_v = uv[1];
   for (int k = 0; k < 100; ++k) {
-    if (psurface_point_derivs(uv, s, result, uh, vh) != 0) {
+    if (psurface_point_derivs_by_patch(uv, s, result, uh, vh) != 0) {
       ps->failed = true;
       return false;
     }
@@ -650,6 +650,7 @@ struct kept_setup {
   double box[4] = {}, ebox[4] = {};
   knot_span_bounds bounds[2];
   corner_facts corners;  // of the record and box, made with the state set up for it
+  unsigned long long patch_epoch = 0;  // the evaluation state's patch number at the keep
 
   bool holds(const gco::psurface* r) const {
     return depth > 0 && s == r && r->kind == kind && r->degree_u == degree_u &&
@@ -738,6 +739,10 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
     if (!kept && setup.depth > 0) {
       setup.keep(s, uc, vc, ucode, vcode, box, ebox);
       psurface_corner_facts(s, box, &setup.corners);
+      setup.patch_epoch = psurface_eval.patch_epoch;
+    } else if (kept) {
+      // The same net and knots as at the keep: the span patches made since serve again.
+      psurface_eval.patch_epoch = setup.patch_epoch;
     }
     // Most points lie far from every corner: that is known from the kept facts without
     // the search's call.
