@@ -522,15 +522,30 @@ template <int P, int Q, bool Rational>
     A = A * ys + val[m];
     Au = Au * ys + der[m];
   }
-  nurbs_lanes::first_deriv_sums4<Rational> sums;
-  sums.a = A;
-  sums.u = Au;
-  sums.v = Av;
-  if (Rational && sums.a[3] == 0.0) {
-    progress_error("  Zero weight sum in NURBS surface evaluation\n");
-    return -1;
+  const v4d org = {s->origin[0], s->origin[1], s->origin[2], 0.0};
+  if constexpr (Rational) {
+    const double W = A[3];
+    if (W == 0.0) {
+      progress_error("  Zero weight sum in NURBS surface evaluation\n");
+      return -1;
+    }
+    // One quotient, its reciprocal, for the three: the rounding is the patch's own anyway.
+    const double r = 1.0 / W, Wu = Au[3], Wv = Av[3];
+    const v4d rr = {r, r, r, r}, wu = {Wu, Wu, Wu, Wu}, wv = {Wv, Wv, Wv, Wv};
+    const v4d S = A * rr;
+    A = S + org;
+    Au = (Au - S * wu) * rr;
+    Av = (Av - S * wv) * rr;
+  } else {
+    A += org;
   }
-  sums.finish(s->origin, result);
+  // Lane 3 of each is of no use: the next store overwrites it, and the last goes in parts.
+  typedef double v2d __attribute__((vector_size(16)));
+  __builtin_memcpy(result, &A, sizeof A);
+  __builtin_memcpy(result + 3, &Au, sizeof Au);
+  const v2d v01 = {Av[0], Av[1]};
+  __builtin_memcpy(result + 6, &v01, sizeof v01);
+  result[8] = Av[2];
   return 0;
 }
 
