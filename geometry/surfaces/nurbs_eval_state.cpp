@@ -13,6 +13,11 @@
 
 psurface_eval_state psurface_eval;
 int psurface_wide_sums = 1;
+int psurface_span_patches = 1;
+
+namespace {
+unsigned long long patch_epochs = 0;  // the last patch number given
+}  // namespace
 
 int psurface_eval_begin(const gco::psurface* s, const knot_span_bounds* kept) {
   if (psurface_eval.surf != nullptr) {
@@ -34,6 +39,7 @@ int psurface_eval_begin(const gco::psurface* s, const knot_span_bounds* kept) {
       memo.bounds = kept[dir];
     }
     psurface_eval.surf = s;
+    psurface_eval.patch_epoch = ++patch_epochs;
     return 0;
   }
   if (s == nullptr || (s->kind != 'n' && s->kind != 's' && s->kind != 'z') ||
@@ -73,11 +79,13 @@ int psurface_eval_begin(const gco::psurface* s, const knot_span_bounds* kept) {
                            : find_knot_span_bounds(psurface_eval.nv, q, psurface_eval.V);
   }
   psurface_eval.surf = s;
+  psurface_eval.patch_epoch = ++patch_epochs;
   return 0;
 }
 
 void psurface_eval_end() {
   psurface_eval.surf = nullptr;
+  psurface_eval.patch_epoch = 0;
   psurface_eval.U = psurface_eval.V = nullptr;
   psurface_eval.own_u.clear();
   psurface_eval.own_v.clear();
@@ -382,4 +390,209 @@ int psurface_point_derivs(const double uv[2], const gco::psurface* s, double res
   patch_sums_t sums(s, p, q, *uhint, *vhint, Nu, dNu, Nv, dNv);
   return s->rational == 1 ? sum_and_finish<0, 0, true>(sums, s, result)
                           : sum_and_finish<0, 0, false>(sums, s, result);
+}
+
+namespace {
+
+// The span a fixed-degree evaluation takes, as direction_basis_fixed finds it, without its
+// basis: [in/out] *t (taken at an end knot it lies within a hair of), *hint. Returns 0 or
+// -1 as the search.
+template <int D>
+[[gnu::always_inline]] inline int direction_span_fixed(int m, const double* K,
+                                                       const knot_span_bounds& bounds,
+                                                       double* t, int* hint) {
+  const int h = *hint;
+  if (h >= 0 && h + D < m && K[h + D - 1] <= *t && *t < K[h + D]) return 0;
+  if (h < 0 || h + D >= m) *hint = -1;
+  int left;
+  if (find_knot_span(m, D, K, bounds, t, *hint, &left) != 0) return -1;
+  *hint = left - D + 1;
+  return 0;
+}
+
+// The D + 1 basis functions of the span whose first control point is first, as polynomials
+// in x - K[first + D - 1]: a[i][k] the coefficient of the k-th power in function i. The
+// recurrence of the bases, its linear factors taken as polynomials. false for a span of
+// no length.
+template <int D>
+bool basis_polynomials(const double* K, int first, double a[D + 1][D + 1]) {
+  const int s = first + D - 1;
+  const double k0 = K[s];
+  if (!(K[s + 1] > k0)) return false;
+  double N[D + 1][D + 1] = {};
+  N[0][0] = 1.0;
+  for (int j = 1; j <= D; ++j) {
+    double next[D + 1][D + 1] = {};
+    double saved[D + 1] = {};
+    for (int r = 0; r < j; ++r) {
+      // right: (K[s + r + 1] - k0) - x, left: (k0 - K[s + 1 - j + r]) + x, their sum the knots'
+      // distance.
+      const double rc = K[s + r + 1] - k0, lc = k0 - K[s + 1 - j + r];
+      const double den = K[s + r + 1] - K[s + 1 - j + r];
+      if (!(den > 0.0)) return false;
+      double temp[D + 1];
+      for (int k = 0; k <= D; ++k) temp[k] = N[r][k] / den;
+      for (int k = 0; k <= D; ++k) next[r][k] = saved[k] + rc * temp[k] - (k > 0 ? temp[k - 1] : 0.0);
+      for (int k = 0; k <= D; ++k) saved[k] = lc * temp[k] + (k > 0 ? temp[k - 1] : 0.0);
+    }
+    for (int k = 0; k <= D; ++k) next[j][k] = saved[k];
+    for (int r = 0; r <= j; ++r)
+      for (int k = 0; k <= D; ++k) N[r][k] = next[r][k];
+  }
+  for (int i = 0; i <= D; ++i)
+    for (int k = 0; k <= D; ++k) a[i][k] = N[i][k];
+  return true;
+}
+
+// A kept patch: the homogeneous sums (x, y, z, weight) as a polynomial in the two offsets,
+// c[k (Q + 1) + l] the coefficient of u^k v^l.
+struct span_patch {
+  unsigned long long epoch = 0;
+  int uh = 0, vh = 0, p = 0, q = 0;
+  alignas(32) double c[16][4];
+};
+constexpr int kPatchSlots = 32;
+span_patch patch_slots[kPatchSlots];
+
+template <int P, int Q, bool Rational>
+const span_patch* patch_of(const gco::psurface* s, const double* U, const double* V, int uh,
+                           int vh) {
+  const psurface_eval_state& st = psurface_eval;
+  span_patch& slot = patch_slots[(unsigned)(uh * 11 + vh) % kPatchSlots];
+  if (slot.epoch == st.patch_epoch && slot.uh == uh && slot.vh == vh && slot.p == P &&
+      slot.q == Q)
+    return &slot;
+  double a[P + 1][P + 1], b[Q + 1][Q + 1];
+  if (!basis_polynomials<P>(U, uh, a) || !basis_polynomials<Q>(V, vh, b)) return nullptr;
+  // Along u first: R[l][k] = sum_i a[i][k] Pw(i, l), then c[k][m] = sum_l b[l][m] R[l][k].
+  double R[Q + 1][P + 1][4] = {};
+  for (int l = 0; l <= Q; ++l) {
+    const double* row = s->rows[vh + l] + 4 * uh;
+    for (int i = 0; i <= P; ++i) {
+      const double* Pt = row + 4 * i;
+      const double w = Rational ? Pt[3] : 1.0;
+      const double hw[4] = {Pt[0] * w, Pt[1] * w, Pt[2] * w, w};
+      for (int k = 0; k <= P; ++k)
+        for (int c = 0; c < 4; ++c) R[l][k][c] += a[i][k] * hw[c];
+    }
+  }
+  for (int k = 0; k <= P; ++k)
+    for (int m = 0; m <= Q; ++m) {
+      double* out = slot.c[k * (Q + 1) + m];
+      for (int c = 0; c < 4; ++c) {
+        double sum = 0.0;
+        for (int l = 0; l <= Q; ++l) sum += b[l][m] * R[l][k][c];
+        out[c] = sum;
+      }
+    }
+  slot.epoch = st.patch_epoch;
+  slot.uh = uh;
+  slot.vh = vh;
+  slot.p = P;
+  slot.q = Q;
+  return &slot;
+}
+
+// The patch's sums and their derivatives at offsets (x, y) by Horner's rule, four lanes
+// wide, then the point and derivatives as the four-lane sums finish them.
+template <int P, int Q, bool Rational>
+[[gnu::target("avx2"), gnu::noinline]] int patch_horner(const span_patch& pt, double x,
+                                                        double y, const gco::psurface* s,
+                                                        double result[9]) {
+  typedef double v4d __attribute__((vector_size(32)));
+  // Each coefficient loaded where it is used (a copy of the table first runs as a string
+  // move, slower than the loads).
+  const v4d xs = {x, x, x, x}, ys = {y, y, y, y};
+  v4d val[Q + 1], der[Q + 1];
+  for (int m = 0; m <= Q; ++m) {
+    v4d v, d = {0, 0, 0, 0};
+    __builtin_memcpy(&v, pt.c[P * (Q + 1) + m], sizeof v);
+    for (int k = P - 1; k >= 0; --k) {
+      v4d c;
+      __builtin_memcpy(&c, pt.c[k * (Q + 1) + m], sizeof c);
+      d = d * xs + v;
+      v = v * xs + c;
+    }
+    val[m] = v;
+    der[m] = d;
+  }
+  v4d A = val[Q], Au = der[Q], Av = {0, 0, 0, 0};
+  for (int m = Q - 1; m >= 0; --m) {
+    Av = Av * ys + A;
+    A = A * ys + val[m];
+    Au = Au * ys + der[m];
+  }
+  const v4d org = {s->origin[0], s->origin[1], s->origin[2], 0.0};
+  if constexpr (Rational) {
+    const double W = A[3];
+    if (W == 0.0) {
+      progress_error("  Zero weight sum in NURBS surface evaluation\n");
+      return -1;
+    }
+    // One quotient, its reciprocal, for the three: the rounding is the patch's own anyway.
+    const double r = 1.0 / W, Wu = Au[3], Wv = Av[3];
+    const v4d rr = {r, r, r, r}, wu = {Wu, Wu, Wu, Wu}, wv = {Wv, Wv, Wv, Wv};
+    const v4d S = A * rr;
+    A = S + org;
+    Au = (Au - S * wu) * rr;
+    Av = (Av - S * wv) * rr;
+  } else {
+    A += org;
+  }
+  // Lane 3 of each is of no use: the next store overwrites it, and the last goes in parts.
+  typedef double v2d __attribute__((vector_size(16)));
+  __builtin_memcpy(result, &A, sizeof A);
+  __builtin_memcpy(result + 3, &Au, sizeof Au);
+  const v2d v01 = {Av[0], Av[1]};
+  __builtin_memcpy(result + 6, &v01, sizeof v01);
+  result[8] = Av[2];
+  return 0;
+}
+
+template <int P, int Q, bool Rational>
+int point_derivs_by_patch(const double uv[2], const gco::psurface* s, double result[9],
+                          int* uhint, int* vhint) {
+  const psurface_eval_state& st = psurface_eval;
+  int uh = *uhint, vh = *vhint;
+  double x = uv[0], y = uv[1];
+  if (direction_span_fixed<P>(st.nu, st.U, st.memo_u.bounds, &x, &uh) == 0 &&
+      direction_span_fixed<Q>(st.nv, st.V, st.memo_v.bounds, &y, &vh) == 0 &&
+      uh == std::clamp(uh, 0, s->ncols - P - 1) && vh == std::clamp(vh, 0, s->nrows - Q - 1)) {
+    if (const span_patch* pt = patch_of<P, Q, Rational>(s, st.U, st.V, uh, vh)) {
+      *uhint = uh;
+      *vhint = vh;
+      return patch_horner<P, Q, Rational>(pt[0], x - st.U[uh + P - 1], y - st.V[vh + Q - 1], s,
+                                          result);
+    }
+  }
+  // A span the plain evaluation refuses or clamps: its own path, messages and hints.
+  return point_derivs_fixed<P, Q, Rational>(uv, s, result, uhint, vhint);
+}
+
+template <int P, int Q>
+int point_derivs_by_patch(const double uv[2], const gco::psurface* s, double result[9],
+                          int* uhint, int* vhint) {
+  return s->rational == 1 ? point_derivs_by_patch<P, Q, true>(uv, s, result, uhint, vhint)
+                          : point_derivs_by_patch<P, Q, false>(uv, s, result, uhint, vhint);
+}
+}  // namespace
+
+int psurface_point_derivs_by_patch(const double uv[2], const gco::psurface* s,
+                                   double result[9], int* uhint, int* vhint) {
+  const psurface_eval_state& st = psurface_eval;
+  if (psurface_span_patches != 1 || !psurface_sums_wide() || st.surf != s || s == nullptr ||
+      st.patch_epoch == 0)
+    return psurface_point_derivs(uv, s, result, uhint, vhint);
+  switch (s->degree_u <= 3 && s->degree_v <= 3 ? s->degree_u * 4 + s->degree_v : 0) {
+    case 1 * 4 + 1: return point_derivs_by_patch<1, 1>(uv, s, result, uhint, vhint);
+    case 1 * 4 + 2: return point_derivs_by_patch<1, 2>(uv, s, result, uhint, vhint);
+    case 1 * 4 + 3: return point_derivs_by_patch<1, 3>(uv, s, result, uhint, vhint);
+    case 2 * 4 + 1: return point_derivs_by_patch<2, 1>(uv, s, result, uhint, vhint);
+    case 2 * 4 + 2: return point_derivs_by_patch<2, 2>(uv, s, result, uhint, vhint);
+    case 2 * 4 + 3: return point_derivs_by_patch<2, 3>(uv, s, result, uhint, vhint);
+    case 3 * 4 + 1: return point_derivs_by_patch<3, 1>(uv, s, result, uhint, vhint);
+    case 3 * 4 + 2: return point_derivs_by_patch<3, 2>(uv, s, result, uhint, vhint);
+    case 3 * 4 + 3: return point_derivs_by_patch<3, 3>(uv, s, result, uhint, vhint);
+    default: return psurface_point_derivs(uv, s, result, uhint, vhint);
+  }
 }

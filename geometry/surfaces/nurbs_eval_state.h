@@ -43,6 +43,10 @@ struct psurface_eval_state {
   std::vector<double> own_u, own_v;     // uniform knots of kinds 's' and 'z'
   std::vector<double> ubasis, vbasis;   // at least 2 (p + 1), 2 (q + 1): values, derivatives
   basis_memo memo_u, memo_v;            // second-order bases, emptied by psurface_eval_begin
+  // The span patches of psurface_point_derivs_by_patch made under this number serve the
+  // state's evaluations: a new one at every begin, 0 when free. A caller that knows the
+  // net and knots unchanged since an earlier begin may give that begin's number instead.
+  unsigned long long patch_epoch = 0;
 };
 extern psurface_eval_state psurface_eval;
 
@@ -98,3 +102,15 @@ inline bool psurface_sums_wide() { return cpu_has_avx2 && psurface_wide_sums == 
 // has no usable span (result untouched).
 int psurface_point_derivs(const double uv[2], const gco::psurface* s, double result[9],
                           int* uhint, int* vhint);
+
+// 1 (default): psurface_point_derivs_by_patch takes the span's polynomial patch where it
+// can; 0: it is psurface_point_derivs.
+extern int psurface_span_patches;
+// psurface_point_derivs for the Newton passes: for degrees up to 3 each way on a processor
+// with 256-bit vectors, the span's patch in powers of the parameters' offsets from the
+// span's first knots is made once (kept under the state's patch number) and evaluated by
+// Horner's rule, without the bases' quotients; the same span and hints, the point and
+// derivatives within rounding of psurface_point_derivs'. Elsewhere, and where the span
+// or its patch is not the plain one's, psurface_point_derivs itself.
+int psurface_point_derivs_by_patch(const double uv[2], const gco::psurface* s,
+                                   double result[9], int* uhint, int* vhint);

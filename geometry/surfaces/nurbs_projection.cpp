@@ -53,8 +53,10 @@ int unit_cross_1e7(const double* a, const double* b, double* out) {
 }
 
 // Skewed derivatives (one over 50 times the other): the step along the short one is held to
-// a fraction of the step along the long one.
-void skew_limits(double lu, double lv, double alpha, double beta, double* u, double* v) {
+// a fraction of the step along the long one. In line: a call would send the step's values
+// through the stack (every vector register is the caller's to save).
+[[gnu::always_inline]] inline void skew_limits(double lu, double lv, double alpha, double beta,
+                                               double* u, double* v) {
   if (lu > 50 * lv) {
     if (std::fabs(alpha) > 5 * std::fabs(beta) && std::fabs(*v) > std::fabs(0.2 * *u))
       *v = std::copysign(0.1 * std::fabs(*u), *v);
@@ -67,10 +69,12 @@ void skew_limits(double lu, double lv, double alpha, double beta, double* u, dou
       *u = std::copysign(0.5 * std::fabs(*v), *u);
   }
 }
-}  // namespace
 
-int newton_step_point_surface(const double point[3], const double sd[9], double* du, double* dv,
-                              double* step, int* near_parallel) {
+// newton_step_point_surface, in line in the Newton pass: the step's values stay in registers
+// on their way to the next evaluation.
+[[gnu::always_inline]] inline int newton_step(const double point[3], const double sd[9],
+                                              double* du, double* dv, double* step,
+                                              int* near_parallel) {
   const double* S = sd;
   const double* Su = sd + 3;
   const double* Sv = sd + 6;
@@ -145,11 +149,18 @@ int newton_step_point_surface(const double point[3], const double sd[9], double*
   *step = std::sqrt(alpha * alpha + beta * beta);
   return 0;
 }
+}  // namespace
+
+int newton_step_point_surface(const double point[3], const double sd[9], double* du, double* dv,
+                              double* step, int* near_parallel) {
+  return newton_step(point, sd, du, dv, step, near_parallel);
+}
 
 namespace {
 // One direction of apply_psurface_step. K: working knots, nc: control points, p: degree.
-double step_direction(double u, double du, double E, int hint, int p, int nc, const double* K,
-                      int closed, int iteration, int* cross) {
+[[gnu::always_inline]] inline double step_direction(double u, double du, double E, int hint,
+                                                   int p, int nc, const double* K, int closed,
+                                                   int iteration, int* cross) {
   const double Klast = K[p + nc - 2];
   int m = hint + p - 1;
   const double eps = 1e-7 * (Klast - K[0]);
@@ -180,11 +191,13 @@ double step_direction(double u, double du, double E, int hint, int p, int nc, co
   }
   return u1;
 }
-}  // namespace
 
-int apply_psurface_step(double uv[2], double du, double dv, double prev_du, double prev_dv,
-                        int uclosed, int vclosed, int uhint, int vhint, const gco::psurface* s,
-                        int iteration, int* ucross, int* vcross) {
+// apply_psurface_step, in line in the Newton pass.
+[[gnu::always_inline]] inline void apply_step(double uv[2], double du, double dv,
+                                              double prev_du, double prev_dv, int uclosed,
+                                              int vclosed, int uhint, int vhint,
+                                              const gco::psurface* s, int iteration, int* ucross,
+                                              int* vcross) {
   const double* U = psurface_eval.U;
   const double* V = psurface_eval.V;
   const double F = du * prev_du + dv * prev_dv, P2 = prev_du * prev_du + prev_dv * prev_dv;
@@ -203,6 +216,14 @@ int apply_psurface_step(double uv[2], double du, double dv, double prev_du, doub
                                    iteration, vcross);
   uv[0] = u1;
   uv[1] = v1;
+}
+}  // namespace
+
+int apply_psurface_step(double uv[2], double du, double dv, double prev_du, double prev_dv,
+                        int uclosed, int vclosed, int uhint, int vhint, const gco::psurface* s,
+                        int iteration, int* ucross, int* vcross) {
+  apply_step(uv, du, dv, prev_du, prev_dv, uclosed, vclosed, uhint, vhint, s, iteration, ucross,
+             vcross);
   return 0;
 }
 
@@ -439,7 +460,7 @@ bool newton_pass(const double* P, const gco::psurface* s, double tol, int first_
   ps->saved_u = uv[0];
   ps->saved_v = uv[1];
   for (int k = 0; k < 100; ++k) {
-    if (psurface_point_derivs(uv, s, result, uh, vh) != 0) {
+    if (psurface_point_derivs_by_patch(uv, s, result, uh, vh) != 0) {
       ps->failed = true;
       return false;
     }
@@ -447,7 +468,7 @@ bool newton_pass(const double* P, const gco::psurface* s, double tol, int first_
     const double old = step;
     double du, dv;
     int flag = 0;
-    if (newton_step_point_surface(P, result, &du, &dv, &step, &flag) != 0) {
+    if (newton_step(P, result, &du, &dv, &step, &flag) != 0) {
       ps->failed = true;
       return false;
     }
@@ -463,7 +484,7 @@ bool newton_pass(const double* P, const gco::psurface* s, double tol, int first_
     ps->saved_u = uv[0];
     ps->saved_v = uv[1];
     j = 0;
-    apply_psurface_step(uv, du, dv, pdu, pdv, ucl, vcl, *uh, *vh, s, k, &ucross, &vcross);
+    apply_step(uv, du, dv, pdu, pdv, ucl, vcl, *uh, *vh, s, k, &ucross, &vcross);
     if (low_code(ucode) && uv[0] < box[0]) uv[0] = box[0];
     if (high_code(ucode) && uv[0] > box[2]) uv[0] = box[2];
     if (low_code(vcode) && uv[1] < box[1]) uv[1] = box[1];
@@ -629,6 +650,7 @@ struct kept_setup {
   double box[4] = {}, ebox[4] = {};
   knot_span_bounds bounds[2];
   corner_facts corners;  // of the record and box, made with the state set up for it
+  unsigned long long patch_epoch = 0;  // the evaluation state's patch number at the keep
 
   bool holds(const gco::psurface* r) const {
     return depth > 0 && s == r && r->kind == kind && r->degree_u == degree_u &&
@@ -717,6 +739,10 @@ int project_point_psurface(const double point[3], gco::psurface* s, double tol, 
     if (!kept && setup.depth > 0) {
       setup.keep(s, uc, vc, ucode, vcode, box, ebox);
       psurface_corner_facts(s, box, &setup.corners);
+      setup.patch_epoch = psurface_eval.patch_epoch;
+    } else if (kept) {
+      // The same net and knots as at the keep: the span patches made since serve again.
+      psurface_eval.patch_epoch = setup.patch_epoch;
     }
     // Most points lie far from every corner: that is known from the kept facts without
     // the search's call.

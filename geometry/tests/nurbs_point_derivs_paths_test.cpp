@@ -3,9 +3,11 @@
 // hints of an evaluation from no hint, at the low degrees that have their own evaluation and
 // at the others; kept second-order bases give a fresh state's bits; the four-lane sums
 // (points, point lists with derivatives, first and second derivatives) give the bits of
-// the narrower ones; and the refusals (no number, no weight sum) leave the result.
+// the narrower ones; the Newton passes' span patches give the plain evaluation within
+// rounding; and the refusals (no number, no weight sum) leave the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -73,6 +75,80 @@ TEST(NurbsPointDerivsPaths, CarriedHintsGiveTheFreshEvaluation) {
         EXPECT_LT(uv[0], s->uknots[uh + pu]);
         EXPECT_LE(s->vknots[vh + pv - 1], uv[1]);
         EXPECT_LT(uv[1], s->vknots[vh + pv]);
+      }
+      oracle::free_test_psurface(&s);
+    }
+}
+
+// The span patches of the Newton passes against the plain evaluation: the same hints, and
+// the point and derivatives within rounding, at the low degrees the patches take (a higher
+// one is the plain evaluation itself), with hints carried as a pass carries them, on knots,
+// at the range ends and outside the range; a patch met again gives its first bits, and a
+// net changed between two states is not answered from the patches of the first.
+TEST(NurbsPointDerivsPaths, SpanPatchesGiveThePlainEvaluationWithinRounding) {
+  std::mt19937 rng(61);
+  const int degrees[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {1, 3},
+                            {2, 3}, {3, 2}, {3, 3}, {4, 3}};
+  for (const auto& dg : degrees)
+    for (int rational = 0; rational < 2; ++rational) {
+      const int pu = dg[0], pv = dg[1];
+      gco::psurface* s =
+          oracle::random_nurbs_psurface(rng, pu, pv, pu + 5, pv + 4, rational == 1, true);
+      const double* U = s->uknots;
+      const double* V = s->vknots;
+      const int nu = s->ncols + pu - 1, nv = s->nrows + pv - 1;
+      const double ru = U[nu - 1] - U[0], rv = V[nv - 1] - V[0];
+      std::uniform_real_distribution<double> fu(U[0] - 0.05 * ru, U[nu - 1] + 0.05 * ru);
+      std::uniform_real_distribution<double> fv(V[0] - 0.05 * rv, V[nv - 1] + 0.05 * rv);
+      const double uv0[2] = {inside_span(rng, U, nu), inside_span(rng, V, nv)};
+      double before[9];
+      {
+        psurface_eval_scope scope(s);
+        ASSERT_TRUE(scope.ok());
+        int ph = -1, pvh = -1;  // carried by the patch path
+        for (int k = 0; k < 60; ++k) {
+          SCOPED_TRACE(testing::Message() << pu << " x " << pv << " rational " << rational
+                                          << " point " << k);
+          double uv[2] = {fu(rng), fv(rng)};
+          if (k == 0) uv[0] = U[0], uv[1] = V[nv - 1];
+          if (k == 1) uv[0] = U[nu - 1], uv[1] = V[0];
+          if (k == 2) uv[0] = U[pu], uv[1] = V[pv];
+          if (k == 3) uv[0] = uv0[0], uv[1] = uv0[1];
+          if (k % 5 == 4) uv[0] = inside_span(rng, U, nu), uv[1] = inside_span(rng, V, nv);
+          // The plain evaluation with the hints the patch path had.
+          int qh = ph, qvh = pvh;
+          double plain[9], patch[9];
+          ASSERT_EQ(psurface_point_derivs(uv, s, plain, &qh, &qvh), 0);
+          ASSERT_EQ(psurface_point_derivs_by_patch(uv, s, patch, &ph, &pvh), 0);
+          EXPECT_EQ(ph, qh);
+          EXPECT_EQ(pvh, qvh);
+          for (int c = 0; c < 3; ++c) {
+            double scale = 1.0;
+            for (int j = 0; j < 3; ++j) scale = std::max(scale, std::fabs(plain[3 * c + j]));
+            for (int j = 0; j < 3; ++j)
+              EXPECT_NEAR(patch[3 * c + j], plain[3 * c + j], 1e-11 * scale) << c << " " << j;
+          }
+          if (pu > 3 || pv > 3) {
+            EXPECT_EQ(std::memcmp(patch, plain, sizeof patch), 0);
+          }
+          if (k == 3) std::copy(patch, patch + 9, before);
+          // Met again, from no hint: the kept patch's bits.
+          int h2 = -1, v2 = -1;
+          double again[9];
+          ASSERT_EQ(psurface_point_derivs_by_patch(uv, s, again, &h2, &v2), 0);
+          EXPECT_EQ(std::memcmp(again, patch, sizeof patch), 0);
+        }
+      }
+      // The net lifted by 0.5 between two states: the second makes its own patches.
+      for (int r = 0; r < s->nrows; ++r)
+        for (int c = 0; c < s->ncols; ++c) s->rows[r][4 * c + 2] += 0.5;
+      {
+        psurface_eval_scope scope(s);
+        ASSERT_TRUE(scope.ok());
+        int h = -1, v = -1;
+        double lifted[9];
+        ASSERT_EQ(psurface_point_derivs_by_patch(uv0, s, lifted, &h, &v), 0);
+        EXPECT_NEAR(lifted[2] - before[2], 0.5, 1e-9);
       }
       oracle::free_test_psurface(&s);
     }
