@@ -432,7 +432,8 @@ bool basis_polynomials(const double* K, int first, double a[D + 1][D + 1]) {
       if (!(den > 0.0)) return false;
       double temp[D + 1];
       for (int k = 0; k <= D; ++k) temp[k] = N[r][k] / den;
-      for (int k = 0; k <= D; ++k) next[r][k] = saved[k] + rc * temp[k] - (k > 0 ? temp[k - 1] : 0.0);
+      for (int k = 0; k <= D; ++k)
+        next[r][k] = saved[k] + rc * temp[k] - (k > 0 ? temp[k - 1] : 0.0);
       for (int k = 0; k <= D; ++k) saved[k] = lc * temp[k] + (k > 0 ? temp[k - 1] : 0.0);
     }
     for (int k = 0; k <= D; ++k) next[j][k] = saved[k];
