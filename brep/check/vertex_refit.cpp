@@ -93,6 +93,7 @@ struct edge_at_vertex {
   int side = 0;         // 0 the vertex is the edge's start, 1 its end
   bool closed = false;  // both ends at the vertex
   bool first = true;    // first listing of the edge at the vertex
+  bool at_end = false;  // the vertex is the curve's end there (end_is_vertex)
   double foot[3] = {0, 0, 0};
   double param = 0.0;
   double dist = 0.0;
@@ -187,6 +188,31 @@ bool on_vertex_half(gco_block* block, const edge_at_vertex& ev, double t) {
   const double mid = 0.5 * (s + e);
   const double at_v = ev.side == 0 ? s : e;
   return (t - mid) * (at_v - mid) >= 0.0;
+}
+
+// Whether the vertex p lies on the end of the NURBS curve at its side of the edge, far
+// within the tolerance and within the share of the parameter range a re-trim ignores; then
+// the end's parameter, point and distance. The curve's projection would find that end too
+// and leave the trim as it is, only after building the curve's sample table.
+bool end_is_vertex(gco_block* block, const edge_at_vertex& ev, const double p[3], double tol,
+                   double* t, double foot[3], double* dist) {
+  gco_slot* s = gco_slot_at(block, ev.curve_id);
+  if (topo::slot_type(s) != GCO_PCURVE) return false;
+  auto* pc = static_cast<gco::pcurve*>(s->record);
+  if (pc->kind != 'n') return false;
+  double t0 = 0.0, t1 = 0.0;
+  get_pcurve_extents(pc, &t0, &t1);
+  const double at = ev.side == 0 ? t0 : t1;
+  double x[6];
+  // The tangent evaluation settles the weight form as the sample table's build would.
+  if (eval_pcurve_tangents(pc, 1, &at, 0, x) != 0) return false;
+  const double d[3] = {x[0] - p[0], x[1] - p[1], x[2] - p[2]};
+  const double d2 = dot3(d, d), near = 1e-3 * tol, reach = 1e-9 * std::fabs(t1 - t0);
+  if (!(d2 <= near * near) || !(d2 <= reach * reach * dot3(x + 3, x + 3))) return false;
+  *t = at;
+  *dist = std::sqrt(d2);
+  topo::copy3(x, foot);
+  return true;
 }
 
 bool has_face(const gco::edge* e, int f) {
@@ -301,6 +327,7 @@ int refit_vertex_edges(gco_block* block, int vertex_id, double tol) {
   gco::vertex* v = topo::vertex_at(block, vertex_id);
   if (!v || v->ncurves < 0 || (v->ncurves > 0 && !v->edgelist)) return -1;
   std::vector<edge_at_vertex> es;
+  es.reserve((size_t)v->ncurves);
   for (int i = 0; i < v->ncurves; ++i) {
     const int eid = v->edgelist[i];
     const gco::edge* e = topo::edge_at(block, eid);
@@ -323,19 +350,33 @@ int refit_vertex_edges(gco_block* block, int vertex_id, double tol) {
   const double old_org[3] = {v->org[0], v->org[1], v->org[2]};
 
   // Projection of the vertex onto every curve (a pcurve that stops short is lengthened).
-  bool far = false;
-  std::vector<double> feet;
-  for (edge_at_vertex& ev : es) {
+  // A NURBS curve whose trimmed end at the vertex is the vertex itself is its own foot
+  // there: its projection (which builds the curve's sample table) would find that end and
+  // leave the trim alone. When some curve is far from the vertex, every curve is projected.
+  auto project = [&](edge_at_vertex& ev) {
     if (project_point_to_curve(block, ev.curve_id, v->org, ev.foot, &ev.param, &ev.dist) != 0) {
       if (!guard.take(ev.curve_id) ||
           extend_pcurve_to_point(block, ev.curve_id, v->org, &ev.param, &ev.dist) != 0)
-        return -1;
+        return false;
       double p6[3];
       if (eval_gco_curve(block, ev.curve_id, 1, &ev.param, 0, p6) == 0) topo::copy3(p6, ev.foot);
     }
+    return true;
+  };
+  bool far = false, any_end = false;
+  for (edge_at_vertex& ev : es) {
+    ev.at_end =
+        !ev.closed && end_is_vertex(block, ev, v->org, tol, &ev.param, ev.foot, &ev.dist);
+    if (ev.at_end) any_end = true;
+    else if (!project(ev)) return -1;
     if (ev.dist > 0.9 * tol) far = true;
-    feet.insert(feet.end(), ev.foot, ev.foot + 3);
   }
+  if (far && any_end)
+    for (edge_at_vertex& ev : es)
+      if (ev.at_end && !project(ev)) return -1;
+  std::vector<double> feet;
+  feet.reserve(3 * es.size());
+  for (const edge_at_vertex& ev : es) feet.insert(feet.end(), ev.foot, ev.foot + 3);
   std::vector<double> p(es.size());
   for (size_t i = 0; i < es.size(); ++i) p[i] = es[i].param;
   const std::vector<char> all(es.size(), 1);

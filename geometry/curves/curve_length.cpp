@@ -419,9 +419,14 @@ int pcurve_area_integral(gco::pcurve* pc, int axis, double* area) {
   int n = 3 * pc->npoints + 2;
   if (n > 500) n = 500;
   const int m = pcurve_knot_count(pc->degree, pc->npoints);
+  if (n < 2 || m < 1) return -1;
   const double a = pc->trim_flag ? pc->extents[0] : pc->knots[0];
   const double b = pc->trim_flag ? pc->extents[1] : pc->knots[m - 1];
-  std::vector<double> t(n), x(3 * (size_t)n);
+  // Every value is written before it is read: the lists are kept from call to call (a
+  // solid's faces ask for one integral per edge use).
+  thread_local std::vector<double> t, x;
+  if (t.size() < (size_t)n) t.resize(n);
+  if (x.size() < 3 * (size_t)n) x.resize(3 * (size_t)n);
   for (int i = 0; i < n; ++i) t[i] = a + (b - a) * i / (n - 1);
   t[n - 1] = b;
   if (eval_nurbs_pcurve_points(pc, n, t.data(), 0, x.data()) != 0) return -1;
