@@ -218,6 +218,18 @@ TEST(CurveLength, AreaIntegral) {
   ASSERT_EQ(pcurve_area_integral(pc, 1, &area), 0);
   EXPECT_NEAR(area, -4.0, 1e-12);
   free_pcurve(&pc);
+  // A record whose sizes leave it no knot range (one point of degree 0) is refused, not
+  // read before its knot list.
+  gco::pcurve* bare = create_pcurve(0);
+  bare->kind = 's';
+  bare->degree = 0;
+  bare->npoints = 1;
+  bare->points = new double[4]{1, 2, 0, 1};
+  bare->knots = new double[1]{0};
+  area = 7;
+  EXPECT_EQ(pcurve_area_integral(bare, 1, &area), -1);
+  EXPECT_EQ(area, 7);
+  free_pcurve(&bare);
 }
 
 class LengthBlock : public ::testing::Test {
