@@ -518,8 +518,16 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
   const int K = (int)face.edge_list.size() / 2;
   // Segments by their first point, highest first, so insertions leave the rest in place.
   struct seg { int i, next; };
-  std::vector<seg> segs;
-  std::vector<int> lf, le;
+  // Kept per thread (nothing below comes back here), emptied before they are filled.
+  thread_local std::vector<seg> segs;
+  thread_local std::vector<int> lf, le;
+  // A point to insert: its position along the chord, its uv and its surface point.
+  struct insert_point {
+    double at_chord, u, v;
+    std::array<double, 3> xyz;
+  };
+  thread_local std::vector<insert_point> adds;
+  segs.clear();
   loop_ranges(p, &lf, &le);
   for (int k = 0; k < p.nedges; ++k) {
     int first = 0, last = 0;
@@ -551,12 +559,7 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
       const double uv_ends[4] = {u0, v0, u1, v1};
       double ends[6];
       bool evaluated = false, ends_failed = false;
-      // A point to insert: its position along the chord, its uv and its surface point.
-      struct insert_point {
-        double at_chord, u, v;
-        std::array<double, 3> xyz;
-      };
-      std::vector<insert_point> adds;
+      adds.clear();
       // u-lines first; then v-lines, where a chord near a pole (a sphere's longitudes) strays
       // from the surface just as far while crossing few u-lines.
       for (int dir = 0; dir < 2 && !ends_failed; ++dir) {
@@ -606,8 +609,16 @@ int refine_boundary_at_u_lines(gco_block* block, const ogl_face_data& face,
         }
       }
       if (adds.empty()) continue;
-      std::stable_sort(adds.begin(), adds.end(),
-                       [](const insert_point& x, const insert_point& y) { return x.at_chord < y.at_chord; });
+      // A stable sort has one order: a few points go by insertion, without the heap buffer
+      // std::stable_sort takes on every call.
+      if (adds.size() <= 32) {
+        for (std::size_t j = 1; j < adds.size(); ++j)
+          for (std::size_t k = j; k > 0 && adds[k].at_chord < adds[k - 1].at_chord; --k)
+            std::swap(adds[k], adds[k - 1]);
+      } else {
+        std::stable_sort(adds.begin(), adds.end(),
+                         [](const insert_point& x, const insert_point& y) { return x.at_chord < y.at_chord; });
+      }
       const int at = sg.i + 1;
       for (std::size_t j = 0; j < adds.size(); ++j) {
         if (grow_facet_point_store(store, 1) != 0) return -1;

@@ -128,9 +128,16 @@ bool surely_apart(const double* a, const double* b, double d) {
   return x * x + y * y + z * z > d * d * (1.0 + 1e-12);
 }
 
+// True only where std::hypot of the differences is below d (the same margin as above).
+bool surely_closer(const double* a, const double* b, double d) {
+  if (!(d > 1e-100 && d < 1e100)) return false;
+  const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+  return x * x + y * y + z * z < d * d * (1.0 - 1e-12);
+}
+
 // point_distance(a, b) < d, the hypot taken only where the squares leave it open.
 bool closer_than(const double* a, const double* b, double d) {
-  return !surely_apart(a, b, d) && point_distance(a, b) < d;
+  return surely_closer(a, b, d) || (!surely_apart(a, b, d) && point_distance(a, b) < d);
 }
 
 // One loop of a store polygon, cleaned (step 16): repeated catids and points closer than
@@ -427,7 +434,7 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
                                     before != k && !along_line[(std::size_t)before]
                                 ? own_end(before, hit->first)
                                 : nullptr;
-        if (src == nullptr || !(point_distance(p, src) < 10.0 * tol)) {
+        if (src == nullptr || !closer_than(p, src, 10.0 * tol)) {
           src = nullptr;
           if (j == 0)
             src = ed.start_point;
@@ -438,7 +445,7 @@ void project_boundary_onto_edges(gco_block* block, const ogl_face_data& face,
           else if (eval_gco_curve(block, ed.curve, 1, &ed.params[(std::size_t)j], 1, q) == 0)
             src = q;
         }
-        if (src != nullptr && point_distance(p, src) < 10.0 * tol) {
+        if (src != nullptr && closer_than(p, src, 10.0 * tol)) {
           for (int a = 0; a < 3; ++a) p[a] = src[a];
           if (diags()) progress_info("X %f Y %f Z %f\n", p[0], p[1], p[2]);
           continue;
@@ -487,7 +494,12 @@ std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundar
       1e-6 * std::fabs(f.v_values[(std::size_t)(f.nvvals - 1)] - f.v_values[0])};
   const double* P = poly.points.data();
   const double* Q = offset.data();
-  std::vector<int> next((std::size_t)n), prev((std::size_t)n);
+  // Work lists kept per thread (nothing below comes back here); each is sized and every
+  // slot read is written first.
+  thread_local std::vector<int> next, prev, node_uses;
+  thread_local std::vector<signed char> seg_iso;
+  next.resize((std::size_t)n);
+  prev.resize((std::size_t)n);
   for (int first = 0; first < n;) {
     int end = first + 1;
     while (end < n && poly.flags[(std::size_t)end] >= 0) ++end;
@@ -505,7 +517,7 @@ std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundar
            std::fabs(P[2 * i + 1 - c] - P[2 * j + 1 - c]) > flat[1 - c] &&
            (moved(i, c) || moved(j, c));
   };
-  std::vector<signed char> seg_iso((std::size_t)n, -1);
+  seg_iso.assign((std::size_t)n, -1);
   for (int i = 0; i < n; ++i)
     for (int c = 0; c < 2; ++c)
       if (iso(i, c)) seg_iso[(std::size_t)i] = (signed char)c;
@@ -523,7 +535,7 @@ std::vector<uv_restore> iso_chord_restores(const ogl_face_data& f, const boundar
   for (int i = 0; i < n && i < (int)lists.catid.size(); ++i) most = std::max(most, lists.catid[(std::size_t)i]);
   for (const grid_intersection& r : records)
     if (r.num < 0) most = std::max(most, r.catid);
-  std::vector<int> node_uses((std::size_t)(most + 1), 0);
+  node_uses.assign((std::size_t)(most + 1), 0);
   for (int i = 0; i < n && i < (int)lists.catid.size(); ++i)
     if (lists.catid[(std::size_t)i] >= 0) ++node_uses[(std::size_t)lists.catid[(std::size_t)i]];
   for (const grid_intersection& r : records)

@@ -401,6 +401,17 @@ int surface_is_smooth(gco_block* block, int surface_id, int* smooth) {
         s = 1;
         break;
       }
+      // The iso cache holds both directions' distinct knots, grouped as knots_smooth groups
+      // them: read there, the knots are not grouped again face after face.
+      if (const gco::psurface_iso_cache* c = p->cache;
+          c != nullptr && c->u_mults != nullptr && c->v_mults != nullptr && c->nu >= 2 && c->nv >= 2) {
+        s = 1;
+        for (int k = 1; k + 1 < c->nu; ++k)
+          if (c->u_mults[k] >= p->degree_u) s = 0;
+        for (int k = 1; k + 1 < c->nv; ++k)
+          if (c->v_mults[k] >= p->degree_v) s = 0;
+        break;
+      }
       s = knots_smooth(p->uknots, p->degree_u + p->ncols - 1, p->degree_u);
       if (s == 1) s = knots_smooth(p->vknots, p->degree_v + p->nrows - 1, p->degree_v);
       break;

@@ -493,11 +493,14 @@ void collapse_repeats(std::vector<double>* p, std::vector<int>* ids) {
 // One ear-clipping run. Returns 0 when done, 1 when no valid ear was found (the polygon
 // left in s).
 int clip_ears(ear_state& s, std::vector<polygon_triangle>* tris) {
-  s.setup();
   if (s.n == 4) {
+    // The split reads the edge directions alone: no cut to measure.
+    s.dir.resize(8);
+    for (int k = 0; k < 4; ++k) s.set_dir(k);
     split_quad(s, tris);
     return 0;
   }
+  s.setup();
   const int rounds = s.n - 2;
   for (int round = 0; round < rounds && s.n > 4; ++round) {
     const int n = s.n;
@@ -568,7 +571,6 @@ int clip_ears(ear_state& s, std::vector<polygon_triangle>* tris) {
     }
     const int before = s.remove(gone, k);
     if (s.n == 4) {
-      s.set_dir(before);
       for (int q = 0; q < 4; ++q) s.set_dir(q);
       split_quad(s, tris);
       return 0;

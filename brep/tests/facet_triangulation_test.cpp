@@ -16,6 +16,7 @@
 #include "framework/options.h"
 #include "framework/run_log.h"
 #include "framework/run_state.h"
+#include "geometry/surfaces/nurbs_projection_start.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/occt_oracle.h"
 #include "support/surface_fixtures.h"
@@ -349,6 +350,48 @@ TEST_F(FacetTriangulation, CreasedPsurfaceKeepsEachSideNormal) {
   }
   EXPECT_GT(crease_corners[0], 0);
   EXPECT_GT(crease_corners[1], 0);
+}
+
+// A NURBS surface is creased where an interior distinct knot (knots within 1e-7 grouped)
+// reaches its direction's degree: read from the knots, and read from the iso cache once the
+// surface has one, the answers agree.
+TEST_F(FacetTriangulation, NurbsSmoothnessFromTheIsoCacheMatchesTheKnots) {
+  struct knot_case {
+    const char* what;
+    int du, ncols;
+    std::vector<double> uk;
+    int dv, nrows;
+    std::vector<double> vk;
+    int want;
+  };
+  const knot_case cases[] = {
+      {"smooth", 3, 5, {0.0, 0.0, 0.0, 0.4, 1.0, 1.0, 1.0}, 2, 4, {0.0, 0.0, 0.5, 1.0, 1.0}, 1},
+      {"double knot below degree 3", 3, 6, {0.0, 0.0, 0.0, 0.5, 0.5, 1.0, 1.0, 1.0}, 1, 2, {0.0, 1.0}, 1},
+      {"creased in u", 2, 5, {0.0, 0.0, 1.0, 1.0, 2.0, 2.0}, 1, 2, {0.0, 1.0}, 0},
+      {"creased in v", 1, 2, {0.0, 1.0}, 2, 5, {0.0, 0.0, 1.0, 1.0, 2.0, 2.0}, 0},
+      {"knots a hair apart grouped", 3, 7, {0.0, 0.0, 0.0, 0.5, 0.5 + 1e-9, 0.5 + 2e-9, 1.0, 1.0, 1.0},
+       2, 4, {0.0, 0.0, 0.5, 1.0, 1.0}, 0},
+  };
+  const double origin[3] = {0.0, 0.0, 0.0};
+  for (const knot_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> xyzw;
+    for (int row = 0; row < c.nrows; ++row)
+      for (int col = 0; col < c.ncols; ++col)
+        xyzw.insert(xyzw.end(), {0.5 * col, 0.4 * row, 0.2 * std::sin(col + 0.7 * row), 1.0});
+    surftest::surface_block sb;
+    gco::psurface* ps = oracle::make_psurface('n', c.du, c.dv, c.ncols, c.nrows, xyzw, c.uk, c.vk, origin, 0);
+    const int id = surftest::add_psurface(sb, ps);
+    ASSERT_EQ(ps->cache, nullptr);
+    int from_knots = -1;
+    ASSERT_EQ(surface_is_smooth(&sb.b, id, &from_knots), 0);
+    EXPECT_EQ(from_knots, c.want);
+    ASSERT_EQ(build_psurface_iso_cache(ps), 0);
+    ASSERT_NE(ps->cache, nullptr);
+    int from_cache = -1;
+    ASSERT_EQ(surface_is_smooth(&sb.b, id, &from_cache), 0);
+    EXPECT_EQ(from_cache, c.want);
+  }
 }
 
 // A NURBS surface's points go in lists split into runs: a smooth surface's at their first
