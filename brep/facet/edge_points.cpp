@@ -469,6 +469,7 @@ int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double
   if (keep) {
     keep->walk.assign(P.begin(), P.begin() + n1);
     keep->walk.insert(keep->walk.end(), V.begin(), V.begin() + n1);
+    keep->flags.assign(F.begin(), F.begin() + n1);
   }
   fine.clear();
   if (refine_pcurve_edge_counts(block, edge, tol, m, P.data(), V.data(), keep ? &fine : nullptr) == 0) {
@@ -481,6 +482,8 @@ int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double
         keep->walk.insert(keep->walk.end(), fine.begin(), fine.end());
         keep->tol = tol;
         keep->n = m;
+        keep->sample_tol = brep_options.surface_facet_tol;
+        keep->force = brep_options.force == 1 ? 1 : 0;
       }
     }
   }
@@ -528,27 +531,33 @@ int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, doub
   // Kept per thread: the sampler sizes them on every call.
   thread_local std::vector<double> V, P;
   thread_local std::vector<int> F;
-  int n = 0;
-  if (sample_nurbs_curve(pc, &V, &P, &F, &n) != 0 || n < 4) return -1;
   thread_local std::vector<double> fine, raised, fp, fc;
   fine.clear();
-  // The count walked this table at this tolerance: its result, when the table is bit for bit
-  // the one it walked and nothing else the walk read has changed since (the face grids'
-  // surface fitting comes between).
-  const std::size_t n1 = static_cast<std::size_t>(n) + 1;
+  // The count walked this curve's table at this tolerance: its table and result, when the
+  // sampler's settings are those it sampled at and nothing the walk read (the curve's record
+  // among it) has changed since (the face grids' surface fitting comes between).
+  int n = 0;
   bool taken = false;
-  if (kept && kept->tol > 0.0 && std::memcmp(&kept->tol, &tol, sizeof tol) == 0 && kept->n == n &&
-      kept->walk.size() >= 3 * n1 &&
-      std::memcmp(kept->walk.data(), P.data(), n1 * sizeof(double)) == 0 &&
-      std::memcmp(kept->walk.data() + n1, V.data(), n1 * sizeof(double)) == 0) {
+  const double sample_tol = brep_options.surface_facet_tol;
+  const int force = brep_options.force == 1 ? 1 : 0;
+  if (kept && kept->tol > 0.0 && std::memcmp(&kept->tol, &tol, sizeof tol) == 0 && kept->n >= 4 &&
+      std::memcmp(&kept->sample_tol, &sample_tol, sizeof sample_tol) == 0 && kept->force == force) {
+    const std::size_t n1 = static_cast<std::size_t>(kept->n) + 1;
     word_list w(&kept->words);
-    if (edge_walk_words(block, edge, &w, nullptr, kept->surface) && w.same()) {
-      std::copy(kept->walk.begin() + 2 * n1, kept->walk.begin() + 3 * n1, V.begin());
+    if (kept->walk.size() >= 3 * n1 && kept->flags.size() == n1 &&
+        edge_walk_words(block, edge, &w, nullptr, kept->surface) && w.same()) {
+      n = kept->n;
+      P.assign(kept->walk.begin(), kept->walk.begin() + n1);
+      V.assign(kept->walk.begin() + 2 * n1, kept->walk.begin() + 3 * n1);
+      F.assign(kept->flags.begin(), kept->flags.end());
       fine.assign(kept->walk.begin() + 3 * n1, kept->walk.end());
       taken = true;
     }
   }
-  if (!taken) refine_pcurve_edge_counts(block, edge, tol, n, P.data(), V.data(), &fine);
+  if (!taken) {
+    if (sample_nurbs_curve(pc, &V, &P, &F, &n) != 0 || n < 4) return -1;
+    refine_pcurve_edge_counts(block, edge, tol, n, P.data(), V.data(), &fine);
+  }
   raised.assign(V.begin(), V.begin() + n + 1);
   distribute_span_points(n / 4, m, V.data(), nullptr, 0, F.data(), 2);
   if (fine.size() > 2 * (static_cast<std::size_t>(n) + 1)) {

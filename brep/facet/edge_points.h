@@ -20,11 +20,15 @@
 // The count's walk of a pcurve edge's span table (refine_pcurve_edge_counts), kept for the
 // placing at the same tolerance with everything the walk read: the edge's fields, its curve
 // and uv curves, its faces' use directions and surfaces, all as words compared bit for bit.
-// tol 0: nothing kept (a walk that failed or a surface kind whose words are not listed).
+// With the curve's words and the sampler's settings it holds the sampled table too, so the
+// placing need not sample again. tol 0: nothing kept (a walk that failed or a surface kind whose words are not listed).
 struct kept_edge_walk {
   double tol = 0.0;
   int n = 0;                       // the span table's last index
+  double sample_tol = 0.0;         // the sampler's tolerance and continuity switch
+  int force = 0;
   std::vector<double> walk;        // p, c as sampled, c raised (n + 1 each), the fine pairs
+  std::vector<int> flags;          // the sampled table's flags (n + 1)
   std::vector<double> words;       // the records' words, psurfaces' apart
   std::vector<double> surface[2];  // each face's psurface record words (empty for others)
 };

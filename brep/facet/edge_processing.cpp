@@ -215,6 +215,7 @@ void bound_kept_walks(std::vector<kept_edge_walk>* walks) {
     bytes += sizeof k;
     for (const std::vector<double>* v : {&k.walk, &k.words, &k.surface[0], &k.surface[1]})
       bytes += v->capacity() * sizeof(double);
+    bytes += k.flags.capacity() * sizeof(int);
     if (bytes > kKeptWalkBytes) break;
   }
   walks->resize(i);

@@ -1,5 +1,6 @@
 #include "brep/facet/surface_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -116,13 +117,12 @@ struct kept_psurface_grid {
 };
 constexpr std::size_t kKeptGrids = 16;
 bool keep_psurface_grids = true;
+// A ring of kKeptGrids slots: the first kept_grids_used hold the run's grids, the next one
+// stored goes to kept_grids_next (the oldest once all are used); a slot keeps its arrays'
+// room for the grid stored over it.
 thread_local std::vector<kept_psurface_grid> kept_grids;
+thread_local std::size_t kept_grids_used = 0, kept_grids_next = 0;
 thread_local unsigned long kept_grids_run = 0;
-
-bool same_words(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() &&
-         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
-}
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -163,20 +163,21 @@ int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
   ogl_face_data& row = rows[k];
   auto* s = static_cast<gco::psurface*>(record_of(block, row.surface, GCO_PSURFACE));
   if (s == nullptr) return -1;
-  thread_local std::vector<double> words;
-  words.clear();
-  const bool keep = keep_psurface_grids && psurface_record_words(s, &words);
+  const bool keep = keep_psurface_grids;
   if (keep) {
     if (kept_grids_run != curve_sampling_memo_resets()) {
-      kept_grids.clear();
+      kept_grids_used = kept_grids_next = 0;
       kept_grids_run = curve_sampling_memo_resets();
     }
-    for (const kept_psurface_grid& g : kept_grids)
+    // The record's words compared in place: copied only when a new grid is stored.
+    for (std::size_t i = 0; i < kept_grids_used; ++i) {
+      const kept_psurface_grid& g = kept_grids[i];
       if (same_bits(g.tol, brep_options.surface_facet_tol) && g.force == brep_options.force &&
-          same_words(g.words, words)) {
+          psurface_words_unchanged(s, g.words)) {
         set_grid(&row, g.u, g.v);
         return 0;
       }
+    }
   }
   std::vector<double> values[2];
   for (int kind = 1; kind <= 2; ++kind) {
@@ -186,8 +187,9 @@ int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
     for (double pos : {0.05, 0.5, 0.95}) {
       gco::pcurve* pc = nullptr;
       if (psurface_iso_pcurve_by_kind(s, kind, pos, 1, &pc) != 0 || pc == nullptr) return -1;
-      std::vector<double> V, P;
-      std::vector<int> F;
+      // Kept per thread: the sampler sizes them on every call.
+      thread_local std::vector<double> V, P;
+      thread_local std::vector<int> F;
       int m = 0;
       // Iso-curves bend the cells both ways, so a cell's middle departs by the sum of both
       // chord heights: each direction gets half the tolerance, as for surfaces of revolution.
@@ -204,9 +206,17 @@ int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
     values[kind - 1] = profile_values(profile, f);
   }
   if (keep) {
-    if (kept_grids.size() >= kKeptGrids) kept_grids.erase(kept_grids.begin());
-    kept_grids.push_back({words, brep_options.surface_facet_tol, brep_options.force, values[1],
-                          values[0]});
+    if (kept_grids.size() < kKeptGrids) kept_grids.resize(kKeptGrids);
+    kept_psurface_grid& g = kept_grids[kept_grids_next];
+    g.words.clear();
+    if (psurface_record_words(s, &g.words)) {
+      g.tol = brep_options.surface_facet_tol;
+      g.force = brep_options.force;
+      g.u = values[1];
+      g.v = values[0];
+      kept_grids_next = (kept_grids_next + 1) % kKeptGrids;
+      kept_grids_used = std::min(kKeptGrids, kept_grids_used + 1);
+    }
   }
   set_grid(&row, std::move(values[1]), std::move(values[0]));
   return 0;

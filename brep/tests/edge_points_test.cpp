@@ -507,11 +507,13 @@ TEST_F(EdgePoints, PlacingTakesTheCountsWalkOnlyWhileWhatItReadIsUnchanged) {
   // The count keeps its walk of the span table for the placing, and the face grids' surface
   // fitting between them may change the face's surface or its uv curves while the edge's
   // own curve, and so its table, stays: the placing from the kept walk gives the bits of a
-  // walk of its own on the records as they are then. Arc of the sag test above.
+  // walk of its own on the records as they are then. Arc of the sag test above; the edge's
+  // curve a quadratic through its points with a double knot, whose table the sampler's
+  // tolerance and continuity switch change.
   const double x = 0.001, half = std::acos(1.0 - 16.5 * x);
   const int K = 10;
-  enum change { none, radius, uv_point, tolerance };
-  for (const change c : {none, radius, uv_point, tolerance}) {
+  enum change { none, radius, uv_point, tolerance, sampler_tolerance, force };
+  for (const change c : {none, radius, uv_point, tolerance, sampler_tolerance, force}) {
     SCOPED_TRACE(c);
     facefix::fixture_block fb;
     facefix::add_entity(&fb.b, GCO_POINT, 'g', create_point(0));
@@ -525,7 +527,11 @@ TEST_F(EdgePoints, PlacingTakesTheCountsWalkOnlyWhileWhatItReadIsUnchanged) {
       uv4.insert(uv4.end(), {uv[0], uv[1], 0.0, 1.0});
       xyz4.insert(xyz4.end(), {q[0], q[1], q[2], 1.0});
     }
-    const int curve = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(700, 1, K + 1, xyz4.data()));
+    const double knots[K + 2] = {0, 0, 1, 2, 3, 4, 4, 5, 6, 7, 8, 8}, origin[3] = {0, 0, 0},
+                 ext[2] = {0, 8};
+    const int curve = facefix::add_entity(
+        &fb.b, GCO_PCURVE, 'g',
+        create_pcurve(702, 2, K + 1, xyz4.data(), knots, origin, 0, ext, 0, 0, 0, 0, 0));
     gco::face* fr = create_face(2100, 0, cyl, 1, 1, 1);
     fr->nedges[0] = 1;
     fr->edgecurve[0] = create_pcurve(700, 1, K + 1, uv4.data());
@@ -535,6 +541,7 @@ TEST_F(EdgePoints, PlacingTakesTheCountsWalkOnlyWhileWhatItReadIsUnchanged) {
     ogl_edge_data e;
     e.curve = curve;
     e.face[0] = face;
+    brep_options.force = 0;
     brep_options.surface_facet_tol = x;  // as counting sets it
     kept_edge_walk kept;
     const int m = count_pcurve_edge_points(&fb.b, e, x, &kept);
@@ -547,10 +554,12 @@ TEST_F(EdgePoints, PlacingTakesTheCountsWalkOnlyWhileWhatItReadIsUnchanged) {
     if (c == radius) rec<gco::cylinder>(&fb.b, cyl)->radius = 2.0;
     if (c == uv_point) fr->edgecurve[0]->points[4 * K + 1] += half;
     if (c == tolerance) place_tol = 0.5 * x;
-    brep_options.surface_facet_tol = place_tol;
+    if (c == force) brep_options.force = 1;
+    brep_options.surface_facet_tol = c == sampler_tolerance ? 0.25 * x : place_tol;
     std::vector<double> kp(before.size()), kt(bt.size()), fp(before.size()), ft(bt.size());
     ASSERT_EQ(compute_pcurve_edge_points(&fb.b, e, place_tol, m, kp.data(), kt.data(), &kept), 0);
     ASSERT_EQ(compute_pcurve_edge_points(&fb.b, e, place_tol, m, fp.data(), ft.data()), 0);
+    brep_options.force = 0;
     EXPECT_EQ(kp, fp);
     EXPECT_EQ(kt, ft);
     // Each change moves the walk's points: a walk kept across it would place them wrongly.
