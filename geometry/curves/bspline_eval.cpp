@@ -950,7 +950,7 @@ int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double u, double out[6]) {
 }
 
 int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
-                            const int* firsts, double* out) {
+                            const int* firsts, double* out, span_knots* kept) {
   if (!evaluable(pc) || !pc->knots || !firsts || pc->degree > kRunPolyMaxDegree)
     return eval_pcurve_params(pc, count, params, 0, firsts, 1, out);
   weight_check(pc);
@@ -967,8 +967,17 @@ int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
     if (first != held && k + 2 < count && firsts[k + 1] == first && firsts[k + 2] == first) {
       // Three or more parameters in one span: its polynomial costs less than their bases.
       double hp[(kRunPolyMaxDegree + 1) * 4];
-      span_net(pc, first + p - 1, dim, hp);
-      held = span_poly_from_net(p, dim, pc->knots, first + p - 1, hp, &sp) == 0 ? first : -1;
+      const int span = first + p - 1;
+      span_net(pc, span, dim, hp);
+      int rc;
+      if (kept && p <= kSpanKnotsMaxDegree) {
+        span_knots& k = kept[first];
+        if (k.p == -1 && span_knots_make(p, pc->knots, span, &k) != 0) k.p = 0;  // none
+        rc = k.p == p ? span_poly_from_knots(k, dim, hp, &sp) : -1;
+      } else {
+        rc = span_poly_from_net(p, dim, pc->knots, span, hp, &sp);
+      }
+      held = rc == 0 ? first : -1;
     }
     if (first == held && coeffs_tangent(pc, sp.mid, sp.inv_half, &sp.a[0][0], params[k], o))
       continue;

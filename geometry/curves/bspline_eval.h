@@ -8,6 +8,8 @@
 
 #include "gco/records/pcurve.h"
 
+struct span_knots;
+
 // Span of t. [in/out] *first: the previous call's value, kept when t still lies in that
 // span; else the span found as eval_bspline_basis finds it. Returns 0; -1 (first
 // untouched) when the knots hold no usable span (degenerate or corrupt vector).
@@ -127,8 +129,11 @@ int eval_nurbs_pcurve_tangent_cached(gco::pcurve* pc, double t, double out[6]);
 // As eval_pcurve_params with absolute parameters and derivatives (stride 6); a run of
 // parameters with the same first control point is evaluated from that span's polynomial,
 // equal within rounding. Lone parameters and degrees above 5 take the basis route.
+// [in/out] kept: nullptr, or the knot parts of the spans by first control point (n - p of
+// them, built where p is still -1) for a caller that evaluates many curves on these knots;
+// the same bits either way.
 int eval_pcurve_params_runs(gco::pcurve* pc, int count, const double* params,
-                            const int* firsts, double* out);
+                            const int* firsts, double* out, span_knots* kept = nullptr);
 // eval_pcurve_params_runs where no parameter shares its span with the next two (each then
 // takes the basis route), from the bases bspline_basis_derivs gave for them with one
 // derivative: [in] bases, 2 (p + 1) doubles per parameter. -1 above degree 5.

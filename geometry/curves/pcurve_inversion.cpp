@@ -71,20 +71,21 @@ inline bool foot_inside_chord(const double* P, const double* a, const double* b)
 // The first sample from k on (k < n) that gives the coarse search work: f = (P - X).X' within
 // tol of zero, f falling through zero from the sample before, or the foot of P on the chord
 // from the sample before strictly inside it (foot_inside_chord); n when none does. The
-// samples passed over only hand their f on: [in/out] *f_prev, f of the sample before k.
-// Kept apart from the search, with P - X of the sample before carried along, so that the
-// plain scan keeps its values in registers; the values are proj_value's and
-// foot_inside_chord's, operation for operation.
+// samples passed over only hand their f on: [in/out] *f_prev, f of the sample before k;
+// [out] *f_at, f of sample k when k < n. Kept apart from the search, with P - X of the
+// sample before carried along, so that the plain scan keeps its values in registers; the
+// values are proj_value's and foot_inside_chord's, operation for operation.
 __attribute__((noinline)) int next_busy_sample(const double* P, const double* S, int k, int n,
-                                               double tol, double* f_prev) {
+                                               double tol, double* f_prev, double* f_at) {
   const double p0 = P[0], p1 = P[1], p2 = P[2];
   const double* a = S + 6 * (k - 1);
   double q0 = p0 - a[0], q1 = p1 - a[1], q2 = p2 - a[2];
-  double fp = *f_prev;
+  double fp = *f_prev, f_k = 0.0;
   for (; k < n; ++k, a += 6) {
     const double* b = a + 6;
     const double d0 = p0 - b[0], d1 = p1 - b[1], d2 = p2 - b[2];
     const double fk = d0 * b[3] + d1 * b[4] + d2 * b[5];
+    f_k = fk;
     if (std::fabs(fk) < tol || (fp > 0.0 && fk < 0.0)) break;
     const double c0 = b[0] - a[0], c1 = b[1] - a[1], c2 = b[2] - a[2];
     if (q0 * c0 + q1 * c1 + q2 * c2 > 0.0 && d0 * c0 + d1 * c1 + d2 * c2 < 0.0) break;
@@ -94,6 +95,7 @@ __attribute__((noinline)) int next_busy_sample(const double* P, const double* S,
     q2 = d2;
   }
   *f_prev = fp;
+  *f_at = f_k;
   return k;
 }
 
@@ -281,9 +283,9 @@ int pcurve_point_inversion_core(gco::pcurve* pc, const double P[3], double tol, 
   int asked_interval = -1;  // the candidate interval of the last bulge question
   arc_bounds arcs{pc};
   for (int k = 1; k < n; ++k) {
-    k = next_busy_sample(P, S, k, n, tol, &f_prev);
+    double fk;
+    k = next_busy_sample(P, S, k, n, tol, &f_prev, &fk);
     if (k >= n) break;
-    double fk = proj_value(P, X(k));
     double cf[3], u, delta;
     if (std::fabs(fk) < tol) {
       const double dk2 = dist2(P, X(k));

@@ -8,6 +8,7 @@
 
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/curves/knots.h"
+#include "geometry/curves/span_poly.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ struct table_layout {
   // takes the basis route: 2 (degree + 1) doubles per parameter.
   bool bases_kept = false;
   std::vector<double> bases;
+  // The knot parts of the spans' polynomials by first control point (kind 'n', low
+  // degrees), built as the evaluations of runs first ask for them; empty otherwise.
+  std::vector<span_knots> spans;
 };
 
 // Work lists of a table build, kept from one build to the next: iso-curve searches build a
@@ -152,6 +156,8 @@ void make_layout(table_layout* L, const gco::pcurve* pc, int N, int m, const dou
   L->distinct.assign(u, u + m);
   L->mults.assign(mult, mult + m);
   L->kept = true;
+  L->spans.clear();
+  if (pc->kind == 'n' && p <= kSpanKnotsMaxDegree) L->spans.resize((std::size_t)(np - p));
 
   L->bases_kept = false;
   if (pc->kind != 'n' || p > kBasesMaxDegree) return;
@@ -230,7 +236,9 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
   const bool from_bases =
       L->bases_kept &&
       eval_pcurve_params_from_bases(pc, n, first.data(), L->bases.data(), s.data()) == 0;
-  if (!from_bases && eval_pcurve_params_runs(pc, n, t.data(), first.data(), s.data()) != 0) {
+  span_knots* spans = L->spans.empty() ? nullptr : L->spans.data();
+  if (!from_bases &&
+      eval_pcurve_params_runs(pc, n, t.data(), first.data(), s.data(), spans) != 0) {
     free_pcurve_data(&cache);
     return -1;
   }
@@ -268,7 +276,8 @@ int build_pcurve_sample_cache(gco::pcurve* pc) {
       std::vector<double>& ns = work.ns;
       if (ns.size() < 6 * nt.size()) ns.resize(6 * nt.size());
       // A failed second pass leaves the table unrefined.
-      if (eval_pcurve_params_runs(pc, (int)nt.size(), nt.data(), nfirst.data(), ns.data()) == 0)
+      if (eval_pcurve_params_runs(pc, (int)nt.size(), nt.data(), nfirst.data(), ns.data(),
+                                  spans) == 0)
         nn = (int)nt.size();
     }
   }

@@ -4,63 +4,82 @@
 
 namespace {
 
-// span_poly_from_net_general with the degree and dim fixed: the same operations in the same
-// order, its loops unrolled and its tables in registers.
-template <int P, int DIM>
-int span_poly_fixed(const double* U, int s, const double* points, span_poly* sp) {
-  static_assert(P >= 1 && P <= kSpanPolyMaxDegree && DIM >= 1 && DIM <= 4);
+// The knot-only part of span_poly_from_net_general with the degree fixed: the same
+// operations in the same order, its loops unrolled. false for an empty span or a knot
+// difference that is not positive.
+template <int P>
+bool span_knots_fixed(const double* U, int s, span_knots_of<P>* k) {
   const double lo = U[s], hi = U[s + 1];
-  if (!(hi > lo)) return -1;
+  if (!(hi > lo)) return false;
   const double half = 0.5 * (hi - lo), mid = lo + half;
-  double inv[P][P];
 CAD_UNROLL(16)
   for (int w = 1; w <= P; ++w)
 CAD_UNROLL(16)
     for (int r = 0; r < w; ++r) {
       const double d = U[s + 1 + r] - U[s + 1 + r - w];
-      if (!(d > 0.0)) return -1;
-      inv[w - 1][r] = 1.0 / d;
+      if (!(d > 0.0)) return false;
+      k->inv[w - 1][r] = 1.0 / d;
     }
-  double B[P + 1][P + 1];
-  B[0][0] = 1.0;
+  k->B[0][0] = 1.0;
 CAD_UNROLL(16)
   for (int j = 1; j <= P; ++j) {
     double saved = 0.0;
 CAD_UNROLL(16)
     for (int r = 0; r < j; ++r) {
-      const double temp = B[j - 1][r] * inv[j - 1][r];
-      B[j][r] = saved + (U[s + 1 + r] - mid) * temp;
+      const double temp = k->B[j - 1][r] * k->inv[j - 1][r];
+      k->B[j][r] = saved + (U[s + 1 + r] - mid) * temp;
       saved = (mid - U[s + 1 + r - j]) * temp;
     }
-    B[j][j] = saved;
+    k->B[j][j] = saved;
   }
+  k->lo = lo;
+  k->hi = hi;
+  k->half = half;
+  k->mid = mid;
+  k->inv_half = 1.0 / half;
+  return true;
+}
+
+// The net's part of span_poly_from_net_general with the degree and dim fixed, on the knot
+// part k: the same operations in the same order, its tables in registers.
+template <int P, int DIM>
+void span_poly_on_knots(const span_knots_of<P>& k, const double* points, span_poly* sp) {
+  static_assert(P >= 1 && P <= kSpanPolyMaxDegree && DIM >= 1 && DIM <= 4);
   double q[P + 1][4];
 CAD_UNROLL(16)
   for (int j = 0; j <= P; ++j)
     for (int c = 0; c < 4; ++c) q[j][c] = c < DIM ? points[j * DIM + c] : 0.0;
 CAD_UNROLL(16)
-  for (int k = 0; k <= P; ++k) {
-    if (k > 0) {
-      const double step = (P - k + 1) * half / k;
+  for (int d = 0; d <= P; ++d) {
+    if (d > 0) {
+      const double step = (P - d + 1) * k.half / d;
 CAD_UNROLL(16)
-      for (int j = 0; j <= P - k; ++j) {
-        const double f = step * inv[P - k][j];
+      for (int j = 0; j <= P - d; ++j) {
+        const double f = step * k.inv[P - d][j];
         for (int c = 0; c < 4; ++c) q[j][c] = f * (q[j + 1][c] - q[j][c]);
       }
     }
-    const double* N = B[P - k];
+    const double* N = k.B[P - d];
     double sum[4] = {0.0, 0.0, 0.0, 0.0};
 CAD_UNROLL(16)
-    for (int j = 0; j <= P - k; ++j)
+    for (int j = 0; j <= P - d; ++j)
       for (int c = 0; c < 4; ++c) sum[c] += N[j] * q[j][c];
-    for (int c = 0; c < 4; ++c) sp->a[k][c] = sum[c];
+    for (int c = 0; c < 4; ++c) sp->a[d][c] = sum[c];
   }
   sp->p = P;
   sp->dim = DIM;
-  sp->lo = lo;
-  sp->hi = hi;
-  sp->mid = mid;
-  sp->inv_half = 1.0 / half;
+  sp->lo = k.lo;
+  sp->hi = k.hi;
+  sp->mid = k.mid;
+  sp->inv_half = k.inv_half;
+}
+
+// span_poly_from_net_general with the degree and dim fixed.
+template <int P, int DIM>
+int span_poly_fixed(const double* U, int s, const double* points, span_poly* sp) {
+  span_knots_of<P> k;
+  if (!span_knots_fixed<P>(U, s, &k)) return -1;
+  span_poly_on_knots<P, DIM>(k, points, sp);
   return 0;
 }
 
@@ -89,6 +108,37 @@ int span_poly_from_net(int p, int dim, const double* U, int s, const double* poi
     if (dim == 4) return span_poly_fixed_by_degree<4>(p, U, s, points, sp);
   }
   return span_poly_from_net_general(p, dim, U, s, points, sp);
+}
+
+int span_knots_make(int p, const double* U, int s, span_knots* k) {
+  k->p = -1;
+  bool ok = false;
+  switch (p) {
+    case 1: ok = span_knots_fixed<1>(U, s, &k->k1); break;
+    case 2: ok = span_knots_fixed<2>(U, s, &k->k2); break;
+    case 3: ok = span_knots_fixed<3>(U, s, &k->k3); break;
+    default: break;
+  }
+  if (!ok) return -1;
+  k->p = p;
+  return 0;
+}
+static_assert(kSpanKnotsMaxDegree == 3, "span_knots_make lists degrees 1 .. 3");
+
+template <int DIM>
+int span_poly_on_knots_by_degree(const span_knots& k, const double* points, span_poly* sp) {
+  switch (k.p) {
+    case 1: span_poly_on_knots<1, DIM>(k.k1, points, sp); return 0;
+    case 2: span_poly_on_knots<2, DIM>(k.k2, points, sp); return 0;
+    case 3: span_poly_on_knots<3, DIM>(k.k3, points, sp); return 0;
+    default: return -1;
+  }
+}
+
+int span_poly_from_knots(const span_knots& k, int dim, const double* points, span_poly* sp) {
+  if (dim == 3) return span_poly_on_knots_by_degree<3>(k, points, sp);
+  if (dim == 4) return span_poly_on_knots_by_degree<4>(k, points, sp);
+  return -1;
 }
 
 int span_poly_from_net_general(int p, int dim, const double* U, int s, const double* points,

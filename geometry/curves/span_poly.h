@@ -30,6 +30,32 @@ int span_poly_from_net(int p, int dim, const double* U, int s, const double* poi
 int span_poly_from_net_general(int p, int dim, const double* U, int s, const double* points,
                                span_poly* sp);
 
+// The part of span_poly_from_net that reads only the knots, for degrees up to
+// kSpanKnotsMaxDegree: records refilled with other points on the same knots share it.
+constexpr int kSpanKnotsMaxDegree = 3;
+template <int P>
+struct span_knots_of {
+  double lo, hi, half, mid, inv_half;
+  double inv[P][P];  // inv[w - 1][r] = 1 / (U[s+1+r] - U[s+1+r-w])
+  double B[P + 1][P + 1];  // the degree-j functions that carry the span, at the middle
+};
+struct span_knots {
+  int p = -1;  // the degree held; -1 while nothing is held
+  union {
+    span_knots_of<1> k1;
+    span_knots_of<2> k2;
+    span_knots_of<3> k3;
+  };
+  span_knots() : k3() {}
+};
+// The knot part of span s of a degree-p vector U into *k (k->p = p). 0; -1 (k->p = -1) for
+// a degree outside 1 .. kSpanKnotsMaxDegree, an empty span or a knot difference that is not
+// positive.
+int span_knots_make(int p, const double* U, int s, span_knots* k);
+// span_poly_from_net on the knot part k of the span (the same bits): points as there, for
+// dim 3 or 4. 0; -1 for another dim or an empty k.
+int span_poly_from_knots(const span_knots& k, int dim, const double* points, span_poly* sp);
+
 // Value at t ([out] h: D doubles) and, when nderiv > 0, the derivative in t ([out] dh:
 // D doubles), of the degree-p polynomial whose coefficient of x^k is a[4k .. 4k+D-1], in
 // the local parameter x = (t - mid) * inv_half.

@@ -251,6 +251,14 @@ TEST(CurveEvalCacheRuns, RunsEqualTheBasisRoute) {
       const double size = oracle::net_size(*pc);
       for (size_t i = 0; i < runs.size(); ++i)
         ASSERT_NEAR(runs[i], one[i], 2e-12 * (size + std::fabs(one[i]))) << i;
+      // Kept knot parts, built on the first call and read on the second, give the same bits.
+      std::vector<span_knots> kept(n - p);
+      for (int pass = 0; pass < 2; ++pass) {
+        std::vector<double> on_kept(runs.size());
+        ASSERT_EQ(eval_pcurve_params_runs(pc, (int)t.size(), t.data(), firsts.data(),
+                                          on_kept.data(), kept.data()), 0);
+        EXPECT_EQ(std::memcmp(on_kept.data(), runs.data(), 8 * runs.size()), 0) << pass;
+      }
       firsts.back() = n - p;
       EXPECT_EQ(eval_pcurve_params_runs(pc, (int)t.size(), t.data(), firsts.data(), runs.data()),
                 -1);
@@ -407,9 +415,10 @@ TEST(SpanPolyFromNet, LinearPrecisionAndRejections) {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The fixed-degree forms against the run-time loops, bit for bit: every degree and point
-// size, every span of knot vectors with repeated knots, tiny and wide spans, negative and
-// huge coordinates; a span whose reach holds a zero difference fails alike, record untouched.
+// The fixed-degree forms, and those on a kept knot part, against the run-time loops, bit for
+// bit: every degree and point size, every span of knot vectors with repeated knots, tiny and
+// wide spans, negative and huge coordinates; a span whose reach holds a zero difference
+// fails alike, record untouched.
 TEST(SpanPolyFromNet, FixedFormsGiveTheGeneralBits) {
   std::mt19937 rng(812);
   std::uniform_real_distribution<double> coord(-1e3, 1e3), gap(0.0, 1.0);
@@ -434,7 +443,24 @@ TEST(SpanPolyFromNet, FixedFormsGiveTheGeneralBits) {
           const int rb = span_poly_from_net_general(p, dim, U.data(), s, pts.data(), &b);
           ASSERT_EQ(ra, rb) << p << " " << dim << " " << s;
           ASSERT_EQ(a.p, b.p);
+          span_knots k;
+          const bool on_knots = p >= 1 && p <= kSpanKnotsMaxDegree && dim >= 3;
+          if (on_knots) {
+            ASSERT_EQ(span_knots_make(p, U.data(), s, &k), ra) << p << " " << s;
+            EXPECT_EQ(k.p, ra == 0 ? p : -1);
+          }
           if (ra != 0) continue;
+          if (on_knots) {
+            span_poly c;
+            ASSERT_EQ(span_poly_from_knots(k, dim, pts.data(), &c), 0);
+            EXPECT_TRUE(c.p == b.p && c.dim == b.dim && same_bits(c.lo, b.lo) &&
+                        same_bits(c.hi, b.hi) && same_bits(c.mid, b.mid) &&
+                        same_bits(c.inv_half, b.inv_half));
+            for (int d = 0; d <= p; ++d)
+              for (int e = 0; e < 4; ++e)
+                ASSERT_TRUE(same_bits(c.a[d][e], b.a[d][e]))
+                    << "on knots: degree " << p << " dim " << dim << " span " << s;
+          }
           EXPECT_EQ(a.dim, b.dim);
           EXPECT_TRUE(same_bits(a.lo, b.lo) && same_bits(a.hi, b.hi) && same_bits(a.mid, b.mid) &&
                       same_bits(a.inv_half, b.inv_half));
