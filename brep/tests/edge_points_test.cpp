@@ -446,6 +446,25 @@ TEST_F(EdgePoints, BulgingFaceRaisesTheCount) {
   EXPECT_DOUBLE_EQ(one_span_count(&fb.b, line, face, 5 * x), 1.0);
 }
 
+namespace {
+// A cylinder of radius R (after a point, so that its id is not its index) and the uv and
+// model points (four values each) of an arc round it: K short steps, then one long one of
+// 2 half.
+void add_sag_arc_cylinder(facefix::fixture_block* fb, double R, int K, double half, int* cyl,
+                          std::vector<double>* uv4, std::vector<double>* xyz4) {
+  facefix::add_entity(&fb->b, GCO_POINT, 'g', create_point(0));
+  const double C[3] = {0, 0, 0}, X[3] = {1, 0, 0}, A[3] = {0, 0, 1};
+  *cyl = facefix::add_entity(&fb->b, GCO_CYLINDER, 'g', create_cylinder(3000, R, C, X, A));
+  for (int i = 0; i <= K; ++i) {
+    const double uv[2] = {0.0, i < K ? 0.05 * i : 0.05 * (K - 1) + 2 * half};
+    double q[3];
+    ASSERT_EQ(eval_surface_points(&fb->b, *cyl, 1, uv, q), 0);
+    uv4->insert(uv4->end(), {uv[0], uv[1], 0.0, 1.0});
+    xyz4->insert(xyz4->end(), {q[0], q[1], q[2], 1.0});
+  }
+}
+}  // namespace
+
 TEST_F(EdgePoints, PointsAddedForASagGoWhereTheFaceSags) {
   // An arc round a cylinder face whose model-space curve is a coarse polyline through
   // points of it: nine short chords within the tolerance, then one long chord whose face
@@ -454,18 +473,10 @@ TEST_F(EdgePoints, PointsAddedForASagGoWhereTheFaceSags) {
   // the edge (its uv curve on the surface) along its whole length.
   const double x = 0.001, R = 1.0, half = std::acos(1.0 - 16.5 * x);
   facefix::fixture_block fb;
-  facefix::add_entity(&fb.b, GCO_POINT, 'g', create_point(0));
-  const double C[3] = {0, 0, 0}, X[3] = {1, 0, 0}, A[3] = {0, 0, 1};
-  const int cyl = facefix::add_entity(&fb.b, GCO_CYLINDER, 'g', create_cylinder(3000, R, C, X, A));
   const int K = 10;
   std::vector<double> uv4, xyz4;
-  for (int i = 0; i <= K; ++i) {
-    const double uv[2] = {0.0, i < K ? 0.05 * i : 0.05 * (K - 1) + 2 * half};
-    double q[3];
-    ASSERT_EQ(eval_surface_points(&fb.b, cyl, 1, uv, q), 0);
-    uv4.insert(uv4.end(), {uv[0], uv[1], 0.0, 1.0});
-    xyz4.insert(xyz4.end(), {q[0], q[1], q[2], 1.0});
-  }
+  int cyl = -1;
+  ASSERT_NO_FATAL_FAILURE(add_sag_arc_cylinder(&fb, R, K, half, &cyl, &uv4, &xyz4));
   const int curve = facefix::add_entity(&fb.b, GCO_PCURVE, 'g', create_pcurve(700, 1, K + 1, xyz4.data()));
   gco::face* fr = create_face(2100, 0, cyl, 1, 1, 1);
   fr->nedges[0] = 1;
@@ -516,17 +527,9 @@ TEST_F(EdgePoints, PlacingTakesTheCountsWalkOnlyWhileWhatItReadIsUnchanged) {
   for (const change c : {none, radius, uv_point, tolerance, sampler_tolerance, force}) {
     SCOPED_TRACE(c);
     facefix::fixture_block fb;
-    facefix::add_entity(&fb.b, GCO_POINT, 'g', create_point(0));
-    const double C[3] = {0, 0, 0}, X[3] = {1, 0, 0}, A[3] = {0, 0, 1};
-    const int cyl = facefix::add_entity(&fb.b, GCO_CYLINDER, 'g', create_cylinder(3000, 1.0, C, X, A));
     std::vector<double> uv4, xyz4;
-    for (int i = 0; i <= K; ++i) {
-      const double uv[2] = {0.0, i < K ? 0.05 * i : 0.05 * (K - 1) + 2 * half};
-      double q[3];
-      ASSERT_EQ(eval_surface_points(&fb.b, cyl, 1, uv, q), 0);
-      uv4.insert(uv4.end(), {uv[0], uv[1], 0.0, 1.0});
-      xyz4.insert(xyz4.end(), {q[0], q[1], q[2], 1.0});
-    }
+    int cyl = -1;
+    ASSERT_NO_FATAL_FAILURE(add_sag_arc_cylinder(&fb, 1.0, K, half, &cyl, &uv4, &xyz4));
     const double knots[K + 2] = {0, 0, 1, 2, 3, 4, 4, 5, 6, 7, 8, 8}, origin[3] = {0, 0, 0},
                  ext[2] = {0, 8};
     const int curve = facefix::add_entity(
