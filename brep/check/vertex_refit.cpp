@@ -93,7 +93,6 @@ struct edge_at_vertex {
   int side = 0;         // 0 the vertex is the edge's start, 1 its end
   bool closed = false;  // both ends at the vertex
   bool first = true;    // first listing of the edge at the vertex
-  bool at_end = false;  // the vertex is the curve's end there (end_is_vertex)
   double foot[3] = {0, 0, 0};
   double param = 0.0;
   double dist = 0.0;
@@ -327,7 +326,6 @@ int refit_vertex_edges(gco_block* block, int vertex_id, double tol) {
   gco::vertex* v = topo::vertex_at(block, vertex_id);
   if (!v || v->ncurves < 0 || (v->ncurves > 0 && !v->edgelist)) return -1;
   std::vector<edge_at_vertex> es;
-  es.reserve((size_t)v->ncurves);
   for (int i = 0; i < v->ncurves; ++i) {
     const int eid = v->edgelist[i];
     const gco::edge* e = topo::edge_at(block, eid);
@@ -364,18 +362,21 @@ int refit_vertex_edges(gco_block* block, int vertex_id, double tol) {
     return true;
   };
   bool far = false, any_end = false;
-  for (edge_at_vertex& ev : es) {
-    ev.at_end =
-        !ev.closed && end_is_vertex(block, ev, v->org, tol, &ev.param, ev.foot, &ev.dist);
-    if (ev.at_end) any_end = true;
-    else if (!project(ev)) return -1;
+  std::vector<char> at_end(es.size(), 0);
+  for (size_t i = 0; i < es.size(); ++i) {
+    edge_at_vertex& ev = es[i];
+    if (!ev.closed && end_is_vertex(block, ev, v->org, tol, &ev.param, ev.foot, &ev.dist)) {
+      at_end[i] = 1;
+      any_end = true;
+    } else if (!project(ev)) {
+      return -1;
+    }
     if (ev.dist > 0.9 * tol) far = true;
   }
   if (far && any_end)
-    for (edge_at_vertex& ev : es)
-      if (ev.at_end && !project(ev)) return -1;
+    for (size_t i = 0; i < es.size(); ++i)
+      if (at_end[i] && !project(es[i])) return -1;
   std::vector<double> feet;
-  feet.reserve(3 * es.size());
   for (const edge_at_vertex& ev : es) feet.insert(feet.end(), ev.foot, ev.foot + 3);
   std::vector<double> p(es.size());
   for (size_t i = 0; i < es.size(); ++i) p[i] = es[i].param;
