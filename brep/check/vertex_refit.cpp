@@ -189,31 +189,6 @@ bool on_vertex_half(gco_block* block, const edge_at_vertex& ev, double t) {
   return (t - mid) * (at_v - mid) >= 0.0;
 }
 
-// Whether the vertex p lies on the end of the NURBS curve at its side of the edge, far
-// within the tolerance and within the share of the parameter range a re-trim ignores; then
-// the end's parameter, point and distance. The curve's projection would find that end too
-// and leave the trim as it is, only after building the curve's sample table.
-bool end_is_vertex(gco_block* block, const edge_at_vertex& ev, const double p[3], double tol,
-                   double* t, double foot[3], double* dist) {
-  gco_slot* s = gco_slot_at(block, ev.curve_id);
-  if (topo::slot_type(s) != GCO_PCURVE) return false;
-  auto* pc = static_cast<gco::pcurve*>(s->record);
-  if (pc->kind != 'n') return false;
-  double t0 = 0.0, t1 = 0.0;
-  get_pcurve_extents(pc, &t0, &t1);
-  const double at = ev.side == 0 ? t0 : t1;
-  double x[6];
-  // The tangent evaluation settles the weight form as the sample table's build would.
-  if (eval_pcurve_tangents(pc, 1, &at, 0, x) != 0) return false;
-  const double d[3] = {x[0] - p[0], x[1] - p[1], x[2] - p[2]};
-  const double d2 = dot3(d, d), near = 1e-3 * tol, reach = 1e-9 * std::fabs(t1 - t0);
-  if (!(d2 <= near * near) || !(d2 <= reach * reach * dot3(x + 3, x + 3))) return false;
-  *t = at;
-  *dist = std::sqrt(d2);
-  topo::copy3(x, foot);
-  return true;
-}
-
 bool has_face(const gco::edge* e, int f) {
   return f >= 0 && (e->faceid[0] == f || e->faceid[1] == f);
 }
@@ -348,36 +323,19 @@ int refit_vertex_edges(gco_block* block, int vertex_id, double tol) {
   const double old_org[3] = {v->org[0], v->org[1], v->org[2]};
 
   // Projection of the vertex onto every curve (a pcurve that stops short is lengthened).
-  // A NURBS curve whose trimmed end at the vertex is the vertex itself is its own foot
-  // there: its projection (which builds the curve's sample table) would find that end and
-  // leave the trim alone. When some curve is far from the vertex, every curve is projected.
-  auto project = [&](edge_at_vertex& ev) {
+  bool far = false;
+  std::vector<double> feet;
+  for (edge_at_vertex& ev : es) {
     if (project_point_to_curve(block, ev.curve_id, v->org, ev.foot, &ev.param, &ev.dist) != 0) {
       if (!guard.take(ev.curve_id) ||
           extend_pcurve_to_point(block, ev.curve_id, v->org, &ev.param, &ev.dist) != 0)
-        return false;
+        return -1;
       double p6[3];
       if (eval_gco_curve(block, ev.curve_id, 1, &ev.param, 0, p6) == 0) topo::copy3(p6, ev.foot);
     }
-    return true;
-  };
-  bool far = false, any_end = false;
-  std::vector<char> at_end(es.size(), 0);
-  for (size_t i = 0; i < es.size(); ++i) {
-    edge_at_vertex& ev = es[i];
-    if (!ev.closed && end_is_vertex(block, ev, v->org, tol, &ev.param, ev.foot, &ev.dist)) {
-      at_end[i] = 1;
-      any_end = true;
-    } else if (!project(ev)) {
-      return -1;
-    }
     if (ev.dist > 0.9 * tol) far = true;
+    feet.insert(feet.end(), ev.foot, ev.foot + 3);
   }
-  if (far && any_end)
-    for (size_t i = 0; i < es.size(); ++i)
-      if (at_end[i] && !project(es[i])) return -1;
-  std::vector<double> feet;
-  for (const edge_at_vertex& ev : es) feet.insert(feet.end(), ev.foot, ev.foot + 3);
   std::vector<double> p(es.size());
   for (size_t i = 0; i < es.size(); ++i) p[i] = es[i].param;
   const std::vector<char> all(es.size(), 1);

@@ -17,7 +17,6 @@
 #include "gco/records/vertex.h"
 #include "gco/typed_attributes.h"
 #include "geometry/curves/curve_eval.h"
-#include "geometry/curves/curve_projection.h"
 #include "geometry/curves/curve_range.h"
 #include "support/face_fixtures.h"
 #include "support/topo_fixtures.h"
@@ -64,32 +63,19 @@ void expect_point(const std::vector<double>& p, double x, double y, double z, do
 struct corner_face {
   int v = -1, arriving = -1, leaving = -1, solid = -1;
 };
-corner_face add_corner_face(gco_block* b, double vx, double vy, int type, void* arriving,
-                            void* leaving) {
+corner_face add_corner_face(gco_block* b, double vx, double vy, gco::string* arriving,
+                            gco::string* leaving) {
   topofix::builder t(b);
   corner_face out;
   const int a = t.vertex(-1, 0, 0), c = t.vertex(0, 1, 0), d = t.vertex(-1, 1, 0);
   out.v = t.vertex(vx, vy, 0);
-  out.arriving = t.curve_edge(type, arriving, a, out.v);
-  out.leaving = t.curve_edge(type, leaving, out.v, c);
+  out.arriving = t.curve_edge(GCO_STRING, arriving, a, out.v);
+  out.leaving = t.curve_edge(GCO_STRING, leaving, out.v, c);
   const int e3 = t.line(c, d), e4 = t.line(d, a);
   const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, w[3] = {0, 1, 0};
   t.face(t.plane(org, u, w), {{{out.arriving, 1}, {out.leaving, 1}, {e3, 1}, {e4, 1}}});
   out.solid = t.build(GCO_OSOLID).solid;
   return out;
-}
-corner_face add_corner_face(gco_block* b, double vx, double vy, gco::string* arriving,
-                            gco::string* leaving) {
-  return add_corner_face(b, vx, vy, GCO_STRING, arriving, leaving);
-}
-
-// A degree-1 NURBS line from (x0, y0) to (x1, y1) over knots 0 and 1, trimmed to [a, b]
-// when a or b lies inside.
-gco::pcurve* nurbs_line(double x0, double y0, double x1, double y1, double a = 0, double b = 1) {
-  const double pts[8] = {x0, y0, 0, 1, x1, y1, 0, 1};
-  const double knots[2] = {0, 1}, o[3] = {0, 0, 0}, ext[2] = {a, b};
-  const int trimmed = a > 0 || b < 1;
-  return create_pcurve(702, 1, 2, pts, knots, o, trimmed, ext, 0, 0, 0, 0, 0);
 }
 
 // Everything of a curve record that a failed refit must leave alone.
@@ -281,55 +267,4 @@ TEST(VertexRefit, SetCurveEndParamHalves) {
   get_curve_extents(&fb.b, id, &s, &e);
   EXPECT_EQ(s, 1.0);
   EXPECT_EQ(e, 5.0);
-}
-
-TEST(VertexRefit, VertexOnItsNurbsCurveEndsLeavesThemAsTheProjectionWould) {
-  struct end_case {
-    const char* what;
-    double vx, vy;                  // the vertex
-    double ax0, ay0, ax1, ay1, a1;  // arriving line and the end of its trim
-    double lx0, ly0;                // start of the leaving line (ending at (0, 1))
-    bool untouched;                 // both curve records left as they were
-  };
-  const double tol = 1e-3;
-  const end_case cases[] = {
-      {"on both ends", 0, 0, -1, 0, 0, 0, 1, 0, 0, true},
-      {"1e-13 off both ends", 1e-13, -1e-13, -1, 0, 0, 0, 1, 0, 0, true},
-      {"on a trimmed end", 0, 0, -2, 0, 2, 0, 0.5, 0, 0, true},
-      // Off both ends by more than a re-trim ignores: the curves end at the feet.
-      {"a sixth of the tolerance off", tol / 6, 0, -1, 0, 0, 0, 1, 0, 0, false},
-      // On the arriving line's end, 2 tol from the leaving line: both are projected and the
-      // vertex goes to where they cross.
-      {"far from the leaving line", 2 * tol, 0, -1, 0, 2 * tol, 0, 1, 0, 0, false},
-  };
-  for (const end_case& c : cases) {
-    facefix::fixture_block fb;
-    const corner_face cf = add_corner_face(&fb.b, c.vx, c.vy, GCO_PCURVE,
-                                           nurbs_line(c.ax0, c.ay0, c.ax1, c.ay1, 0, c.a1),
-                                           nurbs_line(c.lx0, c.ly0, 0, 1));
-    const int ca = curve_of(fb.b, cf.arriving), cl = curve_of(fb.b, cf.leaving);
-    const curve_snapshot sa = snap(fb.b, ca), sl = snap(fb.b, cl);
-    // What the projections say: the feet the curves are to end at, unless one is far.
-    double feet[2][3], t, d, dmax = 0;
-    const int curves[2] = {ca, cl};
-    for (int k = 0; k < 2; ++k) {
-      ASSERT_EQ(project_point_to_curve(&fb.b, curves[k], vtx(fb.b, cf.v)->org, feet[k], &t, &d), 0)
-          << c.what;
-      dmax = std::max(dmax, d);
-    }
-    ASSERT_EQ(refit_vertex_edges(&fb.b, cf.v, tol), 0) << c.what;
-    const gco::vertex* v = vtx(fb.b, cf.v);
-    if (dmax <= 0.9 * tol) {
-      EXPECT_EQ(v->org[0], c.vx) << c.what;
-      EXPECT_EQ(v->org[1], c.vy) << c.what;
-      expect_point(curve_end(fb.b, ca, 1), feet[0][0], feet[0][1], 0, 1e-12, c.what);
-      expect_point(curve_end(fb.b, cl, 0), feet[1][0], feet[1][1], 0, 1e-12, c.what);
-    } else {
-      EXPECT_NEAR(v->org[0], 0.0, 1e-12) << c.what;
-      EXPECT_NEAR(v->org[1], 0.0, 1e-12) << c.what;
-      expect_point(curve_end(fb.b, ca, 1), 0, 0, 0, 1e-9, c.what);
-      expect_point(curve_end(fb.b, cl, 0), 0, 0, 0, 1e-9, c.what);
-    }
-    EXPECT_EQ(same(fb.b, ca, sa) && same(fb.b, cl, sl), c.untouched) << c.what;
-  }
 }
