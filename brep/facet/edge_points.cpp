@@ -468,7 +468,6 @@ int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double
   const std::size_t n1 = static_cast<std::size_t>(m) + 1;
   if (keep) {
     keep->walk.assign(P.begin(), P.begin() + n1);
-    keep->walk.insert(keep->walk.end(), V.begin(), V.begin() + n1);
     keep->flags.assign(F.begin(), F.begin() + n1);
   }
   fine.clear();
@@ -544,13 +543,13 @@ int compute_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, doub
       std::memcmp(&kept->sample_tol, &sample_tol, sizeof sample_tol) == 0 && kept->force == force) {
     const std::size_t n1 = static_cast<std::size_t>(kept->n) + 1;
     word_list w(&kept->words);
-    if (kept->walk.size() >= 3 * n1 && kept->flags.size() == n1 &&
+    if (kept->walk.size() >= 2 * n1 && kept->flags.size() == n1 &&
         edge_walk_words(block, edge, &w, nullptr, kept->surface) && w.same()) {
       n = kept->n;
       P.assign(kept->walk.begin(), kept->walk.begin() + n1);
-      V.assign(kept->walk.begin() + 2 * n1, kept->walk.begin() + 3 * n1);
+      V.assign(kept->walk.begin() + n1, kept->walk.begin() + 2 * n1);
       F.assign(kept->flags.begin(), kept->flags.end());
-      fine.assign(kept->walk.begin() + 3 * n1, kept->walk.end());
+      fine.assign(kept->walk.begin() + 2 * n1, kept->walk.end());
       taken = true;
     }
   }

@@ -27,7 +27,7 @@ struct kept_edge_walk {
   int n = 0;                       // the span table's last index
   double sample_tol = 0.0;         // the sampler's tolerance and continuity switch
   int force = 0;
-  std::vector<double> walk;        // p, c as sampled, c raised (n + 1 each), the fine pairs
+  std::vector<double> walk;        // p, c raised (n + 1 each), the fine pairs
   std::vector<int> flags;          // the sampled table's flags (n + 1)
   std::vector<double> words;       // the records' words, psurfaces' apart
   std::vector<double> surface[2];  // each face's psurface record words (empty for others)
