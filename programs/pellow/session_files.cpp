@@ -205,6 +205,31 @@ int locate_run_script(std::string& path) {
   return -1;
 }
 
+output_stamp stamp_output(const std::string& path) {
+  output_stamp s;
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+  s.present = true;
+  s.device = st.st_dev;
+  s.inode = st.st_ino;
+  s.size = static_cast<unsigned long long>(st.st_size);
+  s.modified_s = st.st_mtim.tv_sec;
+  s.modified_ns = st.st_mtim.tv_nsec;
+  s.changed_s = st.st_ctim.tv_sec;
+  s.changed_ns = st.st_ctim.tv_nsec;
+  return s;
+}
+
+bool written_since(const output_stamp& before, const std::string& path) {
+  const output_stamp now = stamp_output(path);
+  if (!now.present) return false;
+  // A write in place changes the times; a whole replacement is another file.
+  return !before.present || now.device != before.device || now.inode != before.inode ||
+         now.size != before.size || now.modified_s != before.modified_s ||
+         now.modified_ns != before.modified_ns || now.changed_s != before.changed_s ||
+         now.changed_ns != before.changed_ns;
+}
+
 int merge_child_progress_file(const char* path, int write_leg_code) {
   FILE* child = path ? std::fopen(path, "r") : nullptr;
   if (!child) {

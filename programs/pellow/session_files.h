@@ -24,6 +24,18 @@ void reset_output_dir_seed();
 // line on the screen says which path was looked for).
 int locate_run_script(std::string& path);
 
+// What the name of an output held before a translation: a run script that ends well may
+// still have written nothing, leaving an earlier run's output in place.
+struct output_stamp {
+  bool present = false;
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
+};
+output_stamp stamp_output(const std::string& path);
+// True when `path` names a file or folder that is not the one `before` found, unchanged:
+// a new one, or that one written since.
+bool written_since(const output_stamp& before, const std::string& path);
+
 // Set when merge_child_progress_file found no child progress file to merge; a merge that
 // opens its file clears it.
 extern int child_progress_missing;

@@ -9,9 +9,12 @@
 //            [--dialogs <file>] [--save-as <file>] --param <text> [--param <text>]...
 //
 // --release and --version set the release text and its syslog lines (the stand-in's "V9.0"
-// and 9.0.0 where not given). Exit codes: 0 every ufusr was called; 2 a bad command line; 3 the session or the part
-// did not start, or a table or answer was refused; 4 the module or its ufusr was not
-// found; 5 a --dialogs or --save-as file was not written.
+// and 9.0.0 where not given). Each call prints "ufusr <param> rc <rc>"; a failed call does
+// not stop the ones after it, as NX's session goes on. Exit codes: 0 every ufusr was called
+// and gave 0; 1 every ufusr was called and one or more gave another rc (a failed or
+// cancelled action); 2 a bad command line; 3 the session or the part did not start, or a
+// table or answer was refused; 4 the module or its ufusr was not found; 5 a --dialogs or
+// --save-as file was not written.
 
 #include <dlfcn.h>
 
@@ -179,6 +182,9 @@ int run(const host_args& a) {
     std::fprintf(stderr, "nxk_host: '%s' has no ufusr\n", a.module.c_str());
     return 4;
   }
+  // A script running the host reads a failed action from the exit status, not only from
+  // the rc lines.
+  int code = 0;
   for (const std::string& p : a.params) {
     // NX hands over a writable copy of the menu parameter.
     std::vector<char> param(p.begin(), p.end());
@@ -187,8 +193,8 @@ int run(const host_args& a) {
     ufusr(param.data(), &rc, static_cast<int>(p.size()));
     std::printf("ufusr %s rc %d\n", p.c_str(), rc);
     std::fflush(stdout);
+    if (rc != 0) code = 1;
   }
-  int code = 0;
   if (!a.dialogs.empty() && !write_text(a.dialogs, nxk_dialogs_text())) {
     std::fprintf(stderr, "nxk_host: cannot write '%s'\n", a.dialogs.c_str());
     code = 5;

@@ -407,6 +407,7 @@ int export_loaded_3dpdf(const char* command, int source_code, int write_leg_code
   settings.hide_child_nodes = nx_read_options.views_hide_child_nodes;
   settings.sub_assy_colours = std::getenv("QV_SUB_ASSY_COLOURS") ? 1 : 0;
   const std::vector<std::string> write_leg = make_pdf_write_vector(args, settings);
+  const output_stamp before = stamp_output(args[2]);
   const int code = run_script_child(write_leg, debug);
 
   merge_child_progress_file(child_progress.c_str(), write_leg_code);
@@ -417,8 +418,9 @@ int export_loaded_3dpdf(const char* command, int source_code, int write_leg_code
   std::remove(child_progress.c_str());
   if (!std::getenv("QVC_RETAIN_GCO")) std::remove(gco_file.c_str());
   if (code != 0) return code < 0 ? code : -code;
-  // A write leg that ended well but left no file has failed all the same.
-  if (!exists(args[2])) {
+  // A write leg that ended well but left no file of its own has failed all the same; an
+  // earlier run's file stays.
+  if (!written_since(before, args[2])) {
     error_dialog("Error - output '" + args[2] + "' was not written");
     return 1;
   }

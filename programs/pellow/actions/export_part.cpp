@@ -102,7 +102,8 @@ std::string progress_path(const std::string& folder, const std::string& base) {
   return folder + (managed_base(base) ? std::string(kManagedProgressBase) : base) + ".log";
 }
 
-// A translation whose output is not there afterwards has failed, whatever its exit code.
+// A translation that left no output of its own has failed, whatever its exit code; an
+// earlier run's output stays as it was.
 int missing_output(const std::string& output) {
   return fail(1, "Error - output '" + output + "' was not written");
 }
@@ -119,10 +120,11 @@ int saved_export(const char* leg, const char* part_path, const char* extension, 
   std::vector<std::string> words = {script, leg ? leg : "", "-i", part, "-o", output,
                                     "progress_file", progress_path(folder, base)};
   if (upload) words.push_back("upload_TDP");
+  const output_stamp before = stamp_output(output);
   const int code = run_script(words);
   if (code != 0) return minus_abs(code);
-  // The upload packs and sends the part itself; its output name is only the staging's.
-  if (!upload && util_file_exists(output.c_str()) != 1) return missing_output(output);
+  // The upload's output name is its package's staging: nothing made there, no package.
+  if (!written_since(before, output)) return missing_output(output);
   return 0;
 }
 
@@ -335,6 +337,7 @@ int export_loaded_part(const char* leg, int source_code, int write_leg_code,
   // The GCO file leg's output is replaced only by a whole new file: an earlier one stays
   // until then. The intermediate of a write leg goes first.
   if (write_leg_code != kGcoFileLeg) std::remove(gco.c_str());
+  const output_stamp gco_before = stamp_output(gco);
   if (debug) run_options.quiet = 0;
   run_status.read_status = 0;
   run_status.write_status = 0;
@@ -346,7 +349,7 @@ int export_loaded_part(const char* leg, int source_code, int write_leg_code,
   // Nothing read or the write failed: no new GCO file, whatever an earlier run left there.
   const int read_status = run_status.read_status;
   const bool written = read_status != -997 && run_status.write_status == 0 &&
-                       util_file_exists(gco.c_str()) == 1;
+                       written_since(gco_before, gco);
   if (!written) return fail(1, "Error - NX read failure - program terminating");
 
   if (write_leg_code == kGcoFileLeg) {
@@ -373,6 +376,7 @@ int export_loaded_part(const char* leg, int source_code, int write_leg_code,
   if (!progress_log.debug) words.push_back("quiet");
   words.push_back(xml ? "progress_xml" : "noprogress_xml");
   close_progress_file();
+  const output_stamp before = stamp_output(args[2]);
   const int code = run_script(words);
   if (!progress_log.file) {
     progress_log.append = 1;
@@ -380,7 +384,7 @@ int export_loaded_part(const char* leg, int source_code, int write_leg_code,
   }
   merge_child_progress_file(child_progress.c_str(), write_leg_code);
   if (code != 0) return minus_abs(code);
-  if (util_file_exists(args[2].c_str()) != 1) return missing_output(args[2]);
+  if (!written_since(before, args[2])) return missing_output(args[2]);
   // What the read leg lost is missing from the output too.
   return read_status != 0 ? read_status : leg_result;
 }
@@ -409,8 +413,11 @@ int import_part(const char* leg, const char* part_path, const char* filter) {
     return fail(1, "Error: processing config file " + panel_options);
   std::vector<std::string> words = {script, leg ? leg : "", "-i", args[1], "-o", args[2]};
   for (size_t i = 3; i < args.size(); ++i) words.push_back(args[i]);
+  const output_stamp before = stamp_output(args[2]);
   const int code = run_script(words);
   if (code != 0) return minus_abs(code);
+  // An earlier part of that name is no import.
+  if (!written_since(before, args[2])) return missing_output(args[2]);
   tag_t opened = NULL_TAG;
   nx_load_status status{};
   const int open = UF_PART_open(args[2].c_str(), &opened, &status);

@@ -198,7 +198,8 @@ std::string host_summary(const install& in) {
 // rest and reports read errors.
 const char* const kLoseABody = "NXK_FAULTS=UF_PS_ask_ps_tag_of_object:1:990003";
 
-// Every failed action leaves the output an earlier run made byte for byte as it was.
+// Every failed action leaves the output an earlier run made byte for byte as it was, and
+// the host ends with 1 after it, a cancelled one too.
 TEST(pellow_entry_host, a_failed_action_keeps_the_earlier_output) {
   const std::string earlier = "earlier output\n";
   struct row {
@@ -237,7 +238,7 @@ TEST(pellow_entry_host, a_failed_action_keeps_the_earlier_output) {
     }
     in.env.insert(in.env.end(), r.env.begin(), r.env.end());
     const testsupport::program_run run = in.host({r.param});
-    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    ASSERT_EQ(run.exit_code, 1) << run.out << run.err;
     EXPECT_TRUE(has(run.out, std::string("ufusr ") + r.param + " rc " + std::to_string(r.rc) + "\n"))
         << run.out;
     EXPECT_EQ(host_summary(in), "Translation failed - code " + std::to_string(r.rc));
@@ -258,7 +259,7 @@ TEST(pellow_entry_host, a_run_script_that_writes_nothing_has_failed) {
     notes_only_part(in.part);
     in.env.push_back("FAKE_WENDRILL_NO_OUTPUT=1");
     const testsupport::program_run run = in.host({param});
-    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    ASSERT_EQ(run.exit_code, 1) << run.out << run.err;
     EXPECT_TRUE(has(run.out, std::string("ufusr ") + param + " rc 1\n")) << run.out;
     const std::string output = in.out + (std::string(param) == "CORVANE_TO_VWR" ? "/bracket.vwr" : "/bracket");
     EXPECT_TRUE(has(read_file(in.file("dialogs.txt")),
@@ -287,6 +288,83 @@ TEST(pellow_entry_host, a_run_script_that_writes_nothing_has_failed) {
   }
 }
 
+// A run script that ends well having written nothing leaves an earlier run's output in
+// place: that output is no translation of this run, and it stays byte for byte.
+TEST(pellow_entry_host, an_earlier_output_is_no_output_of_this_run) {
+  struct row {
+    const char* param;
+    const char* output;  // under the output folder
+    int panel;           // 0 none, 1 export, 2 import, 3 3D PDF
+    bool folder;         // the earlier output a part folder
+    const char* summary;
+  };
+  const row rows[] = {
+      {"CORVANE_TO_VWR", "bracket.vwr", 0, false, "Translation"},
+      {"CORVANE_TO_REZUR", "bracket", 0, true, "Translation"},
+      {"CORVANE_TO_CATIA4", "bracket.model", 0, false, "Translation"},
+      {"CORVANE_TO_CATIA5I", "bracket.CATPart", 0, false, "Translation"},
+      {"CORVANE_TO_3DPDF", "bracket.pdf", 0, false, "Translation"},
+      // The upload's output name is its package's: no package made.
+      {"CORVANE_TO_XR", "bracket.tdp", 0, false, "Upload"},
+      {"CORVANE_TO_LOAD_REZUR", "bracket", 1, true, "Translation"},
+      {"CORVANE_TO_LOAD_CATIA4", "bracket.model", 1, false, "Translation"},
+      {"CORVANE_TO_LOAD_CATIA5I", "bracket.CATPart", 1, false, "Translation"},
+      {"CORVANE_TO_LOAD_3DPDF", "bracket.pdf", 3, false, "Translation"},
+      // An earlier part of the import's name would open as the import.
+      {"CORVANE_FROM_VWR", "imported.prt", 2, false, "Translation"},
+      {"CORVANE_FROM_CATIA5I", "imported.prt", 2, false, "Translation"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.param);
+    install in;
+    const std::string output = in.out + "/" + r.output;
+    const std::string earlier = r.panel == 2 ? read_file(in.part) : "earlier output\n";
+    const std::string file = r.folder ? output + "/part.txt" : output;
+    if (r.folder) fs::create_directories(output);
+    write_file(file, earlier);
+    if (r.panel == 1 && std::string(r.param) == "CORVANE_TO_LOAD_CATIA4")
+      in.panel_options("BRELLEXP", {"slot", in.part, output, "title"});
+    else if (r.panel == 1)
+      in.panel_options("BRELLEXP", {"slot", in.part, output});
+    else if (r.panel == 2)
+      in.panel_options("BRELLIMP", {"slot", in.file("in.vwr"), output});
+    else if (r.panel == 3)
+      in.pdf_panel(output);
+    in.env.push_back("FAKE_WENDRILL_NO_OUTPUT=1");
+    const testsupport::program_run run = in.host({r.param});
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, std::string("ufusr ") + r.param + " rc 1\n")) << run.out << run.err;
+    // The run script did run, on this output.
+    EXPECT_TRUE(has(read_file(in.file("script.log")), "[" + output + "]\n"));
+    const std::string dialogs = read_file(in.file("dialogs.txt"));
+    EXPECT_TRUE(has(dialogs, "title Translation Error\nline 1 Error - output '" + output +
+                                 "' was not written\n"))
+        << dialogs;
+    EXPECT_EQ(host_summary(in), std::string(r.summary) + " failed - code 1");
+    EXPECT_EQ(read_file(file), earlier);
+    if (r.folder) {
+      EXPECT_EQ(testsupport::folder_names(output), std::vector<std::string>{"part.txt"});
+    }
+  }
+}
+
+// A run script that writes its output in place over an earlier one has written it.
+TEST(pellow_entry_host, an_output_written_over_an_earlier_one_is_this_run_s) {
+  for (const char* param : {"CORVANE_TO_VWR", "CORVANE_TO_LOAD_CATIA4"}) {
+    SCOPED_TRACE(param);
+    install in;
+    const bool loaded = std::string(param) == "CORVANE_TO_LOAD_CATIA4";
+    const std::string output = in.out + (loaded ? "/bracket.model" : "/bracket.vwr");
+    write_file(output, "earlier output\n");
+    if (loaded) in.panel_options("BRELLEXP", {"slot", in.part, output, "title"});
+    const testsupport::program_run run = in.host({param});
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, std::string("ufusr ") + param + " rc 0\n")) << run.out << run.err;
+    EXPECT_EQ(host_summary(in), "Translation completed successfully");
+    EXPECT_TRUE(has(read_file(output), "fake output of ")) << read_file(output);
+  }
+}
+
 // The read leg's losses reach the result of every export of the loaded part, not only the
 // GCO file's: the write leg ended well on a GCO file that lacks a body.
 TEST(pellow_entry_host, read_errors_of_the_loaded_part_are_no_success) {
@@ -312,7 +390,7 @@ TEST(pellow_entry_host, read_errors_of_the_loaded_part_are_no_success) {
     }
     in.env.push_back(kLoseABody);
     const testsupport::program_run run = in.host({r.param});
-    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    ASSERT_EQ(run.exit_code, 1) << run.out << run.err;
     EXPECT_TRUE(has(run.out, std::string("ufusr ") + r.param + " rc 1\n")) << run.out;
     EXPECT_EQ(host_summary(in), "Translation failed - code 1");
     // What was read was written: the output is there, and the log names the loss.
@@ -338,7 +416,7 @@ TEST(pellow_entry_host, a_failed_upload_is_summarised_as_an_upload) {
     in.env.insert(in.env.end(), r.env.begin(), r.env.end());
     if (r.rc != -1) in.env.push_back("NX_COMPATIBLE_BASE_RELEASE_VERSION=2506");
     const testsupport::program_run run = in.host({"CORVANE_TO_LOAD_XR", "CORVANE_TO_LOAD_VWR"});
-    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    ASSERT_EQ(run.exit_code, 1) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "ufusr CORVANE_TO_LOAD_XR rc " + std::to_string(r.rc) + "\n")) << run.out;
     const std::string dialogs = read_file(in.file("dialogs.txt"));
     EXPECT_TRUE(has(dialogs, "title Translation Summary\nline 1 Part: " + in.part +
@@ -353,7 +431,7 @@ TEST(pellow_entry_host, a_failed_upload_is_summarised_as_an_upload) {
 TEST(pellow_entry_host, a_saved_part_export_needs_a_displayed_part) {
   install in;
   const testsupport::program_run run = in.host_showing("", {"CORVANE_TO_VWR"});
-  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  ASSERT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_TRUE(has(run.out, "ufusr CORVANE_TO_VWR rc -1\n")) << run.out;
   EXPECT_TRUE(has(read_file(in.file("dialogs.txt")),
                   "title Translation Error\nline 1 Error - no part is displayed\n"));

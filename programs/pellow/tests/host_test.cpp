@@ -110,7 +110,8 @@ TEST(pellow_host, the_read_leg_reads_the_displayed_bracket_in_the_session) {
        "--param", "nothing:" + tmp.file("none.gco"), "--param", "throw:" + tmp.file("x.gco"),
        "--save-as", tmp.file("after.prt")},
       env, tmp.path);
-  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  // The thrown read failed its call, and the host says so.
+  ASSERT_EQ(r.exit_code, 1) << r.out << r.err;
   const std::string log = read_file(tmp.file("leg_read.log"));
   EXPECT_TRUE(has(log, "INFO : Output directory '" + tmp.file("made") + "' does not exist\n" +
                            "INFO : Directory has been created\n"))
