@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,33 @@ TEST(nxk_host, module_session_saves_the_part_as_before_and_sees_its_settings) {
                                        "--save-as", tmp.file("same.prt")});
   ASSERT_EQ(plain.exit_code, 0) << plain.out << plain.err;
   EXPECT_EQ(read_file(tmp.file("same.prt")), read_file(part));
+}
+
+// A call whose rc is not 0 (a failed or cancelled action) ends the host with 1; the calls
+// after it still run in the session, and the dialogs are still written.
+TEST(nxk_host, a_failed_call_ends_the_host_with_1_after_every_call) {
+  scratch_dir tmp;
+  const std::string part = bracket(tmp);
+  struct row {
+    const char* name;
+    std::vector<std::string> params;
+    int code;
+    std::string out;
+  } rows[] = {
+      {"failed first", {"nothing", "dialog"}, 1, "ufusr nothing rc 1\ndialog 0 response 1\nufusr dialog rc 0\n"},
+      {"failed last", {"dialog", "nothing"}, 1, "dialog 0 response 1\nufusr dialog rc 0\nufusr nothing rc 1\n"},
+      {"none failed", {"dialog"}, 0, "dialog 0 response 1\nufusr dialog rc 0\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<std::string> args = {"--part", part, "--module", kModule, "--dialogs", tmp.file("dialogs.txt")};
+    for (const std::string& p : r.params) args.insert(args.end(), {"--param", p});
+    std::remove(tmp.file("dialogs.txt").c_str());
+    const program_run run = host(tmp, args);
+    EXPECT_EQ(run.exit_code, r.code) << run.out << run.err;
+    EXPECT_EQ(run.out, r.out);
+    EXPECT_TRUE(has(read_file(tmp.file("dialogs.txt")), "title Module Notice\n"));
+  }
 }
 
 TEST(nxk_host, refuses_what_it_cannot_run) {
