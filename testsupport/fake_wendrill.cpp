@@ -10,13 +10,17 @@
 //                                 naming the leg); an output ending ".prt" (an import) gets
 //                                 the fixture part FAKE_WENDRILL_PRT, any other a line
 //                                 naming the leg and the input (none when
-//                                 FAKE_WENDRILL_NO_OUTPUT is set: a leg that read nothing)
+//                                 FAKE_WENDRILL_NO_OUTPUT is set: a leg that read nothing;
+//                                 with FAKE_WENDRILL_FOLDER set the output is made anew
+//                                 as a folder holding that line in "part", as a REZUR
+//                                 part is)
 // and exits with FAKE_WENDRILL_EXIT (unset: 0, or 9 when a file it was to write could not
 // be written).
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -77,10 +81,16 @@ int main(int argc, char** argv) {
       ok = write(progress, scripted("FAKE_WENDRILL_PROGRESS", "fake write leg " + leg + "\n"));
     const std::string out = after("-o");
     if (!out.empty() && env("FAKE_WENDRILL_NO_OUTPUT").empty()) {
-      if (ends_with(out, ".prt"))
+      if (!env("FAKE_WENDRILL_FOLDER").empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(out, ec);
+        ok = std::filesystem::create_directory(out, ec) &&
+             write(out + "/part", "fake output of " + leg + " from " + after("-i") + "\n") && ok;
+      } else if (ends_with(out, ".prt")) {
         ok = !env("FAKE_WENDRILL_PRT").empty() && write(out, scripted("FAKE_WENDRILL_PRT", "")) && ok;
-      else
+      } else {
         ok = write(out, "fake output of " + leg + " from " + after("-i") + "\n") && ok;
+      }
     }
   }
   const std::string code = env("FAKE_WENDRILL_EXIT");

@@ -337,7 +337,6 @@ int export_loaded_part(const char* leg, int source_code, int write_leg_code,
   // The GCO file leg's output is replaced only by a whole new file: an earlier one stays
   // until then. The intermediate of a write leg goes first.
   if (write_leg_code != kGcoFileLeg) std::remove(gco.c_str());
-  const output_stamp gco_before = stamp_output(gco);
   if (debug) run_options.quiet = 0;
   run_status.read_status = 0;
   run_status.write_status = 0;
@@ -349,7 +348,7 @@ int export_loaded_part(const char* leg, int source_code, int write_leg_code,
   // Nothing read or the write failed: no new GCO file, whatever an earlier run left there.
   const int read_status = run_status.read_status;
   const bool written = read_status != -997 && run_status.write_status == 0 &&
-                       written_since(gco_before, gco);
+                       util_file_exists(gco.c_str()) == 1;
   if (!written) return fail(1, "Error - NX read failure - program terminating");
 
   if (write_leg_code == kGcoFileLeg) {

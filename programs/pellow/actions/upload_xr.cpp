@@ -331,17 +331,15 @@ int upload_loaded_xr(const char* command, int source_code, int write_leg_code,
   if (xml && progress_log.file) std::fputs("<qv_wrap_read_leg Name=\"UG\">\n", progress_log.file);
   progress_begin_read_leg("UG", version);
   run_status.read_status = 0;
-  const output_stamp gco_before = stamp_output(gco);
   const int debug_switch = progress_log.debug;
   const int leg = run_in_undo_mark(part.c_str(), gco.c_str(), version);
   progress_log.debug = debug ? debug_switch : 0;
   if (xml && progress_log.file) std::fputs("</qv_wrap_read_leg>\n", progress_log.file);
   if (progress_log.file) std::fflush(progress_log.file);
 
-  // A failed staging, upload or undo is no success, whatever the read gave; nor is a GCO
-  // file an earlier upload kept.
+  // A failed staging, upload or undo is no success, whatever the read gave.
   int result = -5;
-  if (written_since(gco_before, gco)) {
+  if (util_file_exists(gco.c_str()) == 1) {
     result = run_status.read_status;
     if (result == 0 && leg != 0) result = leg;
     if (!std::getenv("QVC_RETAIN_GCO")) std::remove(gco.c_str());

@@ -348,20 +348,37 @@ TEST(pellow_entry_host, an_earlier_output_is_no_output_of_this_run) {
   }
 }
 
-// A run script that writes its output in place over an earlier one has written it.
+// A run script that writes its output over an earlier one has written it: a file in place,
+// a REZUR part folder made anew.
 TEST(pellow_entry_host, an_output_written_over_an_earlier_one_is_this_run_s) {
-  for (const char* param : {"CORVANE_TO_VWR", "CORVANE_TO_LOAD_CATIA4"}) {
-    SCOPED_TRACE(param);
+  struct row {
+    const char* param;
+    const char* output;
+    bool folder;
+  };
+  const row rows[] = {{"CORVANE_TO_VWR", "bracket.vwr", false},
+                      {"CORVANE_TO_LOAD_CATIA4", "bracket.model", false},
+                      {"CORVANE_TO_REZUR", "bracket", true},
+                      {"CORVANE_TO_LOAD_REZUR", "bracket", true}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.param);
     install in;
-    const bool loaded = std::string(param) == "CORVANE_TO_LOAD_CATIA4";
-    const std::string output = in.out + (loaded ? "/bracket.model" : "/bracket.vwr");
-    write_file(output, "earlier output\n");
-    if (loaded) in.panel_options("BRELLEXP", {"slot", in.part, output, "title"});
-    const testsupport::program_run run = in.host({param});
+    const std::string output = in.out + "/" + r.output;
+    const std::string file = r.folder ? output + "/part" : output;
+    if (r.folder) {
+      fs::create_directories(output);
+      in.env.push_back("FAKE_WENDRILL_FOLDER=1");
+    }
+    write_file(file, "earlier output\n");
+    if (std::string(r.param) == "CORVANE_TO_LOAD_CATIA4")
+      in.panel_options("BRELLEXP", {"slot", in.part, output, "title"});
+    else if (std::string(r.param) == "CORVANE_TO_LOAD_REZUR")
+      in.panel_options("BRELLEXP", {"slot", in.part, output});
+    const testsupport::program_run run = in.host({r.param});
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-    EXPECT_TRUE(has(run.out, std::string("ufusr ") + param + " rc 0\n")) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, std::string("ufusr ") + r.param + " rc 0\n")) << run.out << run.err;
     EXPECT_EQ(host_summary(in), "Translation completed successfully");
-    EXPECT_TRUE(has(read_file(output), "fake output of ")) << read_file(output);
+    EXPECT_TRUE(has(read_file(file), "fake output of ")) << read_file(file);
   }
 }
 
