@@ -14,7 +14,8 @@ extern int remembered_pdf_panel_value;
 // its absolute exit code; -1 no run script or panel plug-in in the installation, no output
 // folder, the load-options file not writable; 1 the plug-in not loadable, no publish
 // folder, the panel options not convertible, no run script for the write leg, no argument
-// list, the progress file not openable, no GCO file from the read leg; 101 (debug mode) no
+// list, the progress file not openable, no GCO file from the read leg, no PDF file of this
+// run after the write leg (an earlier one unchanged is none); 101 (debug mode) no
 // progress file in the output or temporary folder; a panel's non-zero code as it is.
 // Failures are shown in "Translation Error" dialogs.
 int export_loaded_3dpdf(const char* command, int source_code, int write_leg_code,

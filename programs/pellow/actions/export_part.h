@@ -8,8 +8,9 @@
 // The saved part's file `part_path` translated by leg `leg` into
 // "<output folder>/<file base><extension>", its run log "<output folder>/<file base>.log"
 // ("qvcprogress5a.log" for an NX Manager name). 0, minus the absolute exit code of the run
-// script, -1 no output folder, 1 no run script. upload_saved_xr adds "upload_TDP", so the
-// reader packs and uploads the package itself.
+// script, -1 no output folder, 1 no run script or no output of this run (nothing there, or
+// an earlier output unchanged). upload_saved_xr adds "upload_TDP", so the reader packs and
+// uploads the package itself, staged under the output's name.
 int export_saved_part(const char* leg, const char* part_path, tag_t part, const char* extension);
 int export_saved_3dpdf(const char* leg, const char* part_path, tag_t part, const char* extension);
 int upload_saved_xr(const char* leg, const char* part_path, tag_t part, const char* extension);
@@ -22,8 +23,8 @@ int upload_saved_xr(const char* leg, const char* part_path, tag_t part, const ch
 // Results: 0; minus the absolute exit code of the write leg; the read status (GCO file
 // leg); -1 unknown write-leg code, no run script in the installation, no output folder, no
 // panel, load-options file not writable; 1 panel not loadable, argument list not readable,
-// run script not found, progress file not openable, no GCO file after the read; the
-// panel's own non-zero code.
+// run script not found, progress file not openable, no GCO file after the read, no output
+// of this run after the write leg; the panel's own non-zero code.
 int export_loaded_part(const char* leg, int source_code, int write_leg_code,
                        const char* part_path, tag_t part, const char* extension);
 
@@ -31,5 +32,6 @@ int export_loaded_part(const char* leg, int source_code, int write_leg_code,
 // input file (argument 1) and the NX part to make (argument 2); leg `leg` translates it
 // through the run script and the part is opened in NX. 0; minus the absolute exit code;
 // the status of the open; -1 no panel or load-options file not writable; 1 panel not
-// loadable, argument list not readable, run script not found; the panel's own code.
+// loadable, argument list not readable, run script not found, no part of this run (an
+// earlier part of the name is not opened); the panel's own code.
 int import_part(const char* leg, const char* part_path, const char* filter);
