@@ -143,6 +143,34 @@ TEST(FennickRun, OutcomesGiveTheirConfirmCodes) {
   }
 }
 
+// An input that cannot be read: nothing to write (14), no GCO file, and the reader's first
+// error in the run log as well as on the screen.
+TEST(FennickRun, InputThatCannotBeReadHasItsErrorInTheLog) {
+  struct input_case {
+    const char* what;
+    const char* pd;  // bytes of <input>/_pd, or null for no input at all
+    const char* error;
+  } cases[] = {
+      {"missing", nullptr, "    Error - Part selected is not a REZUR Parts"},
+      {"part file of junk", "junk junk junk\n", "  Error in format of REZUR part"},
+  };
+  for (const input_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_dir tmp;
+    const std::string input = tmp.file("part"), out = tmp.file("o.gco");
+    if (c.pd) {
+      mkdir(input.c_str(), 0755);
+      testsupport::write_file(input + "/_pd", c.pd);
+    }
+    fennick_run r = run_fennick(tmp, {input, out, "confirm", "7"});
+    EXPECT_EQ(r.run.exit_code, 0);
+    EXPECT_EQ(r.confirm, "14\n");
+    EXPECT_TRUE(has(r.run.out, std::string(c.error) + "\n")) << r.run.out;
+    EXPECT_TRUE(has(r.log, std::string("\n") + c.error + "\n")) << r.log;
+    EXPECT_FALSE(file_exists(out));
+  }
+}
+
 // The part's one entity is a solid whose face list names an entity outside the part: the
 // read drops it and has nothing left (the solid's reader grows the block on the way, so the
 // slot it had is gone). The loss is the code, not "nothing to write" on top.

@@ -1,6 +1,7 @@
 // Runs the built orvell and reads what it wrote: exit code, screen and run log.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,14 +64,40 @@ TEST(OrvellRun, ProgressFileThatCannotBeOpenedGivesCodeThreeAndNoLog) {
   EXPECT_NE(r.run.out.find("Check permissions on file [" + bad + "]\n"), std::string::npos);
 }
 
-TEST(OrvellRun, InputThatIsNoRezurPartReadsNothingAndEndsWithZero) {
-  scratch_dir tmp;
-  orvell_run r = run_orvell(tmp, {tmp.file("missing"), tmp.file("out.prt")});
-  EXPECT_EQ(r.run.exit_code, 0);
-  EXPECT_NE(r.run.out.find("\n    Error - Part selected is not a REZUR Parts\n"), std::string::npos);
-  EXPECT_FALSE(testsupport::file_exists(tmp.file("out.prt")));
-  ASSERT_FALSE(r.log.empty());
-  EXPECT_EQ(r.log.back(), "REZUR->NX returning completion code 0");
+// An input that cannot be read as a REZUR part: the run reaches its end (code 0), confirms
+// the read error (1, not "nothing read"), writes no part, and the reader's first error is in
+// the run log as well as on the screen.
+TEST(OrvellRun, InputThatCannotBeReadConfirmsOneWithItsErrorInTheLog) {
+  const std::string not_rezur = "    Error - Part selected is not a REZUR Parts";
+  const std::string bad_format = "  Error in format of REZUR part";
+  struct input_case {
+    const char* what;
+    const char* name;
+    const char* pd;  // bytes of <name>/_pd, or null for no folder
+    bool folder;
+    const std::string& error;
+  } cases[] = {
+      {"missing", "missing", nullptr, false, not_rezur},
+      {"empty folder", "empty", nullptr, true, not_rezur},
+      {"part file of junk", "junk", "junk junk junk\n", true, bad_format},
+      {"empty part file", "hollow", "", true, bad_format},
+  };
+  for (const input_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_dir tmp;
+    const std::string input = tmp.file(c.name);
+    if (c.folder) std::filesystem::create_directory(input);
+    if (c.pd) testsupport::write_file(input + "/_pd", c.pd);
+    orvell_run r = run_orvell(tmp, {input, tmp.file("out.prt"), "confirm", "1"}, {"TEMP=" + tmp.path});
+    EXPECT_EQ(r.run.exit_code, 0);
+    EXPECT_NE(r.run.out.find(c.error + "\n"), std::string::npos) << r.run.out;
+    EXPECT_TRUE(has_line(r.log, c.error)) << read_file(r.log_path);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"1"});
+    EXPECT_FALSE(testsupport::file_exists(tmp.file("out.prt")));
+    EXPECT_FALSE(testsupport::file_exists(tmp.file("out")));
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back(), "REZUR->NX returning completion code 0");
+  }
 }
 
 TEST(OrvellRun, PlainLogHasHeaderInputsAndCompletionLine) {
