@@ -304,8 +304,7 @@ void translate_rezur_gco(const char* input, const char* output, const char* vers
       read_ok = true;
     }
   } else {
-    std::printf("\n    Error - Part selected is not a REZUR Parts\n");
-    std::fflush(stdout);
+    report_not_rezur_input();
   }
   if (!read_ok) run_status.read_status = 1;
   progress_end_read_leg();

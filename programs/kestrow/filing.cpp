@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "framework/options.h"
 #include "framework/run_header.h"
@@ -9,6 +10,7 @@
 #include "framework/run_state.h"
 #include "gco/solid_summary.h"
 #include "parasolid/builder/issue_report.h"
+#include "programs/kestrow/ps_frustrum.h"
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/pk.h"
 
@@ -96,7 +98,12 @@ int file_ps_part(const char* file_name, int assembly) {
   if (code != 0) {
     progress_error("Error in save of ParaSolids data %d\n", code);
     switch (code) {
-      case 928: progress_error("Error opening the transmit file\n"); break;
+      case 928: {
+        progress_error("Error opening the transmit file\n");
+        const std::string why = ps_write_open_failure();
+        if (!why.empty()) progress_error("Cannot write %s\n", why.c_str());
+        break;
+      }
       case 530: progress_error("The Parasolid file or schema is not valid\n"); break;
       case 565: progress_error("The Parasolid file name is not valid\n"); break;
       case 923: progress_error("The Parasolid File cannot be written as version %d\n", psver); break;

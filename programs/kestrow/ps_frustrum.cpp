@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,10 @@ struct open_file {
 
 // Streams are indices + 1; a closed entry is left empty and used again.
 std::vector<open_file> files;
+
+// The kernel reports a failed open by a code alone; the file and the system's reason are
+// kept for the run log.
+std::string write_open_failure;
 
 open_file* stream_file(const int* stream) {
   if (!stream || *stream < 1 || *stream > static_cast<int>(files.size())) return nullptr;
@@ -173,6 +178,7 @@ void fr_open_read(const int* guise, const int* format, const char* key, const in
 
 void fr_open_write(const int* guise, const int* format, const char* key, const int* key_length,
                    const char* header, const int* header_length, int* stream, int* status) {
+  write_open_failure.clear();
   if (stream) *stream = 0;
   if (!guise || !format || !key_length || !stream) return set(status, PSK_FR_BAD_GUISE);
   std::string name;
@@ -188,7 +194,10 @@ void fr_open_write(const int* guise, const int* format, const char* key, const i
   } else if (open_replacement_file(name.c_str(), &f.replacement) == 0) {
     file = f.replacement.file;
   }
-  if (!file) return set(status, PSK_FR_OPEN_FAIL);
+  if (!file) {
+    write_open_failure = name + " - " + std::strerror(errno);
+    return set(status, PSK_FR_OPEN_FAIL);
+  }
   const std::string k(key, static_cast<size_t>(*key_length));
   std::string text;
   if (*guise == PSK_FR_DEBUG_REPORT) {
@@ -548,6 +557,8 @@ void close_ps_files() {
     f = open_file{};
   }
 }
+
+std::string ps_write_open_failure() { return write_open_failure; }
 
 std::string ps_rollback_file_name() {
   for (const open_file& f : files)

@@ -40,5 +40,9 @@ std::string ps_file_header(int guise, int format, const std::string& key,
 // report is kept as far as it was written.
 void close_ps_files();
 
+// "<file name> - <system's reason>" when the last open for writing failed to make its file,
+// else "".
+std::string ps_write_open_failure();
+
 // The roll-back file open now, or "" (tests).
 std::string ps_rollback_file_name();

@@ -56,8 +56,7 @@ void translate_part(const char* input, const char* output, const char* version) 
   } else if (read_options.assembly_kind == 0) {
     result = read_rezur_part(input, &block);
   } else {
-    std::printf("\n    Error - Part selected is not a REZUR Parts\n");
-    std::fflush(stdout);
+    report_not_rezur_input();
     is_rezur = false;
   }
   progress_end_read_leg();

@@ -149,6 +149,12 @@ void reset_rezur_reader() {
   reset_rezur_font_maps();
 }
 
+void report_not_rezur_input() {
+  std::printf("\n    Error - Part selected is not a REZUR Parts\n");
+  std::fflush(stdout);
+  progress_error("    Error - Part selected is not a REZUR Parts\n");
+}
+
 int read_rezur_part(const char* part_name, gco_block* block) {
   if (!part_name || !block) return -1;
   // 1-5. Mapping tables, loaded once and shared by nested calls. Figure parts are read

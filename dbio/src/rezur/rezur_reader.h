@@ -17,6 +17,9 @@
 int read_rezur_part(const char* part_name, gco_block* block);
 // Reads a REZUR assembly (kind 1 text, 2 binary) part by part into the block. 0 or -1.
 int read_rezur_assembly(const char* assembly_name, gco_block* block, int kind);
+// The error of an input that is neither a REZUR part nor an assembly, on standard output
+// and in the run log.
+void report_not_rezur_input();
 // Makes the named built-in character-code table the current text table of the reader.
 // 0, or -1 for a name that has no table.
 int set_current_char_table(const char* name);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -172,6 +173,33 @@ TEST(DreskRun, CurvesMakeASavedPartThatOpensAgain) {
   }
   EXPECT_EQ(points, 1);
   EXPECT_GE(splines, 4);
+}
+
+// The file written is the name with ".prt" (exact case) added where it lacks it; the run
+// header, the banner and the confirm line repeat the name as given, as callers parse it.
+TEST(DreskRun, ATargetWithoutPrtWritesThatFileAndConfirmsTheNameGiven) {
+  const std::string bracket = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_ps/bracket.gco";
+  struct name_case {
+    const char* given;
+    const char* written;
+  } cases[] = {{"part", "part.prt"}, {"part.prt", "part.prt"}, {"part.PRT", "part.PRT.prt"}};
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.given);
+    scratch_dir tmp;
+    const std::string given = tmp.file(c.given);
+    dresk_run r = run_dresk(tmp, {bracket, given, "confirm", "1"});
+    EXPECT_EQ(r.run.exit_code, 0) << read_file(r.log_path);
+    EXPECT_EQ(testsupport::folder_names(tmp.path),
+              (std::vector<std::string>{c.written, "qv_confirm1", "qvcprogressa5.log"}));
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + given});
+    EXPECT_TRUE(has_line(r.log, "    NX Part       : " + given));
+    const auto banner = std::find(r.log.begin(), r.log.end(), "  * Siemens NX(2506) file successfully created *");
+    ASSERT_NE(banner, r.log.end()) << read_file(r.log_path);
+    ASSERT_NE(banner + 1, r.log.end());
+    EXPECT_EQ(banner[1].rfind("  * " + given + " ", 0), 0u) << banner[1];
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back(), "GCO->NX returning completion code 0");
+  }
 }
 
 // What a run log says of the read: the entities read whole (the read-leg lines from gco id 0

@@ -143,6 +143,40 @@ TEST(FennickRun, OutcomesGiveTheirConfirmCodes) {
   }
 }
 
+// An input that cannot be read, or a REZUR part without entities: nothing to write (14),
+// no GCO file; a reader's first error is in the run log as well as on the screen.
+TEST(FennickRun, InputThatGivesNothingConfirmsFourteenWithTheReadErrorInTheLog) {
+  rezur_fixture::part header_only;
+  header_only.model.push_back(rezur_fixture::part_header());
+  struct input_case {
+    const char* what;
+    std::vector<unsigned char> pd;  // bytes of <input>/_pd, or none for no input at all
+    std::string error;              // "" for none
+  } cases[] = {
+      {"missing", {}, "    Error - Part selected is not a REZUR Parts"},
+      {"part file of junk", {'j', 'u', 'n', 'k', '\n'}, "  Error in format of REZUR part"},
+      {"part without entities", rezur_fixture::build_pd(header_only), ""},
+  };
+  for (const input_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_dir tmp;
+    const std::string input = tmp.file("part"), out = tmp.file("o.gco");
+    if (!c.pd.empty()) {
+      ASSERT_EQ(rezur_fixture::write_part_folder(input, c.pd), 0);
+    }
+    fennick_run r = run_fennick(tmp, {input, out, "confirm", "7"});
+    EXPECT_EQ(r.run.exit_code, 0);
+    EXPECT_EQ(r.confirm, "14\n");
+    if (c.error.empty()) {
+      EXPECT_FALSE(has(r.log, "Error")) << r.log;
+    } else {
+      EXPECT_TRUE(has(r.run.out, c.error + "\n")) << r.run.out;
+      EXPECT_TRUE(has(r.log, "\n" + c.error + "\n")) << r.log;
+    }
+    EXPECT_FALSE(file_exists(out));
+  }
+}
+
 // The part's one entity is a solid whose face list names an entity outside the part: the
 // read drops it and has nothing left (the solid's reader grows the block on the way, so the
 // slot it had is gone). The loss is the code, not "nothing to write" on top.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -198,10 +199,12 @@ TEST(KestrowRun, AFailedFilingEndsWithTheKernelCodeConfirmsTwoAndKeepsTheEarlier
     int code;
     const char* message;
     bool full_disk;
+    std::string detail;  // the line after the message ("" for none)
   } cases[] = {
-      {"folder not there", tmp.file("none/cube"), 928, "Error opening the transmit file", false},
-      {"name too long", long_key, 565, "The Parasolid file name is not valid", false},
-      {"disk full", out, 973, "Error writing or closing the Parasolid file", true},
+      {"folder not there", tmp.file("none/cube"), 928, "Error opening the transmit file", false,
+       "Cannot write " + tmp.file("none/cube") + ".xmt_txt - No such file or directory"},
+      {"name too long", long_key, 565, "The Parasolid file name is not valid", false, ""},
+      {"disk full", out, 973, "Error writing or closing the Parasolid file", true, ""},
   };
   for (const filing_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,7 +222,12 @@ TEST(KestrowRun, AFailedFilingEndsWithTheKernelCodeConfirmsTwoAndKeepsTheEarlier
     const std::string code = std::to_string(c.code);
     EXPECT_EQ(exit_code, c.code & 255);
     EXPECT_TRUE(has_line(log, "Error in save of ParaSolids data " + code));
-    EXPECT_TRUE(has_line(log, c.message));
+    const auto at = std::find(log.begin(), log.end(), c.message);
+    ASSERT_NE(at, log.end());
+    if (!c.detail.empty()) {
+      ASSERT_NE(at + 1, log.end());
+      EXPECT_EQ(at[1], c.detail);
+    }
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "GCO->PS returning completion code " + code);
     // The write failed: 2, as after any write error.

@@ -1,9 +1,11 @@
 // Runs the built orvell and reads what it wrote: exit code, screen and run log.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testsupport/rezur/rezur_fixture.h"
 #include "testsupport/test_support.h"
 
 using testsupport::has_line;
@@ -63,14 +65,48 @@ TEST(OrvellRun, ProgressFileThatCannotBeOpenedGivesCodeThreeAndNoLog) {
   EXPECT_NE(r.run.out.find("Check permissions on file [" + bad + "]\n"), std::string::npos);
 }
 
-TEST(OrvellRun, InputThatIsNoRezurPartReadsNothingAndEndsWithZero) {
-  scratch_dir tmp;
-  orvell_run r = run_orvell(tmp, {tmp.file("missing"), tmp.file("out.prt")});
-  EXPECT_EQ(r.run.exit_code, 0);
-  EXPECT_NE(r.run.out.find("\n    Error - Part selected is not a REZUR Parts\n"), std::string::npos);
-  EXPECT_FALSE(testsupport::file_exists(tmp.file("out.prt")));
-  ASSERT_FALSE(r.log.empty());
-  EXPECT_EQ(r.log.back(), "REZUR->NX returning completion code 0");
+// An input that cannot be read as a REZUR part: the run reaches its end (code 0), confirms
+// the read error (1), writes no part, and the reader's first error is in the run log as well
+// as on the screen. A REZUR part that reads but holds no entity is "nothing read" (14).
+TEST(OrvellRun, InputThatCannotBeReadConfirmsOneWithItsErrorInTheLog) {
+  const std::string not_rezur = "    Error - Part selected is not a REZUR Parts";
+  const std::string bad_format = "  Error in format of REZUR part";
+  rezur_fixture::part header_only;
+  header_only.model.push_back(rezur_fixture::part_header());
+  const std::vector<unsigned char> no_entities = rezur_fixture::build_pd(header_only);
+  struct input_case {
+    const char* what;
+    bool folder;
+    std::vector<unsigned char> pd;  // bytes of <folder>/_pd (none when empty)
+    std::string error;              // "" for none
+    const char* confirm;
+  } cases[] = {
+      {"missing", false, {}, not_rezur, "1"},
+      {"empty folder", true, {}, not_rezur, "1"},
+      {"part file of junk", true, {'j', 'u', 'n', 'k', '\n'}, bad_format, "1"},
+      {"part without entities", true, no_entities, "", "14"},
+  };
+  for (const input_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_dir tmp;
+    const std::string input = tmp.file("part");
+    if (c.folder && c.pd.empty()) std::filesystem::create_directory(input);
+    if (!c.pd.empty()) {
+      ASSERT_EQ(rezur_fixture::write_part_folder(input, c.pd), 0);
+    }
+    orvell_run r = run_orvell(tmp, {input, tmp.file("out.prt"), "confirm", "1"}, {"TEMP=" + tmp.path});
+    EXPECT_EQ(r.run.exit_code, 0);
+    if (!c.error.empty()) {
+      EXPECT_NE(r.run.out.find(c.error + "\n"), std::string::npos) << r.run.out;
+      EXPECT_TRUE(has_line(r.log, c.error)) << read_file(r.log_path);
+    } else {
+      EXPECT_FALSE(testsupport::any_line_contains(r.log, "Error")) << read_file(r.log_path);
+    }
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{c.confirm});
+    EXPECT_FALSE(testsupport::file_exists(tmp.file("out.prt")));
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back(), "REZUR->NX returning completion code 0");
+  }
 }
 
 TEST(OrvellRun, PlainLogHasHeaderInputsAndCompletionLine) {

@@ -362,6 +362,11 @@ int RD_part_UG(const char* input_path, gco_block* block, const char* output_name
         write_assembly_script();
         return 0;
       }
+      // The run goes on as one without the script; the header named the script all the same.
+      if (tess_options.assy_script)
+        progress_warn(
+            "WARNING : No assembly script written - part '%s' has no components; the part is translated instead\n",
+            this_part.c_str());
     }
     if (rd_part_ug_stages.build_solid_table(part, solids, &n) == -1) return failed(-1);
     if (nx.read_views > 0 && tess_options.exploded_views) {

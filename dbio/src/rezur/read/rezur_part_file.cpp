@@ -55,6 +55,7 @@ int format_error(rezur_part* part) {
   part->fd = -1;
   free_rezur_part(&part);
   screen_message("  Error in format of REZUR part\n");
+  progress_error("  Error in format of REZUR part\n");
   return -1;
 }
 
@@ -210,6 +211,7 @@ int open_rezur_part(const char* path, rezur_part** out) {
   const bool older = first < -32700;
   if (!accepted_revision(first)) {
     screen_message("  Unsupported software rev \n");
+    progress_error("  Unsupported software rev \n");
     return format_error(part);
   }
   const int layout = older ? 256 : rezur_be16(head + (prec == 1 ? 2 : 6));
@@ -246,6 +248,7 @@ int open_rezur_part(const char* path, rezur_part** out) {
         const double real = decode_rezur_real(unit + (prec == 1 ? 8 : 16), prec);
         if (!std::isfinite(real) || real <= 0.0) {
           screen_message("  Error in REZUR part - unit length %g not usable\n", real);
+          progress_error("  Error in REZUR part - unit length %g not usable\n", real);
           return format_error(part);
         }
         part->unit_factor = snap_rezur_unit_factor(10.0 * real, prec);
@@ -264,6 +267,7 @@ int open_rezur_part(const char* path, rezur_part** out) {
         unsigned char one;
         if (read_at(part, offset, 1, &one) != 0) {
           screen_message("  Error in REZUR part - part truncated\n");
+          progress_error("  Error in REZUR part - part truncated\n");
           return format_error(part);
         }
         break;

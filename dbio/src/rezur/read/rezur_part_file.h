@@ -106,12 +106,12 @@ int free_rezur_part(rezur_part** part);
 // itself. [out] *part a new record of kind 4 with the file open, realm model. On a missing
 // path or file, an over-long folder name or an unopenable file -1 without a message; on a
 // header or directory fault "  Error in format of REZUR part\n" (preceded by
-// "  Unsupported software rev \n" or "  Error in REZUR part - part truncated\n" where
-// they apply) to the screen printer and -1. *part is untouched on failure. With the REZUR
-// 5 data setting on, a segment 17 loads `_fd` (the `_pd` path with its second-to-last
-// character 'f'; a failed load fails the open) and then the section (a failed section
-// leaves the part without it); a missing `_fd` gives two warnings and the part is read
-// without Data Exchange data.
+// "  Unsupported software rev \n", "  Error in REZUR part - unit length ... not usable\n"
+// or "  Error in REZUR part - part truncated\n" where they apply) to the screen printer and
+// the run log, and -1. *part is untouched on failure. With the REZUR 5 data setting on, a
+// segment 17 loads `_fd` (the `_pd` path with its second-to-last character 'f'; a failed
+// load fails the open) and then the section (a failed section leaves the part without it);
+// a missing `_fd` gives two warnings and the part is read without Data Exchange data.
 int open_rezur_part(const char* path, rezur_part** part);
 // Makes the part current (nullptr for none) and closes the open entity record.
 void set_current_rezur_part(rezur_part* part);
