@@ -16,6 +16,7 @@
 #include "gco/typed_attributes.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/jt_pmi_writers.h"
+#include "jt/pmi/selection_sets.h"
 #include "jt/structure/jt_properties.h"
 #include "jt/structure/jt_run_values.h"
 #include "platform/jt/jtk.h"
@@ -231,6 +232,7 @@ struct part_writer {
     if (is_surface(t) || t == GCO_BSOLID || t == GCO_OSOLID || t == GCO_PSOL) {
       if (xt) {
         xt_units_once();
+        const int bodies = part ? part->numXTBodies() : 0;
         if (is_surface(t)) WR_Surface_to_XT(block, id, &status, part);
         if (t == GCO_BSOLID) WR_Bsolid_to_XT(block, id, &status, part, node_id);
         if (t == GCO_OSOLID) {
@@ -238,6 +240,9 @@ struct part_writer {
           record_solid_cad_ids(block, id, node_id);
         }
         if (t == GCO_PSOL) WR_Primsol_to_XT(block, id, &status, part);
+        // What became a body joins the sets its attributes name, as under JT B-rep.
+        if (part && part->numXTBodies() > bodies)
+          addToSelectionSets(block->slots[id].attrs, block->slots[id].id, SEL_BODY, node_id);
         failed(status);
         return;
       }
