@@ -14,6 +14,7 @@
 #include "gco/records/psol.h"
 #include "gco/slot_access.h"
 #include "gco/typed_attributes.h"
+#include "jt/geometry/jt_wireframe.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/jt_pmi_writers.h"
 #include "jt/pmi/selection_sets.h"
@@ -264,6 +265,10 @@ struct part_writer {
       if (replaced >= 0) split_regions[replaced] = region;
       return;
     }
+    // A type the part writer does not write: named with the debug switch.
+    progress_debug("GCO Entity %d type ", id);
+    print_gco_type_name(&block->slots[id]);
+    progress_blank(" currently not supported\n");
     if (left_out(t)) return;
     progress_warn("Entity type %d (gco id %d) is not supported in JT output\n", t, id);
     ++failures;

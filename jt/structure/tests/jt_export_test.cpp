@@ -406,7 +406,7 @@ TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   add_entity(&block, GCO_DESIGN, 'n', create_design(0));
   add_entity(&block, GCO_ESPACE, 'n', create_espace(0));
   const int view = add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(0));
-  add_entity(&block, GCO_PLANE, 'n', create_plane(0));
+  const int plane = add_entity(&block, GCO_PLANE, 'n', create_plane(0));
   jt_options.wr_ref_planes = 1;
   const std::string log = run();
   // The view becomes a model view of the part, written after its other entities.
@@ -426,6 +426,16 @@ TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   const std::string plain = run();
   EXPECT_TRUE(has(plain, "JT output leaves out 1 datum planes: wr_ref_planes not given\n")) << plain;
   EXPECT_FALSE(has(plain, "is not supported in JT output")) << plain;
+  // The debug switch names the type the part writer does not write; without it nothing.
+  EXPECT_TRUE(has(plain, "GCO Entity " + std::to_string(plane) + " type  Plane  currently not supported\n")) << plain;
+  EXPECT_FALSE(has(log, "currently not supported")) << log;
+  jtk_reset();
+  testsupport::run_log_capture quiet;
+  progress_log.info = progress_log.warnings = 1;
+  progress_log.debug = 0;
+  put_gco_block_dmtk(out.c_str(), &block);
+  EXPECT_FALSE(quiet.has("currently not supported")) << quiet.str();
+  EXPECT_TRUE(quiet.has("JT output leaves out 1 datum planes")) << quiet.str();
 }
 
 // A capture that an earlier run left unwritten (it stopped between a view's capture and
