@@ -161,12 +161,8 @@ TEST(StrakeRun, ANoteOfAnAbsoluteSubTextStandsAtItsPlaceInTheGcoFile) {
   scratch_dir tmp;
   {
     gco_block block;
-    const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco";
-    ASSERT_GT(read_gco_file(sample.c_str(), &block), 0);
     int note = -1;
-    for (int i = 0; i < block.count && note < 0; ++i)
-      if (block.slots[i].header && block.slots[i].header->type == GCO_DIMENSION2) note = i;
-    ASSERT_GE(note, 0);
+    ASSERT_NO_FATAL_FAILURE(strake_runs::read_pmi_sample(&block, &note));
     auto* d = static_cast<gco::dimension2*>(block.slots[note].record);
     ASSERT_TRUE(d->ntext > 0 && d->text[0]->nstxt > 0);
     d->dim_type = 9;
@@ -183,11 +179,9 @@ TEST(StrakeRun, ANoteOfAnAbsoluteSubTextStandsAtItsPlaceInTheGcoFile) {
   // The place as the file holds it.
   gco_block back;
   ASSERT_GT(read_gco_file(tmp.file("abs.gco").c_str(), &back), 0);
-  const gco::Gco_char_block2* t = nullptr;
-  for (int i = 0; i < back.count && !t; ++i)
-    if (back.slots[i].header && back.slots[i].header->type == GCO_DIMENSION2)
-      t = static_cast<gco::dimension2*>(back.slots[i].record)->text[0];
-  ASSERT_NE(t, nullptr);
+  const int note = strake_runs::first_slot_of_type(back, GCO_DIMENSION2);
+  ASSERT_GE(note, 0);
+  const gco::Gco_char_block2* t = static_cast<gco::dimension2*>(back.slots[note].record)->text[0];
   const double p[3] = {t->stxt[0]->origin.x, t->stxt[0]->origin.y, t->origin[2]};
   double want[3];
   for (int k = 0; k < 3; ++k) want[k] = t->orient[k][0] * p[0] + t->orient[k][1] * p[1] + t->orient[k][2] * p[2];
