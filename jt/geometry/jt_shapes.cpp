@@ -252,21 +252,26 @@ void mend_degenerate_vertex_normals(gco_block* block, int face_id, face_facet_da
     for (int j = 0; j < m && inside; ++j) inside = x.loops[1 + j] >= 0 && x.loops[1 + j] < d->npts;
     if (!inside) continue;
     // Own: the vertex carries the facet's normal (either way), not one the surface gave.
-    std::vector<char> own(m, 0);
+    auto own = [&x](int j) {
+      const double* n = &x.vertex_normals[3 * j];
+      return std::fabs(dot3(n, x.normal)) >= (1 - 1e-9) * std::sqrt(dot3(n, n) * dot3(x.normal, x.normal));
+    };
     double given[3] = {0, 0, 0}, all[3] = {0, 0, 0}, centre[3] = {0, 0, 0}, area[3] = {0, 0, 0};
     bool curved = false;
+    const double* o = &d->points[3 * x.loops[1]];
     for (int j = 0; j < m; ++j) {
       const double* n = &x.vertex_normals[3 * j];
       const double* p = &d->points[3 * x.loops[1 + j]];
       const double* q = &d->points[3 * x.loops[1 + (j + 1) % m]];
-      const double size = std::sqrt(dot3(n, n) * dot3(x.normal, x.normal));
-      own[j] = std::fabs(dot3(n, x.normal)) >= (1 - 1e-9) * size;
-      curved = curved || !own[j];
-      area[0] += p[1] * q[2] - p[2] * q[1];
-      area[1] += p[2] * q[0] - p[0] * q[2];
-      area[2] += p[0] * q[1] - p[1] * q[0];
+      const bool given_here = !own(j);
+      curved = curved || given_here;
+      // From the first point: far from the origin a small facet keeps its digits.
+      const double a[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]}, b[3] = {q[0] - o[0], q[1] - o[1], q[2] - o[2]};
+      area[0] += a[1] * b[2] - a[2] * b[1];
+      area[1] += a[2] * b[0] - a[0] * b[2];
+      area[2] += a[0] * b[1] - a[1] * b[0];
       for (int k = 0; k < 3; ++k) {
-        if (!own[j]) given[k] += n[k];
+        if (given_here) given[k] += n[k];
         all[k] += n[k];
         centre[k] += p[k] / m;
       }
@@ -281,7 +286,7 @@ void mend_degenerate_vertex_normals(gco_block* block, int face_id, face_facet_da
     for (int j = 0; j < m; ++j) {
       double* n = &x.vertex_normals[3 * j];
       const bool against = dot3(n, side) <= 0;
-      if (!against && !(own[j] && curved)) continue;
+      if (!against && !(curved && own(j))) continue;
       double limit[3];
       if (surface_normal_towards(block, f->surfid, &d->points[3 * x.loops[1 + j]], centre, limit)) {
         const double sign = dot3(limit, side) < 0 ? -1.0 : 1.0;
