@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "brep/faces/analytic_srev.h"
 #include "brep/faces/face_boundary.h"
@@ -67,13 +68,20 @@ void along(const double P[3], double s, const double X[3], double t, const doubl
   for (int k = 0; k < 3; ++k) out[k] = P[k] + s * X[k] + t * D[k];
 }
 
+// The faces of the indexed block by surface id.
+struct surface_face_index {
+  const gco_block* block = nullptr;
+  int indexed = 0;  // slots [0, indexed) are in the index
+  std::unordered_map<int, std::vector<int>> faces;
+};
+surface_face_index g_index;
+
 // The box of the face's uv curves widened by every other face of the block on the same
 // surface, each face's loops ordered first.
-bool shared_surface_box(gco_block* block, int face_id, int surface_id, double box[4]) {
+bool shared_surface_box(gco_block* block, int face_id, double box[4]) {
   bool have = false;
-  for (int i = 0; i < block->count; ++i) {
+  for (int i : faces_sharing_surface(block, face_id)) {
     gco::face* f = gco_record_of<gco::face>(block, i, GCO_FACE);
-    if (!f || f->surfid != surface_id) continue;
     if (f->ndom >= 2 && order_cyclic_closed_domains(block, i) != 0)
       progress_error("in Ordering of Face %d Domains \n", i);
     double b[4];
@@ -92,6 +100,34 @@ bool shared_surface_box(gco_block* block, int face_id, int surface_id, double bo
 }
 
 }  // namespace
+
+std::vector<int> faces_sharing_surface(gco_block* block, int face_id) {
+  std::vector<int> out;
+  const gco::face* me = gco_record_of<gco::face>(block, face_id, GCO_FACE);
+  if (!me) return out;
+  if (g_index.block != block) {
+    for (int i = 0; i < block->count; ++i) {
+      const gco::face* f = gco_record_of<gco::face>(block, i, GCO_FACE);
+      if (f && f->surfid == me->surfid) out.push_back(i);
+    }
+    return out;
+  }
+  for (; g_index.indexed < block->count; ++g_index.indexed)
+    if (const gco::face* f = gco_record_of<gco::face>(block, g_index.indexed, GCO_FACE))
+      g_index.faces[f->surfid].push_back(g_index.indexed);
+  for (int i : g_index.faces[me->surfid]) {
+    const gco::face* f = gco_record_of<gco::face>(block, i, GCO_FACE);
+    if (f && f->surfid == me->surfid) out.push_back(i);
+  }
+  return out;
+}
+
+void open_surface_face_index(gco_block* block) {
+  g_index = surface_face_index{};
+  g_index.block = block;
+}
+
+void close_surface_face_index() { g_index = surface_face_index{}; }
 
 void analytic_angle_range(double b0, double* b1, bool reduce_only) {
   const double span = *b1 - b0;
@@ -169,7 +205,7 @@ int face_analytic_to_srev(gco_block* block, int face_id) {
   double box[4];
   gco::srevolution* sr = nullptr;
   int r = -1;
-  if (!shared_surface_box(block, face_id, sid, box)) {
+  if (!shared_surface_box(block, face_id, box)) {
     switch (type) {
       case GCO_CYLINDER: r = cylinder_to_srev(static_cast<gco::cylinder*>(s->record), &sr); break;
       case GCO_CONE: r = cone_to_srev(static_cast<gco::cone*>(s->record), &sr); break;

@@ -8,12 +8,23 @@
 // Face box (get_face_uv_box): a0, b0, a1, b1; a along the generator (height, slant
 // distance, latitude, minor-circle angle), b the angle about the centre line.
 
+#include <vector>
+
 #include "gco/block.h"
 #include "gco/records/cone.h"
 #include "gco/records/cylinder.h"
 #include "gco/records/sphere.h"
 #include "gco/records/srevolution.h"
 #include "gco/records/torus.h"
+
+// The faces of the block on the same surface as face_id (itself among them), in id order;
+// empty when face_id is no face. Without an open index each call walks the block.
+std::vector<int> faces_sharing_surface(gco_block* block, int face_id);
+// While the index is open for a block (the product writer, over its parts, where no face
+// moves to another surface), the block's faces are looked up by surface: indexed once, the
+// slots added since indexed when next asked, each entry checked on use. Closing drops it.
+void open_surface_face_index(gco_block* block);
+void close_surface_face_index();
 
 // 0 when the face's surface is no analytic surface, or when it became the surface of
 // revolution (type 9; the old record freed). -1 ("in Conversion of Analytic Surface GCO

@@ -153,9 +153,9 @@ int plane_patch_of_all(gco_block* block, int face_id, const gco::plane* plane, g
   const gco::face* me = gco_record_of<gco::face>(block, face_id, GCO_FACE);
   std::vector<gco::pcurve*> curves;
   std::vector<int32_t> uses;
-  for (int i = 0; i < block->count; ++i) {
+  for (int i : faces_sharing_surface(block, face_id)) {
     const gco::face* f = gco_record_of<gco::face>(block, i, GCO_FACE);
-    if (!f || f->surfid != me->surfid || !f->edgecurve) continue;
+    if (!f || !f->edgecurve) continue;
     const int n = face_edge_use_count(f);
     for (int k = 0; k < n; ++k)
       if (f->edgecurve[k]) curves.push_back(f->edgecurve[k]);
@@ -241,7 +241,10 @@ int finish_face_surface(gco_block* block, int face_id, int sid, bool regen) {
 
 }  // namespace
 
-void reset_jt_brep_topology() { st = topology_state{}; }
+void reset_jt_brep_topology() {
+  st = topology_state{};
+  close_surface_face_index();
+}
 int jt_source_surface_id() { return st.source_surface; }
 
 int new_face_cad_id(gco_block* block, int surface_id) {

@@ -1,6 +1,7 @@
 #include "jt/geometry/jt_shapes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "gco/colour.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/face.h"
 #include "gco/records/fsol.h"
 #include "gco/records/fsol2.h"
 #include "gco/slot_access.h"
 #include "gco/typed_attributes.h"
+#include "geometry/surfaces/surface_projection.h"
 #include "jt/geometry/fsol_relabel.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/geometry/texture_images.h"
@@ -207,6 +210,93 @@ bool needs_triangles(const gco::fsol* f) {
     if (x.nloops != 0 && (x.loops_len < 1 || x.loops[0] != 3)) return true;
   }
   return false;
+}
+
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The unit normal of the face's surface a little way from p towards q, inside the facet: the
+// surface's limit normal at p from the facet's side, even where p is a pole or a collapsed
+// corner. False when the surface gives none there.
+bool surface_normal_towards(gco_block* block, int surface, const double* p, const double* q, double* out) {
+  double near[3], span = 0;
+  for (int k = 0; k < 3; ++k) {
+    near[k] = p[k] + 1e-3 * (q[k] - p[k]);
+    span += (q[k] - p[k]) * (q[k] - p[k]);
+  }
+  span = std::sqrt(span);
+  if (!(span > 0)) return false;
+  double e[9], uv[2] = {0, 0};
+  if (project_point_to_surface(near, block, surface, 1e-6 * span, 0, 1, e, uv) != 0) return false;
+  const double n[3] = {e[4] * e[8] - e[5] * e[7], e[5] * e[6] - e[3] * e[8], e[3] * e[7] - e[4] * e[6]};
+  const double len = std::sqrt(dot3(n, n)), scale = dot3(e + 3, e + 3) + dot3(e + 6, e + 6);
+  if (!(len > 1e-12 * scale)) return false;
+  for (int k = 0; k < 3; ++k) out[k] = n[k] / len;
+  return true;
+}
+
+// Where the surface of a face degenerates (a pole, a collapsed corner) the facets carry for
+// the vertex the facet's own normal, on either side, or one from beyond the point. Such a
+// vertex, and one whose normal turns from its facet by a right angle or more, takes the
+// surface's limit normal from inside the facet, on the facet's side. The side is the
+// normal of the facet's points, turned to agree with the vertex normals the surface gave; a
+// facet nearly edge-on to those is left as it is.
+void mend_degenerate_vertex_normals(gco_block* block, int face_id, face_facet_data* d) {
+  const auto* f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
+  if (!f || gco_slot_type(block, f->surfid) == GCO_PLANE) return;
+  for (int i = 0; i < d->nfacets; ++i) {
+    facet& x = d->facets[i];
+    if (x.nloops == 0 || x.loops.empty()) continue;
+    const int m = x.loops[0];
+    if (m < 3 || static_cast<int>(x.loops.size()) < 1 + m || static_cast<int>(x.vertex_normals.size()) < 3 * m) continue;
+    bool inside = true;
+    for (int j = 0; j < m && inside; ++j) inside = x.loops[1 + j] >= 0 && x.loops[1 + j] < d->npts;
+    if (!inside) continue;
+    // Own: the vertex carries the facet's normal (either way), not one the surface gave.
+    auto own = [&x](int j) {
+      const double* n = &x.vertex_normals[3 * j];
+      return std::fabs(dot3(n, x.normal)) >= (1 - 1e-9) * std::sqrt(dot3(n, n) * dot3(x.normal, x.normal));
+    };
+    double given[3] = {0, 0, 0}, all[3] = {0, 0, 0}, centre[3] = {0, 0, 0}, area[3] = {0, 0, 0};
+    bool curved = false;
+    const double* o = &d->points[3 * x.loops[1]];
+    for (int j = 0; j < m; ++j) {
+      const double* n = &x.vertex_normals[3 * j];
+      const double* p = &d->points[3 * x.loops[1 + j]];
+      const double* q = &d->points[3 * x.loops[1 + (j + 1) % m]];
+      const bool given_here = !own(j);
+      curved = curved || given_here;
+      // From the first point: far from the origin a small facet keeps its digits.
+      const double a[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]}, b[3] = {q[0] - o[0], q[1] - o[1], q[2] - o[2]};
+      area[0] += a[1] * b[2] - a[2] * b[1];
+      area[1] += a[2] * b[0] - a[0] * b[2];
+      area[2] += a[0] * b[1] - a[1] * b[0];
+      for (int k = 0; k < 3; ++k) {
+        if (given_here) given[k] += n[k];
+        all[k] += n[k];
+        centre[k] += p[k] / m;
+      }
+    }
+    // The side: the facet's own normal (from its points) turned towards the normals given.
+    const double* towards = curved ? given : all;
+    const double along = dot3(area, towards);
+    // A sliver edge-on to the surface has no side to tell.
+    if (!(std::fabs(along) > 0.1 * std::sqrt(dot3(area, area) * dot3(towards, towards)))) continue;
+    double side[3];
+    for (int k = 0; k < 3; ++k) side[k] = along < 0 ? -area[k] : area[k];
+    for (int j = 0; j < m; ++j) {
+      double* n = &x.vertex_normals[3 * j];
+      const bool against = dot3(n, side) <= 0;
+      if (!against && !(curved && own(j))) continue;
+      double limit[3];
+      if (surface_normal_towards(block, f->surfid, &d->points[3 * x.loops[1 + j]], centre, limit)) {
+        const double sign = dot3(limit, side) < 0 ? -1.0 : 1.0;
+        for (int k = 0; k < 3; ++k) n[k] = sign * limit[k];
+      } else if (against) {
+        const double len = std::sqrt(dot3(side, side));
+        for (int k = 0; k < 3; ++k) n[k] = side[k] / len;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -401,6 +491,7 @@ JtkPolygonSet* brep_to_polygon_set(gco_block* block, int gco_id, int solid_colou
       continue;
     }
     progress_debug("Created %d facets for GCO Face %d\n", d.nfacets, face);
+    mend_degenerate_vertex_normals(block, face, &d);
     int added = 0;
     for (int i = 0; i < d.nfacets; ++i) {
       const facet& x = d.facets[i];

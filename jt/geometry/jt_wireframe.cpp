@@ -305,6 +305,7 @@ void print_gco_type_name(const gco_slot* slot) {
       progress_blank("%s", n.text);
       return;
     }
+  progress_blank(" Unknown GCO Type %d ", slot->header->type);
 }
 
 // ---- the part writer's entries (jt_writers.h) ----

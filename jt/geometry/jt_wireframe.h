@@ -30,5 +30,5 @@ void add_point_to_set(gco_block* block, int gco_id, JtkPointSet* set);
 // kind or when the set cannot be made.
 JtkCylinderSet* prim_cylinder_set(gco_block* block, int gco_id);
 // The name of the entity's type (" Point ", " Conic ", ...) through the plain printer;
-// nothing for a type without one.
+// " Unknown GCO Type %d " for a type without one.
 void print_gco_type_name(const gco_slot* slot);

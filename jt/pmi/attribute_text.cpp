@@ -7,6 +7,9 @@
 
 namespace {
 
+// Code 2: eight fields by place whatever the kind, doubles in fields 2 and 4, ints elsewhere.
+constexpr int32_t kEightFieldCode = 2;
+
 const char* const kKnownAttributes[] = {
     "TAG",           "REFASSYNAME", "EXT_REF_PART",   "Area",         "Volumn",
     "NUM_ALLOC",     "view entity visibility attribute", "ORIGINAL_SUBASSY", "ORIGINAL_LEAF",
@@ -27,6 +30,17 @@ std::string attribute_value_text(const attribute& a) {
     out = std::to_string(nbits);
     const unsigned char* bits = a.count >= 2 ? a.values[1].bits : nullptr;
     for (int k = 0; bits && k < bitmask_bytes(nbits); ++k) out += ' ' + std::to_string(bits[k]);
+    return out;
+  }
+  if (a.code == kEightFieldCode && a.count == 8 && a.kind != 't') {
+    for (int i = 0; i < 8; ++i) {
+      if (i == 2 || i == 4)
+        std::snprintf(cell, sizeof cell, "%.16g", a.values[i].d);
+      else
+        std::snprintf(cell, sizeof cell, "%d", a.values[i].i);
+      if (i) out += ' ';
+      out += cell;
+    }
     return out;
   }
   if (a.kind == 't') {

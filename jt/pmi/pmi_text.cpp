@@ -27,6 +27,11 @@ const gco::stxt* subtext0(const gco::dimension2* d) {
   return t && t->nstxt > 0 && t->stxt ? t->stxt[0] : nullptr;
 }
 
+// A sub-text with an absolute origin stands at that origin, not off text 0's.
+double text_offset(const gco::Gco_char_block2* t, const gco::stxt* st, int axis) {
+  return st->origin_in_use == 1 ? 0.0 : t->origin[axis];
+}
+
 // Text-plane mapping.
 void map_point(const gco::Gco_char_block2* t, double x, double y, double out[3]) {
   const double z = t->origin[2];
@@ -252,7 +257,7 @@ void setPMILeaders(const gco::dimension2* d, JtkPMIAnnotation* a) {
     return;
   }
   a->setAttachmentType(3, 1);
-  const double text_mid = t->origin[0] + st->origin.x + st->params.width / 2.0;
+  const double text_mid = text_offset(t, st, 0) + st->origin.x + st->params.width / 2.0;
   a->setLeaderStubDirection(0, text_mid > d->graphics[last]->dim_graphics.dim_line.end.x ? 0 : 1, 1);
 }
 
@@ -320,7 +325,7 @@ void setPMITextProperties(const gco::dimension2* d, const attributes* attrs, Jtk
     default:
       break;
   }
-  double dx = t->origin[0], dy = t->origin[1];
+  double dx = text_offset(t, st, 0), dy = text_offset(t, st, 1);
   switch (d->dim_type) {
     case 0:
     case 1:

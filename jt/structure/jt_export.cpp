@@ -10,6 +10,7 @@
 #include "gco/entity_header.h"
 #include "gco/geometry_services.h"
 #include "gco/solid_summary.h"
+#include "jt/geometry/face_srev.h"
 #include "jt/geometry/jt_shapes.h"
 #include "jt/geometry/jt_wireframe.h"
 #include "jt/geometry/jt_recorders.h"
@@ -137,7 +138,9 @@ int put_gco_block_dmtk(const char* output_name, gco_block* block) {
   if (holds_type(block, GCO_FSOL2)) jt_options.brep_wire = 0;
 
   int tree_failures = 0;
+  open_surface_face_index(block);
   JtkAssembly* top = build_jt_product(block, root, &tree_failures);
+  close_surface_face_index();
   failures += tree_failures;
   if (relabel) pass("relabel_solids_for_tess", relabel_solids_for_tess(block, 1) >= 0, &failures);
   if (top && export_selection_sets(top) < 0) {

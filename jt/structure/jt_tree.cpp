@@ -14,8 +14,10 @@
 #include "gco/records/psol.h"
 #include "gco/slot_access.h"
 #include "gco/typed_attributes.h"
+#include "jt/geometry/jt_wireframe.h"
 #include "jt/geometry/jt_writers.h"
 #include "jt/pmi/jt_pmi_writers.h"
+#include "jt/pmi/selection_sets.h"
 #include "jt/structure/jt_properties.h"
 #include "jt/structure/jt_run_values.h"
 #include "platform/jt/jtk.h"
@@ -231,6 +233,7 @@ struct part_writer {
     if (is_surface(t) || t == GCO_BSOLID || t == GCO_OSOLID || t == GCO_PSOL) {
       if (xt) {
         xt_units_once();
+        const int bodies = part ? part->numXTBodies() : 0;
         if (is_surface(t)) WR_Surface_to_XT(block, id, &status, part);
         if (t == GCO_BSOLID) WR_Bsolid_to_XT(block, id, &status, part, node_id);
         if (t == GCO_OSOLID) {
@@ -238,6 +241,9 @@ struct part_writer {
           record_solid_cad_ids(block, id, node_id);
         }
         if (t == GCO_PSOL) WR_Primsol_to_XT(block, id, &status, part);
+        // What became a body joins the sets its attributes name, as under JT B-rep.
+        if (part && part->numXTBodies() > bodies)
+          addToSelectionSets(block->slots[id].attrs, block->slots[id].id, SEL_BODY, node_id);
         failed(status);
         return;
       }
@@ -259,6 +265,10 @@ struct part_writer {
       if (replaced >= 0) split_regions[replaced] = region;
       return;
     }
+    // A type the part writer does not write: named with the debug switch.
+    progress_debug("GCO Entity %d type ", id);
+    print_gco_type_name(&block->slots[id]);
+    progress_blank(" currently not supported\n");
     if (left_out(t)) return;
     progress_warn("Entity type %d (gco id %d) is not supported in JT output\n", t, id);
     ++failures;

@@ -212,6 +212,30 @@ TEST_F(FaceSrev, SharedSurfaceSpansEveryFaceOnIt) {
   EXPECT_EQ(sr->end_angle, kTwoPi);
 }
 
+// The faces on one surface, walked or through the open index: the same faces in id order,
+// a face added after the index was made among them, a slot that is no face left out.
+TEST_F(FaceSrev, FacesSharingASurfaceWithAndWithoutTheIndex) {
+  const int cyl = add_entity(b, GCO_CYLINDER, 'g', unit_cylinder());
+  const int other = add_entity(b, GCO_CYLINDER, 'g', unit_cylinder());
+  const int f1 = add_face(b, cyl, {rect(0, 0, 1, 1)});
+  const int g1 = add_face(b, other, {rect(0, 0, 1, 1)});
+  const int f2 = add_face(b, cyl, {rect(1, 0, 2, 1)});
+  EXPECT_TRUE(faces_sharing_surface(b, cyl).empty());  // no face
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed);
+    if (indexed) open_surface_face_index(b);
+    EXPECT_EQ(faces_sharing_surface(b, f2), (std::vector<int>{f1, f2}));
+    EXPECT_EQ(faces_sharing_surface(b, g1), (std::vector<int>{g1}));
+  }
+  const int f3 = add_face(b, cyl, {rect(2, 0, 3, 1)});
+  EXPECT_EQ(faces_sharing_surface(b, f1), (std::vector<int>{f1, f2, f3}));
+  b->slots[f2].header->type = GCO_EMPTY;
+  EXPECT_EQ(faces_sharing_surface(b, f3), (std::vector<int>{f1, f3}));
+  b->slots[f2].header->type = GCO_FACE;
+  close_surface_face_index();
+  EXPECT_EQ(faces_sharing_surface(b, f3), (std::vector<int>{f1, f2, f3}));
+}
+
 TEST_F(FaceSrev, ConeGeneratorStopsAtTheApexAndAFaceBeyondItFails) {
   const double p[3] = {0, 0, 0};
   // Widening cone, radius 1 at slant 0, angle 0.5: the apex at slant -1 / sin 0.5.

@@ -635,3 +635,59 @@ TEST_F(Shapes, TextureKindsGiveImageTypesModesAndChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+// At a sphere's poles and a cone's apex the surface has no normal of its own; the vertex
+// normals there are the surface's limit from inside each triangle: every vertex normal
+// within 90 degrees of its triangle's winding, and on the ball the radial direction.
+TEST_F(Shapes, VertexNormalsAtPolesAndApexesTakeTheSurfacesLimit) {
+  using solidfix::surface_form;
+  struct solid_case {
+    const char* name;
+    solidfix::solid_fixture (*build)(gco_block*, surface_form);
+    bool ball;
+  };
+  const solid_case solids[] = {{"sphere", solidfix::add_sphere_solid, true}, {"cone", solidfix::add_cone_solid, false}};
+  for (const solid_case& c : solids)
+    for (surface_form form : {surface_form::analytic, surface_form::srevolution, surface_form::psurface}) {
+      SCOPED_TRACE(std::string(c.name) + " form " + std::to_string(static_cast<int>(form)));
+      free_gco_block(&block);
+      block = gco_block();
+      jtk_reset();
+      reset_jt_relabelled_slots();
+      part = JtkEntityFactory::createPart(JtkString("p"), 0);
+      fixtures::add_entity(&block, GCO_POINT, 'n', create_point(100, 0.0, 0.0, 0.0));
+      const solidfix::solid_fixture solid = c.build(&block, form);
+      ASSERT_GE(solid.solid, 0);
+      ASSERT_EQ(relabel_solids_for_tess(&block, 0), 0);
+      tess_options.tess_output = 1;
+      int status = -5;
+      WR_Fsol_to_JT(&block, solid.solid, &status, part);
+      EXPECT_EQ(status, 0);
+      const vec3 centre{0.5, 0.25, -0.5};  // the ball's
+      int against = 0, off_radial = 0, normals = 0;
+      for (const dumped_shape& s : shapes_in_dump())
+        for (const std::vector<arr>& p : s.prims) {
+          const std::vector<double>& v = p[0].v;
+          const std::vector<double>& nv = p[1].v;
+          const size_t n = v.size() / 3;
+          vec3 w{0, 0, 0};
+          for (size_t k = 0; k < n; ++k) {
+            const vec3 x = cross(at(v, k), at(v, (k + 1) % n));
+            for (int d = 0; d < 3; ++d) w[d] += x[d];
+          }
+          for (size_t k = 0; k < nv.size() / 3; ++k, ++normals) {
+            const vec3 nk = at(nv, k);
+            if (dot(nk, w) <= 0) ++against;
+            const vec3 r = sub(at(v, k), centre);
+            if (c.ball && dot(nk, r) < std::cos(0.01) * std::sqrt(dot(r, r) * dot(nk, nk))) ++off_radial;
+          }
+        }
+      EXPECT_GT(normals, 0);
+      EXPECT_EQ(against, 0) << normals;
+      EXPECT_EQ(off_radial, 0) << normals;
+    }
+}
+
+}  // namespace

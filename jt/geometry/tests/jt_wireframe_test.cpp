@@ -275,12 +275,13 @@ TEST_F(Wireframe, CylinderAndConePrimitives) {
 TEST_F(Wireframe, TypeNames) {
   const int id = point(0, 0, 0);
   const int s = line_string({0, 0, 0, 1, 1, 1});
-  block.slots[s].header->type = 48;  // a material: no name
+  block.slots[s].header->type = 48;  // a material: a type without a name
   progress_info("Entity");  // the plain printer follows the last printer's switch
   print_gco_type_name(&block.slots[id]);
   print_gco_type_name(&block.slots[s]);
   EXPECT_EQ(log.str().find(" Point "), log.str().rfind(" Point ")) << log.str();
   EXPECT_NE(log.str().find(" Point "), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find(" Point  Unknown GCO Type 48 "), std::string::npos) << log.str();
   block.slots[s].header->type = GCO_STRING;
 }
 

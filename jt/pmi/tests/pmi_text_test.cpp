@@ -230,6 +230,36 @@ TEST_F(PmiText, TextPropertiesFromTheSubTextAndTheExtents) {
   free_attributes(&attrs);
 }
 
+// A sub-text with an absolute origin stands at that origin; a relative one off text 0's.
+// The leader stub turns by the same place.
+TEST_F(PmiText, AnAbsoluteSubTextStandsAtItsOwnOrigin) {
+  struct row {
+    int origin_in_use;
+    const char* origin;
+    const char* stub;
+  };
+  const row rows[] = {{0, ".setTextOrigin(20, 40, 2, 1)", ".setLeaderStubDirection(0, 0, 1)"},
+                      {1, ".setTextOrigin(10, 20, 2, 1)", ".setLeaderStubDirection(0, 1, 1)"}};
+  for (const row& r : rows) {
+    jtk_reset();
+    part = JtkEntityFactory::createPart("p", 0);
+    free_dimension2(&d);
+    const double origin[3] = {10, 20, 2};
+    d = dim2::make(9, 0, origin);
+    gco::stxt* s = d->text[0]->stxt[0];
+    s->origin_in_use = r.origin_in_use;
+    s->origin = {10, 20};
+    // The text's middle: 21 relative, 11 absolute; the leader ends at 15.
+    dim2::add_line(d, 2, 0, 0, 15, 0);
+    JtkPMIAnnotation* a = annotation();
+    setPMITextProperties(d, nullptr, a);
+    setPMILeaders(d, a);
+    const std::string dump = jtk_dump();
+    EXPECT_TRUE(has(dump, r.origin)) << r.origin_in_use << dump;
+    EXPECT_TRUE(has(dump, r.stub)) << r.origin_in_use << dump;
+  }
+}
+
 TEST_F(PmiText, ColourFontAndCharacterTexts) {
   EXPECT_EQ(formatColourHex(0x102030), "0x00302010");
   EXPECT_EQ(formatColourHex(0xFF0000), "0x000000FF");

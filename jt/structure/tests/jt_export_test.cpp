@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,48 +102,65 @@ two_uses add_two_uses(gco_block* b) {
   return ids;
 }
 
-// An assembly detail that places a ditto and holds a cube of its own: the cube goes to
-// "<name>_geom", whose node id is its own, and the part mapping table names that part for the
-// cube's faces, not the assembly; the root has an id no GCO entity has.
+// Two assembly details that each place a ditto and hold a cube of their own: each cube goes
+// to "<name>_geom", whose node id is its own (no GCO entity's, not the other's), and the part
+// mapping table names that part for every face of its cube, not the assembly; the root has an
+// id no GCO entity has.
 TEST_F(JtExport, GeometryBesideDittosIsMappedToItsOwnPart) {
   add_entity(&block, GCO_DESIGN, 'n', create_design(0));
-  const fixtures::cube_ids cube = fixtures::add_cube(&block);
-  block.slots[cube.solid].header->subordinate = 'g';
-  const int32_t leaf_members[1] = {cube.point};
-  const int leaf = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 1, leaf_members));
   const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  const int inner = add_entity(&block, GCO_DITTO, 'g', create_ditto(2710, leaf, 1.0, at));
-  const int32_t members[2] = {inner, cube.solid};
-  const int assembly = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 2, members));
-  add_tag_attr(&block, assembly, "FRAME");
-  add_entity(&block, GCO_DITTO, 'n', create_ditto(2710, assembly, 1.0, at));
+  struct assembly_case {
+    const char* tag;
+    fixtures::cube_ids cube;
+    int detail = -1;
+  } cases[2] = {{"FRAME", {}}, {"BASE", {}}};
+  for (assembly_case& c : cases) {
+    c.cube = fixtures::add_cube(&block);
+    block.slots[c.cube.solid].header->subordinate = 'g';
+    const int32_t leaf_members[1] = {c.cube.point};
+    const int leaf = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 1, leaf_members));
+    const int inner = add_entity(&block, GCO_DITTO, 'g', create_ditto(2710, leaf, 1.0, at));
+    const int32_t members[2] = {inner, c.cube.solid};
+    c.detail = add_entity(&block, GCO_DETAIL, 'n', create_detail(2700, 2, members));
+    add_tag_attr(&block, c.detail, c.tag);
+    add_entity(&block, GCO_DITTO, 'n', create_ditto(2710, c.detail, 1.0, at));
+  }
   jt_options.brep_type = 0;
   jt_options.disable_scale_mirror = 1;
   const std::string log = run();
-  JtkHierarchy* geom = nullptr;
   JtkAssembly* root = jt_run.root;
   ASSERT_NE(root, nullptr);
   EXPECT_GE(root->getId(), block.count) << log;
   const std::string dump = jtk_dump();
   ASSERT_TRUE(has(dump, "Part #")) << dump;
-  // The "_geom" part under the assembly.
-  for (int k = 0; k < root->numChildren() && !geom; ++k) {
-    auto* inst = static_cast<JtkInstance*>(root->getChild(k));
-    auto* a = static_cast<JtkAssembly*>(inst->getInstancedNode());
-    for (int c = 0; a && a->typeID() == JtkASSEMBLY && c < a->numChildren(); ++c) {
-      JtkString name;
-      a->getChild(c)->getName(name);
-      if (name.bytes() == "FRAME_geom") geom = a->getChild(c);
+  ASSERT_NE(jt_run.part_mapping, nullptr);
+  std::set<int> geom_ids;
+  for (const assembly_case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    // The "_geom" part under the assembly.
+    JtkHierarchy* geom = nullptr;
+    const std::string want = std::string(c.tag) + "_geom";
+    for (int k = 0; k < root->numChildren() && !geom; ++k) {
+      auto* inst = static_cast<JtkInstance*>(root->getChild(k));
+      auto* a = static_cast<JtkAssembly*>(inst->getInstancedNode());
+      for (int n = 0; a && a->typeID() == JtkASSEMBLY && n < a->numChildren(); ++n) {
+        JtkString name;
+        a->getChild(n)->getName(name);
+        if (name.bytes() == want) geom = a->getChild(n);
+      }
+    }
+    ASSERT_NE(geom, nullptr) << dump;
+    EXPECT_GE(geom->getId(), block.count);
+    EXPECT_NE(geom->getId(), root->getId());
+    geom_ids.insert(geom->getId());
+    for (int face : c.cube.faces) {
+      int node = -1;
+      ASSERT_EQ(jt_run.part_mapping->getBForA(block.slots[face].id, node), 1) << face << log;
+      EXPECT_EQ(node, geom->getId()) << face;
+      EXPECT_NE(node, c.detail);
     }
   }
-  ASSERT_NE(geom, nullptr) << dump;
-  EXPECT_GE(geom->getId(), block.count);
-  EXPECT_NE(geom->getId(), root->getId());
-  ASSERT_NE(jt_run.part_mapping, nullptr);
-  int node = -1;
-  ASSERT_EQ(jt_run.part_mapping->getBForA(block.slots[cube.faces[0]].id, node), 1) << log;
-  EXPECT_EQ(node, geom->getId()) << log;
-  EXPECT_NE(node, assembly);
+  EXPECT_EQ(geom_ids.size(), 2u);
 }
 
 TEST_F(JtExport, DetailUsedTwiceOnceMirroredGivesTwoInstancesOfOnePart) {
@@ -406,7 +424,7 @@ TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   add_entity(&block, GCO_DESIGN, 'n', create_design(0));
   add_entity(&block, GCO_ESPACE, 'n', create_espace(0));
   const int view = add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(0));
-  add_entity(&block, GCO_PLANE, 'n', create_plane(0));
+  const int plane = add_entity(&block, GCO_PLANE, 'n', create_plane(0));
   jt_options.wr_ref_planes = 1;
   const std::string log = run();
   // The view becomes a model view of the part, written after its other entities.
@@ -426,6 +444,16 @@ TEST_F(JtExport, PmiPlanesAndViewsGoToThePmiWriters) {
   const std::string plain = run();
   EXPECT_TRUE(has(plain, "JT output leaves out 1 datum planes: wr_ref_planes not given\n")) << plain;
   EXPECT_FALSE(has(plain, "is not supported in JT output")) << plain;
+  // The debug switch names the type the part writer does not write; without it nothing.
+  EXPECT_TRUE(has(plain, "GCO Entity " + std::to_string(plane) + " type  Plane  currently not supported\n")) << plain;
+  EXPECT_FALSE(has(log, "currently not supported")) << log;
+  jtk_reset();
+  testsupport::run_log_capture quiet;
+  progress_log.info = progress_log.warnings = 1;
+  progress_log.debug = 0;
+  put_gco_block_dmtk(out.c_str(), &block);
+  EXPECT_FALSE(quiet.has("currently not supported")) << quiet.str();
+  EXPECT_TRUE(quiet.has("JT output leaves out 1 datum planes")) << quiet.str();
 }
 
 // A capture that an earlier run left unwritten (it stopped between a view's capture and

@@ -8,6 +8,8 @@
 #include "framework/options.h"
 #include "framework/run_state.h"
 #include "gco/block.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
 #include "gco/records/design.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
@@ -95,6 +97,47 @@ TEST(NodeProperties, KnownAttributesStayOutAndSelectionSetsBecomeDesignGroups) {
   free_gco_block(&b);
   jtk_reset();
   reset_selection_set_list();
+  reset_options();
+  reset_run_state();
+}
+
+// An eight-field value holds doubles in fields 2 and 4 whatever its kind; through the file
+// and the node writer they keep their fractions.
+TEST(NodeProperties, EightFieldValueKeepsItsDoublesThroughTheFile) {
+  install_layer_services();
+  reset_options();
+  reset_run_state();
+  jtk_reset();
+  testsupport::scratch_dir tmp;
+  {
+    gco_block b;
+    add_entity(&b, GCO_DESIGN, 'n', create_design(0));
+    const int d = add_entity(&b, GCO_DETAIL, 'n', create_detail(0));
+    b.slots[d].attrs = make_list({make_attr('u', 2, "A_EIGHT", 'i',
+                                            {cell_i(1), cell_i(2), cell_d(3.5), cell_i(4), cell_d(5.5),
+                                             cell_i(6), cell_i(7), cell_i(8)})});
+    const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    add_entity(&b, GCO_DITTO, 'n', create_ditto(2710, d, 1.0, t));
+    ASSERT_EQ(write_gco_file(tmp.file("eight.gco").c_str(), 1, b.slots, b.count), 0);
+    free_gco_block(&b);
+  }
+  // The text form breaks its lines where it likes.
+  std::string text = testsupport::read_file(tmp.file("eight.gco"));
+  std::erase(text, '\n');
+  EXPECT_NE(text.find("A_EIGHT,105,8,1,2,3.5,4,5.5,6,7,8"), std::string::npos) << text;
+  gco_block b;
+  ASSERT_EQ(read_gco_file(tmp.file("eight.gco").c_str(), &b), 3);
+  put_gco_block_dmtk(tmp.file("p").c_str(), &b);
+  ASSERT_NE(jt_run.root, nullptr);
+  auto* inst = static_cast<JtkInstance*>(jt_run.root->getChild(0));
+  JtkHierarchy* part = inst->getInstancedNode();
+  ASSERT_EQ(part->numProperties(), 1);
+  JtkString key, value;
+  part->getProperty(0, key, value);
+  EXPECT_EQ(key.bytes(), "A_EIGHT");
+  EXPECT_EQ(value.bytes(), "1 2 3.5 4 5.5 6 7 8");
+  free_gco_block(&b);
+  jtk_reset();
   reset_options();
   reset_run_state();
 }

@@ -3,10 +3,11 @@
 // radial planes, a tip and a root cylinder; two end planes and the bore). The gear is made
 // with Open CASCADE, each copy translated on its own grid cell, imported into one GCO block
 // and written as a GCO file in a temporary folder. Each program runs as a child process with
-// default keywords; the time taken is the child's CPU time (user + system), so the load of a
-// shared machine moves it little. An untimed run per part first checks the completion code
-// and the run log's last line. The run ends with a table of the time per face at each size
-// and its ratio to the time per face of one copy: a cost linear in the part stays near 1.
+// default keywords, strake once more with jt_brep (JT B-rep in place of XT bodies); the time
+// taken is the child's CPU time (user + system), so the load of a shared machine moves it
+// little. An untimed run per part first checks the completion code and the run log's last
+// line. The run ends with a table of the time per face at each size and its ratio to the
+// time per face of one copy: a cost linear in the part stays near 1.
 //
 //   gear_copies_bench --write=N:FILE   only writes the part of N copies to FILE (profiling)
 //
@@ -72,13 +73,16 @@ struct program {
   std::string path;     // the built program
   const char* log;      // its run log in the working folder
   const char* confirm;  // the run log's closing line
+  std::vector<std::string> keywords;  // after the input and output names
 };
 
-const program kPrograms[2] = {
+const program kPrograms[3] = {
     {"strake", std::string(CAD_BIN_DIR) + "/strake", "qvcprogressai.log",
-     "GCO->JT returning completion code 0"},
+     "GCO->JT returning completion code 0", {}},
     {"kestrow371", std::string(CAD_BIN_DIR) + "/kestrow371", "qvcprogressa6.log",
-     "GCO->PS returning completion code 0"},
+     "GCO->PS returning completion code 0", {}},
+    {"strake_jt_brep", std::string(CAD_BIN_DIR) + "/strake", "qvcprogressai.log",
+     "GCO->JT returning completion code 0", {"jt_brep"}},
 };
 
 double children_cpu_seconds() {
@@ -100,7 +104,8 @@ void BM_GearCopies(benchmark::State& state) {
     return;
   }
   const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
-  const std::vector<std::string> args = {"gears.gco", "gears"};
+  std::vector<std::string> args = {"gears.gco", "gears"};
+  args.insert(args.end(), p.keywords.begin(), p.keywords.end());
   testsupport::program_run first = testsupport::run_program(p.path, args, env, tmp.path);
   const std::string log = testsupport::read_file(tmp.file(p.log));
   if (first.exit_code != 0 || log.find(p.confirm) == std::string::npos) {
@@ -123,7 +128,7 @@ void BM_GearCopies(benchmark::State& state) {
                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GearCopies)
-    ->ArgsProduct({{0, 1}, {1, 4, 16, 64}})
+    ->ArgsProduct({{0, 1, 2}, {1, 4, 16, 64}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -151,7 +156,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   // Median CPU time per face over the repetitions, and its ratio to one copy's.
-  std::printf("\n%-12s %8s %14s %10s\n", "program", "copies", "us per face", "ratio");
+  std::printf("\n%-16s %8s %14s %10s\n", "program", "copies", "us per face", "ratio");
   for (const program& p : kPrograms) {
     double base = 0;
     for (int n : {1, 4, 16, 64}) {
@@ -159,7 +164,7 @@ int main(int argc, char** argv) {
       if (it == g_per_face.end()) continue;
       const double t = median(it->second);
       if (n == 1) base = t;
-      std::printf("%-12s %8d %14.1f %10.2f\n", p.name, n, t, base > 0 ? t / base : 0.0);
+      std::printf("%-16s %8d %14.1f %10.2f\n", p.name, n, t, base > 0 ? t / base : 0.0);
     }
   }
   return 0;

@@ -1,7 +1,8 @@
 # The run tests start the built strake on the GCO file that the built fennick makes of the
 # bundled REZUR box part, and on Open CASCADE's sample parts made GCO files.
 add_dependencies(strake_tests strake fennick)
-target_link_libraries(strake_tests PRIVATE cad_occt_import)
+# The blended box of the normals test is made with Open CASCADE's fillets.
+target_link_libraries(strake_tests PRIVATE cad_occt_import TKFillet TKBO)
 # strake and kestrow371 on growing parts of gears with tabulated-cylinder flanks (a
 # measurement, with BENCH): the time per face should stay flat.
 if(BENCH)

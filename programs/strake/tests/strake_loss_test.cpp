@@ -105,7 +105,8 @@ TEST(StrakeLoss, ABitMaskOnTheDesignBecomesARootProperty) {
 }
 
 // The box's body in two selection sets of the design (numbers 1 and 0): each design group
-// names the body in the loose geometry part, the node that holds it, not the root.
+// names the body in the loose geometry part, the node that holds it, not the root; a
+// Parasolid body (the default) as a JT B-rep body.
 TEST(StrakeLoss, SelectionSetMembersNameThePartThatHoldsThem) {
   scratch_dir tmp;
   gco_block block;
@@ -114,13 +115,19 @@ TEST(StrakeLoss, SelectionSetMembersNameThePartThatHoldsThem) {
   ASSERT_EQ(add_text_attribute_u(&block, 0, 30002, "SELECTION_SET0", "Zero"), 0);
   ASSERT_EQ(add_int_attribute_u(&block, 1, 44446, "SELECTION_SET", 1), 0);
   ASSERT_EQ(add_int_attribute_u(&block, 1, 44446, "SELECTION_SET", 0), 0);
+  const int he_id = block.slots[1].id;
   write_block(tmp, "sets.gco", &block);
   free_gco_block(&block);
-  strake_run r = run_strake(tmp, "sets.gco", "sets", {"jt_brep"});
-  expect_clean(r, "sets");
-  EXPECT_EQ(count_of(r.dump, "PMIDesignGroup #"), 2) << r.dump;
-  EXPECT_EQ(count_of(r.dump, "association 14"), 2) << r.dump;
-  EXPECT_EQ(count_of(r.dump, " type 50 path \"sets_geom\"\n"), 2) << r.dump;
+  const std::string member = "id " + std::to_string(he_id) + " type 50 path \"sets_geom\"\n";
+  for (const std::vector<std::string>& mode : {std::vector<std::string>{"jt_brep"}, std::vector<std::string>{}}) {
+    SCOPED_TRACE(mode.empty() ? "XT" : mode[0]);
+    strake_run r = run_strake(tmp, "sets.gco", "sets", mode);
+    expect_clean(r, "sets");
+    EXPECT_TRUE(has(r.dump, mode.empty() ? ".setXTBody(" : "Brep #")) << r.dump;
+    EXPECT_EQ(count_of(r.dump, "PMIDesignGroup #"), 2) << r.dump;
+    EXPECT_EQ(count_of(r.dump, "association 14"), 2) << r.dump;
+    EXPECT_EQ(count_of(r.dump, member), 2) << r.dump;
+  }
 }
 
 // The box with its third face id naming a plane: with tess_output that face is left out and

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <BRepBndLib.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pnt.hxx>
 
 #include <cmath>
 #include <cstdio>
@@ -31,17 +37,31 @@ namespace {
 const std::string kStrake = std::string(CAD_BIN_DIR) + "/strake";
 const char* const kDataDir = "/usr/share/opencascade/data/";
 
-// The area of the triangles of the dump's ".addPrimitive([...]" lines. [out] triangles, and
-// backwards: the triangles wound against the normals given with them.
-double dumped_area(const std::string& dump, int* triangles, int* backwards) {
-  double area = 0;
-  *triangles = *backwards = 0;
+// The triangles of the dump's ".addPrimitive([...]" lines: vertices and their normals.
+struct dumped_triangle {
+  double v[9], n[9];
+};
+std::vector<dumped_triangle> dumped_triangles(const std::string& dump) {
+  std::vector<dumped_triangle> out;
   for (size_t at = dump.find(".addPrimitive(["); at != std::string::npos; at = dump.find(".addPrimitive([", at + 1)) {
+    dumped_triangle t;
     const char* p = dump.c_str() + at + 15;
-    double v[9], n[9];
-    for (double& x : v) x = std::strtod(p, const_cast<char**>(&p));
+    for (double& x : t.v) x = std::strtod(p, const_cast<char**>(&p));
     p = std::strchr(p, '[') + 1;
-    for (double& x : n) x = std::strtod(p, const_cast<char**>(&p));
+    for (double& x : t.n) x = std::strtod(p, const_cast<char**>(&p));
+    out.push_back(t);
+  }
+  return out;
+}
+
+// The area of the triangles. [out] backwards: the triangles wound against the normals given
+// with them; inward: the vertex normals a right angle or more off their triangle's winding.
+double dumped_area(const std::vector<dumped_triangle>& triangles, int* backwards, int* inward) {
+  double area = 0;
+  *backwards = *inward = 0;
+  for (const dumped_triangle& t : triangles) {
+    const double* v = t.v;
+    const double* n = t.n;
     const double u[3] = {v[3] - v[0], v[4] - v[1], v[5] - v[2]}, w[3] = {v[6] - v[0], v[7] - v[1], v[8] - v[2]};
     const double c[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
     area += std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / 2;
@@ -56,7 +76,12 @@ double dumped_area(const std::string& dump, int* triangles, int* backwards) {
       nn += s * s;
     }
     if (along < -0.1 * std::sqrt(cn * nn)) ++*backwards;
-    ++*triangles;
+    // The same doubt for each vertex normal: a sliver edge-on to the surface is passed over.
+    for (int k = 0; k < 3; ++k) {
+      const double* nk = n + 3 * k;
+      if (c[0] * nk[0] + c[1] * nk[1] + c[2] * nk[2] < -0.1 * std::sqrt(cn * (nk[0] * nk[0] + nk[1] * nk[1] + nk[2] * nk[2])))
+        ++*inward;
+    }
   }
   return area;
 }
@@ -77,7 +102,8 @@ class StrakeRealParts : public ::testing::TestWithParam<const char*> {};
 struct tess_run {
   std::set<int> refused;
   std::string log, confirm;
-  int exit_code = -1, triangles = 0, backwards = 0;
+  int exit_code = -1, triangles = 0, backwards = 0, inward = 0;
+  std::vector<dumped_triangle> mesh;
   double area = 0;
 };
 tess_run run_tess(const scratch_dir& tmp, const std::string& gco, const char* tol) {
@@ -90,7 +116,9 @@ tess_run run_tess(const scratch_dir& tmp, const std::string& gco, const char* to
   r.log = read_file(tmp.file("qvcprogressai.log"));
   r.confirm = read_file(tmp.file("qv_confirm1"));
   r.refused = refused_faces(r.log);
-  r.area = dumped_area(read_file(tmp.file("part.jtdump")), &r.triangles, &r.backwards);
+  r.mesh = dumped_triangles(read_file(tmp.file("part.jtdump")));
+  r.triangles = static_cast<int>(r.mesh.size());
+  r.area = dumped_area(r.mesh, &r.backwards, &r.inward);
   return r;
 }
 
@@ -106,23 +134,24 @@ double exact_area(const occtimport::imported_model& model, const std::set<int>& 
   return area;
 }
 
-void expect_run(const tess_run& r, const occtimport::imported_model& model, const char* name) {
-  std::set<int> face_ids;
-  for (const occtimport::imported_face& f : model.faces) face_ids.insert(f.gco_id);
-  for (int id : r.refused) EXPECT_TRUE(face_ids.count(id)) << "named face " << id << " is no face of the part";
-  EXPECT_LT(r.refused.size(), model.faces.size()) << r.log;
-  EXPECT_EQ(r.exit_code, r.refused.empty() ? 0 : 1) << r.log;
-  EXPECT_EQ(r.confirm, r.refused.empty() ? "0,part\n" : "2,part\n") << r.log;
+// The run lost exactly the faces in `left_out`: it names them, its completion and confirm
+// line say so, and the polygon set covers every other face with its normals out of the solid.
+void expect_run(const tess_run& r, const occtimport::imported_model& model, const std::set<int>& left_out,
+                const char* name) {
+  EXPECT_EQ(r.refused, left_out) << r.log;
+  EXPECT_EQ(r.exit_code, left_out.empty() ? 0 : 1) << r.log;
+  EXPECT_EQ(r.confirm, left_out.empty() ? "0,part\n" : "2,part\n") << r.log;
   EXPECT_GT(r.triangles, 0);
   EXPECT_EQ(r.backwards, 0) << name;
-  const double expected = exact_area(model, r.refused);
-  EXPECT_NEAR(r.area, expected, 0.02 * expected) << name << ": " << r.refused.size() << " faces refused";
-  std::printf("  %s: %zu faces, %zu refused, %d triangles (%d backwards), area %g of %g\n", name,
-              model.faces.size(), r.refused.size(), r.triangles, r.backwards, r.area, expected);
+  EXPECT_EQ(r.inward, 0) << name;
+  const double expected = exact_area(model, left_out);
+  EXPECT_NEAR(r.area, expected, 0.02 * expected) << name << ": " << left_out.size() << " faces left out";
+  std::printf("  %s: %zu faces, %zu refused, %d triangles (%d backwards, %d normals inward), area %g of %g\n",
+              name, model.faces.size(), r.refused.size(), r.triangles, r.backwards, r.inward, r.area, expected);
 }
 
-// As read, and again with its middle face on no surface: that face alone is named, the
-// others are written.
+// As read, every face is written; again with its middle face on no surface, that face alone
+// is named and the others are written.
 TEST_P(StrakeRealParts, EveryFaceTheFacetterTakesIsWrittenAndTheOthersNamed) {
   TopoDS_Shape shape;
   std::string why;
@@ -144,11 +173,55 @@ TEST_P(StrakeRealParts, EveryFaceTheFacetterTakesIsWrittenAndTheOthersNamed) {
   ASSERT_EQ(write_gco_file(tmp.file("broken.gco").c_str(), 0, block.slots, block.count), 0);
   free_gco_block(&block);
 
-  expect_run(run_tess(tmp, "part.gco", tol), model, GetParam());
+  expect_run(run_tess(tmp, "part.gco", tol), model, {}, GetParam());
   if (model.faces.size() < 2) return;
-  const tess_run r = run_tess(tmp, "broken.gco", tol);
-  EXPECT_EQ(r.refused, std::set<int>{broken}) << r.log;
-  expect_run(r, model, GetParam());
+  expect_run(run_tess(tmp, "broken.gco", tol), model, {broken}, GetParam());
+}
+
+// A ball and a box with every edge blended (its corners blends that collapse to a point),
+// made with Open CASCADE: at the ball's poles and the corners' collapsed points the vertex
+// normals are the surface's from inside each triangle, as everywhere else: every one within
+// a right angle of its triangle's winding, and on the ball the radial direction.
+TEST(StrakeDegeneratePoints, ABallAndABlendedBoxHaveEveryVertexNormalOut) {
+  const gp_Pnt centre(1, 2, 3);
+  BRepPrimAPI_MakeBox box(20, 20, 20);
+  BRepFilletAPI_MakeFillet blend(box.Shape());
+  for (TopExp_Explorer e(box.Shape(), TopAbs_EDGE); e.More(); e.Next()) blend.Add(3, TopoDS::Edge(e.Current()));
+  blend.Build();
+  ASSERT_TRUE(blend.IsDone());
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    bool ball;
+  } shapes[] = {{"ball", BRepPrimAPI_MakeSphere(centre, 10).Shape(), true}, {"blended box", blend.Shape(), false}};
+  for (const auto& c : shapes) {
+    SCOPED_TRACE(c.name);
+    gco_block block;
+    occtimport::imported_model model;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&block, c.shape, &model, &why), 0) << why;
+    scratch_dir tmp;
+    ASSERT_EQ(write_gco_file(tmp.file("part.gco").c_str(), 0, block.slots, block.count), 0);
+    free_gco_block(&block);
+    const tess_run r = run_tess(tmp, "part.gco", "0.02");
+    expect_run(r, model, {}, c.name);
+    int against = 0, off_radial = 0;
+    for (const dumped_triangle& t : r.mesh) {
+      const double* v = t.v;
+      const double u[3] = {v[3] - v[0], v[4] - v[1], v[5] - v[2]}, w[3] = {v[6] - v[0], v[7] - v[1], v[8] - v[2]};
+      const double x[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      for (int k = 0; k < 3; ++k) {
+        const double* n = t.n + 3 * k;
+        if (x[0] * n[0] + x[1] * n[1] + x[2] * n[2] <= 0) ++against;
+        const double d[3] = {v[3 * k] - centre.X(), v[3 * k + 1] - centre.Y(), v[3 * k + 2] - centre.Z()};
+        const double along = (d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) /
+                             std::sqrt((d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]));
+        if (c.ball && along < std::cos(M_PI / 180)) ++off_radial;
+      }
+    }
+    EXPECT_EQ(against, 0) << r.triangles;
+    EXPECT_EQ(off_radial, 0) << r.triangles;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleParts, StrakeRealParts,

@@ -13,6 +13,7 @@
 #include "gco/entity_header.h"
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/view_3d.h"
 #include "gco/typed_attributes.h"
 #include "support/fixtures.h"
@@ -151,6 +152,51 @@ TEST(StrakeRun, AStrokedNoteAnAxisSystemAndAPlaneBecomePmi) {
   EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
   EXPECT_EQ(read_file(tmp.file("pmi.jtdump")), read_file(sample + "pmi.jtdump"));
   EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,pmi\n");
+}
+
+// The sample's note as a semantic note whose text stands at (10, 20) and whose sub-text
+// gives that place as its absolute origin: the note's text origin is that place of the GCO
+// file, in the model through the text's orientation, not counted twice.
+TEST(StrakeRun, ANoteOfAnAbsoluteSubTextStandsAtItsPlaceInTheGcoFile) {
+  scratch_dir tmp;
+  {
+    gco_block block;
+    int note = -1;
+    ASSERT_NO_FATAL_FAILURE(strake_runs::read_pmi_sample(&block, &note));
+    auto* d = static_cast<gco::dimension2*>(block.slots[note].record);
+    ASSERT_TRUE(d->ntext > 0 && d->text[0]->nstxt > 0);
+    d->dim_type = 9;
+    d->text[0]->origin[0] = 10;
+    d->text[0]->origin[1] = 20;
+    gco::stxt* st = d->text[0]->stxt[0];
+    st->origin_in_use = 1;
+    st->origin = {10, 20};
+    // Its own semantic record: the note writer sets the text's place.
+    add_int_attribute_u(&block, note, 30311, "QV_ATTR_SEMANTIC_PMI", note);
+    ASSERT_EQ(write_gco_file(tmp.file("abs.gco").c_str(), 0, block.slots, block.count), 0);
+    free_gco_block(&block);
+  }
+  // The place as the file holds it.
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("abs.gco").c_str(), &back), 0);
+  const int note = strake_runs::first_slot_of_type(back, GCO_DIMENSION2);
+  ASSERT_GE(note, 0);
+  const gco::Gco_char_block2* t = static_cast<gco::dimension2*>(back.slots[note].record)->text[0];
+  const double p[3] = {t->stxt[0]->origin.x, t->stxt[0]->origin.y, t->origin[2]};
+  double want[3];
+  for (int k = 0; k < 3; ++k) want[k] = t->orient[k][0] * p[0] + t->orient[k][1] * p[1] + t->orient[k][2] * p[2];
+  free_gco_block(&back);
+
+  strake_run r = run_strake(tmp, {"abs.gco", "abs", "confirm", "1"});
+  EXPECT_EQ(r.run.exit_code, 0) << r.log;
+  EXPECT_TRUE(has_line(r.lines, "GCO->JT returning completion code 0")) << r.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm1")), "0,abs\n");
+  const std::string dump = read_file(tmp.file("abs.jtdump"));
+  const size_t at = dump.find(".setTextOrigin(");
+  ASSERT_NE(at, std::string::npos) << dump;
+  double got[3] = {0, 0, 0};
+  ASSERT_EQ(std::sscanf(dump.c_str() + at, ".setTextOrigin(%lf, %lf, %lf", &got[0], &got[1], &got[2]), 3);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << k << dump;
 }
 
 // The sample's note shown by a saved "View": one model view in the annotation planes, its

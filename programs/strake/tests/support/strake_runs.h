@@ -42,16 +42,27 @@ inline void make_box_gco(const testsupport::scratch_dir& tmp) {
   ASSERT_TRUE(testsupport::file_exists(tmp.file("box.gco")));
 }
 
+// The first slot of the type in the block; -1 when none.
+inline int first_slot_of_type(const gco_block& block, int type) {
+  for (int i = 0; i < block.count; ++i)
+    if (block.slots[i].header && block.slots[i].header->type == type) return i;
+  return -1;
+}
+
+// The PMI sample read into the block. [out] *note: the slot of its note (a dimension2).
+inline void read_pmi_sample(gco_block* block, int* note) {
+  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco";
+  ASSERT_GT(read_gco_file(sample.c_str(), block), 0);
+  *note = first_slot_of_type(*block, GCO_DIMENSION2);
+  ASSERT_GE(*note, 0);
+}
+
 // tmp/pmi_view.gco: the PMI sample with a saved "View" (id 90) whose visible PMI is the
 // sample's note.
 inline void make_pmi_view_gco(const testsupport::scratch_dir& tmp) {
   gco_block block;
-  const std::string sample = std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco";
-  ASSERT_GT(read_gco_file(sample.c_str(), &block), 0);
   int note = -1;
-  for (int i = 0; i < block.count && note < 0; ++i)
-    if (block.slots[i].header && block.slots[i].header->type == GCO_DIMENSION2) note = i;
-  ASSERT_GE(note, 0);
+  ASSERT_NO_FATAL_FAILURE(read_pmi_sample(&block, &note));
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
   const int view = fixtures::add_entity(&block, GCO_VIEW_3D, 'n', create_view_3d(3401, "Front", nullptr, x, y), 90);
   add_text_attribute_u(&block, view, 30312, "VIEW_TYPE", "View");
