@@ -17,8 +17,10 @@
 #include "framework/options.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
+#include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point.h"
 #include "support/layout_check.h"
 #include "support/lumbra_fixture.h"
@@ -132,6 +134,58 @@ TEST(LumbraFailedWrite, ADimensionOfATypeNotWrittenIsALossNamedInTheRunLog) {
   EXPECT_TRUE(has(r.log, "gco id 0 C4X id ")) << r.log;
   EXPECT_TRUE(has(r.log, "Incomplete REZUR file created")) << r.log;
   EXPECT_TRUE(testsupport::file_exists(tmp.file("part/_pd")));
+}
+
+// NURBS curves whose first knot lies above the next, beside a point. Where the knots still
+// hold a span the curve is written and comes back as it was; where the first lies above
+// all the others they hold none, which the REZUR reader refuses: lumbra names that curve
+// as not written and confirms 2, and fennick reads the part back whole.
+TEST(LumbraFailedWrite, ACurveWhoseKnotsDecreaseIsALossNamedAndThePartReadsBack) {
+  scratch_dir tmp;
+  gco_block b;
+  ASSERT_EQ(grow_gco_block(&b, 2), 0);
+  for (int i = 0; i < 2; ++i) {
+    b.slots[i].id = 410 + 3 * i;
+    b.slots[i].header = create_entity_header(600, i == 0 ? GCO_POINT : GCO_PCURVE, 1, 'm', 'y', 'y', 'n');
+  }
+  b.slots[0].record = create_point(100, 1, 2, 3);
+  const double pts[16] = {0, 0, 0, 1, 1, 2, 0, 1, 3, 2, 1, 1, 4, 0, 2, 1};
+  const double knots[5] = {5, 0.5, 1, 2, 2}, origin[3] = {0, 0, 0}, ext[2] = {5, 2};
+  b.slots[1].record = create_pcurve(702, 2, 4, pts, knots, origin, 0, ext, 0, 0, 0, 0, 0);
+  ASSERT_NE(b.slots[1].record, nullptr);
+  b.count = 2;
+  const int quiet = run_options.quiet;
+  run_options.quiet = 1;
+  ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), 0, b.slots, b.count), 0);
+  run_options.quiet = quiet;
+  free_gco_block(&b);
+  lumbra_run r = run_lumbra(tmp, {tmp.file("in.gco"), tmp.file("part"), "confirm", "5"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm5")), std::vector<std::string>{"2"}) << r.log;
+  EXPECT_TRUE(has(r.log, "gco id 1 - pcurve entity read\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "Error - gco id 1: its knots hold no span - entity not written\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "gco id 0 C4X id ")) << r.log;
+  EXPECT_FALSE(has(r.log, "gco id 1 C4X id ")) << r.log;
+  EXPECT_TRUE(has(r.log, "Incomplete REZUR file created")) << r.log;
+  ASSERT_TRUE(testsupport::file_exists(tmp.file("part/_pd")));
+  const testsupport::program_run f =
+      testsupport::run_program(std::string(CAD_BIN_DIR) + "/fennick", {tmp.file("part"), tmp.file("back.gco"), "confirm", "6"},
+                               testsupport::scratch_environment(tmp.path), tmp.path);
+  const std::string flog = testsupport::read_file(tmp.file("qvcprogress0a.log"));
+  EXPECT_EQ(f.exit_code, 0) << flog;
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"0"}) << flog;
+  EXPECT_FALSE(has(flog, "Error on read")) << flog;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << flog;
+  int points = 0, curves = 0;
+  for (int i = 0; i < back.count; ++i) {
+    const int type = back.slots[i].header ? back.slots[i].header->type : -1;
+    points += type == GCO_POINT;
+    curves += type == GCO_PCURVE;
+  }
+  EXPECT_EQ(points, 1);
+  EXPECT_EQ(curves, 0);
+  free_gco_block(&back);
 }
 
 // An earlier part survives every failed rerun with overwrite: one whose only entity is
