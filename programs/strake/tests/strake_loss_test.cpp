@@ -12,6 +12,7 @@
 
 #include "gco/attributes.h"
 #include "gco/block.h"
+#include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
@@ -20,7 +21,9 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/fsol.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
+#include "gco/records/string.h"
 #include "gco/records/text.h"
 #include "gco/records/view.h"
 #include "gco/records/view_3d.h"
@@ -144,6 +147,36 @@ TEST(StrakeLoss, TessellatedOutputGoesOnPastAFaceTheFacetterRefuses) {
   EXPECT_EQ(count_of(r.dump, "PolygonSet #"), 1) << r.dump;
   // Five faces of the box: each is two or more triangles.
   EXPECT_GE(count_of(r.dump, ".addPrimitive(["), 10) << r.dump;
+}
+
+// The box with one edge's line made a quadratic spline between its ends whose middle pole
+// lies out at 1e300: its point count is no int, so the edge is named as one the facetter cannot take, the
+// faces of the edge are left out and named, and the run confirms the loss.
+TEST(StrakeLoss, AnEdgeCurveFarOutOfScaleIsNamedNotCounted) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
+  ASSERT_NE(b, nullptr);
+  auto* f = static_cast<gco::face*>(block.slots[b->faceid[0]].record);
+  ASSERT_NE(f, nullptr);
+  const int curve = static_cast<gco::edge*>(block.slots[f->edgeptr[0]].record)->curvid;
+  gco_slot& cs = block.slots[curve];
+  ASSERT_EQ(cs.header->type, GCO_STRING);
+  const double* ends = static_cast<gco::string*>(cs.record)->sections[0].points;
+  const double pts[12] = {ends[0], ends[1], ends[2], 1, 1e300, 1e300, 1e300, 1, ends[3], ends[4], ends[5], 1};
+  const double knots[4] = {0, 0, 1, 1}, origin[3] = {0, 0, 0}, ext[2] = {0, 1};
+  gco::pcurve* pc = create_pcurve(702, 2, 3, pts, knots, origin, 0, ext, 0, 0, 0, 0, 0);
+  ASSERT_NE(pc, nullptr);
+  free_gco_data(block.slots, curve);
+  cs.record = pc;
+  cs.header->type = GCO_PCURVE;
+  write_block(tmp, "far.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "far.gco", "far", {"tess_output"});
+  expect_loss(r, "far");
+  EXPECT_TRUE(has(r.log, "Error in processing edge curve ")) << r.log;
+  EXPECT_TRUE(has(r.log, "Error in processing face ")) << r.log;
 }
 
 // The box with one edge's curve id naming the design entity: with jt_brep the two faces of
