@@ -82,8 +82,27 @@ lumbra_run run_lumbra_limited(const scratch_dir& tmp, const std::vector<std::str
   return r;
 }
 
+// tmp/in.gco: a point at gco id 0 and an entity of the type holding record at gco id 1,
+// their slot ids first_id and first_id + 7.
+void write_point_and(const scratch_dir& tmp, int type, void* record, int first_id) {
+  gco_block b;
+  ASSERT_EQ(grow_gco_block(&b, 2), 0);
+  for (int i = 0; i < 2; ++i) {
+    b.slots[i].id = first_id + 7 * i;
+    b.slots[i].header = create_entity_header(600, i == 0 ? GCO_POINT : type, 1, 'm', 'y', 'y', 'n');
+  }
+  b.slots[0].record = create_point(100, 1, 2, 3);
+  b.slots[1].record = record;
+  b.count = 2;
+  const int quiet = run_options.quiet;
+  run_options.quiet = 1;
+  ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), 0, b.slots, b.count), 0);
+  run_options.quiet = quiet;
+  free_gco_block(&b);
+}
+
 // A point appended to the block; its gco id.
-int fixtures_add_point(gco_block* b) {
+int add_point(gco_block* b) {
   if (grow_gco_block(b, 1) != 0) return -1;
   const int id = b->count++;
   b->slots[id].id = 900;
@@ -125,22 +144,9 @@ TEST(LumbraFailedWrite, NonFiniteCoordinatesAreRefused) {
 // confirms 2 (the completion code stays 0).
 TEST(LumbraFailedWrite, ADimensionOfATypeNotWrittenIsALossNamedInTheRunLog) {
   scratch_dir tmp;
-  gco_block b;
-  ASSERT_EQ(grow_gco_block(&b, 2), 0);
-  for (int i = 0; i < 2; ++i) {
-    b.slots[i].id = 300 + 7 * i;
-    b.slots[i].header = create_entity_header(600, i == 0 ? GCO_POINT : GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
-  }
-  b.slots[0].record = create_point(100, 1, 2, 3);
   gco::dimension2* d = create_dimension2(0);
   d->dim_type = 16;
-  b.slots[1].record = d;
-  b.count = 2;
-  const int quiet = run_options.quiet;
-  run_options.quiet = 1;
-  ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), 0, b.slots, b.count), 0);
-  run_options.quiet = quiet;
-  free_gco_block(&b);
+  write_point_and(tmp, GCO_DIMENSION2, d, 300);
   lumbra_run r = run_lumbra(tmp, {tmp.file("in.gco"), tmp.file("part"), "confirm", "4"});
   EXPECT_EQ(r.run.exit_code, 0);
   EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"2"}) << r.log;
@@ -150,29 +156,16 @@ TEST(LumbraFailedWrite, ADimensionOfATypeNotWrittenIsALossNamedInTheRunLog) {
   EXPECT_TRUE(testsupport::file_exists(tmp.file("part/_pd")));
 }
 
-// NURBS curves whose first knot lies above the next, beside a point. Where the knots still
-// hold a span the curve is written and comes back as it was; where the first lies above
-// all the others they hold none, which the REZUR reader refuses: lumbra names that curve
-// as not written and confirms 2, and fennick reads the part back whole.
+// A NURBS curve whose first knot lies above all the others, beside a point: its knots hold
+// no span, which the REZUR reader refuses, so lumbra names the curve as not written and
+// confirms 2, and fennick reads the part back with the point.
 TEST(LumbraFailedWrite, ACurveWhoseKnotsDecreaseIsALossNamedAndThePartReadsBack) {
   scratch_dir tmp;
-  gco_block b;
-  ASSERT_EQ(grow_gco_block(&b, 2), 0);
-  for (int i = 0; i < 2; ++i) {
-    b.slots[i].id = 410 + 3 * i;
-    b.slots[i].header = create_entity_header(600, i == 0 ? GCO_POINT : GCO_PCURVE, 1, 'm', 'y', 'y', 'n');
-  }
-  b.slots[0].record = create_point(100, 1, 2, 3);
   const double pts[16] = {0, 0, 0, 1, 1, 2, 0, 1, 3, 2, 1, 1, 4, 0, 2, 1};
   const double knots[5] = {5, 0.5, 1, 2, 2}, origin[3] = {0, 0, 0}, ext[2] = {5, 2};
-  b.slots[1].record = create_pcurve(702, 2, 4, pts, knots, origin, 0, ext, 0, 0, 0, 0, 0);
-  ASSERT_NE(b.slots[1].record, nullptr);
-  b.count = 2;
-  const int quiet = run_options.quiet;
-  run_options.quiet = 1;
-  ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), 0, b.slots, b.count), 0);
-  run_options.quiet = quiet;
-  free_gco_block(&b);
+  gco::pcurve* pc = create_pcurve(702, 2, 4, pts, knots, origin, 0, ext, 0, 0, 0, 0, 0);
+  ASSERT_NE(pc, nullptr);
+  write_point_and(tmp, GCO_PCURVE, pc, 410);
   lumbra_run r = run_lumbra(tmp, {tmp.file("in.gco"), tmp.file("part"), "confirm", "5"});
   EXPECT_EQ(r.run.exit_code, 0);
   EXPECT_EQ(read_lines(tmp.file("qv_confirm5")), std::vector<std::string>{"2"}) << r.log;
@@ -226,7 +219,7 @@ TEST(LumbraFailedWrite, ASolidWhoseEdgesDisownAFaceIsALossNamedAndThePartReadsBa
   edge->nface = 1;
   edge->faceid[0] = edge->faceid[1] == body->faceid[0] ? edge->faceid[0] : edge->faceid[1];
   edge->faceid[1] = -1;
-  const int point = fixtures_add_point(&b);
+  const int point = add_point(&b);
   const int quiet = run_options.quiet;
   run_options.quiet = 1;
   ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), 0, b.slots, b.count), 0);

@@ -63,6 +63,13 @@ void read_box(const scratch_dir& tmp, gco_block* block) {
   ASSERT_GT(read_gco_file(tmp.file("box.gco").c_str(), block), 0);
 }
 
+// The first edge of the first face of the box's solid (GCO id 1), or -1.
+int first_box_edge(gco_block& block) {
+  const auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
+  const auto* f = b ? static_cast<gco::face*>(block.slots[b->faceid[0]].record) : nullptr;
+  return f ? f->edgeptr[0] : -1;
+}
+
 void write_block(const scratch_dir& tmp, const std::string& name, gco_block* block) {
   ASSERT_EQ(write_gco_file(tmp.file(name).c_str(), 0, block->slots, block->count), 0);
 }
@@ -150,17 +157,15 @@ TEST(StrakeLoss, TessellatedOutputGoesOnPastAFaceTheFacetterRefuses) {
 }
 
 // The box with one edge's line made a quadratic spline between its ends whose middle pole
-// lies out at 1e300: its point count is no int, so the edge is named as one the facetter cannot take, the
-// faces of the edge are left out and named, and the run confirms the loss.
+// lies out at 1e300: its point count is no int, so the edge is named as one the facetter
+// cannot take, the faces of the edge are left out and named, and the run confirms the loss.
 TEST(StrakeLoss, AnEdgeCurveFarOutOfScaleIsNamedNotCounted) {
   scratch_dir tmp;
   gco_block block;
   read_box(tmp, &block);
-  auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
-  ASSERT_NE(b, nullptr);
-  auto* f = static_cast<gco::face*>(block.slots[b->faceid[0]].record);
-  ASSERT_NE(f, nullptr);
-  const int curve = static_cast<gco::edge*>(block.slots[f->edgeptr[0]].record)->curvid;
+  const int edge = first_box_edge(block);
+  ASSERT_GT(edge, 0);
+  const int curve = static_cast<gco::edge*>(block.slots[edge].record)->curvid;
   gco_slot& cs = block.slots[curve];
   ASSERT_EQ(cs.header->type, GCO_STRING);
   const double* ends = static_cast<gco::string*>(cs.record)->sections[0].points;
@@ -186,10 +191,8 @@ TEST(StrakeLoss, JtBrepNamesTheFacesItLeavesOutAndConfirmsTheLoss) {
   gco_block block;
   read_box(tmp, &block);
   auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
-  ASSERT_NE(b, nullptr);
-  auto* f = static_cast<gco::face*>(block.slots[b->faceid[0]].record);
-  ASSERT_NE(f, nullptr);
-  const int edge = f->edgeptr[0];
+  const int edge = first_box_edge(block);
+  ASSERT_GT(edge, 0);
   static_cast<gco::edge*>(block.slots[edge].record)->curvid = 0;
   std::vector<int> users;
   for (int k = 0; k < 6; ++k) {
