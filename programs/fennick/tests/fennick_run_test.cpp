@@ -329,4 +329,13 @@ TEST(FennickRun, NoRoomBesideAnEarlierFileKeepsItWhole) {
   EXPECT_EQ(read_file(tmp.file("qv_confirm7")), "2\n") << log;
 }
 
+// A name that is no regular file has no replacement beside it and is written in place.
+TEST(FennickRun, ANameThatIsNoRegularFileIsWrittenInPlace) {
+  scratch_dir tmp;
+  fennick_run r = run_fennick(tmp, {kSample, "/dev/null", "confirm", "7"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(r.confirm, "0\n") << r.log;
+  EXPECT_FALSE(has(r.log, "Error")) << r.log;
+}
+
 }  // namespace
