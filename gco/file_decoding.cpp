@@ -76,15 +76,31 @@ int text_value_start(gco_file_reader* r) {
   return r->position < r->length ? 0 : -1;
 }
 
-// The token at the position, up to the next ',' or blank or the end of the record.
-int text_token(gco_file_reader* r, char* out, int room) {
+// Room for one text token: the longest any record holds. A token that a longer line holds
+// across records is read whole up to this length.
+constexpr int kTokenRoom = GCO_TEXT_RECORD + 1;
+
+// The token at the position, up to the next ',' or blank or the end of the line, taken into
+// out (kTokenRoom bytes, NUL-ended) and stepped over. A record that a longer line goes on
+// from ends no token: the token goes on at the start of the next record. Returns the
+// token's length, kTokenRoom when it is longer than out holds (no value of any kind is),
+// -2 on a read error.
+int text_token(gco_file_reader* r, char* out) {
   int n = 0;
-  while (r->position + n < r->length && r->buffer[r->position + n] != ',' &&
-         r->buffer[r->position + n] != ' ')
-    ++n;
-  int k = n < room - 1 ? n : room - 1;
-  std::memcpy(out, r->buffer + r->position, (size_t)k);
-  out[k] = '\0';
+  for (;;) {
+    while (r->position < r->length && r->buffer[r->position] != ',' && r->buffer[r->position] != ' ') {
+      if (n < kTokenRoom - 1) out[n] = (char)r->buffer[r->position];
+      ++n;
+      ++r->position;
+      if (n >= kTokenRoom) break;
+    }
+    if (n >= kTokenRoom || r->position < r->length || !r->line_continued) break;
+    const int rc = read_gco_record(r);
+    if (rc == -2) return -2;
+    if (rc != 0) break;  // the file ends with the line
+  }
+  if (n >= kTokenRoom) n = kTokenRoom;
+  out[n < kTokenRoom ? n : kTokenRoom - 1] = '\0';
   return n;
 }
 
@@ -105,9 +121,11 @@ bool whole_token_number(const char* token, int n, T* out) {
 int text_long(gco_file_reader* r, const char* kind, long long lo, long long hi, long long* out) {
   int rc = text_value_start(r);
   if (rc != 0) return fail_ends(r, kind, rc);
-  char token[GCO_TEXT_RECORD + 1];
-  int n = text_token(r, token, (int)sizeof token);
+  char token[kTokenRoom];
+  int n = text_token(r, token);
+  if (n < 0) return fail_ends(r, kind, n);
   long long v = 0;
+  if (n >= kTokenRoom) return fail_token(r, kind, token, n);
   if (!whole_token_number(token, n, &v)) {
     char* end = nullptr;
     errno = 0;
@@ -115,7 +133,6 @@ int text_long(gco_file_reader* r, const char* kind, long long lo, long long hi, 
     if (n == 0 || end != token + n || errno == ERANGE) return fail_token(r, kind, token, n);
   }
   if (v < lo || v > hi) return fail_token(r, kind, token, n);
-  r->position += n;
   *out = v;
   return 0;
 }
@@ -276,7 +293,11 @@ int text_string_start(gco_file_reader* r, int n) {
     ++r->position;
     stepped = true;
   }
-  if (r->length - r->position < n || (n == 0 && r->position >= r->length)) {
+  // Past the separator, a record that a longer line goes on from holds the characters on
+  // into the next record; a record that ends its line holds none of a string that does not
+  // fit it.
+  const bool short_record = r->length - r->position < n && !(stepped && r->line_continued);
+  if (short_record || (n == 0 && r->position >= r->length)) {
     int rc = read_gco_record(r);
     if (rc != 0) return n > 0 ? rc : 0;
     if (!stepped && r->position < r->length) ++r->position;
@@ -470,8 +491,10 @@ int read_gco_double(gco_file_reader* r, double* value) {
   if (is_text(r)) {
     int rc = text_value_start(r);
     if (rc != 0) return fail_ends(r, "a double", rc);
-    char token[GCO_TEXT_RECORD + 1];
-    int n = text_token(r, token, (int)sizeof token);
+    char token[kTokenRoom];
+    int n = text_token(r, token);
+    if (n < 0) return fail_ends(r, "a double", n);
+    if (n >= kTokenRoom) return fail_token(r, "a double", token, n);
     double v = 0.0;
     if (!whole_token_number(token, n, &v)) {
       char* end = nullptr;
@@ -479,7 +502,6 @@ int read_gco_double(gco_file_reader* r, double* value) {
       // Overflow to infinity is taken as the writer's own infinity would be.
       if (n == 0 || end != token + n) return fail_token(r, "a double", token, n);
     }
-    r->position += n;
     *value = v;
     return 0;
   }
@@ -521,28 +543,32 @@ int read_gco_id(gco_file_reader* r, int* value) {
     *value = (int32_t)u;
     return 0;
   }
-  if (r->position > 0 && r->position < r->length && r->buffer[r->position] == ',') ++r->position;
+  // The separator before the id; at the start of a record where the line goes on from the
+  // last one, or where the writer pushed it on with the id.
+  if (r->position < r->length && r->buffer[r->position] == ',') ++r->position;
   while (r->position < r->length && r->buffer[r->position] == ' ') ++r->position;
   if (r->position >= r->length) {
     int rc = next_filled_record(r);
     if (rc != 0) return fail_ends(r, "an entity id", rc);
+    // The separator may have gone on to the next record with the id.
+    if (r->buffer[r->position] == ',') ++r->position;
     while (r->position < r->length && r->buffer[r->position] == ' ') ++r->position;
   }
+  char token[kTokenRoom];
   if (r->position >= r->length || r->buffer[r->position] != '#') {
-    char token[GCO_TEXT_RECORD + 1];
-    int n = text_token(r, token, (int)sizeof token);
+    int n = text_token(r, token);
+    if (n < 0) return fail_ends(r, "an entity id", n);
     return fail_token(r, "an entity id", token, n);
   }
   ++r->position;
   // The digits follow the marker directly.
-  char token[GCO_TEXT_RECORD + 1];
-  int n = text_token(r, token, (int)sizeof token);
+  int n = text_token(r, token);
+  if (n < 0) return fail_ends(r, "an entity id", n);
   char* end = nullptr;
   errno = 0;
-  long long v = std::strtoll(token, &end, 10);
-  if (n == 0 || end != token + n || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+  long long v = n < kTokenRoom ? std::strtoll(token, &end, 10) : 0;
+  if (n == 0 || n >= kTokenRoom || end != token + n || errno == ERANGE || v < INT_MIN || v > INT_MAX)
     return fail_token(r, "an entity id", token, n);
-  r->position += n;
   *value = (int)v;
   return 0;
 }

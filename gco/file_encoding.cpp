@@ -60,6 +60,22 @@ int open_gco_writer(const char* path, int form, gco_writer* w) {
   return open_gco_writer_on(nullptr, path, form, w);
 }
 
+void report_gco_open_failure(const char* path, int form) {
+  const char* name = path ? path : "";
+  if (form != GCO_FORM_TEXT) {
+    progress_error("Error - failure to open binary file for write access\n");
+    progress_error("File name %s\n", name);
+  } else if (progress_log.file && !progress_log.xml) {
+    // These two lines carry no message class; an XML log still gets them as an element.
+    std::fprintf(progress_log.file, "Error - failure to open text file for write access\n");
+    std::fprintf(progress_log.file, "File name %s\n", name);
+    std::fflush(progress_log.file);
+  } else {
+    progress_error("Error - failure to open text file for write access\n");
+    progress_error("File name %s\n", name);
+  }
+}
+
 int open_gco_writer_on(FILE* file, const char* path, int form, gco_writer* w) {
   *w = gco_writer{};
   w->form = form == GCO_FORM_TEXT ? GCO_FORM_TEXT : GCO_FORM_BINARY;
@@ -72,15 +88,7 @@ int open_gco_writer_on(FILE* file, const char* path, int form, gco_writer* w) {
     magic = w->form == GCO_FORM_TEXT ? "QVC GCO " : "qvc gco ";
   } else if (w->form == GCO_FORM_TEXT) {
     if (open_text_file_for_write(path, &w->file) != 0) {
-      // These two lines carry no message class; an XML log still gets them as an element.
-      if (progress_log.file && !progress_log.xml) {
-        std::fprintf(progress_log.file, "Error - failure to open text file for write access\n");
-        std::fprintf(progress_log.file, "File name %s\n", name);
-        std::fflush(progress_log.file);
-      } else {
-        progress_error("Error - failure to open text file for write access\n");
-        progress_error("File name %s\n", name);
-      }
+      report_gco_open_failure(path, w->form);
       return -1;
     }
     w->capacity = GCO_TEXT_CAPACITY;
@@ -88,8 +96,7 @@ int open_gco_writer_on(FILE* file, const char* path, int form, gco_writer* w) {
   } else {
     w->file = path ? std::fopen(path, "wb") : nullptr;
     if (!w->file) {
-      progress_error("Error - failure to open binary file for write access\n");
-      progress_error("File name %s\n", name);
+      report_gco_open_failure(path, w->form);
       return -1;
     }
     w->capacity = GCO_BINARY_CAPACITY;

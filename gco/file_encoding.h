@@ -38,6 +38,8 @@ int open_gco_writer(const char* path, int form, gco_writer* w);
 // The same on a stream already open for writing (file non-null; the writer takes it, and
 // `path` is the name it reports), else as open_gco_writer.
 int open_gco_writer_on(FILE* file, const char* path, int form, gco_writer* w);
+// The run log's two lines for a GCO file of the form that cannot be opened for writing.
+void report_gco_open_failure(const char* path, int form);
 // Creates a text file anew for writing; an existing file is truncated. [out] *out the
 // stream. 0, or -1 (*out null).
 int open_text_file_for_write(const char* path, FILE** out);

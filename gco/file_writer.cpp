@@ -108,19 +108,25 @@ int write_gco_file(const char* path, int form, gco_slot* slots, int count) {
   int reached = 0;
   int omitted = 0;
   // The file is written beside its name and renamed over it only when whole, so a failed
-  // or killed write leaves an earlier file (or none) as it was. Where no replacement can be
-  // had beside it (a name that is no regular file) the file is written in place.
+  // or killed write leaves an earlier file (or none) as it was. A name that is no regular
+  // file (a pipe, a device) has no replacement and is written in place; a file or a new name
+  // whose replacement cannot be made is not written at all, as writing it in place would
+  // leave a half file behind a failed or killed run.
   replacement_file beside;
   bool earlier = false;
+  bool refused = false;
   {
     std::error_code ec;
     earlier = path && std::filesystem::is_regular_file(path, ec);
     const bool none = path && *path && !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-    if ((earlier || none) && open_replacement_file(path, &beside) != 0)
-      beside = replacement_file{};  // not to be had: in place
+    if ((earlier || none) && open_replacement_file(path, &beside) != 0) {
+      beside = replacement_file{};
+      refused = true;
+      report_gco_open_failure(path, form);
+    }
   }
   const bool replacing = beside.file != nullptr;
-  const bool opened = open_gco_writer_on(beside.file, path, form, &w) == 0;
+  const bool opened = !refused && open_gco_writer_on(beside.file, path, form, &w) == 0;
   w.debug_level = debug_level;
   if (!opened || !slots || count <= 0) {
     status = -1;
@@ -153,6 +159,7 @@ int write_gco_file(const char* path, int form, gco_slot* slots, int count) {
       if (earlier) progress_warn("WARNING : GCO file %s not replaced - earlier file left unchanged\n", path);
     }
   }
+  if (refused && earlier) progress_warn("WARNING : GCO file %s not replaced - earlier file left unchanged\n", path);
   if (status != 0) run_status.write_status = 1;
   report_gco_write_outcome(path, status != 0, reached, omitted);
   return status != 0 ? -1 : 0;

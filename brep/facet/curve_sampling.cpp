@@ -566,7 +566,10 @@ int pcurve_segment_count(gco::pcurve* pc) {
   std::vector<int> F;
   int m = 0;
   if (sample_nurbs_curve(pc, &V, &P, &F, &m) != 0) return -1;
-  return (int)std::ceil(V[(size_t)m] - 0.01);
+  // A count that is no number or beyond any curve's points is not made an int.
+  const double c = std::ceil(V[(size_t)m] - 0.01);
+  if (!(std::fabs(c) <= 1e6)) return -1;
+  return (int)c;
 }
 
 int curve_segment_count(void* curve, int curve_type, double tol) {

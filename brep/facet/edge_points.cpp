@@ -34,6 +34,9 @@
 
 namespace {
 
+// More points than any edge's walk takes: a count beyond it is not made an int.
+constexpr double kMaxWalkPoints = 1e6;
+
 const char* label() { return translator_identity_record.source_id_label.c_str(); }
 
 int slot_id(gco_block* block, int gco_id) {
@@ -321,7 +324,15 @@ int refine_pcurve_edge_counts(gco_block* block, const ogl_edge_data& edge, doubl
     return -1;
   };
   int rc = 0;
-  for (int F = 1; F <= static_cast<int>(std::ceil(fc.back() - 0.01)); ++F) {
+  for (int F = 1;; ++F) {
+    // The last count moves on with the raises; one that is no number or beyond any walk
+    // (a curve far out of scale) fails the walk rather than make an int of it.
+    const double last = std::ceil(fc.back() - 0.01);
+    if (!(last <= kMaxWalkPoints)) {
+      rc = -1;
+      break;
+    }
+    if (!(F <= last)) break;
     double t = p[n];
     if (const int i = interval_of(F); i >= 0)
       t = fp[i] + (F - fc[i]) / (fc[i + 1] - fc[i]) * (fp[i + 1] - fp[i]);
@@ -464,7 +475,13 @@ int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double
   int m = 0;
   if (sample_nurbs_curve(static_cast<gco::pcurve*>(curve), &V, &P, &F, &m) != 0 || m < 1)
     return 0;
-  int count = static_cast<int>(std::ceil(V[m] - 0.01));
+  // The table's last count as a number of points; 0 for one that is no number or beyond
+  // any walk.
+  auto points_of = [](double v) {
+    const double c = std::ceil(v - 0.01);
+    return c >= 0.0 && c <= kMaxWalkPoints ? static_cast<int>(c) : 0;
+  };
+  int count = points_of(V[m]);
   const std::size_t n1 = static_cast<std::size_t>(m) + 1;
   if (keep) {
     keep->walk.assign(P.begin(), P.begin() + n1);
@@ -472,7 +489,7 @@ int count_pcurve_edge_points(gco_block* block, const ogl_edge_data& edge, double
   }
   fine.clear();
   if (refine_pcurve_edge_counts(block, edge, tol, m, P.data(), V.data(), keep ? &fine : nullptr) == 0) {
-    count = static_cast<int>(std::ceil(V[m] - 0.01));
+    count = points_of(V[m]);
     if (keep) {
       keep->words.clear();
       word_list w(&keep->words);

@@ -70,7 +70,7 @@ void widen_curve(gco_block* block, vertex_data* vd, const edge_data& ed, const d
   if (get_curve_extents(block, curve, &start, &end) != 0) return;
   double foot[3], t = 0.0, dist = 0.0;
   if (project_point_to_curve(block, curve, V, foot, &t, &dist) != 0) return;
-  if (dist > vd->gaps[0]) vd->gaps[0] = dist;
+  if (trusted_gap(dist) > vd->gaps[0]) vd->gaps[0] = trusted_gap(dist);
   const double r = 0.01 * (end - start);
   const bool near_start = t > start - r && t < start + r;
   const bool near_end = t > end - r && t < end + r;

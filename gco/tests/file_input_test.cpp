@@ -284,6 +284,73 @@ TEST_F(GcoInput, TextRecordsAcrossFileBlocks) {
   }
 }
 
+// A line longer than a record is delivered in records of 82 characters; a value the end of
+// a record cuts is read whole, wherever the cut falls in it, and a token longer than any
+// value is refused with the line it stands on.
+TEST_F(GcoInput, ValuesCutByARecordEndReadWhole) {
+  const std::string tail = "123456789,-2.5e-3,#4567,-17,12,hello, world,0.125,1e-300";
+  for (int lead = 0; lead < (int)tail.size() + 4; ++lead) {
+    SCOPED_TRACE("lead " + std::to_string(lead));
+    // Single-digit values, then the tail: the 82nd character falls at lead characters before
+    // the end of the filler, into each value of the tail in turn.
+    const int fill = 82 - lead;
+    std::string line;
+    int values = 0;
+    while ((int)line.size() + 2 <= fill) line += "7,", ++values;
+    line += std::string((size_t)(fill - (int)line.size()), ' ');
+    const std::string bytes = "QVC GCO \n" + line + tail + "\n5\n";
+    for (int memory = 0; memory < 2; ++memory) {
+      SCOPED_TRACE(memory ? "memory" : "file");
+      write_file(path(), bytes);
+      gco_file_reader r;
+      ASSERT_EQ(memory ? open_gco_memory_for_read(bytes_of(bytes), bytes.size(), path().c_str(), &r)
+                       : open_gco_file_for_read(path().c_str(), &r),
+                0);
+      int v = 0;
+      for (int k = 0; k < values; ++k) ASSERT_EQ(read_gco_int(&r, &v), 0);
+      EXPECT_EQ(v, values ? 7 : 0);
+      int i = 0, id = 0, c = 0;
+      double d = 0.0;
+      std::string text;
+      ASSERT_EQ(read_gco_int(&r, &i), 0);
+      EXPECT_EQ(i, 123456789);
+      ASSERT_EQ(read_gco_double(&r, &d), 0);
+      EXPECT_EQ(d, -2.5e-3);
+      ASSERT_EQ(read_gco_id(&r, &id), 0);
+      EXPECT_EQ(id, 4567);
+      ASSERT_EQ(read_gco_char(&r, &c), 0);
+      EXPECT_EQ(c, -17);
+      ASSERT_EQ(read_gco_string(&r, &text), 0);
+      EXPECT_EQ(text, "hello, world");
+      ASSERT_EQ(read_gco_double(&r, &d), 0);
+      EXPECT_EQ(d, 0.125);
+      ASSERT_EQ(read_gco_double(&r, &d), 0);
+      EXPECT_EQ(d, 1e-300);
+      EXPECT_EQ(gco_read_where(&r), "the file header, line 2");
+      ASSERT_EQ(read_gco_int(&r, &v), 0);
+      EXPECT_EQ(v, 5);
+      EXPECT_EQ(gco_read_where(&r), "the file header, line 3");
+      EXPECT_EQ(close_gco_file_read(&r), 0);
+    }
+  }
+  // No value is longer than a record: a longer token is refused where it stands.
+  const std::string bytes = "QVC GCO \n1,2\n3," + std::string(100, '4') + ",5\n";
+  gco_file_reader r;
+  ASSERT_EQ(open_gco_memory_for_read(bytes_of(bytes), bytes.size(), path().c_str(), &r), 0);
+  int v = 0;
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_EQ(read_gco_int(&r, &v), 0);
+    EXPECT_EQ(v, k);
+  }
+  const long before = log_end();
+  EXPECT_EQ(read_gco_int(&r, &v), -1);
+  EXPECT_EQ(v, 3);
+  EXPECT_NE(said_since(before).find("holds \"" + std::string(24, '4') +
+                                    "\" where an int is expected in the file header, line 3"),
+            std::string::npos);
+  EXPECT_EQ(close_gco_file_read(&r), 0);
+}
+
 // Text numbers in every form the C library takes read as it reads them: the plain forms
 // the writer uses and the others (sign '+', hexadecimal, overflow, subnormals).
 TEST_F(GcoInput, TextNumbersReadAsTheCLibraryReadsThem) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -347,6 +348,74 @@ TEST(BadInputRuns, AnInfiniteValueInAREZURSolidIsALossNamedInTheRunLog) {
     testsupport::run_program(kBin + "fennick", {"inf", "inf.gco", "confirm", "3"}, env, tmp.path);
     EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"3"})
         << read_file(tmp.file("qvcprogress0a.log"));
+  }
+}
+
+// The same box with a line's end huge but finite (1e200 .. 1e306): fennick reads it, and
+// the solid that kestrow371 makes of fennick's GCO file, alone, inside dresk and inside
+// orvell, keeps every face or names the faces it loses (confirm 2), never a smaller solid
+// confirmed as whole.
+TEST(BadInputRuns, AHugeValueInABoxEdgeKeepsEveryFaceOrNamesTheLoss) {
+  const std::regex face_record("^E [0-9]+ 5004 ");
+  // The first line runs along x from (1, -2, 0.5) to (3, -2, 0.5); the ninth along z from
+  // (1, -2, 0.5) to (1, -2, 4.5), which a huge end x turns away from its edge.
+  const struct {
+    const char* name;
+    int line;
+    bool end;
+  } lines[] = {{"x line start", 0, false}, {"z line end", 8, true}};
+  for (const auto& line : lines)
+  for (const double huge : {1e200, 1e250, 1e306}) {
+    SCOPED_TRACE(std::string(line.name) + " " + std::to_string(huge));
+    scratch_dir tmp;
+    rezur_fixture::part box = rezur_fixture::box_part(2);
+    const std::array<double, 3> a = {1, -2, 0.5}, b = line.line == 0 ? std::array<double, 3>{3, -2, 0.5}
+                                                                          : std::array<double, 3>{1, -2, 4.5};
+    std::vector<double> ends = {a[0], a[1], a[2], b[0], b[1], b[2]};
+    ends[line.end ? 3 : 0] = huge;
+    box.model[static_cast<size_t>(rezur_fixture::kBoxFirstLine + line.line - 1)].subs[0] =
+        rezur_fixture::reals_sub(1056, ends, 2);
+    ASSERT_EQ(rezur_fixture::write_part_folder(tmp.file("huge"), rezur_fixture::build_pd(box)), 0);
+    const auto env = testsupport::scratch_environment(tmp.path);
+    testsupport::run_program(kBin + "fennick", {"huge", "huge.gco", "confirm", "1"}, env, tmp.path);
+    ASSERT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"})
+        << read_file(tmp.file("qvcprogress0a.log"));
+
+    // kestrow371: the faces in the transmit file and the faces named lost make the box's six.
+    testsupport::run_program(kBin + "kestrow371", {"huge.gco", "huge_ps", "confirm", "2"}, env, tmp.path);
+    const std::vector<std::string> klog = read_lines(tmp.file("qvcprogressa6.log"));
+    const std::string ktext = read_file(tmp.file("qvcprogressa6.log"));
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"}) << ktext;
+    ASSERT_FALSE(klog.empty());
+    EXPECT_EQ(klog.back(), "GCO->PS returning completion code 1") << ktext;
+    int lost = 0, written = 0;
+    for (const std::string& l : klog) lost += l.rfind("INFO : Failure to create face for solid face", 0) == 0;
+    for (const std::string& l : read_lines(tmp.file("huge_ps.xmt_txt"))) written += std::regex_search(l, face_record);
+    EXPECT_GT(lost, 0) << ktext;
+    EXPECT_EQ(written + lost, 6) << ktext;
+    EXPECT_TRUE(any_line_contains(klog, "Failed Brep Solid with NOT ALL faces successfully translated separately"))
+        << ktext;
+
+    // dresk and orvell hand the solid to kestrow371 and say what it said.
+    const struct {
+      const char* program;
+      std::vector<std::string> args;
+      std::string confirm;
+    } legs[] = {{"dresk", {"huge.gco", "dresk.prt", "confirm", "3"}, "2,dresk.prt"},
+                {"orvell", {"huge", "orvell.prt", "confirm", "3"}, "2"}};
+    for (const auto& leg : legs) {
+      SCOPED_TRACE(leg.program);
+      std::remove(tmp.file("qv_confirm3").c_str());
+      testsupport::run_program(kBin + leg.program, leg.args, env, tmp.path);
+      const auto& [log_name, completion] = kLogs.at(leg.program);
+      const std::vector<std::string> log = read_lines(tmp.file(log_name));
+      const std::string text = read_file(tmp.file(log_name));
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{leg.confirm}) << text;
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), completion + "1") << text;
+      EXPECT_TRUE(any_line_contains(log, "Write errors number 1 in KESTROW for solid conversion")) << text;
+      EXPECT_TRUE(any_line_contains(log, "INFO : Failure to create face for solid face")) << text;
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 // Runs the built fennick and reads what it wrote: run log, screen, confirm file, GCO file.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -323,6 +326,50 @@ TEST(FennickRun, RenderingPreparationLastKeepsTheFacetTolerance) {
       << r.log;
   EXPECT_FALSE(has(r.log, "ON (default tol)"));
   EXPECT_EQ(gco_entities(out), 13);
+}
+
+// The output folder has room for the earlier file but for no other: no temporary can be
+// made beside it. The write is refused by name and the earlier file stays byte for byte.
+TEST(FennickRun, NoRoomBesideAnEarlierFileKeepsItWhole) {
+  scratch_dir tmp;
+  const std::string folder = tmp.file("out");
+  ::mkdir(folder.c_str(), 0755);
+  const std::string out = folder + "/bracket.gco";
+  const std::string earlier = "QVC GCO 9,1,1\nthe earlier file\n";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Its own mounts: one inode for the folder and one for the earlier file.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m,nr_inodes=2") != 0)
+      _exit(99);
+    testsupport::write_file(out, earlier);
+    if (read_file(out) != earlier) _exit(99);
+    fennick_run r = run_fennick(tmp, {kSample, out, "confirm", "7"});
+    testsupport::write_file(tmp.file("after"), read_file(out));
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) (void)e, ++entries;
+    _exit(r.run.exit_code != 0 ? 1 : entries != 1 ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "mounting is not permitted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: fennick failed, 2: files left beside the earlier one";
+  const std::string log = read_file(tmp.file("qvcprogress0a.log"));
+  EXPECT_EQ(read_file(tmp.file("after")), earlier);
+  EXPECT_TRUE(has(log, "Error - failure to open binary file for write access\nFile name " + out + "\n")) << log;
+  EXPECT_TRUE(has(log, "WARNING : GCO file " + out + " not replaced - earlier file left unchanged\n")) << log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm7")), "2\n") << log;
+}
+
+// A name that is no regular file has no replacement beside it and is written in place.
+TEST(FennickRun, ANameThatIsNoRegularFileIsWrittenInPlace) {
+  scratch_dir tmp;
+  fennick_run r = run_fennick(tmp, {kSample, "/dev/null", "confirm", "7"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(r.confirm, "0\n") << r.log;
+  EXPECT_FALSE(has(r.log, "Error")) << r.log;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // temporary beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +18,13 @@
 #include "framework/options.h"
 #include "gco/block.h"
 #include "gco/entity_header.h"
+#include "gco/file_reader.h"
 #include "gco/file_writer.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point.h"
 #include "support/layout_check.h"
 #include "support/lumbra_fixture.h"
@@ -76,6 +82,35 @@ lumbra_run run_lumbra_limited(const scratch_dir& tmp, const std::vector<std::str
   return r;
 }
 
+// tmp/in.gco: a point at gco id 0 and an entity of the type holding record at gco id 1,
+// their slot ids first_id and first_id + 7.
+void write_point_and(const scratch_dir& tmp, int type, void* record, int first_id) {
+  gco_block b;
+  ASSERT_EQ(grow_gco_block(&b, 2), 0);
+  for (int i = 0; i < 2; ++i) {
+    b.slots[i].id = first_id + 7 * i;
+    b.slots[i].header = create_entity_header(600, i == 0 ? GCO_POINT : type, 1, 'm', 'y', 'y', 'n');
+  }
+  b.slots[0].record = create_point(100, 1, 2, 3);
+  b.slots[1].record = record;
+  b.count = 2;
+  const int quiet = run_options.quiet;
+  run_options.quiet = 1;
+  ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), 0, b.slots, b.count), 0);
+  run_options.quiet = quiet;
+  free_gco_block(&b);
+}
+
+// A point appended to the block; its gco id.
+int add_point(gco_block* b) {
+  if (grow_gco_block(b, 1) != 0) return -1;
+  const int id = b->count++;
+  b->slots[id].id = 900;
+  b->slots[id].header = create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n');
+  b->slots[id].record = create_point(100, 1, 2, 3);
+  return id;
+}
+
 // A 32-bit big-endian integer of the file at byte at.
 long long be32_at(const std::string& bytes, size_t at) {
   long long v = 0;
@@ -109,22 +144,9 @@ TEST(LumbraFailedWrite, NonFiniteCoordinatesAreRefused) {
 // confirms 2 (the completion code stays 0).
 TEST(LumbraFailedWrite, ADimensionOfATypeNotWrittenIsALossNamedInTheRunLog) {
   scratch_dir tmp;
-  gco_block b;
-  ASSERT_EQ(grow_gco_block(&b, 2), 0);
-  for (int i = 0; i < 2; ++i) {
-    b.slots[i].id = 300 + 7 * i;
-    b.slots[i].header = create_entity_header(600, i == 0 ? GCO_POINT : GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
-  }
-  b.slots[0].record = create_point(100, 1, 2, 3);
   gco::dimension2* d = create_dimension2(0);
   d->dim_type = 16;
-  b.slots[1].record = d;
-  b.count = 2;
-  const int quiet = run_options.quiet;
-  run_options.quiet = 1;
-  ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), 0, b.slots, b.count), 0);
-  run_options.quiet = quiet;
-  free_gco_block(&b);
+  write_point_and(tmp, GCO_DIMENSION2, d, 300);
   lumbra_run r = run_lumbra(tmp, {tmp.file("in.gco"), tmp.file("part"), "confirm", "4"});
   EXPECT_EQ(r.run.exit_code, 0);
   EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"2"}) << r.log;
@@ -132,6 +154,90 @@ TEST(LumbraFailedWrite, ADimensionOfATypeNotWrittenIsALossNamedInTheRunLog) {
   EXPECT_TRUE(has(r.log, "gco id 0 C4X id ")) << r.log;
   EXPECT_TRUE(has(r.log, "Incomplete REZUR file created")) << r.log;
   EXPECT_TRUE(testsupport::file_exists(tmp.file("part/_pd")));
+}
+
+// A NURBS curve whose first knot lies above all the others, beside a point: its knots hold
+// no span, which the REZUR reader refuses, so lumbra names the curve as not written and
+// confirms 2, and fennick reads the part back with the point.
+TEST(LumbraFailedWrite, ACurveWhoseKnotsDecreaseIsALossNamedAndThePartReadsBack) {
+  scratch_dir tmp;
+  const double pts[16] = {0, 0, 0, 1, 1, 2, 0, 1, 3, 2, 1, 1, 4, 0, 2, 1};
+  const double knots[5] = {5, 0.5, 1, 2, 2}, origin[3] = {0, 0, 0}, ext[2] = {5, 2};
+  gco::pcurve* pc = create_pcurve(702, 2, 4, pts, knots, origin, 0, ext, 0, 0, 0, 0, 0);
+  ASSERT_NE(pc, nullptr);
+  write_point_and(tmp, GCO_PCURVE, pc, 410);
+  lumbra_run r = run_lumbra(tmp, {tmp.file("in.gco"), tmp.file("part"), "confirm", "5"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm5")), std::vector<std::string>{"2"}) << r.log;
+  EXPECT_TRUE(has(r.log, "gco id 1 - pcurve entity read\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "Error - gco id 1: its knots hold no span - entity not written\n")) << r.log;
+  EXPECT_TRUE(has(r.log, "gco id 0 C4X id ")) << r.log;
+  EXPECT_FALSE(has(r.log, "gco id 1 C4X id ")) << r.log;
+  EXPECT_TRUE(has(r.log, "Incomplete REZUR file created")) << r.log;
+  ASSERT_TRUE(testsupport::file_exists(tmp.file("part/_pd")));
+  const testsupport::program_run f =
+      testsupport::run_program(std::string(CAD_BIN_DIR) + "/fennick", {tmp.file("part"), tmp.file("back.gco"), "confirm", "6"},
+                               testsupport::scratch_environment(tmp.path), tmp.path);
+  const std::string flog = testsupport::read_file(tmp.file("qvcprogress0a.log"));
+  EXPECT_EQ(f.exit_code, 0) << flog;
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"0"}) << flog;
+  EXPECT_FALSE(has(flog, "Error on read")) << flog;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << flog;
+  int points = 0, curves = 0;
+  for (int i = 0; i < back.count; ++i) {
+    const int type = back.slots[i].header ? back.slots[i].header->type : -1;
+    points += type == GCO_POINT;
+    curves += type == GCO_PCURVE;
+  }
+  EXPECT_EQ(points, 1);
+  EXPECT_EQ(curves, 0);
+  free_gco_block(&back);
+}
+
+// fennick's GCO file of the bundled box with one edge saying it has one face where two use
+// it, and a point beside the box: the REZUR reader would delete such a solid, so lumbra
+// names it as not written and confirms 2, and fennick reads back the part with the point.
+TEST(LumbraFailedWrite, ASolidWhoseEdgesDisownAFaceIsALossNamedAndThePartReadsBack) {
+  scratch_dir tmp;
+  ::mkdir(tmp.file("src").c_str(), 0755);
+  ::mkdir(tmp.file("src/box").c_str(), 0755);
+  testsupport::write_file(tmp.file("src/box/_pd"), testsupport::read_file(std::string(CAD_TESTDATA_DIR) + "/sample/box/_pd"));
+  const auto env = testsupport::scratch_environment(tmp.path);
+  const std::string kFennick = std::string(CAD_BIN_DIR) + "/fennick";
+  ASSERT_EQ(testsupport::run_program(kFennick, {tmp.file("src/box"), tmp.file("box.gco")}, env, tmp.path).exit_code, 0);
+  gco_block b;
+  ASSERT_GT(read_gco_file(tmp.file("box.gco").c_str(), &b), 0);
+  int solid = -1;
+  for (int i = 0; i < b.count && solid < 0; ++i)
+    if (b.slots[i].header && b.slots[i].header->type == GCO_BSOLID) solid = i;
+  ASSERT_GE(solid, 0);
+  const auto* body = static_cast<gco::bsolid*>(b.slots[solid].record);
+  const auto* face = static_cast<gco::face*>(b.slots[body->faceid[0]].record);
+  auto* edge = static_cast<gco::edge*>(b.slots[face->edgeptr[0]].record);
+  ASSERT_EQ(edge->nface, 2);
+  edge->nface = 1;
+  edge->faceid[0] = edge->faceid[1] == body->faceid[0] ? edge->faceid[0] : edge->faceid[1];
+  edge->faceid[1] = -1;
+  const int point = add_point(&b);
+  const int quiet = run_options.quiet;
+  run_options.quiet = 1;
+  ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), 0, b.slots, b.count), 0);
+  run_options.quiet = quiet;
+  free_gco_block(&b);
+  lumbra_run r = run_lumbra(tmp, {tmp.file("in.gco"), tmp.file("part"), "confirm", "7"});
+  EXPECT_EQ(r.run.exit_code, 0);
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm7")), std::vector<std::string>{"2"}) << r.log;
+  EXPECT_TRUE(has(r.log, "Error - gco id " + std::to_string(solid) +
+                             ": its faces, edges and vertices do not hold together - solid not written\n"))
+      << r.log;
+  EXPECT_TRUE(has(r.log, "gco id " + std::to_string(point) + " C4X id ")) << r.log;
+  EXPECT_TRUE(has(r.log, "Incomplete REZUR file created")) << r.log;
+  testsupport::run_program(kFennick, {tmp.file("part"), tmp.file("back.gco"), "confirm", "8"}, env, tmp.path);
+  const std::string flog = testsupport::read_file(tmp.file("qvcprogress0a.log"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm8")), std::vector<std::string>{"0"}) << flog;
+  EXPECT_FALSE(has(flog, "Error")) << flog;
+  EXPECT_TRUE(has(flog, "point entity miptr")) << flog;
 }
 
 // An earlier part survives every failed rerun with overwrite: one whose only entity is

@@ -50,6 +50,8 @@ struct trip {
   scratch_dir tmp;
   owned_block out;
   std::vector<std::string> dresk_log, quillon_log;
+  int form = 0;                                  // of the GCO file dresk reads: 1 text
+  std::function<void(const std::string&)> edit;  // of that file before dresk reads it
 };
 
 // Writes `in` as a GCO file, runs dresk on it, then quillon on the part; reads quillon's
@@ -58,8 +60,9 @@ void round_trip(gco_block* in, trip* t, const std::vector<std::string>& quillon_
                 double file_units = 1.0) {
   const double saved_units = run_options.units_factor;
   run_options.units_factor = file_units;  // the file's units: the run's unit factor
-  ASSERT_EQ(write_gco_file(t->tmp.file("in.gco").c_str(), 0, in->slots, in->count), 0);
+  ASSERT_EQ(write_gco_file(t->tmp.file("in.gco").c_str(), t->form, in->slots, in->count), 0);
   run_options.units_factor = saved_units;
+  if (t->edit) t->edit(t->tmp.file("in.gco"));
   const std::vector<std::string> env = testsupport::scratch_environment(t->tmp.path);
   const testsupport::program_run d = testsupport::run_program(
       std::string(CAD_BIN_DIR) + "/dresk", {t->tmp.file("in.gco"), t->tmp.file("part"), "confirm", "1"}, env,
@@ -544,6 +547,67 @@ TEST(QuillonRoundTrip, AnInchPartReadInItsInches) {
     const std::vector<double> gs = samples(got, 101);
     for (size_t k = 0; k < ws.size(); ++k) EXPECT_LE(std::fabs(gs[k] - ws[k] * f), 1e-12 * 20 * f) << k / 3;
   }
+}
+
+// A text GCO file whose 60-point string stands on one line of 2,396 characters, as a hand
+// or another program may write it: the reader takes the line in records of 82 characters,
+// and every value a record's end cuts comes through whole.
+TEST(QuillonRoundTrip, AStringOnOneLongTextLineKeepsEveryValue) {
+  owned_block in;
+  std::vector<double> pts;
+  for (int k = 0; k < 60; ++k) pts.insert(pts.end(), {k / 7.0 + 1, -0.25 * k - 0.125, k * k / 13.0});
+  const int id = fixtures::add_entity(&in.b, GCO_STRING, 'n', create_string({{301, 60, pts.data()}, {304, 0, nullptr}}), 640);
+  trip t;
+  t.form = 1;
+  t.edit = [&](const std::string& path) {
+    // The string's record lines become one, padded with blanks before a value to the length.
+    std::vector<std::string> lines = read_lines(path);
+    const std::string prefix = "#" + std::to_string(id) + ",";
+    size_t at = 0;
+    while (at < lines.size() && lines[at].rfind(prefix, 0) != 0) ++at;
+    ASSERT_LT(at + 2, lines.size());
+    std::string joined = lines[at + 1];
+    size_t end = at + 2;
+    for (; end < lines.size() && lines[end][0] != '#'; ++end)
+      joined += (lines[end][0] == ',' || joined.back() == ',' ? "" : ",") + lines[end];
+    ASSERT_LE(joined.size(), 2396u);
+    joined.insert(joined.find(',') + 1, 2396 - joined.size(), ' ');
+    lines.erase(lines.begin() + (long)at + 1, lines.begin() + (long)end);
+    lines.insert(lines.begin() + (long)at + 1, joined);
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    testsupport::write_file(path, text);
+  };
+  round_trip(&in.b, &t);
+  EXPECT_TRUE(any_line_contains(t.dresk_log, "gco id " + std::to_string(id) + " - string entity read")) << logs(t);
+  // NX holds the string as a spline of degree 1 through its points.
+  std::vector<gco_slot*> curves = of_type(t.out.b, GCO_PCURVE);
+  ASSERT_EQ(curves.size(), 1u) << logs(t);
+  const gco::pcurve* got = rec<gco::pcurve>(curves[0]);
+  EXPECT_EQ(got->degree, 1);
+  ASSERT_EQ(got->npoints, 60);
+  for (int k = 0; k < 60; ++k)
+    for (int i = 0; i < 3; ++i)
+      expect_near_rel(got->points[4 * k + i] + got->origin[i], pts[3 * (size_t)k + i],
+                      "point " + std::to_string(k));
+}
+
+// A Bezier record is evaluated on its first degree + 1 points only; NX gets that curve, not
+// a B-spline of all the points.
+TEST(QuillonRoundTrip, ABezierOfMorePointsThanItsDegreeTakesIsTheCurveItEvaluates) {
+  owned_block in;
+  const double pts[5 * 4] = {0, 0, 0, 1, 4, 6, 1, 1, 9, -2, 3, 1, 14, 8, -5, 1, 20, 1, 2, 1};
+  const int id = fixtures::add_entity(&in.b, GCO_PCURVE, 'n', create_pcurve(701, 2, 5, pts), 650);
+  trip t;
+  round_trip(&in.b, &t);
+  std::vector<gco_slot*> curves = of_type(t.out.b, GCO_PCURVE);
+  ASSERT_EQ(curves.size(), 1u) << logs(t);
+  const std::vector<double> want = samples(rec<gco::pcurve>(&in.b.slots[id]), 101);
+  const std::vector<double> got = samples(rec<gco::pcurve>(curves[0]), 101);
+  for (size_t k = 0; k < want.size(); ++k)
+    EXPECT_LE(std::fabs(got[k] - want[k]), 1e-12 * 20) << "sample " << k / 3;
+  // Its end is the third point.
+  for (int i = 0; i < 3; ++i) expect_near_rel(got[300 + (size_t)i], pts[8 + i], "end");
 }
 
 // The files these round trips made, kept as seeds of the two readers' fuzz targets: each

@@ -12,6 +12,7 @@
 
 #include "gco/attributes.h"
 #include "gco/block.h"
+#include "gco/dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
@@ -20,7 +21,9 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/fsol.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
+#include "gco/records/string.h"
 #include "gco/records/text.h"
 #include "gco/records/view.h"
 #include "gco/records/view_3d.h"
@@ -58,6 +61,13 @@ void read_box(const scratch_dir& tmp, gco_block* block) {
   strake_runs::make_box_gco(tmp);
   if (testing::Test::HasFatalFailure()) return;
   ASSERT_GT(read_gco_file(tmp.file("box.gco").c_str(), block), 0);
+}
+
+// The first edge of the first face of the box's solid (GCO id 1), or -1.
+int first_box_edge(gco_block& block) {
+  const auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
+  const auto* f = b ? static_cast<gco::face*>(block.slots[b->faceid[0]].record) : nullptr;
+  return f ? f->edgeptr[0] : -1;
 }
 
 void write_block(const scratch_dir& tmp, const std::string& name, gco_block* block) {
@@ -153,6 +163,34 @@ TEST(StrakeLoss, TessellatedOutputGoesOnPastAFaceTheFacetterRefuses) {
   EXPECT_GE(count_of(r.dump, ".addPrimitive(["), 10) << r.dump;
 }
 
+// The box with one edge's line made a quadratic spline between its ends whose middle pole
+// lies out at 1e300: its point count is no int, so the edge is named as one the facetter
+// cannot take, the faces of the edge are left out and named, and the run confirms the loss.
+TEST(StrakeLoss, AnEdgeCurveFarOutOfScaleIsNamedNotCounted) {
+  scratch_dir tmp;
+  gco_block block;
+  read_box(tmp, &block);
+  const int edge = first_box_edge(block);
+  ASSERT_GT(edge, 0);
+  const int curve = static_cast<gco::edge*>(block.slots[edge].record)->curvid;
+  gco_slot& cs = block.slots[curve];
+  ASSERT_EQ(cs.header->type, GCO_STRING);
+  const double* ends = static_cast<gco::string*>(cs.record)->sections[0].points;
+  const double pts[12] = {ends[0], ends[1], ends[2], 1, 1e300, 1e300, 1e300, 1, ends[3], ends[4], ends[5], 1};
+  const double knots[4] = {0, 0, 1, 1}, origin[3] = {0, 0, 0}, ext[2] = {0, 1};
+  gco::pcurve* pc = create_pcurve(702, 2, 3, pts, knots, origin, 0, ext, 0, 0, 0, 0, 0);
+  ASSERT_NE(pc, nullptr);
+  free_gco_data(block.slots, curve);
+  cs.record = pc;
+  cs.header->type = GCO_PCURVE;
+  write_block(tmp, "far.gco", &block);
+  free_gco_block(&block);
+  strake_run r = run_strake(tmp, "far.gco", "far", {"tess_output"});
+  expect_loss(r, "far");
+  EXPECT_TRUE(has(r.log, "Error in processing edge curve ")) << r.log;
+  EXPECT_TRUE(has(r.log, "Error in processing face ")) << r.log;
+}
+
 // The box with one edge's curve id naming the design entity: with jt_brep the two faces of
 // that edge cannot be made and are left out, each named; the other four are written.
 TEST(StrakeLoss, JtBrepNamesTheFacesItLeavesOutAndConfirmsTheLoss) {
@@ -160,10 +198,8 @@ TEST(StrakeLoss, JtBrepNamesTheFacesItLeavesOutAndConfirmsTheLoss) {
   gco_block block;
   read_box(tmp, &block);
   auto* b = static_cast<gco::bsolid*>(block.slots[1].record);
-  ASSERT_NE(b, nullptr);
-  auto* f = static_cast<gco::face*>(block.slots[b->faceid[0]].record);
-  ASSERT_NE(f, nullptr);
-  const int edge = f->edgeptr[0];
+  const int edge = first_box_edge(block);
+  ASSERT_GT(edge, 0);
   static_cast<gco::edge*>(block.slots[edge].record)->curvid = 0;
   std::vector<int> users;
   for (int k = 0; k < 6; ++k) {

@@ -309,9 +309,12 @@ int wr_hyperbola_ug(gco::conic* c, tag_t* tag) {
   return *tag ? 0 : -1;
 }
 
-int wr_pcurve_ug(gco::pcurve** pcp, tag_t* tag) {
-  *tag = 0;
-  if (!pcp || !*pcp) return -1;
+namespace {
+
+int write_spline(gco::pcurve** pcp, tag_t* tag) {
+  // Only a NURBS record's evaluation moves its points by the origin; a B-spline's or a
+  // Bezier's keeps them where they stand. The trim below may make either a NURBS record.
+  const bool moved = (*pcp)->kind == 'n';
   if (trim_pcurve_to_extents(pcp) != 0) {
     progress_error("Error trimming gco curve \n");
     run_status.write_status = 1;
@@ -348,7 +351,8 @@ int wr_pcurve_ug(gco::pcurve** pcp, tag_t* tag) {
   for (int i = 0; i < n; ++i) {
     const double* p = pc->points + 4 * i;
     const double w = weighted ? p[3] : 1.0;
-    for (int k = 0; k < 3; ++k) poles[4 * static_cast<size_t>(i) + k] = (p[k] + pc->origin[k]) * w;
+    for (int k = 0; k < 3; ++k)
+      poles[4 * static_cast<size_t>(i) + k] = (p[k] + (moved ? pc->origin[k] : 0.0)) * w;
     poles[4 * static_cast<size_t>(i) + 3] = w;
   }
   int knot_fixup = 0, pole_fixup = 0;
@@ -361,6 +365,36 @@ int wr_pcurve_ug(gco::pcurve** pcp, tag_t* tag) {
   }
   if (*tag && pc->trim_flag) trim_in_nx(pc, *tag, first, last);
   return *tag ? 0 : -1;
+}
+
+}  // namespace
+
+int wr_pcurve_ug(gco::pcurve** pcp, tag_t* tag) {
+  *tag = 0;
+  if (!pcp || !*pcp) return -1;
+  gco::pcurve* pc = *pcp;
+  if (pc->kind != 'z' || pc->degree < 1 || pc->npoints <= pc->degree + 1 || !pc->points)
+    return write_spline(pcp, tag);
+  // A Bezier record is the curve of its first degree + 1 points, whatever follows them: the
+  // spline is made of those alone, from a copy, so the record keeps what it holds.
+  gco::pcurve* bezier = create_pcurve(701, pc->degree, pc->degree + 1, pc->points);
+  if (!bezier) {
+    progress_error("Error creating spline - no memory for the curve \n");
+    run_status.write_status = 1;
+    return -1;
+  }
+  for (int k = 0; k < 3; ++k) bezier->origin[k] = pc->origin[k];
+  bezier->trim_flag = pc->trim_flag;
+  bezier->extents[0] = pc->extents[0];
+  bezier->extents[1] = pc->extents[1];
+  bezier->uniform = pc->uniform;
+  bezier->rational = pc->rational;
+  bezier->closed = pc->closed;
+  bezier->iges_type = pc->iges_type;
+  bezier->planar = pc->planar;
+  const int s = write_spline(&bezier, tag);
+  free_pcurve(&bezier);
+  return s;
 }
 
 int create_datum_axis(const double p1[3], const double p2[3], tag_t* tag) {

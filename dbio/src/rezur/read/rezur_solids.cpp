@@ -208,13 +208,23 @@ void use_ends(const gco::edge* e, int direction, int* start, int* end) {
   *end = direction > 0 ? e->vertid[1] : e->vertid[0];
 }
 
-// One face's part of the check; reports its own faults. true when sound.
-bool face_sound(gco_block* block, int fid) {
-  const gco_slot* fs = live(block, fid, GCO_FACE);
+// The slot of id when it holds an entity of the type; with read, only one not removed.
+gco_slot* held(gco_block* block, int id, int type, bool read) {
+  if (read) return live(block, id, type);
+  if (id < 0 || id >= block->count) return nullptr;
+  gco_slot& s = block->slots[id];
+  return s.header && s.record && s.header->type == type ? &s : nullptr;
+}
+
+// One face's part of the check. read: on a block as read, whose removed slots count as
+// gone and whose faults are reported; else quiet, on a block about to be written. true
+// when sound.
+bool face_sound(gco_block* block, int fid, bool read) {
+  const gco_slot* fs = held(block, fid, GCO_FACE, read);
   if (!fs) return false;
   const auto* f = static_cast<const gco::face*>(fs->record);
   const gco_slot* ss = f->surfid >= 0 && f->surfid < block->count ? &block->slots[f->surfid] : nullptr;
-  if (!ss || ss->id < 0 || !ss->record) return false;
+  if (!ss || (read && ss->id < 0) || !ss->record) return false;
   const int uses = face_edge_use_count(f);
   if (uses < 0) return false;
   bool sound = true, connected = true, related = true;
@@ -226,7 +236,7 @@ bool face_sound(gco_block* block, int fid) {
     for (int k = 0; k < n; ++k) {
       const int eid = f->edgeptr[at + k];
       if (eid <= 0) continue;
-      const gco_slot* es = live(block, eid, GCO_EDGE);
+      const gco_slot* es = held(block, eid, GCO_EDGE, read);
       if (!es) {
         sound = false;
         continue;
@@ -248,12 +258,22 @@ bool face_sound(gco_block* block, int fid) {
     if (edges && (first_start < 0 || first_start != prev_end)) connected = false;
     at += n;
   }
-  if (!connected) progress_error("Error in face miptr %d edge-vertex connectivity\n", fs->id);
-  if (!related) progress_error("Error in face miptr %d edge-face relationship\n", fs->id);
+  if (!connected && read) progress_error("Error in face miptr %d edge-vertex connectivity\n", fs->id);
+  if (!related && read) progress_error("Error in face miptr %d edge-face relationship\n", fs->id);
   return sound && connected && related;
 }
 
 }  // namespace
+
+int solid_topology_holds(gco_block* block, int slot) {
+  if (!block || !is_solid_slot(block, slot)) return 1;
+  const auto* b = static_cast<const gco::bsolid*>(block->slots[slot].record);
+  const int faces = bsolid_face_count(b);
+  if (faces < 0) return 0;
+  for (int k = 0; k < faces; ++k)
+    if (!face_sound(block, b->faceid[k], false)) return 0;
+  return 1;
+}
 
 int check_solid_topology(gco_block* block, int slot) {
   if (!block || !is_solid_slot(block, slot)) return 0;
@@ -261,7 +281,7 @@ int check_solid_topology(gco_block* block, int slot) {
   const int faces = bsolid_face_count(b);
   bool valid = faces >= 0;
   for (int k = 0; k < faces; ++k)
-    if (!face_sound(block, b->faceid[k])) valid = false;
+    if (!face_sound(block, b->faceid[k], true)) valid = false;
   if (valid) return 0;
   progress_error("Error in solid miptr %d - solid not valid - deleted\n", block->slots[slot].id);
   if (mark_brep_deleted(block, slot) != 0) {

@@ -59,6 +59,9 @@ int add_solid_nfig_miptr_attr(int entity, gco_block* block, int slot);
 // %d - solid not valid - deleted"), marked removed with everything it uses and the read
 // error flag set. Returns 0.
 int check_solid_topology(gco_block* block, int slot);
+// The same check, quiet and changing nothing: 1 when the solid in slot holds together (or
+// slot holds no solid), 0 when check_solid_topology would delete it.
+int solid_topology_holds(gco_block* block, int slot);
 
 // A B-rep solid in slot with more than one shell ("Warning : solid miptr %d has separate
 // shells via \"UNION SOLID JOIN\"", warning flag): every shell after the first becomes a

@@ -321,18 +321,25 @@ TEST_F(ug_curves, uniform_kinds_get_clamped_uniform_knots) {
 
 // Through NX and back, a spline is the curve its record's own evaluation gives: weights
 // count only where that evaluation uses them (never for a B-spline, otherwise only when the
-// record is flagged rational).
+// record is flagged rational), the origin only for a NURBS record, and a Bezier is the curve
+// of its first degree + 1 points however many it holds.
 TEST_F(ug_curves, splines_come_back_through_nx_as_their_record_evaluates) {
   const double pts[16] = {0, 0, 0, 1, 1, 2, 0, 3, 3, 2, 1, 0.25, 4, 0, 2, 1};
   const double knots[5] = {0, 0, 1, 2, 2}, origin[3] = {0, 0, 0}, ext[2] = {0, 2};
+  const double moved[3] = {5, -3, 7};
   struct row {
     const char* name;
     int mode;  // 700 's', 701 'z', 702 'n'
     int degree;
     int rational;
-  } rows[] = {{"b-spline", 700, 2, 0}, {"b-spline flagged rational", 700, 2, 1},
-              {"bezier", 701, 3, 0}, {"rational bezier", 701, 3, 1},
-              {"nurbs", 702, 2, 0}, {"rational nurbs", 702, 2, 1}};
+    bool with_origin;  // as a routine that moves a record by its origin leaves it
+  } rows[] = {{"b-spline", 700, 2, 0, false}, {"b-spline flagged rational", 700, 2, 1, false},
+              {"bezier", 701, 3, 0, false}, {"rational bezier", 701, 3, 1, false},
+              {"bezier of more points than its degree takes", 701, 2, 0, false},
+              {"rational bezier of more points than its degree takes", 701, 2, 1, false},
+              {"nurbs", 702, 2, 0, false}, {"rational nurbs", 702, 2, 1, false},
+              {"b-spline with an origin", 700, 2, 0, true}, {"bezier with an origin", 701, 3, 0, true},
+              {"nurbs with an origin", 702, 2, 1, true}};
   ug_read_state.unit_factor = 1.0;
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -341,6 +348,8 @@ TEST_F(ug_curves, splines_come_back_through_nx_as_their_record_evaluates) {
                           : create_pcurve(r.mode, r.degree, 4, pts);
     ASSERT_NE(pc, nullptr);
     pc->rational = static_cast<short>(r.rational);
+    if (r.with_origin)
+      for (int k = 0; k < 3; ++k) pc->origin[k] = moved[k];
     gco::pcurve* source = copy_pcurve(&pc);
     source->rational = static_cast<short>(r.rational);
     tag_t tag = 0;

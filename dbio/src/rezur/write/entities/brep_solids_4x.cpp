@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "dbio/src/rezur/read/rezur_solids.h"
 #include "dbio/src/rezur/write/c4x_part.h"
 #include "dbio/src/rezur/write/entities/edges_4x.h"
 #include "dbio/src/rezur/write/entities/entity_slot.h"
@@ -513,6 +514,12 @@ int WR_brep_4x(int solid_id, gco_block* block, int count, int* c4x_id) {
         progress_error("Error - vertex %d names edge %d, which is not an edge\n", v, vx->edgelist[k]);
         return -1;
       }
+  }
+  // A solid the reader would take as broken and delete is named here and not written.
+  if (!solid_topology_holds(block, solid_id)) {
+    progress_error("Error - gco id %d: its faces, edges and vertices do not hold together - solid not written\n",
+                   solid_id);
+    return -1;
   }
 
   // Ids assigned ahead.

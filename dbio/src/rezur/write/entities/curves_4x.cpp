@@ -263,6 +263,12 @@ int dw_nspline_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
   if (!pc || !pc->points || !pc->knots || pc->degree < 1 || pc->npoints < pc->degree + 1)
     return -1;
   const int d = pc->degree, n = pc->npoints, m = n + d - 1;
+  // The reader takes no curve whose knots hold no span: none is written.
+  const int spans = count_knot_spans(m, d, pc->knots);
+  if (spans <= 0) {
+    progress_error("Error - gco id %d: its knots hold no span - entity not written\n", gco_id);
+    return -1;
+  }
   std::vector<double> pts;
   try {
     pts.assign(pc->points, pc->points + 4 * static_cast<size_t>(n));
@@ -281,7 +287,7 @@ int dw_nspline_4x(int gco_id, gco_block* block, int count, int* c4x_id) {
   if (dw_vis_4x(gco_id, block, count) != 0) return -1;
   if (kind_word(16) != 0) return -101;
   if (dw_colour_4x(gco_id, block, count) != 0) return -1;
-  const int header[15] = {d, n, count_knot_spans(m, d, pc->knots), pc->uniform, pc->rational,
+  const int header[15] = {d, n, spans, pc->uniform, pc->rational,
                           pc->closed, 0, pc->planar, 1, pc->trim_flag, 0, 0, 0, 0, 0};
   if (dw_srec2784(header) != 0) return -102;
   const double zeros[4] = {0, 0, 0, 0};
