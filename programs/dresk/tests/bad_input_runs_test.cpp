@@ -530,6 +530,66 @@ TEST(BadInputRuns, KillsAfterThePartIsMadeLeaveTheEarlierPart) {
   for (const std::string& n : testsupport::folder_names(tmp.path)) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
 }
 
+// A failed run sets the earlier part aside ("out.prt.<pid>.earlier") while it saves its own
+// part under the name, and gives it back at its end. Signalled at that moment, before and
+// after the save: a termination gives it back byte for byte and leaves nothing of the run;
+// after a kill outright, the next run gives it back before it writes.
+TEST(BadInputRuns, ARunSignalledWhileItsEarlierPartIsSetAsideGivesItBack) {
+  scratch_dir tmp;
+  const std::string failing = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_ps/curves.gco";
+  write_points_file(tmp.file("one.gco"), {{1, 2, 3}});
+  ASSERT_EQ(testsupport::run_program(kBin + "dresk", {"one.gco", "out.prt"},
+                                     testsupport::scratch_environment(tmp.path), tmp.path)
+                .exit_code,
+            0);
+  const std::string earlier = read_file(tmp.file("out.prt"));
+  // The folder's files other than the part, the inputs and the run logs.
+  auto left = [&] {
+    std::vector<std::string> out;
+    for (const std::string& n : testsupport::folder_names(tmp.path))
+      if (n != "out.prt" && n.find(".gco") == std::string::npos && n.rfind("qvcprogress", 0) != 0 &&
+          n.rfind("nxk_syslog", 0) != 0)
+        out.push_back(n);
+    return out;
+  };
+  // Set aside, then NX sets the display part and saves it under the target.
+  for (const char* routine : {"UF_PART_set_display_part", "UF_PART_save_as"}) {
+    for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + " after " + routine);
+      const int status = run_killed("dresk", tmp, failing, routine, 1, sig);
+      ASSERT_GE(status, 0) << "the run ended before the moment";
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+      EXPECT_FALSE(std::filesystem::exists(tmp.file("qv_confirm4")));
+      if (sig != SIGKILL) {
+        EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
+        EXPECT_EQ(left(), std::vector<std::string>{});
+        continue;
+      }
+      int aside = 0;
+      for (const std::string& n : left()) {
+        EXPECT_EQ(n.rfind("out.prt.", 0), 0u) << n;
+        if (n.size() > 8 && n.compare(n.size() - 8, 8, ".earlier") == 0) {
+          ++aside;
+          EXPECT_EQ(read_file(tmp.file(n)), earlier);
+        }
+      }
+      EXPECT_EQ(aside, 1);
+      // The next run (failing too) finds the killed run's files: the earlier part comes back
+      // over the target, and stays when the run ends.
+      const auto next = testsupport::run_program(kBin + "dresk", {failing, "out.prt", "confirm", "6"},
+                                                 testsupport::scratch_environment(tmp.path), tmp.path);
+      EXPECT_EQ(next.exit_code, 1);
+      EXPECT_TRUE(any_line_contains(read_lines(tmp.file(kLogs.at("dresk").first)),
+                                    "WARNING : NX part file out.prt given back from an interrupted run"))
+          << read_file(tmp.file(kLogs.at("dresk").first));
+      EXPECT_EQ(read_lines(tmp.file("qv_confirm6")), std::vector<std::string>{"2,out.prt"});
+      EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
+      EXPECT_EQ(left(), std::vector<std::string>{"qv_confirm6"});
+      std::remove(tmp.file("qv_confirm6").c_str());
+    }
+  }
+}
+
 // orvell on the sample part (curves, B-surfaces, open solids through the kernel): a
 // termination or a kill after the part is made, before and after its solids, leaves the
 // earlier part and none of the solid step's files.

@@ -58,12 +58,12 @@ struct run_result {
   std::vector<std::string> log;
 };
 
-run_result run_dresk(const scratch_dir& tmp, const std::string& gco) {
+run_result run_dresk(const scratch_dir& tmp, const std::string& gco, const std::vector<std::string>& env = {}) {
   std::remove(tmp.file("qvcprogressa5.log").c_str());
   std::remove(tmp.file("qv_confirm5").c_str());  // the confirm file gathers a line a run
   run_result r;
   r.run = testsupport::run_program(kDresk, {gco, "out.prt", "confirm", "5"},
-                                   testsupport::scratch_environment(tmp.path, {}), tmp.path);
+                                   testsupport::scratch_environment(tmp.path, env), tmp.path);
   r.log = read_lines(tmp.file("qvcprogressa5.log"));
   return r;
 }
@@ -123,6 +123,27 @@ TEST(DreskOutputReplace, AFailedRunKeepsTheEarlierPartAndASuccessfulOneReplacesI
   EXPECT_EQ(read_lines(tmp.file("qv_confirm5")), std::vector<std::string>{"0,out.prt"});
   EXPECT_EQ(drafting_objects(part), 1);
   EXPECT_EQ(strays(tmp), std::vector<std::string>{});
+}
+
+// NX fails to save the part under its name (a write it cannot make, as the stand-in answers
+// one): the part is lost, named in the run log and confirmed 2, and the earlier part stays,
+// whether the run went well (nothing was set aside) or failed (the earlier part was set
+// aside while NX saved over it, and comes back).
+TEST(DreskOutputReplace, APartNXCannotSaveIsLostAndTheEarlierPartStays) {
+  scratch_dir tmp;
+  write_notes_file(tmp.file("two.gco"), 2);
+  for (const std::string& input : {tmp.file("two.gco"), kFailingFile}) {
+    SCOPED_TRACE(input);
+    testsupport::write_file(tmp.file("out.prt"), "the earlier part\n");
+    run_result lost = run_dresk(tmp, input, {"NXK_FAULTS=UF_PART_save_as:1:990004"});
+    const std::string log = read_file(tmp.file("qvcprogressa5.log"));
+    EXPECT_EQ(lost.run.exit_code, 1) << log;
+    EXPECT_TRUE(any_line_contains(lost.log, "ERROR : Error in replacing NX part file out.prt - earlier file left unchanged"))
+        << log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm5")), std::vector<std::string>{"2,out.prt"});
+    EXPECT_EQ(read_file(tmp.file("out.prt")), "the earlier part\n");
+    EXPECT_EQ(strays(tmp), std::vector<std::string>{});
+  }
 }
 
 // A file cut after its first note: the note read whole is written, but a part that lacks
