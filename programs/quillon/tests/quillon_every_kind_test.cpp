@@ -243,8 +243,9 @@ gcoread::fields nx_drawing_fields(const gco::drawing* sent, int tag, const std::
 
 // The note NX gives back, read with `read_pmi_2`, for a note or a dimension without graphics
 // of fennick's (docs/round-trips.md): a note (9) of the same text blocks, each a plain text
-// (0), its sub-texts relative to the block and in the NX font of their number (here font 1,
-// "blockfont", not proportional), a line spacing of 0 as NX's factor 1 (1.5), unmirrored; the
+// (0), its sub-texts relative to the block and in the NX font their REZUR font number maps
+// to (here font 1, "blockvar", the second font of the part's table after "blockfont", not
+// proportional), a line spacing of 0 as NX's factor 1 (1.5), unmirrored; the
 // block 'l' and 'b' at the left of its rows' box, `horiz_just` its own alignment (else the
 // justification written), relative to the screen (2). A dimension's values and appearance go.
 gcoread::fields nx_note_fields(const gco::dimension2* sent) {
@@ -261,7 +262,8 @@ gcoread::fields nx_note_fields(const gco::dimension2* sent) {
         st->origin_in_use = 0;
       }
       EXPECT_EQ(st->params.font_id, 1);
-      std::snprintf(st->params.font_name, sizeof st->params.font_name, "%s", "blockfont");
+      st->params.font_id = 2;
+      std::snprintf(st->params.font_name, sizeof st->params.font_name, "%s", "blockvar");
       if (st->params.line_spacing == 0) st->params.line_spacing = 1.5;
     }
     // NX places the rows' box by the justification; the block comes back at its left, each row
