@@ -380,6 +380,47 @@ void bolts_and_a_text(gco_block* b) {
 }  // namespace
 
 
+// A GCO assembly of a part placed twice and nothing of its own, through dresk and mavrin in
+// each PMI mode: the assembly's part holds only the 3D views the read gives (the views quillon
+// reads from the same part), which REZUR has no form for: they are counted in the run log and
+// make no part "geom-<assembly>"; the run confirms 0 and the assembly comes back as the
+// part's detail and its two dittos.
+TEST(MavrinRoundTrip, TheThreeDViewsOfAnAssemblyAreCountedAndMakeNoPart) {
+  for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+    SCOPED_TRACE(mode);
+    scratch_dir tmp;
+    gco_block in;
+    fixtures::add_bolt_placed_twice(&in);
+    ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), GCO_FORM_BINARY, in.slots, in.count), 0);
+    free_gco_block(&in);
+    const program_log w = run(tmp, "dresk", {tmp.file("in.gco"), tmp.file("assy"), "confirm", "1"}, "dresk.log");
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("assy")}) << w.log;
+    const program_log q = run(tmp, "quillon", {tmp.file("assy.prt"), tmp.file("q.gco"), mode}, "quillon.log");
+    gco_block nx;
+    ASSERT_GT(read_gco_file(tmp.file("q.gco").c_str(), &nx), 0) << q.log;
+    const size_t views = slots_of(nx, GCO_VIEW_3D).size();
+    free_gco_block(&nx);
+    ASSERT_GE(views, 10u);
+    ASSERT_EQ(::mkdir(tmp.file("out").c_str(), 0755), 0);
+    const program_log m = run(tmp, "mavrin", {tmp.file("assy.prt"), tmp.file("out/assy"), "confirm", "3", mode}, "mavrin.log");
+    EXPECT_EQ(m.run.exit_code, 0) << m.log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0"}) << m.log;
+    EXPECT_TRUE(has(m.log, "WARNING : " + std::to_string(views) + " 3D views not written (a REZUR part holds no 3D views)\n"))
+        << m.log;
+    EXPECT_FALSE(has(m.log, "Root Node Geometry Present")) << m.log;
+    EXPECT_FALSE(has(read_file(tmp.file("out/assy/_ps")), "geom-"));
+    struct stat st;
+    EXPECT_NE(::stat(tmp.file("out/assy/geom-assy").c_str(), &st), 0);
+    gco_block back;
+    setenv("QV_REZUR_SEARCH_PATH", tmp.file("out").c_str(), 1);
+    read_part(tmp.file("out/assy"), &back, true);
+    unsetenv("QV_REZUR_SEARCH_PATH");
+    EXPECT_EQ(slots_of(back, GCO_DETAIL).size(), 1u);
+    EXPECT_EQ(slots_of(back, GCO_DITTO).size(), 2u);
+    free_gco_block(&back);
+  }
+}
+
 // A GCO assembly of a part placed twice and a two-line text of its own, through dresk and
 // mavrin in each PMI mode and both GCO forms, read back with the assembly reader: the part's
 // members come back field for field and its placements as they were; the assembly's own

@@ -1478,24 +1478,32 @@ TEST(QuillonEveryKind, ThreeDViewsOfStandardNamesComeBackAsImported) {
   }
 }
 
-// Two 3D views of one name: NX holds one view per name, so the second is not made; the run
-// log names it and dresk confirms 2 (a loss), its completion code staying 0.
-TEST(QuillonEveryKind, ASecondThreeDViewOfOneNameIsALoss) {
-  owned_block in;
-  line_and_text(&in.b, true);
-  const double origin[3] = {1, 2, 3};
-  for (int k = 0; k < 2; ++k)
-    fixtures::add_entity(&in.b, GCO_VIEW_3D, 'n', create_view_3d(3401, "Mine", origin, nullptr, nullptr), 600 + 2 * k);
-  chain c;
-  run_chain(&in.b, GCO_FORM_BINARY, {"read_pmi_2"}, &c);
-  const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
-  EXPECT_EQ(c.dresk_code, 0) << logs;
-  EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"2," + c.tmp.file("part")}) << logs;
-  EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, "'Mine' not created: the part has a view of that name"))
-      << logs;
-  int mine = 0;
-  for (int i : slots_of(c.out.b, GCO_VIEW_3D)) mine += std::string(rec<gco::view_3d>(c.out.b, i)->name) == "Mine";
-  EXPECT_EQ(mine, 1) << logs;
+// Two 3D views of one name: NX holds one view per name, so the second is not made; a 3D view
+// of no name (blanks) is not made either. The run log names each and dresk confirms 2 (a
+// loss), its completion code staying 0.
+TEST(QuillonEveryKind, ASecondThreeDViewOfOneNameOrOneOfNoNameIsALoss) {
+  const struct {
+    const char* second;
+    const char* line;
+  } cases[] = {{"Mine", "'Mine' not created: the part has a view of that name"},
+               {"   ", "has no name - not created"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.second);
+    owned_block in;
+    line_and_text(&in.b, true);
+    const double origin[3] = {1, 2, 3};
+    for (const char* name : {"Mine", k.second})
+      fixtures::add_entity(&in.b, GCO_VIEW_3D, 'n', create_view_3d(3401, name, origin, nullptr, nullptr), 600 + in.b.count);
+    chain c;
+    run_chain(&in.b, GCO_FORM_BINARY, {"read_pmi_2"}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_code, 0) << logs;
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"2," + c.tmp.file("part")}) << logs;
+    EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, k.line)) << logs;
+    int mine = 0;
+    for (int i : slots_of(c.out.b, GCO_VIEW_3D)) mine += std::string(rec<gco::view_3d>(c.out.b, i)->name) == "Mine";
+    EXPECT_EQ(mine, 1) << logs;
+  }
 }
 
 // A ruled surface (the unit square of z = 0), a block primitive 2 x 3 x 4 at (40, 0, 0) and
