@@ -1310,37 +1310,45 @@ TEST(QuillonEveryKind, TheFeatureRoutesBodyLineIsNoFailure) {
 
 // The committed PMI fixtures hold a balloon (two smart instances of one product definition)
 // whose "ITEM" attribute has values and whose note attribute "N2" has none: the empty
-// attribute is passed over, each instance comes back as a dimension2 with the ITEM text, and
-// the run confirms 0; no instance is lost and no ERROR line says one was.
+// attribute is passed over and each instance comes back as a dimension2 with the ITEM text;
+// no instance is lost and no ERROR line says one was. Their annotations hold no matrix of
+// their own, which NX refuses to give: a reader error in each PMI mode, so the run confirms
+// 1 (its GCO file written, completion code 0).
 TEST(QuillonEveryKind, ASmartPmiWithAnEmptyAttributeKeepsItsOtherTexts) {
-  scratch_dir tmp;
-  const std::string part = tmp.file("pmi.prt");
-  {
-    const std::string text = read_file(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt");
-    FILE* f = std::fopen(part.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
-    std::fclose(f);
+  for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+    SCOPED_TRACE(mode);
+    scratch_dir tmp;
+    const std::string part = tmp.file("pmi.prt");
+    {
+      const std::string text = read_file(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt");
+      FILE* f = std::fopen(part.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+      std::fclose(f);
+    }
+    const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+    const int code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
+                                              {part, tmp.file("out.gco"), "confirm", "2", mode}, env, tmp.path)
+                         .exit_code;
+    const std::vector<std::string> log = read_lines(tmp.file("qvcprogress5a.log"));
+    EXPECT_EQ(code, 0) << all(log);
+    EXPECT_FALSE(testsupport::any_line_contains(log, "NO values")) << all(log);
+    EXPECT_TRUE(testsupport::any_line_contains(log, "UF_CSYS_ask_matrix_of_object - Object is of the wrong type"))
+        << all(log);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"1," + tmp.file("out.gco")}) << all(log);
+    owned_block out;
+    ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &out.b), 0);
+    if (std::string(mode) != "read_pmi_2") continue;
+    EXPECT_TRUE(testsupport::any_line_contains(log, "attribute 'N2' has no values")) << all(log);
+    int smart = 0;
+    for (int i : slots_of(out.b, GCO_DIMENSION2)) {
+      if (out.b.slots[i].id != 1000000006 && out.b.slots[i].id != 1000000007) continue;
+      ++smart;
+      const gco::dimension2* d = rec<gco::dimension2>(out.b, i);
+      EXPECT_GT(d->ntext, 0) << i;
+    }
+    EXPECT_EQ(smart, 2) << all(log);
   }
-  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
-  const int code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
-                                            {part, tmp.file("out.gco"), "confirm", "2", "read_pmi_2"}, env, tmp.path)
-                       .exit_code;
-  const std::vector<std::string> log = read_lines(tmp.file("qvcprogress5a.log"));
-  EXPECT_EQ(code, 0) << all(log);
-  EXPECT_FALSE(testsupport::any_line_contains(log, "NO values")) << all(log);
-  EXPECT_TRUE(testsupport::any_line_contains(log, "attribute 'N2' has no values")) << all(log);
-  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("out.gco")});
-  owned_block out;
-  ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &out.b), 0);
-  int smart = 0;
-  for (int i : slots_of(out.b, GCO_DIMENSION2)) {
-    if (out.b.slots[i].id != 1000000006 && out.b.slots[i].id != 1000000007) continue;
-    ++smart;
-    const gco::dimension2* d = rec<gco::dimension2>(out.b, i);
-    EXPECT_GT(d->ntext, 0) << i;
-  }
-  EXPECT_EQ(smart, 2) << all(log);
 }
 
 // dresk's note of a two-line text lies in the plane of the text's orientation, as NX lays
