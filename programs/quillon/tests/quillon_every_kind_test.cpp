@@ -1308,6 +1308,50 @@ TEST(QuillonEveryKind, TheFeatureRoutesBodyLineIsNoFailure) {
 
 }  // namespace
 
+// The committed extract-body part (block P copied twice, block Q with two blends copied once
+// and blended again), read with `smart`: P is the detail its two copies place by dittos, and
+// each other body (the three copies and Q, whose history now starts with its copy) is a CSG
+// solid of its own, standing alone. Through dresk (`smart`) and quillon each of those four
+// bodies comes back as a solid of the part.
+TEST(QuillonEveryKind, EveryBodyOfTheExtractBodyPartStandsAloneAndComesBack) {
+  scratch_dir tmp;
+  const std::string part = tmp.file("xb.prt");
+  testsupport::write_file(part, read_file(std::string(CAD_TESTDATA_DIR) + "/nx/extract_bodies.prt"));
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path, {"P_SCHEMA=" + tmp.path});
+  const std::string bin = CAD_BIN_DIR;
+  testsupport::run_program(bin + "/quillon", {part, tmp.file("a.gco"), "confirm", "1", "smart"}, env, tmp.path);
+  const std::vector<std::string> first_log = read_lines(tmp.file("qvcprogress5a.log"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("a.gco")}) << all(first_log);
+  testsupport::run_program(bin + "/dresk", {tmp.file("a.gco"), tmp.file("b"), "confirm", "2", "smart"}, env, tmp.path);
+  const std::vector<std::string> dresk_log = read_lines(tmp.file("qvcprogressa5.log"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("b")}) << all(dresk_log);
+  testsupport::run_program(bin + "/quillon", {tmp.file("b.prt"), tmp.file("c.gco"), "confirm", "3", "smart"}, env, tmp.path);
+  const std::vector<std::string> second_log = read_lines(tmp.file("qvcprogress5a.log"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0," + tmp.file("c.gco")}) << all(second_log);
+  owned_block a, c;
+  ASSERT_GT(read_gco_file(tmp.file("a.gco").c_str(), &a.b), 0);
+  ASSERT_GT(read_gco_file(tmp.file("c.gco").c_str(), &c.b), 0);
+  // The solids that stand alone, by kind.
+  auto standalone = [](const gco_block& b, int type) {
+    std::vector<int> ids;
+    for (int i : slots_of(b, type))
+      if (b.slots[i].header->subordinate == 'n') ids.push_back(b.slots[i].id);
+    return ids;
+  };
+  std::vector<int> bodies = standalone(a.b, GCO_CSOL);
+  std::sort(bodies.begin(), bodies.end());
+  ASSERT_EQ(bodies.size(), 4u) << all(first_log);
+  // The copies and Q by their NX tags: the part's bodies but P (the detail its copies place).
+  std::vector<int> placed;
+  for (int i : slots_of(a.b, GCO_DITTO)) placed.push_back(rec<gco::ditto>(a.b, i)->detail_id);
+  std::sort(placed.begin(), placed.end());
+  placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+  ASSERT_EQ(placed.size(), 2u);
+  for (int d : placed) EXPECT_EQ(std::count(bodies.begin(), bodies.end(), a.b.slots[d].id), d == placed[0] ? 0 : 1);
+  const size_t back = standalone(c.b, GCO_CSOL).size() + standalone(c.b, GCO_BSOLID).size();
+  EXPECT_EQ(back, bodies.size()) << all(second_log);
+}
+
 // The committed PMI fixtures hold a balloon (two smart instances of one product definition)
 // whose "ITEM" attribute has values and whose note attribute "N2" has none: the empty
 // attribute is passed over and each instance comes back as a dimension2 with the ITEM text;
