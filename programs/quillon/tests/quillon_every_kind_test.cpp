@@ -38,6 +38,7 @@
 #include "gco/records/face.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/ditto.h"
+#include "gco/records/expression.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
@@ -1350,6 +1351,16 @@ TEST(QuillonEveryKind, EveryBodyOfTheExtractBodyPartStandsAloneAndComesBack) {
   for (int d : placed) EXPECT_EQ(std::count(bodies.begin(), bodies.end(), a.b.slots[d].id), d == placed[0] ? 0 : 1);
   const size_t back = standalone(c.b, GCO_CSOL).size() + standalone(c.b, GCO_BSOLID).size();
   EXPECT_EQ(back, bodies.size()) << all(second_log);
+  // The part's expressions come back, once at the top.
+  auto expressions = [](const gco_block& b) {
+    std::vector<std::string> e;
+    for (int i : slots_of(b, GCO_EXPRESSION))
+      if (b.slots[i].header->subordinate == 'n') e.push_back(rec<gco::expression>(b, i)->expression);
+    std::sort(e.begin(), e.end());
+    return e;
+  };
+  EXPECT_EQ(expressions(c.b), expressions(a.b));
+  EXPECT_EQ(expressions(a.b).size(), 9u);
 }
 
 // The committed PMI fixtures hold a balloon (two smart instances of one product definition)
