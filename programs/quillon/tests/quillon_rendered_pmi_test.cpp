@@ -17,29 +17,16 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/graphics.h"
 #include "support/gco_field_compare.h"
+#include "support/quillon_support.h"
 #include "testsupport/test_support.h"
 
 namespace {
 
-using testsupport::read_file;
 using testsupport::read_lines;
 using testsupport::scratch_dir;
 
-struct program_log {
-  testsupport::program_run run;
-  std::string log;
-};
-
-program_log run(const scratch_dir& tmp, const char* program, const std::vector<std::string>& args,
-                const std::string& log_name) {
-  std::vector<std::string> all = args;
-  all.insert(all.end(), {"progress_file", tmp.file(log_name)});
-  program_log r;
-  r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/" + program, all,
-                                   testsupport::scratch_environment(tmp.path, {"P_SCHEMA=" + tmp.path}), tmp.path);
-  r.log = read_file(tmp.file(log_name));
-  return r;
-}
+using quillon_test::program_log;
+using quillon_test::run_built;
 
 std::vector<int> notes_of(const gco_block& b) {
   std::vector<int> ids;
@@ -57,13 +44,13 @@ TEST(QuillonRenderedPmi, ThePmiFixturesThroughNxTwiceInTheRenderedMode) {
   for (const char* form : {"binary", "ascii"}) {
     SCOPED_TRACE(form);
     scratch_dir tmp;
-    const program_log q1 = run(tmp, "quillon",
+    const program_log q1 = run_built(tmp, "quillon",
                                {std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt", tmp.file("a.gco"), "read_pmi", form},
                                "q1.log");
-    const program_log d = run(tmp, "dresk", {tmp.file("a.gco"), tmp.file("b.prt"), "confirm", "1"}, "dresk.log");
+    const program_log d = run_built(tmp, "dresk", {tmp.file("a.gco"), tmp.file("b.prt"), "confirm", "1"}, "dresk.log");
     EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("b.prt")}) << d.log;
     const program_log q2 =
-        run(tmp, "quillon", {tmp.file("b.prt"), tmp.file("c.gco"), "read_pmi", form, "confirm", "2"}, "q2.log");
+        run_built(tmp, "quillon", {tmp.file("b.prt"), tmp.file("c.gco"), "read_pmi", form, "confirm", "2"}, "q2.log");
     EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("c.gco")}) << q2.log;
     gco_block a, c;
     ASSERT_GT(read_gco_file(tmp.file("a.gco").c_str(), &a), 0) << q1.log;

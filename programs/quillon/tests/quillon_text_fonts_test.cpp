@@ -18,30 +18,16 @@
 #include "gco/records/text.h"
 #include "platform/nxopen/standin.h"
 #include "support/fixtures.h"
+#include "support/quillon_support.h"
 #include "testsupport/test_support.h"
 
 namespace {
 
-using testsupport::read_file;
 using testsupport::read_lines;
 using testsupport::scratch_dir;
 
-struct program_log {
-  testsupport::program_run run;
-  std::string log;
-};
-
-program_log run(const scratch_dir& tmp, const char* program, const std::vector<std::string>& args,
-                const std::string& log_name) {
-  std::vector<std::string> all = args;
-  all.insert(all.end(), {"progress_file", tmp.file(log_name)});
-  program_log r;
-  r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/" + program, all,
-                                   testsupport::scratch_environment(tmp.path, {"P_SCHEMA=" + tmp.path}),
-                                   tmp.path);
-  r.log = read_file(tmp.file(log_name));
-  return r;
-}
+using quillon_test::program_log;
+using quillon_test::run_built;
 
 // The font names of the part's font table, in order (the record's words after its pid and
 // its count).
@@ -80,18 +66,18 @@ TEST(QuillonTextFonts, ARezurTextInFontsOneToThreeComesBackInItsNxFont) {
         free_gco_block(&in);
         std::string gco = tmp.file("in.gco");
         if (through_rezur) {
-          const program_log l = run(tmp, "lumbra", {tmp.file("in.gco"), tmp.file("rz")}, "lumbra.log");
+          const program_log l = run_built(tmp, "lumbra", {tmp.file("in.gco"), tmp.file("rz")}, "lumbra.log");
           ASSERT_EQ(l.run.exit_code, 0) << l.log;
-          const program_log fe = run(tmp, "fennick", {tmp.file("rz"), tmp.file("a.gco")}, "fennick.log");
+          const program_log fe = run_built(tmp, "fennick", {tmp.file("rz"), tmp.file("a.gco")}, "fennick.log");
           ASSERT_EQ(fe.run.exit_code, 0) << fe.log;
           gco = tmp.file("a.gco");
         }
-        const program_log d = run(tmp, "dresk", {gco, tmp.file("part.prt"), "confirm", "1"}, "dresk.log");
+        const program_log d = run_built(tmp, "dresk", {gco, tmp.file("part.prt"), "confirm", "1"}, "dresk.log");
         EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("part.prt")}) << d.log;
         const std::vector<std::string> table = part_fonts(tmp.file("part.prt"));
         EXPECT_NE(std::find(table.begin(), table.end(), f.nx), table.end()) << d.log;
         const program_log q =
-            run(tmp, "quillon", {tmp.file("part.prt"), tmp.file("b.gco"), "confirm", "2", mode}, "quillon.log");
+            run_built(tmp, "quillon", {tmp.file("part.prt"), tmp.file("b.gco"), "confirm", "2", mode}, "quillon.log");
         EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("b.gco")}) << q.log;
         gco_block a, b;
         ASSERT_GT(read_gco_file(gco.c_str(), &a), 0);
