@@ -56,6 +56,7 @@ void translate_gco_4x(const char* input, const char* output, const char* version
     run_status.read_status = -997;
   } else {
     if (run_options.quiet != 1) progress_begin_write_leg("REZUR", version);
+    rezur_write::count_3d_views_left_out_4x(&block);
     int result = rezur_write::write_ps_assembly_4x(output, &block);
     if (result == 1) result = rezur_write::put_4x_gco_block(output, &block);
     if (run_options.quiet != 1) progress_end_write_leg();

@@ -55,6 +55,7 @@ void translate_part_ug4x(const char* input, const char* output, const char* vers
 
   if (run_options.quiet != 1) progress_begin_write_leg("REZUR", version);
   if (block.count >= 1) {
+    rezur_write::count_3d_views_left_out_4x(&block);
     int assembly = 1;
     if (rezur_write_options.ditto_mode == 1) assembly = rezur_write::write_ps_assembly_4x(output, &block);
     // A part that could not be written (an existing part without overwrite, no folder, a

@@ -25,6 +25,10 @@
 #include "gco/file_encoding.h"
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
+#include "gco/records/edge.h"
+#include "gco/records/face.h"
+#include "gco/records/vertex.h"
+#include "support/solid_fixtures.h"
 #include "gco/records/conic.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
@@ -86,11 +90,12 @@ void run_chain(const scratch_dir& tmp, const std::string& in) {
 }
 
 // A REZUR part, or with `assembly` a text assembly, read into `block` as orvell reads one.
-void read_part(const std::string& part, gco_block* block, bool assembly = false) {
+void read_part(const std::string& part, gco_block* block, bool assembly = false, bool ecol = false) {
   install_layer_services();
   reset_options();
   reset_run_state();
   reset_rezur_reader();
+  read_options.ecol = ecol ? 1 : 0;
   std::optional<testsupport::run_log_capture> log(std::in_place);
   set_current_char_table("STANDARD");
   read_options.assembly_kind = 0;
@@ -218,6 +223,67 @@ TEST(MavrinRoundTrip, BoxSolidCountsAndVolume) {
   free_gco_block(&b);
 }
 
+// A block whose faces carry three colours, a pair of opposite faces each (colours of both
+// palettes), written by lumbra and read by orvell with `ecol`: through NX and mavrin every
+// face comes back with its own colour, found by the plane it lies on.
+TEST(MavrinRoundTrip, FaceColoursOfABlock) {
+  scratch_dir tmp;
+  const int32_t colours[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+  const double size[3] = {10, 20, 30};
+  gco_block in;
+  const solidfix::solid_fixture fx = solidfix::add_block_solid(&in, size[0], size[1], size[2]);
+  ASSERT_GE(fx.solid, 0);
+  // The axis of the plane face `fid` lies on: the one its corners all share a coordinate of.
+  auto axis_of = [](gco_block* b, int fid) {
+    const auto* f = static_cast<const gco::face*>(b->slots[fid].record);
+    for (int a = 0; a < 3; ++a) {
+      bool same = true;
+      double first = 0;
+      for (int k = 0; k < face_edge_use_count(f) && same; ++k) {
+        const auto* e = static_cast<const gco::edge*>(b->slots[f->edgeptr[k]].record);
+        for (int v : {e->vertid[0], e->vertid[1]}) {
+          const double c = static_cast<const gco::vertex*>(b->slots[v].record)->org[a];
+          if (k == 0 && v == e->vertid[0]) first = c;
+          same = same && std::fabs(c - first) < 1e-6;
+        }
+      }
+      if (same) return a;
+    }
+    return -1;
+  };
+  for (int fid : fx.faces) {
+    const int a = axis_of(&in, fid);
+    ASSERT_GE(a, 0);
+    ASSERT_EQ(add_colour_attr(&in, fid, 100, colours[a]), 0);
+  }
+  ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), GCO_FORM_BINARY, in.slots, in.count), 0);
+  free_gco_block(&in);
+  const program_log l = run(tmp, "lumbra", {tmp.file("in.gco"), tmp.file("rz")}, "lumbra.log");
+  ASSERT_EQ(l.run.exit_code, 0) << l.log;
+  const program_log o = run(tmp, "orvell", {tmp.file("rz"), tmp.file("part.prt"), "ecol", "confirm", "1"}, "orvell.log");
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0"}) << o.log;
+  const program_log m = run(tmp, "mavrin", {tmp.file("part.prt"), tmp.file("back"), "confirm", "2"}, "mavrin.log");
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0"}) << m.log;
+  gco_block b;
+  read_part(tmp.file("back"), &b, false, true);
+  const std::vector<int> solids = slots_of(b, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 1u);
+  const auto* s = static_cast<const gco::bsolid*>(b.slots[solids[0]].record);
+  ASSERT_EQ(bsolid_face_count(s), 6);
+  int seen[3] = {0, 0, 0};
+  for (int i = 0; i < 6; ++i) {
+    const int fid = s->faceid[i];
+    const int a = axis_of(&b, fid);
+    ASSERT_GE(a, 0) << "face " << fid;
+    ++seen[a];
+    int32_t system = 0, number = -1;
+    ASSERT_EQ(get_colour_attr(&b, fid, &system, &number), 0) << "face " << fid;
+    EXPECT_EQ(number, colours[a]) << "face " << fid << " across axis " << a;
+  }
+  EXPECT_EQ(seen[0] * seen[1] * seen[2], 8);
+  free_gco_block(&b);
+}
+
 // The structure file of an assembly that uses the part "bolt" twice, each use turned and
 // moved its own way.
 const char* const kTwoBolts =
@@ -313,6 +379,47 @@ void bolts_and_a_text(gco_block* b) {
 
 }  // namespace
 
+
+// A GCO assembly of a part placed twice and nothing of its own, through dresk and mavrin in
+// each PMI mode: the assembly's part holds only the 3D views the read gives (the views quillon
+// reads from the same part), which REZUR has no form for: they are counted in the run log and
+// make no part "geom-<assembly>"; the run confirms 0 and the assembly comes back as the
+// part's detail and its two dittos.
+TEST(MavrinRoundTrip, TheThreeDViewsOfAnAssemblyAreCountedAndMakeNoPart) {
+  for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+    SCOPED_TRACE(mode);
+    scratch_dir tmp;
+    gco_block in;
+    fixtures::add_bolt_placed_twice(&in);
+    ASSERT_EQ(write_gco_file(tmp.file("in.gco").c_str(), GCO_FORM_BINARY, in.slots, in.count), 0);
+    free_gco_block(&in);
+    const program_log w = run(tmp, "dresk", {tmp.file("in.gco"), tmp.file("assy"), "confirm", "1"}, "dresk.log");
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("assy")}) << w.log;
+    const program_log q = run(tmp, "quillon", {tmp.file("assy.prt"), tmp.file("q.gco"), mode}, "quillon.log");
+    gco_block nx;
+    ASSERT_GT(read_gco_file(tmp.file("q.gco").c_str(), &nx), 0) << q.log;
+    const size_t views = slots_of(nx, GCO_VIEW_3D).size();
+    free_gco_block(&nx);
+    ASSERT_GE(views, 10u);
+    ASSERT_EQ(::mkdir(tmp.file("out").c_str(), 0755), 0);
+    const program_log m = run(tmp, "mavrin", {tmp.file("assy.prt"), tmp.file("out/assy"), "confirm", "3", mode}, "mavrin.log");
+    EXPECT_EQ(m.run.exit_code, 0) << m.log;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0"}) << m.log;
+    EXPECT_TRUE(has(m.log, "WARNING : " + std::to_string(views) + " 3D views not written (a REZUR part holds no 3D views)\n"))
+        << m.log;
+    EXPECT_FALSE(has(m.log, "Root Node Geometry Present")) << m.log;
+    EXPECT_FALSE(has(read_file(tmp.file("out/assy/_ps")), "geom-"));
+    struct stat st;
+    EXPECT_NE(::stat(tmp.file("out/assy/geom-assy").c_str(), &st), 0);
+    gco_block back;
+    setenv("QV_REZUR_SEARCH_PATH", tmp.file("out").c_str(), 1);
+    read_part(tmp.file("out/assy"), &back, true);
+    unsetenv("QV_REZUR_SEARCH_PATH");
+    EXPECT_EQ(slots_of(back, GCO_DETAIL).size(), 1u);
+    EXPECT_EQ(slots_of(back, GCO_DITTO).size(), 2u);
+    free_gco_block(&back);
+  }
+}
 
 // A GCO assembly of a part placed twice and a two-line text of its own, through dresk and
 // mavrin in each PMI mode and both GCO forms, read back with the assembly reader: the part's

@@ -38,6 +38,7 @@
 #include "gco/records/face.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/ditto.h"
+#include "gco/records/expression.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/plane.h"
 #include "gco/records/point.h"
@@ -243,8 +244,9 @@ gcoread::fields nx_drawing_fields(const gco::drawing* sent, int tag, const std::
 
 // The note NX gives back, read with `read_pmi_2`, for a note or a dimension without graphics
 // of fennick's (docs/round-trips.md): a note (9) of the same text blocks, each a plain text
-// (0), its sub-texts relative to the block and in the NX font of their number (here font 1,
-// "blockfont", not proportional), a line spacing of 0 as NX's factor 1 (1.5), unmirrored; the
+// (0), its sub-texts relative to the block and in the NX font their REZUR font number maps
+// to (here font 1, "blockvar", the second font of the part's table after "blockfont", not
+// proportional), a line spacing of 0 as NX's factor 1 (1.5), unmirrored; the
 // block 'l' and 'b' at the left of its rows' box, `horiz_just` its own alignment (else the
 // justification written), relative to the screen (2). A dimension's values and appearance go.
 gcoread::fields nx_note_fields(const gco::dimension2* sent) {
@@ -261,7 +263,8 @@ gcoread::fields nx_note_fields(const gco::dimension2* sent) {
         st->origin_in_use = 0;
       }
       EXPECT_EQ(st->params.font_id, 1);
-      std::snprintf(st->params.font_name, sizeof st->params.font_name, "%s", "blockfont");
+      st->params.font_id = 2;
+      std::snprintf(st->params.font_name, sizeof st->params.font_name, "%s", "blockvar");
       if (st->params.line_spacing == 0) st->params.line_spacing = 1.5;
     }
     // NX places the rows' box by the justification; the block comes back at its left, each row
@@ -1306,39 +1309,101 @@ TEST(QuillonEveryKind, TheFeatureRoutesBodyLineIsNoFailure) {
 
 }  // namespace
 
+// The committed extract-body part (block P copied twice, block Q with two blends copied once
+// and blended again), read with `smart`: P is the detail its two copies place by dittos, and
+// each other body (the three copies and Q, whose history now starts with its copy) is a CSG
+// solid of its own, standing alone. Through dresk (`smart`) and quillon each of those four
+// bodies comes back as a solid of the part.
+TEST(QuillonEveryKind, EveryBodyOfTheExtractBodyPartStandsAloneAndComesBack) {
+  scratch_dir tmp;
+  const std::string part = tmp.file("xb.prt");
+  testsupport::write_file(part, read_file(std::string(CAD_TESTDATA_DIR) + "/nx/extract_bodies.prt"));
+  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path, {"P_SCHEMA=" + tmp.path});
+  const std::string bin = CAD_BIN_DIR;
+  testsupport::run_program(bin + "/quillon", {part, tmp.file("a.gco"), "confirm", "1", "smart"}, env, tmp.path);
+  const std::vector<std::string> first_log = read_lines(tmp.file("qvcprogress5a.log"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("a.gco")}) << all(first_log);
+  testsupport::run_program(bin + "/dresk", {tmp.file("a.gco"), tmp.file("b"), "confirm", "2", "smart"}, env, tmp.path);
+  const std::vector<std::string> dresk_log = read_lines(tmp.file("qvcprogressa5.log"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("b")}) << all(dresk_log);
+  testsupport::run_program(bin + "/quillon", {tmp.file("b.prt"), tmp.file("c.gco"), "confirm", "3", "smart"}, env, tmp.path);
+  const std::vector<std::string> second_log = read_lines(tmp.file("qvcprogress5a.log"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0," + tmp.file("c.gco")}) << all(second_log);
+  owned_block a, c;
+  ASSERT_GT(read_gco_file(tmp.file("a.gco").c_str(), &a.b), 0);
+  ASSERT_GT(read_gco_file(tmp.file("c.gco").c_str(), &c.b), 0);
+  // The solids that stand alone, by kind.
+  auto standalone = [](const gco_block& b, int type) {
+    std::vector<int> ids;
+    for (int i : slots_of(b, type))
+      if (b.slots[i].header->subordinate == 'n') ids.push_back(b.slots[i].id);
+    return ids;
+  };
+  std::vector<int> bodies = standalone(a.b, GCO_CSOL);
+  std::sort(bodies.begin(), bodies.end());
+  ASSERT_EQ(bodies.size(), 4u) << all(first_log);
+  // The copies and Q by their NX tags: the part's bodies but P (the detail its copies place).
+  std::vector<int> placed;
+  for (int i : slots_of(a.b, GCO_DITTO)) placed.push_back(rec<gco::ditto>(a.b, i)->detail_id);
+  std::sort(placed.begin(), placed.end());
+  placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+  ASSERT_EQ(placed.size(), 2u);
+  for (int d : placed) EXPECT_EQ(std::count(bodies.begin(), bodies.end(), a.b.slots[d].id), d == placed[0] ? 0 : 1);
+  const size_t back = standalone(c.b, GCO_CSOL).size() + standalone(c.b, GCO_BSOLID).size();
+  EXPECT_EQ(back, bodies.size()) << all(second_log);
+  // The part's expressions come back, once at the top.
+  auto expressions = [](const gco_block& b) {
+    std::vector<std::string> e;
+    for (int i : slots_of(b, GCO_EXPRESSION))
+      if (b.slots[i].header->subordinate == 'n') e.push_back(rec<gco::expression>(b, i)->expression);
+    std::sort(e.begin(), e.end());
+    return e;
+  };
+  EXPECT_EQ(expressions(c.b), expressions(a.b));
+  EXPECT_EQ(expressions(a.b).size(), 9u);
+}
+
 // The committed PMI fixtures hold a balloon (two smart instances of one product definition)
 // whose "ITEM" attribute has values and whose note attribute "N2" has none: the empty
-// attribute is passed over, each instance comes back as a dimension2 with the ITEM text, and
-// the run confirms 0; no instance is lost and no ERROR line says one was.
+// attribute is passed over and each instance comes back as a dimension2 with the ITEM text;
+// no instance is lost and no ERROR line says one was. Their annotations hold no matrix of
+// their own, which NX refuses to give: a reader error in each PMI mode, so the run confirms
+// 1 (its GCO file written, completion code 0).
 TEST(QuillonEveryKind, ASmartPmiWithAnEmptyAttributeKeepsItsOtherTexts) {
-  scratch_dir tmp;
-  const std::string part = tmp.file("pmi.prt");
-  {
-    const std::string text = read_file(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt");
-    FILE* f = std::fopen(part.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
-    std::fclose(f);
+  for (const char* mode : {"read_pmi", "read_pmi_2"}) {
+    SCOPED_TRACE(mode);
+    scratch_dir tmp;
+    const std::string part = tmp.file("pmi.prt");
+    {
+      const std::string text = read_file(std::string(CAD_TESTDATA_DIR) + "/nx/pmi_fixtures.prt");
+      FILE* f = std::fopen(part.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+      std::fclose(f);
+    }
+    const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+    const int code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
+                                              {part, tmp.file("out.gco"), "confirm", "2", mode}, env, tmp.path)
+                         .exit_code;
+    const std::vector<std::string> log = read_lines(tmp.file("qvcprogress5a.log"));
+    EXPECT_EQ(code, 0) << all(log);
+    EXPECT_FALSE(testsupport::any_line_contains(log, "NO values")) << all(log);
+    EXPECT_TRUE(testsupport::any_line_contains(log, "UF_CSYS_ask_matrix_of_object - Object is of the wrong type"))
+        << all(log);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"1," + tmp.file("out.gco")}) << all(log);
+    owned_block out;
+    ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &out.b), 0);
+    if (std::string(mode) != "read_pmi_2") continue;
+    EXPECT_TRUE(testsupport::any_line_contains(log, "attribute 'N2' has no values")) << all(log);
+    int smart = 0;
+    for (int i : slots_of(out.b, GCO_DIMENSION2)) {
+      if (out.b.slots[i].id != 1000000006 && out.b.slots[i].id != 1000000007) continue;
+      ++smart;
+      const gco::dimension2* d = rec<gco::dimension2>(out.b, i);
+      EXPECT_GT(d->ntext, 0) << i;
+    }
+    EXPECT_EQ(smart, 2) << all(log);
   }
-  const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
-  const int code = testsupport::run_program(std::string(CAD_BIN_DIR) + "/quillon",
-                                            {part, tmp.file("out.gco"), "confirm", "2", "read_pmi_2"}, env, tmp.path)
-                       .exit_code;
-  const std::vector<std::string> log = read_lines(tmp.file("qvcprogress5a.log"));
-  EXPECT_EQ(code, 0) << all(log);
-  EXPECT_FALSE(testsupport::any_line_contains(log, "NO values")) << all(log);
-  EXPECT_TRUE(testsupport::any_line_contains(log, "attribute 'N2' has no values")) << all(log);
-  EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("out.gco")});
-  owned_block out;
-  ASSERT_GT(read_gco_file(tmp.file("out.gco").c_str(), &out.b), 0);
-  int smart = 0;
-  for (int i : slots_of(out.b, GCO_DIMENSION2)) {
-    if (out.b.slots[i].id != 1000000006 && out.b.slots[i].id != 1000000007) continue;
-    ++smart;
-    const gco::dimension2* d = rec<gco::dimension2>(out.b, i);
-    EXPECT_GT(d->ntext, 0) << i;
-  }
-  EXPECT_EQ(smart, 2) << all(log);
 }
 
 // dresk's note of a two-line text lies in the plane of the text's orientation, as NX lays
@@ -1476,24 +1541,32 @@ TEST(QuillonEveryKind, ThreeDViewsOfStandardNamesComeBackAsImported) {
   }
 }
 
-// Two 3D views of one name: NX holds one view per name, so the second is not made; the run
-// log names it and dresk confirms 2 (a loss), its completion code staying 0.
-TEST(QuillonEveryKind, ASecondThreeDViewOfOneNameIsALoss) {
-  owned_block in;
-  line_and_text(&in.b, true);
-  const double origin[3] = {1, 2, 3};
-  for (int k = 0; k < 2; ++k)
-    fixtures::add_entity(&in.b, GCO_VIEW_3D, 'n', create_view_3d(3401, "Mine", origin, nullptr, nullptr), 600 + 2 * k);
-  chain c;
-  run_chain(&in.b, GCO_FORM_BINARY, {"read_pmi_2"}, &c);
-  const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
-  EXPECT_EQ(c.dresk_code, 0) << logs;
-  EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"2," + c.tmp.file("part")}) << logs;
-  EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, "'Mine' not created: the part has a view of that name"))
-      << logs;
-  int mine = 0;
-  for (int i : slots_of(c.out.b, GCO_VIEW_3D)) mine += std::string(rec<gco::view_3d>(c.out.b, i)->name) == "Mine";
-  EXPECT_EQ(mine, 1) << logs;
+// Two 3D views of one name: NX holds one view per name, so the second is not made; a 3D view
+// of no name (blanks) is not made either. The run log names each and dresk confirms 2 (a
+// loss), its completion code staying 0.
+TEST(QuillonEveryKind, ASecondThreeDViewOfOneNameOrOneOfNoNameIsALoss) {
+  const struct {
+    const char* second;
+    const char* line;
+  } cases[] = {{"Mine", "'Mine' not created: the part has a view of that name"},
+               {"   ", "has no name - not created"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.second);
+    owned_block in;
+    line_and_text(&in.b, true);
+    const double origin[3] = {1, 2, 3};
+    for (const char* name : {"Mine", k.second})
+      fixtures::add_entity(&in.b, GCO_VIEW_3D, 'n', create_view_3d(3401, name, origin, nullptr, nullptr), 600 + in.b.count);
+    chain c;
+    run_chain(&in.b, GCO_FORM_BINARY, {"read_pmi_2"}, &c);
+    const std::string logs = "--- dresk\n" + all(c.dresk_log) + "--- quillon\n" + all(c.quillon_log);
+    EXPECT_EQ(c.dresk_code, 0) << logs;
+    EXPECT_EQ(c.dresk_confirm, std::vector<std::string>{"2," + c.tmp.file("part")}) << logs;
+    EXPECT_TRUE(testsupport::any_line_contains(c.dresk_log, k.line)) << logs;
+    int mine = 0;
+    for (int i : slots_of(c.out.b, GCO_VIEW_3D)) mine += std::string(rec<gco::view_3d>(c.out.b, i)->name) == "Mine";
+    EXPECT_EQ(mine, 1) << logs;
+  }
 }
 
 // A ruled surface (the unit square of z = 0), a block primitive 2 x 3 x 4 at (40, 0, 0) and

@@ -19,6 +19,7 @@
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/typed_attributes.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "support/solid_fixtures.h"
 #include "testsupport/test_support.h"
@@ -287,4 +288,123 @@ TEST(QuillonSolids, BlockCylinderAndSheetComeBack) {
     }
     free_gco_block(&back);
   }
+}
+
+// A block whose faces carry three colours (a pair of opposite faces each), so the body takes
+// none: through dresk and quillon every face comes back with its own colour, found by the
+// plane it lies on. With the faces sharing one colour the body carries it and so does each
+// face read.
+TEST(QuillonSolids, FaceColoursOfABlockComeBack) {
+  const int32_t three[3] = {0xFF0000, 0x33CC66, 0x0066FF};
+  const int32_t one[3] = {0x33CC66, 0x33CC66, 0x33CC66};
+  for (const int32_t* colours : {three, one}) {
+    SCOPED_TRACE(colours == three ? "three colours" : "one colour");
+    scratch_dir tmp;
+    gco_block block;
+    const solidfix::solid_fixture fx = solidfix::add_block_solid(&block, 10, 20, 30);
+    ASSERT_GE(fx.solid, 0);
+    const std::vector<closed_surface> forms = block_faces(10, 20, 30);
+    for (int fid : fx.faces) {
+      double pts[75];
+      ASSERT_TRUE(face_grid(&block, fid, pts));
+      int axis = -1;
+      for (size_t k = 0; k < forms.size(); ++k)
+        if (forms[k].distance(pts + 36) < 1e-9) axis = static_cast<int>(k) / 2;
+      ASSERT_GE(axis, 0);
+      ASSERT_EQ(add_colour_attr(&block, fid, 100, colours[axis]), 0);
+    }
+    const program_log dresk = run_dresk(tmp, &block);
+    free_gco_block(&block);
+    EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+    const program_log q = run_quillon(tmp, "back.gco", {});
+    EXPECT_EQ(q.run.exit_code, 0) << q.log;
+    gco_block back;
+    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0);
+    const read_solids solids = solids_of(back);
+    ASSERT_EQ(solids.brep.size(), 1u);
+    const auto* s = static_cast<const gco::bsolid*>(back.slots[solids.brep[0]].record);
+    ASSERT_EQ(bsolid_face_count(s), 6);
+    for (int i = 0; i < 6; ++i) {
+      const int fid = s->faceid[i];
+      double pts[75];
+      ASSERT_TRUE(face_grid(&back, fid, pts));
+      int axis = -1;
+      for (size_t k = 0; k < forms.size(); ++k)
+        if (forms[k].distance(pts + 36) < 1e-9 && forms[k].inside(pts + 36, 1e-9)) axis = static_cast<int>(k) / 2;
+      ASSERT_GE(axis, 0) << "face " << fid;
+      int32_t system = 0, number = -1;
+      ASSERT_EQ(get_colour_attr(&back, fid, &system, &number), 0) << "face " << fid;
+      EXPECT_EQ(system, 100);
+      EXPECT_EQ(number, colours[axis]) << "face " << fid << " on axis " << axis;
+    }
+    int32_t system = 0, number = -1;
+    ASSERT_EQ(get_colour_attr(&back, solids.brep[0], &system, &number), 0);
+    if (colours == one) EXPECT_EQ(number, one[0]);
+    else EXPECT_NE(number, three[0]);  // the body keeps NX's own colour
+    free_gco_block(&back);
+  }
+}
+
+// The IGES type and planar flag of each face's uv curves: those of the GCO file (here 126 and
+// 1 on every use, as a curve projected onto a plane holds them) do not go through NX; the read
+// makes each uv curve anew, planar 0 and IGES type 0 but for the straight lines of (u, v) it
+// makes (1: the uses of the half cylinders the read splits at the seam). A second pass gives
+// the first read's flags again, use for use.
+TEST(QuillonSolids, UvCurveFlagsAsTheReadMakesThem) {
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_GE(solidfix::add_block_solid(&block, 10, 20, 30).solid, 0);
+  ASSERT_GE(solidfix::add_upright_cylinder(&block, 5, 10, solidfix::surface_form::analytic).solid, 0);
+  // (IGES type, planar, points, degree, surface type) of every use, sorted.
+  auto uses = [](const gco_block& b) {
+    std::vector<std::vector<int>> all;
+    for (int i = 0; i < b.count; ++i) {
+      if (type_of(b, i) != GCO_FACE || !b.slots[i].record) continue;
+      const auto* f = static_cast<const gco::face*>(b.slots[i].record);
+      for (int k = 0; k < face_edge_use_count(f); ++k)
+        if (f->edgecurve && f->edgecurve[k])
+          all.push_back({f->edgecurve[k]->iges_type, f->edgecurve[k]->planar, f->edgecurve[k]->npoints,
+                         f->edgecurve[k]->degree, type_of(b, f->surfid)});
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  for (int i = 0; i < block.count; ++i) {
+    if (type_of(block, i) != GCO_FACE || !block.slots[i].record) continue;
+    auto* f = static_cast<gco::face*>(block.slots[i].record);
+    for (int k = 0; k < face_edge_use_count(f); ++k)
+      if (f->edgecurve && f->edgecurve[k]) {
+        f->edgecurve[k]->iges_type = 126;
+        f->edgecurve[k]->planar = 1;
+      }
+  }
+  std::vector<std::vector<int>> first;
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    const program_log d = run_dresk(tmp, &block);
+    EXPECT_EQ(d.run.exit_code, 0) << d.log;
+    free_gco_block(&block);
+    block = gco_block{};
+    const program_log q = run_quillon(tmp, "back.gco", {});
+    EXPECT_EQ(q.run.exit_code, 0) << q.log;
+    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &block), 0);
+    const std::vector<std::vector<int>> got = uses(block);
+    ASSERT_FALSE(got.empty());
+    int lines = 0;
+    for (const std::vector<int>& u : got) {
+      EXPECT_EQ(u[1], 0) << "planar";
+      if (u[0] == 1) {
+        ++lines;
+        EXPECT_EQ(u[2], 2);
+        EXPECT_EQ(u[3], 1);
+        EXPECT_EQ(u[4], GCO_PSURFACE);
+      } else {
+        EXPECT_EQ(u[0], 0);
+      }
+    }
+    EXPECT_GT(lines, 0);
+    if (pass == 1) first = got;
+    else EXPECT_EQ(got, first);
+  }
+  free_gco_block(&block);
 }

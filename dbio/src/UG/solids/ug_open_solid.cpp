@@ -162,8 +162,9 @@ int face_rgb(int ps_face, int attdef, double rgb[3]) {
   return rc;
 }
 
-// Colours the body's faces from their kernel colour attribute. [in/out] uncoloured.
-void colour_faces(tag_t body, int* uncoloured) {
+}  // namespace
+
+void colour_faces_from_attrs_ug(tag_t body, int* uncoloured) {
   const bool debug = ug_diagnostics_on();
   nx_list_p list = nullptr;
   if (int s = UF_MODL_ask_body_faces(body, &list)) {
@@ -208,8 +209,6 @@ void colour_faces(tag_t body, int* uncoloured) {
   }
   UF_MODL_delete_list(&list);
 }
-
-}  // namespace
 
 int open_solid_list_capacity(int count) {
   if (count <= 999) return 20000;
@@ -322,7 +321,7 @@ int wr_open_solid_ug(gco_block* block, int count, int gco_id, tag_t* tag) {
       if (UF_OBJ_set_color(body, body_colour) == 0 && ug_diagnostics_on())
         progress_debug("<DIAGS> : colour %d set on solid entity %d\n", body_colour, body);
     } else {
-      colour_faces(body, &uncoloured);
+      colour_faces_from_attrs_ug(body, &uncoloured);
     }
     nx_obj_disp_props props;
     UF_OBJ_ask_display_properties(body, &props);

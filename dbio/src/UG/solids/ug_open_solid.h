@@ -17,6 +17,10 @@ void check_and_heal_body_ug(tag_t body, double heal_tol);
 // characters at most; "ENT<tag>" when base is empty or NX refuses the name.
 void name_body_ug(tag_t body, const std::string& base, int i);
 
+// Colours each face of body from its kernel colour attribute (NX's closest colour);
+// [in/out] uncoloured counts the faces without one.
+void colour_faces_from_attrs_ug(tag_t body, int* uncoloured);
+
 // Room reserved for the bodies of one open solid, by the slots in use: 20000 up to 999,
 // 10 n up to 9999, 2 n up to 49999, else n. The lists grow past it when a solid needs more.
 int open_solid_list_capacity(int count);

@@ -18,6 +18,7 @@
 #include "dbio/src/UG/solids/ug_mass_props.h"
 #include "dbio/src/UG/solids/ug_open_solid.h"
 #include "dbio/src/UG/session/ug_report.h"
+#include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/child_process.h"
 #include "framework/file_utils.h"
 #include "framework/options.h"
@@ -93,6 +94,7 @@ int take_imported_bodies(nx_list_p list, int count, gco_block* block, int gco_id
   std::vector<tag_t> solids;
   if (mprops) solids.reserve(static_cast<size_t>(count));
   const double uf = unit_factor();
+  int uncoloured = 0;
   progress_info("INFO : The following bodies have been imported to NX:-\n");
   for (int i = 0; i < count; ++i) {
     tag_t body = 0;
@@ -105,7 +107,11 @@ int take_imported_bodies(nx_list_p list, int count, gco_block* block, int gco_id
     if (*out_tag == 0) *out_tag = body;
     if (ps_bridge_options.nocheck && write_options.heal_ug)
       check_and_heal_body_ug(body, write_options.heal_ug_tol / uf);
-    if (colour >= 0) UF_OBJ_set_color(body, colour);
+    // Faces that do not share one colour keep their own, which kestrow put on them.
+    if (colour >= 0)
+      UF_OBJ_set_color(body, colour);
+    else if (brep)
+      colour_faces_from_attrs_ug(body, &uncoloured);
     if (brep && density != kMissingDensity) {
       const bool inch = std::fabs(uf - 25.4) < 0.001;
       const double value = inch ? density : density * 1000.0;
@@ -143,6 +149,8 @@ int take_imported_bodies(nx_list_p list, int count, gco_block* block, int gco_id
                             &centroid) != 0)
       run_status.write_status = 1;
   }
+  if (ug_diagnostics_on() && uncoloured > 0)
+    progress_debug("INFO : no colour attributes found on %d faces\n", uncoloured);
   return 0;
 }
 

@@ -345,13 +345,16 @@ TEST_F(model_views_test, failures_before_the_save_leave_the_slot_for_another_try
   }
 }
 
-TEST_F(model_views_test, a_view_without_a_name_is_refused_before_dummy_is_shaped) {
+TEST_F(model_views_test, a_view_without_a_name_is_refused_before_dummy_is_shaped_and_is_a_loss) {
   view_3d(1, "   ");
+  run_status.dropped = 0;
   int created = 5;
   EXPECT_EQ(create_model_view_ug(&block.b, 1, &created, work), static_cast<tag_t>(-1));
   EXPECT_EQ(created, 0);
   EXPECT_EQ(block.b.slots[1].second_id, -1);
   EXPECT_TRUE(logged("Error - 3D view (gco id 1) has no name - not created\n"));
+  EXPECT_EQ(run_status.dropped, 1) << "a view not made is a loss";
+  run_status.dropped = 0;
   EXPECT_EQ(args_of("uc6450").size(), 1u) << "only Dummy was saved";
   EXPECT_FALSE(called("uc6434"));
 }

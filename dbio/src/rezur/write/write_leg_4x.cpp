@@ -29,6 +29,17 @@ bool holds_drafting(const gco_block* block) {
 
 }  // namespace
 
+int count_3d_views_left_out_4x(const gco_block* block) {
+  if (!block || !block->slots) return 0;
+  int n = 0;
+  for (int i = 0; i < block->count; ++i) {
+    const gco_slot& s = block->slots[i];
+    if (s.id >= 0 && s.header && s.record && s.header->type == GCO_VIEW_3D && s.header->subordinate != 'g') ++n;
+  }
+  if (n > 0) progress_warn("WARNING : %d 3D views not written (a REZUR part holds no 3D views)\n", n);
+  return n;
+}
+
 int put_4x_gco_block(const char* output, gco_block* block) {
   run_status.write_warning = 0;
   if (!block || !output) return -1;

@@ -15,6 +15,10 @@ namespace rezur_write {
 // else the writer main's result.
 int put_4x_gco_block(const char* output, gco_block* block);
 
+// The standalone 3D views of the block, which the writer has no form for: counted in the run
+// log ("WARNING : <n> 3D views not written ..."), no loss. The count.
+int count_3d_views_left_out_4x(const gco_block* block);
+
 // The assembly writer (assembly/ps_assembly_4x.cpp). 1 when the block holds neither a
 // detail nor a design, or its only one is a design and c4x_ps_attr is off: the caller
 // writes it as one part; 1 also after a failed angle calculation (nothing of the assembly

@@ -44,6 +44,26 @@ int read_failed(const char* part, gco_block* block, const char* output);
 // not semantic; slot 4 id -204 semantic. Count 5.
 int pmi_notes(const char* part, gco_block* block, const char* output);
 
+// A run of a built program (CAD_BIN_DIR, which the test files define) in tmp's folder with
+// its scratch environment and P_SCHEMA there, its run log named `log_name` in tmp: the run
+// and the run log's text.
+struct program_log {
+  testsupport::program_run run;
+  std::string log;
+};
+#ifdef CAD_BIN_DIR
+inline program_log run_built(const testsupport::scratch_dir& tmp, const char* program,
+                             const std::vector<std::string>& args, const std::string& log_name) {
+  std::vector<std::string> all = args;
+  all.insert(all.end(), {"progress_file", tmp.file(log_name)});
+  program_log r;
+  r.run = testsupport::run_program(std::string(CAD_BIN_DIR) + "/" + program, all,
+                                   testsupport::scratch_environment(tmp.path, {"P_SCHEMA=" + tmp.path}), tmp.path);
+  r.log = testsupport::read_file(tmp.file(log_name));
+  return r;
+}
+#endif
+
 // The run log with its date line written as "  <date>" and the scratch folder as "<tmp>".
 std::string masked(const std::string& log, const std::string& tmp);
 

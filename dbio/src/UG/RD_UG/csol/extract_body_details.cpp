@@ -387,7 +387,10 @@ int process_body_into_csg(tag_t body, tag_t ref_body, const ug_extract_body* las
     if (debugging()) progress_debug("<FEAT> - det_part_name = %s\n", name.c_str());
     const int did = make_detail(slots, capacity, next_gco_id, layer, body, members, name, part_file);
     if (did < 0) return -99;
-    if (created) {
+    // A body that is also the parent of a copy keeps that copy's detail in its entry: the
+    // top part's details give their members generator usage, and the body's own CSG solid
+    // stands alone.
+    if (created && detail == -1) {
       created->gco_detail_id = did;
       created->end_ngco = did;
       created->body_tag = static_cast<int>(body);

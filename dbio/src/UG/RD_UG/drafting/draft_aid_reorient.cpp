@@ -13,6 +13,7 @@
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/record_utils.h"
 #include "gco/vector_algebra.h"
 #include "platform/nxopen/uf.h"
@@ -129,7 +130,8 @@ void decide_aid_view_turn(aid_stroke& s) {
   report_uf_error("UF_DRF_ask_origin", UF_DRF_ask_origin(s.tag, s.origin));
   if (report_uf_error("UF_CSYS_ask_matrix_of_object", UF_CSYS_ask_matrix_of_object(s.tag, &t.own_matrix)) != 0 ||
       report_uf_error("UF_CSYS_ask_matrix_values", UF_CSYS_ask_matrix_values(t.own_matrix, t.a)) != 0) {
-    // Without its own matrix the annotation could not be given it back.
+    // Without its own matrix the annotation could not be given it back: a reader error.
+    run_status.read_status = 1;
     if (s.extents_valid) store_extents(s);
     return;
   }

@@ -23,6 +23,7 @@
 #include "dbio/src/UG/session/ug_write_state.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/dimension2_ops.h"
 #include "gco/record_utils.h"
 #include "gco/records/string.h"
@@ -388,6 +389,8 @@ void read_placement(aid_stroke& s) {
     progress_debug("INFO : ann (tag %d) matrix :\n", static_cast<int>(s.tag));
     for (int r = 0; r < 3; ++r)
       progress_debug("  %f %f %f\n", s.matrix[3 * r], s.matrix[3 * r + 1], s.matrix[3 * r + 2]);
+  } else {
+    run_status.read_status = 1;  // the strokes are placed without the annotation's plane
   }
   double corner[3] = {0, 0, 0}, length = 0, height = 0;
   const int st = UF_DRF_ask_annotation_text_box(s.tag, corner, &length, &height);

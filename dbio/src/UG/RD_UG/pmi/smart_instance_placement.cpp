@@ -18,6 +18,7 @@
 #include "dbio/src/UG/session/ug_report.h"
 #include "framework/options.h"
 #include "framework/run_log.h"
+#include "framework/run_state.h"
 #include "gco/record_utils.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -166,6 +167,7 @@ void reorient(smart_instance_placement* p) {
   st = ask_matrix(p->tag, m, &which);
   if (st != 0) {
     report_uf_error(which == 1 ? "calling UF_CSYS_ask_matrix_of_object" : "calling UF_CSYS_ask_matrix_values", st);
+    run_status.read_status = 1;
     return;
   }
   std::copy(o, o + 3, p->reorient_origin);
@@ -253,8 +255,12 @@ void text_orientation(smart_instance_placement* p, gco::dimension2* d) {
   int which = 0;
   const int st = ask_matrix(p->tag, m, &which);
   if (st != 0) {
-    if (which == 1) report_uf_error("calling UF_CSYS_ask_matrix_of_object", st);
-    else progress_info("Failure to read matrix values : ier = %d\n", st);
+    if (which == 1) {
+      report_uf_error("calling UF_CSYS_ask_matrix_of_object", st);
+      run_status.read_status = 1;
+    } else {
+      progress_info("Failure to read matrix values : ier = %d\n", st);
+    }
     return;
   }
   log_rows(m, "%f %f %f\n");

@@ -775,7 +775,11 @@ int text_entity_prefs(const gco::text* t, int c, int s, ug_drf_pref_arrays* pref
   // The lines of a note align by the text justification, not by the site alone.
   if (h >= 0) prefs->mpi[10] = h;
   const std::string name(t->font_name, strnlen(t->font_name, sizeof t->font_name));
-  prefs->mpi[c] = name == "DSUS" ? 3 : name.empty() ? t->font_id : 1;
+  // A font number is a REZUR font: its NX font goes in the part's table, where the note
+  // names it by position; a number is no position of its own.
+  std::string nx_name;
+  const int position = name.empty() && t->font_id >= 1 ? nx_font(t->font_id, "", &nx_name) : -1;
+  prefs->mpi[c] = name == "DSUS" ? 3 : name.empty() ? (position >= 1 ? position : t->font_id) : 1;
   double* mpr = prefs->mpr;
   if (t->params.height > 0.0) {
     mpr[s - 1] = t->params.height;

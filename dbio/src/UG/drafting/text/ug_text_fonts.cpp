@@ -166,7 +166,12 @@ int map_text_font_ug(int font_id, char* font_name, std::string* nx_name_out, int
   std::string nx;
   bool try_source = false;  // the name rules fell back to "blockfont"
 
-  if (convention == 0) {
+  // A font without a name in a model of free names (a GCO file without its source's code,
+  // such as one made from a REZUR part) has only its number, a REZUR font number: the name
+  // rules would give every such font "blockfont".
+  const bool numbered = convention == 0 || (convention != 1 && convention != 5 && *name == '\0' &&
+                                            font_id >= 1);
+  if (numbered) {
     for (const text_font_map_entry& e : map)
       if (e.source_number == font_id) {
         nx = e.target;

@@ -165,7 +165,7 @@ tag_t create_model_view_ug(gco_block* block, int view_id, int* created, char* wo
   if (name.empty()) {
     // "" names the work view itself: Dummy would be shaped and taken for this view.
     progress_error("Error - 3D view (gco id %d) has no name - not created\n", view_id);
-    return failed;
+    return lost();
   }
   if (standard_name(name, false)) {
     name = "imp-" + name;

@@ -623,7 +623,8 @@ int write_ps_assembly_4x(const char* output, gco_block* block) {
     const int type = s.header->type;
     if (type == GCO_DETAIL) ++details;
     else if (type == GCO_DESIGN) ++designs;
-    else if (type != GCO_DITTO && s.header->subordinate == 'n') ++geometry;
+    // 3D views have no REZUR form: alone they make no part.
+    else if (type != GCO_DITTO && type != GCO_VIEW_3D && s.header->subordinate == 'n') ++geometry;
   }
   if (details + designs == 0) return 1;
   if (details == 0 && designs == 1 && rezur_write_options.c4x_ps_attr == 0) return 1;

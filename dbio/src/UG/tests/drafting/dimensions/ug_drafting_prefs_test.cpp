@@ -876,8 +876,9 @@ TEST_F(drafting_prefs_test, text_entity_sets_the_drafting_aid_group) {
                              1.8, 0.4, 6, "");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(text_entity_prefs(t, 88, 45, &prefs, &lettering), 0);
+  // REZUR font 6 is NX's "futura", added to the part's table after blockfont.
   expect_arrays(prefs,
-                {{{11, 2}, {31, 2}, {89, 6}}, {{45, 5.0}, {46, 0.5}, {47, 0.4 / 1.333}, {48, 1.2}, {4, -90.0}}});
+                {{{11, 2}, {31, 2}, {89, 2}}, {{45, 5.0}, {46, 0.5}, {47, 0.4 / 1.333}, {48, 1.2}, {4, -90.0}}});
   EXPECT_NEAR(lettering.reals[0], 10.0, 1e-9);
   std::strcpy(t->font_name, "DSUS");
   t->params.justification = 'x';

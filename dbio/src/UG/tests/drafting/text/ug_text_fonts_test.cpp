@@ -190,6 +190,23 @@ TEST_F(text_font_test, source_names_by_convention) {
   EXPECT_FALSE(logged("font (Other2)"));
 }
 
+// A GCO file without its source's code (fennick's of a REZUR part) is of free names: a font
+// with a number and no name is the REZUR font of that number, one without either blockfont.
+TEST_F(text_font_test, a_number_without_a_name_in_free_names_is_a_rezur_font) {
+  for (int convention : {10, 3}) {
+    ug_write_state.block_source = convention;
+    const struct {
+      int font_id;
+      const char* nx;
+    } rows[] = {{1, "blockvar"}, {2, "full_leroy"}, {3, "fastfont"}, {40, "blockvar"}, {0, "blockfont"}};
+    for (const auto& r : rows) EXPECT_EQ(nx_of(r.font_id), r.nx) << convention << " " << r.font_id;
+    EXPECT_EQ(nx_of(2, "Helvetica"), "helvet") << "a name decides";
+  }
+  // The source name conventions keep their own rules.
+  ug_write_state.block_source = 1;
+  EXPECT_EQ(nx_of(2), "blockfont");
+}
+
 TEST_F(text_font_test, an_unopenable_file_leaves_the_defaults_without_the_error_flag) {
   const std::string missing = path("none.map");
   env("QV_TFONT_FILE", missing.c_str());
