@@ -605,6 +605,39 @@ int write_detail_sub_parts_ug(const char*, gco_block* block, int first, int* end
   return 0;
 }
 
+int report_unplaced_details_ug(gco_block* block, int first, int end) {
+  if (!block || !block->slots) return 0;
+  const int count = std::min(end, block->count);
+  std::vector<char> placed(static_cast<size_t>(std::max(count, 0)), 0);
+  for (int i = 0; i < block->count; ++i) {
+    const gco_slot* s = &block->slots[i];
+    if (!s->header || s->header->type != GCO_DITTO || !s->record) continue;
+    const int d = static_cast<const gco::ditto*>(s->record)->detail_id;
+    if (d >= 0 && d < count) placed[static_cast<size_t>(d)] = 1;
+  }
+  int unplaced = 0;
+  for (int i = first < 0 ? 0 : first; i < count; ++i) {
+    gco_slot* s = &block->slots[i];
+    if (!live(s) || s->header->type != GCO_DETAIL || !s->record || placed[static_cast<size_t>(i)]) continue;
+    if (has_attr_code(block, i, 21002)) continue;  // a drawing pattern's detail
+    const auto* det = static_cast<const gco::detail*>(s->record);
+    if (det->num_ents <= 0) continue;
+    // Members written at their own level (usage 'n') reach the part without the detail.
+    int members = 0;
+    for (int k = 0; k < det->num_ents; ++k) {
+      const int m = det->ent_ids[k];
+      const gco_slot* ms = m >= 0 && m < block->count ? &block->slots[m] : nullptr;
+      if (live(ms) && ms->header->subordinate != 'n') ++members;
+    }
+    std::string name;
+    get_text_attribute(block, i, 1001, name);
+    progress_error("ERROR : detail %d '%s' not written - no ditto places it (%d members not written)\n", i,
+                   name.c_str(), members);
+    ++unplaced;
+  }
+  return unplaced;
+}
+
 void print_part_processing_summary() {
   if (sub_part_list.empty()) return;
   auto base = [](const std::string& f) { return last_component(f); };

@@ -68,3 +68,8 @@ void print_part_processing_summary();
 // adds. 0, or -1 at the first sub-part that failed.
 int write_detail_sub_parts_ug(const char* output_name, gco_block* block, int first, int* end,
                               int macro);
+
+// The details of [first, end) that no ditto places: NX holds a detail only as the sub-part
+// of a component, so each is named in the run log with its members that nothing else
+// writes. The number of such details.
+int report_unplaced_details_ug(gco_block* block, int first, int end);
