@@ -109,6 +109,34 @@ TEST_F(ug_sub_parts, one_detail_two_dittos_share_one_file_listed_in_the_summary)
                      "' using ref set 'Entire Part'\n"));
 }
 
+// A detail that no ditto places has no NX form: it is named with the members only it would
+// have written and the run's write status is set; its member of usage 'n' is written in the
+// top part. A placed detail, a drawing pattern's detail and an empty detail are not named.
+TEST_F(ug_sub_parts, a_detail_no_ditto_places_is_named_as_not_written) {
+  const int placed = detail("bracket", {member_point()});
+  ditto(placed, 1.0);
+  const int shown = b.point(7, 8, 9);
+  const int loose = detail("loose", {member_point(), member_point(), shown});
+  b.slot(shown).header->subordinate = 'n';
+  const int pattern = detail("sheet", {member_point()});
+  add_text_attribute_u(&b.block, pattern, 21002, "EXT_REF_PART", "sheet.prt");
+  detail("empty", {});
+  run();
+  EXPECT_EQ(run_status.write_status, 1);
+  const std::string text = log();
+  int named = 0;
+  for (size_t at = text.find("no ditto places it"); at != std::string::npos; at = text.find("no ditto places it", at + 1))
+    ++named;
+  EXPECT_EQ(named, 1) << text;
+  EXPECT_TRUE(logged("ERROR : detail " + std::to_string(loose) +
+                     " 'loose' not written - no ditto places it (2 members not written)\n"))
+      << log();
+  // The top part: the point of gco id 0 and that member.
+  int points = 0;
+  for (const auto& r : prt("out.prt")) points += r.kind == "O" && r.fields.size() > 1 && r.fields.at(1) == "2";
+  EXPECT_EQ(points, 2);
+}
+
 // The occurrence steps take placed dittos with a slot id above 0: the hidden one is blanked,
 // the coloured one coloured; a shown ditto is not taken as hidden, and a ditto of slot id 0
 // is written but left out of both.
