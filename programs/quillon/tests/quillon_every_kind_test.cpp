@@ -1558,6 +1558,8 @@ TEST(QuillonEveryKind, CopiedBodiesComeBackThroughNxWithSmartOrAreNamed) {
       SCOPED_TRACE(name);
       ASSERT_TRUE(back.count(name)) << logs;
       const int e = back[name];
+      EXPECT_EQ(text_of(c.b, e, 1001), name) << "named after its sub-part";
+      EXPECT_EQ(c.b.slots[e].header->layer, 0);
       const std::vector<int> want_csg = members(a.b, d, GCO_CSOL), got_csg = members(c.b, e, GCO_CSOL);
       ASSERT_EQ(want_csg.size(), 1u);
       ASSERT_EQ(got_csg.size(), 1u);
