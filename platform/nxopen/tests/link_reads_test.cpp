@@ -85,8 +85,9 @@ TEST_F(link_reads, a_linked_body_names_its_source_until_the_source_goes) {
   EXPECT_NE(fault.find("link source"), std::string::npos) << fault;
 }
 
-// Saved under a new name (its first file gone), the source part keeps the links of the
-// loaded parts: they name the new file, in the session and once saved.
+// A linked body names its source as its tool body. Saved under a new name (its first file
+// gone), the source part keeps the links of the loaded parts: they name the new file, in
+// the session and once saved.
 TEST_F(link_reads, a_link_follows_its_source_part_saved_under_a_new_name) {
   tag_t leaf = 0, top = 0, f = 0, body = 0, link = 0, pt = 0;
   ASSERT_EQ(UF_PART_new(path("leaf_work.prt").c_str(), UF_PART_metric, &leaf), 0);
@@ -98,6 +99,16 @@ TEST_F(link_reads, a_link_follows_its_source_part_saved_under_a_new_name) {
   ASSERT_EQ(UF_PART_new(path("top.prt").c_str(), UF_PART_metric, &top), 0);
   ASSERT_EQ(UF_CURVE_create_point(c, &pt), 0);
   ASSERT_EQ(UF_WAVE_create_linked_body(body, 0, pt, 1, &link), 0);
+  // The linked body's feature names the body it copies as its tool body.
+  tag_t* parents = nullptr;
+  char** roles = nullptr;
+  int n = 0;
+  ASSERT_EQ(UF_MODL_ask_references_of_features(&link, 1, &parents, &roles, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(parents[0], body);
+  EXPECT_STREQ(roles[0], "Tool Body");
+  UF_free(parents);
+  UF_free_string_array(n, roles);
   ASSERT_EQ(UF_PART_set_display_part(leaf), 0);
   ASSERT_EQ(UF_PART_save_as(path("leaf.prt").c_str()), 0);
   ASSERT_EQ(std::remove(path("leaf_work.prt").c_str()), 0);
