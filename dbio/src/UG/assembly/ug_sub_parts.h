@@ -70,6 +70,7 @@ int write_detail_sub_parts_ug(const char* output_name, gco_block* block, int fir
                               int macro);
 
 // The details of [first, end) that no ditto places: NX holds a detail only as the sub-part
-// of a component, so each is named in the run log with its members that nothing else
-// writes. The number of such details.
+// of a component. One whose members all reach the part anyway (usage 'n', or with smart an
+// expression the part gets too) is counted in one warning line; any other is named in the
+// run log with the members that nothing else writes. The number of those named.
 int report_unplaced_details_ug(gco_block* block, int first, int end);
