@@ -1439,14 +1439,13 @@ TEST(QuillonEveryKind, ExpressionsComeBackThroughNxWithSmart) {
 }
 
 // testdata/nx/extract_bodies.prt with `smart` on every run: block P (10 x 20 x 30 at the
-// origin) copied twice, block Q (the same at x 100) blended twice, copied, blended once more.
-// The first read makes P's copied history and Q's (up to the copy) details that the copies'
-// dittos place, and each body its own CSG solid, stand-alone, with a detail of its own that
-// no ditto places. dresk names each such detail in its run log and confirms 2; the placed
-// details come back with their histories, primitives and expressions, the part's expressions
-// come back, and each body comes back as a B-rep solid inside the box of the block it copies,
-// beside a ditto of the detail its history starts from.
-TEST(QuillonEveryKind, CopiedBodiesComeBackThroughNxWithSmartOrAreNamed) {
+// origin) copied twice (C1, C2), block Q (the same at x 100) blended twice, copied (C3), then
+// blended once more. The first read makes details of P and of Q up to the copy, which the
+// copies' dittos place, and for each body a stand-alone CSG solid whose history starts from
+// such a ditto, inside a detail of its own that no ditto places. All of it comes back: the
+// placed details as sub-parts, each body as a linked body read with its history; dresk counts
+// the unplaced details, whose members all reach the part, and confirms 0.
+TEST(QuillonEveryKind, CopiedBodiesComeBackThroughNxWithSmart) {
   auto live = [](const gco_block& b, int i, int type) {
     return i >= 0 && i < b.count && b.slots[i].id >= 0 && b.slots[i].header && b.slots[i].record &&
            b.slots[i].header->type == type;
@@ -1485,6 +1484,27 @@ TEST(QuillonEveryKind, CopiedBodiesComeBackThroughNxWithSmartOrAreNamed) {
       expect_same_record(GCO_EXPRESSION, a.slots[want[k]].record, c.slots[got[k]].record, 0.0,
                          where + " expression " + rec<gco::expression>(a, want[k])->expression);
   };
+  // A primitive field for field; a blend's edge is a slot of each read: the same edge has the
+  // same ends.
+  auto same_primitive = [&](const gco_block& a, int w, const gco_block& c, int g, const std::string& where) {
+    ASSERT_TRUE(live(c, g, GCO_PSOL)) << where;
+    gcoread::fields fw = gcoread::fields_of(GCO_PSOL, a.slots[w].record);
+    gcoread::fields fg = gcoread::fields_of(GCO_PSOL, c.slots[g].record);
+    for (const gcoread::field& f : fw.list) {
+      if (f.name.rfind("pfill.feature.edge_ids[", 0) != 0) continue;
+      const gcoread::field& o = gcoread::field_named(fg, f.name);
+      ASSERT_TRUE(live(a, static_cast<int>(f.i), GCO_EDGE) && live(c, static_cast<int>(o.i), GCO_EDGE)) << where;
+      const auto* ew = rec<gco::edge>(a, static_cast<int>(f.i));
+      const auto* eg = rec<gco::edge>(c, static_cast<int>(o.i));
+      for (int end = 0; end < 2; ++end)
+        for (int x = 0; x < 3; ++x)
+          EXPECT_NEAR(rec<gco::vertex>(c, eg->vertid[end])->org[x], rec<gco::vertex>(a, ew->vertid[end])->org[x],
+                      1e-9)
+              << where << " " << f.name << " end " << end;
+    }
+    gcoread::take_fields(fw, fg, {"pfill.feature.edge_ids"});
+    gcoread::expect_same_fields(fw, fg, 1e-9, where);
+  };
   for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
     SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
     scratch_dir tmp;
@@ -1501,59 +1521,58 @@ TEST(QuillonEveryKind, CopiedBodiesComeBackThroughNxWithSmartOrAreNamed) {
             .exit_code;
     const std::vector<std::string> dresk_log = read_lines(tmp.file("qvcprogressa5.log"));
     ASSERT_EQ(testsupport::run_program(bin + "/quillon", again, env, tmp.path).exit_code, 0);
-    const std::string logs = "--- dresk\n" + all(dresk_log);
+    const std::vector<std::string> quillon_log = read_lines(tmp.file("qvcprogress5a.log"));
+    const std::string logs = "--- dresk\n" + all(dresk_log) + "--- quillon\n" + all(quillon_log);
     EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("a.gco")});
-    EXPECT_EQ(dresk_code, 1);
-    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2," + tmp.file("b")}) << logs;
+    EXPECT_EQ(dresk_code, 0);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("b")}) << logs;
     EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0," + tmp.file("c.gco")});
+    EXPECT_TRUE(testsupport::any_line_contains(
+        dresk_log, "WARNING : 4 details not written (no ditto places them; their members are in the part)"))
+        << logs;
+    EXPECT_FALSE(testsupport::any_line_contains(dresk_log, "no ditto places it")) << logs;
     owned_block a, c;
     ASSERT_GT(read_gco_file(tmp.file("a.gco").c_str(), &a.b), 0);
     ASSERT_GT(read_gco_file(tmp.file("c.gco").c_str(), &c.b), 0);
-
-    // The first read: each body's own CSG solid stands alone, Q's among them; its history
-    // starts from a ditto, as the copies' do.
-    std::vector<int> bodies, placed;
-    for (int i : all_of(a.b, GCO_CSOL)) {
-      if (usage(a.b, i) != 'n') continue;
-      bodies.push_back(i);
-      const auto* h = rec<gco::csol>(a.b, i);
-      ASSERT_GE(h->n_opers, 1);
-      ASSERT_TRUE(live(a.b, h->opers[1], GCO_DITTO)) << i;
-      placed.push_back(rec<gco::ditto>(a.b, h->opers[1])->detail_id);
-    }
-    ASSERT_EQ(bodies.size(), 4u) << "C1, C2, C3 and Q";
-    EXPECT_EQ(rec<gco::csol>(a.b, bodies.back())->n_opers, 1) << "Q: its copy, then the last blend";
-    EXPECT_EQ(all_of(a.b, GCO_DITTO).size(), 4u);
-    const std::set<int> placed_set(placed.begin(), placed.end());
-    ASSERT_EQ(placed_set.size(), 2u) << "P's detail and Q's";
-
-    // dresk: each detail that no ditto places is named with the members it leaves unwritten.
-    const std::vector<int> details = all_of(a.b, GCO_DETAIL);
-    ASSERT_EQ(details.size(), 6u);
-    int named = 0, unwritten = 0;
-    for (int d : details) {
-      if (placed_set.count(d)) continue;
-      ++named;
-      int left = 0;
-      for (int m : members(a.b, d, GCO_EXPRESSION)) left += usage(a.b, m) != 'n';
-      unwritten += left;
-      const std::string line = "ERROR : detail " + std::to_string(d) + " '" + text_of(a.b, d, 1001) +
-                               "' not written - no ditto places it (" + std::to_string(left) +
-                               " members not written)";
-      EXPECT_TRUE(testsupport::any_line_contains(dresk_log, line)) << line << "\n" << logs;
-    }
-    EXPECT_EQ(named, 4);
-    int lines = 0;
-    for (const std::string& l : dresk_log) lines += l.find("not written - no ditto places it") != std::string::npos;
-    EXPECT_EQ(lines, named) << logs;
+    for (int type : {GCO_DETAIL, GCO_CSOL, GCO_PSOL, GCO_DITTO, GCO_EXPRESSION, GCO_BSOLID})
+      EXPECT_EQ(all_of(c.b, type).size(), all_of(a.b, type).size()) << "type " << type << "\n" << logs;
+    EXPECT_EQ(all_of(a.b, GCO_DETAIL).size(), 6u);
+    EXPECT_EQ(all_of(a.b, GCO_CSOL).size(), 6u);
+    EXPECT_EQ(all_of(a.b, GCO_PSOL).size(), 5u);
 
     // The placed details come back by their part names, with history, primitives and
     // expressions.
     std::map<std::string, int> back;
-    for (int d : all_of(c.b, GCO_DETAIL)) back[text_of(c.b, d, ATTR_CODE_MPARTNAME)] = d;
-    EXPECT_EQ(back.size(), placed_set.size());
-    int kept = 0;
-    for (int d : placed_set) {
+    std::set<int> placed_a;
+    for (int i : all_of(a.b, GCO_DITTO)) placed_a.insert(rec<gco::ditto>(a.b, i)->detail_id);
+    ASSERT_EQ(placed_a.size(), 2u) << "P's detail and Q's";
+    for (int i : all_of(c.b, GCO_DITTO)) {
+      const int d = rec<gco::ditto>(c.b, i)->detail_id;
+      back[text_of(c.b, d, ATTR_CODE_MPARTNAME)] = d;
+    }
+    ASSERT_EQ(back.size(), placed_a.size()) << logs;
+    auto same_history = [&](int w, int g, const std::string& where) {
+      const auto* hw = rec<gco::csol>(a.b, w);
+      const auto* hg = rec<gco::csol>(c.b, g);
+      ASSERT_EQ(hg->n_opers, hw->n_opers) << where;
+      for (int k = 0; k < hw->n_opers; ++k) {
+        EXPECT_EQ(hg->opers[3 * k], hw->opers[3 * k]) << where << " " << k;
+        for (int o = 1; o < 3; ++o) {
+          const int x = hw->opers[3 * k + o], y = hg->opers[3 * k + o];
+          if (x <= 0) {
+            EXPECT_EQ(y, x) << where << " " << k;
+          } else if (live(a.b, x, GCO_DITTO)) {
+            ASSERT_TRUE(live(c.b, y, GCO_DITTO)) << where << " " << k;
+            EXPECT_EQ(text_of(c.b, rec<gco::ditto>(c.b, y)->detail_id, ATTR_CODE_MPARTNAME),
+                      text_of(a.b, rec<gco::ditto>(a.b, x)->detail_id, ATTR_CODE_MPARTNAME))
+                << where << " " << k;
+          } else {
+            same_primitive(a.b, x, c.b, y, where + " operation " + std::to_string(k));
+          }
+        }
+      }
+    };
+    for (int d : placed_a) {
       const std::string name = text_of(a.b, d, ATTR_CODE_MPARTNAME);
       SCOPED_TRACE(name);
       ASSERT_TRUE(back.count(name)) << logs;
@@ -1563,80 +1582,59 @@ TEST(QuillonEveryKind, CopiedBodiesComeBackThroughNxWithSmartOrAreNamed) {
       const std::vector<int> want_csg = members(a.b, d, GCO_CSOL), got_csg = members(c.b, e, GCO_CSOL);
       ASSERT_EQ(want_csg.size(), 1u);
       ASSERT_EQ(got_csg.size(), 1u);
-      const auto* hw = rec<gco::csol>(a.b, want_csg[0]);
-      const auto* hg = rec<gco::csol>(c.b, got_csg[0]);
-      ASSERT_EQ(hg->n_opers, hw->n_opers);
-      for (int k = 0; k < hw->n_opers; ++k) {
-        EXPECT_EQ(hg->opers[3 * k], hw->opers[3 * k]) << k;
-        for (int o = 1; o < 3; ++o) {
-          const int w = hw->opers[3 * k + o], g = hg->opers[3 * k + o];
-          if (w <= 0) {
-            EXPECT_EQ(g, w) << k;
-            continue;
-          }
-          ASSERT_TRUE(live(c.b, g, GCO_PSOL)) << k;
-          const auto* pw = rec<gco::psol>(a.b, w);
-          const auto* pg = rec<gco::psol>(c.b, g);
-          EXPECT_EQ(pg->kind, pw->kind) << k;
-          gcoread::fields fw = gcoread::fields_of(GCO_PSOL, pw), fg = gcoread::fields_of(GCO_PSOL, pg);
-          // A blend's edges are slots of each read: the same edge has the same ends.
-          for (const gcoread::field& f : fw.list) {
-            if (f.name.rfind("pfill.feature.edge_ids[", 0) != 0) continue;
-            const gcoread::field& o = gcoread::field_named(fg, f.name);
-            ASSERT_TRUE(live(a.b, static_cast<int>(f.i), GCO_EDGE) && live(c.b, static_cast<int>(o.i), GCO_EDGE));
-            const auto* ew = rec<gco::edge>(a.b, static_cast<int>(f.i));
-            const auto* eg = rec<gco::edge>(c.b, static_cast<int>(o.i));
-            for (int end = 0; end < 2; ++end)
-              for (int x = 0; x < 3; ++x)
-                EXPECT_NEAR(rec<gco::vertex>(c.b, eg->vertid[end])->org[x],
-                            rec<gco::vertex>(a.b, ew->vertid[end])->org[x], 1e-9)
-                    << f.name << " end " << end;
-          }
-          gcoread::take_fields(fw, fg, {"pfill.feature.edge_ids"});
-          gcoread::expect_same_fields(fw, fg, 1e-9, "primitive of operation " + std::to_string(k));
-        }
-      }
-      const std::vector<int> we = members(a.b, d, GCO_EXPRESSION);
-      same_expressions(a.b, we, c.b, members(c.b, e, GCO_EXPRESSION), name);
-      kept += static_cast<int>(we.size());
+      same_history(want_csg[0], got_csg[0], name);
+      same_expressions(a.b, members(a.b, d, GCO_EXPRESSION), c.b, members(c.b, e, GCO_EXPRESSION), name);
     }
 
-    // The part's own expressions come back; every other one was named with its detail.
+    // Each body: its stand-alone CSG solid, a ditto of the detail it copies first, then the
+    // operations after the copy (Q's last blend), inside the detail of its own with the part's
+    // expressions. Paired by what they copy and their operation codes.
+    auto bodies = [&](gco_block& b) {
+      std::vector<std::pair<std::string, int>> out;
+      for (int i : all_of(b, GCO_CSOL)) {
+        if (usage(b, i) != 'n') continue;
+        const auto* h = rec<gco::csol>(b, i);
+        EXPECT_GE(h->n_opers, 1);
+        EXPECT_TRUE(h->n_opers >= 1 && live(b, h->opers[1], GCO_DITTO)) << i;
+        if (h->n_opers < 1 || !live(b, h->opers[1], GCO_DITTO)) continue;
+        const std::string from = text_of(b, rec<gco::ditto>(b, h->opers[1])->detail_id, ATTR_CODE_MPARTNAME);
+        std::string key = from;
+        for (int k = 0; k < h->n_opers; ++k) key += " " + std::to_string(h->opers[3 * k]);
+        out.emplace_back(key, i);
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    auto own_detail = [&](const gco_block& b, int csg) {
+      for (int d : all_of(b, GCO_DETAIL))
+        for (int m : members(b, d, GCO_CSOL))
+          if (m == csg) return d;
+      return -1;
+    };
+    const auto want_bodies = bodies(a.b), got_bodies = bodies(c.b);
+    ASSERT_EQ(want_bodies.size(), 4u) << "C1, C2, C3 and Q";
+    ASSERT_EQ(got_bodies.size(), want_bodies.size()) << logs;
+    for (size_t k = 0; k < want_bodies.size(); ++k) {
+      SCOPED_TRACE(want_bodies[k].first);
+      EXPECT_EQ(got_bodies[k].first, want_bodies[k].first);
+      same_history(want_bodies[k].second, got_bodies[k].second, want_bodies[k].first);
+      const int dw = own_detail(a.b, want_bodies[k].second), dg = own_detail(c.b, got_bodies[k].second);
+      ASSERT_GE(dw, 0);
+      ASSERT_GE(dg, 0) << logs;
+      EXPECT_EQ(placed_a.count(dw), 0u);
+      same_expressions(a.b, members(a.b, dw, GCO_EXPRESSION), c.b, members(c.b, dg, GCO_EXPRESSION), "own detail");
+    }
+    int blended = 0;  // Q: a blend of its copy
+    for (const auto& w : want_bodies) blended += rec<gco::csol>(a.b, w.second)->opers[2] > 0;
+    EXPECT_EQ(blended, 1);
+
+    // The part's own expressions.
     std::vector<int> top_a, top_c;
     for (int i : all_of(a.b, GCO_EXPRESSION))
       if (usage(a.b, i) == 'n') top_a.push_back(i);
     for (int i : all_of(c.b, GCO_EXPRESSION))
       if (usage(c.b, i) == 'n') top_c.push_back(i);
     same_expressions(a.b, top_a, c.b, top_c, "part");
-    EXPECT_EQ(static_cast<int>(all_of(a.b, GCO_EXPRESSION).size()),
-              static_cast<int>(top_a.size()) + kept + unwritten);
-
-    // Each body: a B-rep solid whose vertices lie in the box of the block it copies (P at the
-    // origin for C1 and C2, Q at x 100 for C3 and Q), and a ditto of the detail.
-    const std::vector<int> solids = all_of(c.b, GCO_BSOLID);
-    ASSERT_EQ(solids.size(), bodies.size()) << logs;
-    std::map<double, int> in_box;
-    for (int s : solids) {
-      std::vector<const gco::vertex*> corners;
-      for (int v : all_of(c.b, GCO_VERTEX))
-        if (rec<gco::vertex>(c.b, v)->solid == s) corners.push_back(rec<gco::vertex>(c.b, v));
-      ASSERT_FALSE(corners.empty()) << s;
-      const double x0 = corners[0]->org[0] < 50 ? 0.0 : 100.0;
-      for (const gco::vertex* v : corners) {
-        const double lo[3] = {x0, 0, 0}, hi[3] = {x0 + 10, 20, 30};
-        for (int k = 0; k < 3; ++k) {
-          EXPECT_GE(v->org[k], lo[k] - 1e-9) << s << " " << k;
-          EXPECT_LE(v->org[k], hi[k] + 1e-9) << s << " " << k;
-        }
-      }
-      ++in_box[x0];
-    }
-    EXPECT_EQ(in_box, (std::map<double, int>{{0.0, 2}, {100.0, 2}}));
-    std::multiset<std::string> want_dittos, got_dittos;
-    for (int d : placed) want_dittos.insert(text_of(a.b, d, ATTR_CODE_MPARTNAME));
-    for (int i : all_of(c.b, GCO_DITTO))
-      got_dittos.insert(text_of(c.b, rec<gco::ditto>(c.b, i)->detail_id, ATTR_CODE_MPARTNAME));
-    EXPECT_EQ(got_dittos, want_dittos);
   }
 }
 
