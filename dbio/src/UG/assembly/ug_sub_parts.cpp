@@ -641,6 +641,8 @@ int report_unplaced_details_ug(gco_block* block, int first, int end) {
       const int m = det->ent_ids[k];
       const gco_slot* ms = m >= 0 && m < block->count ? &block->slots[m] : nullptr;
       if (!live(ms) || ms->header->subordinate == 'n') continue;
+      // Without smart no expression is written: the run's keywords leave it out, no loss.
+      if (ms->header->type == GCO_EXPRESSION && !write_options.smart) continue;
       if (ms->header->type == GCO_EXPRESSION && ms->record) {
         const char* text = static_cast<const gco::expression*>(ms->record)->expression;
         if (in_part.count(text ? text : "")) continue;

@@ -117,7 +117,9 @@ TEST_F(ug_sub_parts, a_detail_no_ditto_places_is_named_as_not_written) {
   const int placed = detail("bracket", {member_point()});
   ditto(placed, 1.0);
   const int shown = b.point(7, 8, 9);
-  const int loose = detail("loose", {member_point(), member_point(), shown});
+  // Without smart the expression is left out by the run's keywords: not counted as lost.
+  const int e = b.add(GCO_EXPRESSION, create_expression(3600, 0, "r2=1", 1.0, -1e20, 1e20), 256, 'm', 'g');
+  const int loose = detail("loose", {member_point(), member_point(), shown, e});
   b.slot(shown).header->subordinate = 'n';
   const int pattern = detail("sheet", {member_point()});
   add_text_attribute_u(&b.block, pattern, 21002, "EXT_REF_PART", "sheet.prt");
