@@ -536,6 +536,7 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
   }
   if (ws.diagnostics) progress_info("Any DITTOs found in GCO data are now processed\n");
   print_part_processing_summary();
+  if (report_unplaced_details_ug(block, first, end) != 0) run_status.write_status = 1;
 
   // The top-level part.
   progress_info("INFO : Opening a top level part\n");

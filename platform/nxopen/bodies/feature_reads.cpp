@@ -295,6 +295,9 @@ int UF_MODL_ask_references_of_features(tag_t* features, int n_features, tag_t** 
     }
     for (size_t k = 0; k < inputs.size(); ++k)
       add(inputs[k]->tag, role_of(*f, *inputs[k], static_cast<int>(k), static_cast<int>(inputs.size())));
+    // A linked body names the body it copies, in the part it is linked from.
+    if (kind == NXK_FEATURE_LINKED_BODY)
+      if (const tag_t source = nxk_loaded_link_source(*f)) add(source, "Tool Body");
     // A fixture's further references (nxk_set_feature_refs_fixture) follow its own.
     for (const auto& r : f->fx_refs)
       if (auto it = p->objects.find(r.first); it != p->objects.end() && it->second->alive) add(it->second->tag, r.second);

@@ -614,6 +614,8 @@ int nxk_occ_path_map(const nxk_part* root, const std::vector<tag_t>& path, doubl
 
 // Records on linked body feature `feature` that it copies body object `body` (WAVE).
 void nxk_record_link_source(nxk_object* feature, tag_t body);
+// The alive source body of a linked body feature in its loaded part, 0 when there is none.
+tag_t nxk_loaded_link_source(const nxk_object& feature);
 
 // ---- patterns ----
 // Whether a pattern's scale mode and 13 parameters are valid (uc5823).

@@ -45,6 +45,12 @@ const nxk_object* source_body(const nxk_part& p, const nxk_object& f) {
 
 }  // namespace
 
+tag_t nxk_loaded_link_source(const nxk_object& feature) {
+  if (const nxk_part* p = source_part(feature, 0))
+    if (const nxk_object* b = source_body(*p, feature)) return b->tag;
+  return 0;
+}
+
 int UF_WAVE_ask_link_source(tag_t linked_feature, int allow_load, tag_t* source) {
   *source = 0;
   nxk_call c("UF_WAVE_ask_link_source", linked_feature);

@@ -281,13 +281,22 @@ int UF_PART_save_as(const char* name) {
   std::string text;
   if (nxk_write_part(*p, &text)) return c.done(NXK_ERR_NOT_AVAILABLE);
   if (int s = write_file(name, text)) return c.done(s);
-  // As NX does, the loaded parents now place the part under its new name.
+  // As NX does, the loaded parents now place the part under its new name, and the WAVE
+  // links of loaded parts to its bodies follow it.
   const auto placing = nxk_instances_placing(p);
+  std::vector<std::pair<nxk_part*, nxk_object*>> linking;
+  for (const auto& q : nxk_state().parts)
+    for (auto& [pid, o] : q->objects)
+      if (o->link_pid && nxk_loaded_part(o->child_file) == p) linking.emplace_back(q.get(), o.get());
   p->file = name;
   p->modified = 0;
   nxk_part_named(p, p->file);
   for (const auto& [parent, i] : placing) {
     i->child_file = p->file;
+    parent->modified = 1;
+  }
+  for (const auto& [parent, link] : linking) {
+    link->child_file = p->file;
     parent->modified = 1;
   }
   nxk_tree_changed();

@@ -21,6 +21,7 @@
 #include "gco/tests/support/bolt_placed_twice.h"
 #include "gco/tests/support/gco_field_compare.h"
 #include "gco/tests/support/gco_read_fields.h"
+#include "gco/attribute_codes.h"
 #include "gco/attributes.h"
 #include "gco/block.h"
 #include "gco/block_copy.h"
@@ -29,12 +30,14 @@
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
 #include "gco/records/conic.h"
+#include "gco/records/csol.h"
 #include "gco/records/design.h"
 #include "gco/records/detail.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing.h"
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
+#include "gco/records/expression.h"
 #include "gco/records/face.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/ditto.h"
@@ -1497,6 +1500,206 @@ TEST(QuillonEveryKind, ExpressionsComeBackThroughNxWithSmart) {
         expect_same_record(GCO_EXPRESSION, a.b.slots[want[k]].record, c.b.slots[got[k]].record, 0.0,
                            "expression " + std::to_string(k));
     }
+  }
+}
+
+// testdata/nx/extract_bodies.prt with `smart` on every run: block P (10 x 20 x 30 at the
+// origin) copied twice (C1, C2), block Q (the same at x 100) blended twice, copied (C3), then
+// blended once more. The first read makes details of P and of Q up to the copy, which the
+// copies' dittos place, and for each body a stand-alone CSG solid whose history starts from
+// such a ditto, inside a detail of its own that no ditto places. All of it comes back: the
+// placed details as sub-parts, each body as a linked body read with its history; dresk counts
+// the unplaced details, whose members all reach the part, and confirms 0.
+TEST(QuillonEveryKind, CopiedBodiesComeBackThroughNxWithSmart) {
+  auto live = [](const gco_block& b, int i, int type) {
+    return i >= 0 && i < b.count && b.slots[i].id >= 0 && b.slots[i].header && b.slots[i].record &&
+           b.slots[i].header->type == type;
+  };
+  auto all_of = [&](const gco_block& b, int type) {
+    std::vector<int> v;
+    for (int i = 0; i < b.count; ++i)
+      if (live(b, i, type)) v.push_back(i);
+    return v;
+  };
+  auto usage = [](const gco_block& b, int i) { return b.slots[i].header->subordinate; };
+  auto text_of = [](gco_block& b, int i, int32_t code) {
+    std::string t;
+    get_text_attribute(&b, i, code, t);
+    return t;
+  };
+  auto members = [&](const gco_block& b, int detail, int type) {
+    std::vector<int> v;
+    const auto* d = rec<gco::detail>(b, detail);
+    for (int k = 0; k < d->num_ents; ++k)
+      if (live(b, d->ent_ids[k], type)) v.push_back(d->ent_ids[k]);
+    return v;
+  };
+  // Paired by their texts: NX lists a part's expressions in an order of its own.
+  auto same_expressions = [&](const gco_block& a, std::vector<int> want, const gco_block& c, std::vector<int> got,
+                              const std::string& where) {
+    ASSERT_EQ(got.size(), want.size()) << where;
+    auto by_text = [](const gco_block& b) {
+      return [&b](int x, int y) {
+        return std::string(rec<gco::expression>(b, x)->expression) < rec<gco::expression>(b, y)->expression;
+      };
+    };
+    std::sort(want.begin(), want.end(), by_text(a));
+    std::sort(got.begin(), got.end(), by_text(c));
+    for (size_t k = 0; k < want.size(); ++k)
+      expect_same_record(GCO_EXPRESSION, a.slots[want[k]].record, c.slots[got[k]].record, 0.0,
+                         where + " expression " + rec<gco::expression>(a, want[k])->expression);
+  };
+  // A primitive field for field; a blend's edge is a slot of each read: the same edge has the
+  // same ends.
+  auto same_primitive = [&](const gco_block& a, int w, const gco_block& c, int g, const std::string& where) {
+    ASSERT_TRUE(live(c, g, GCO_PSOL)) << where;
+    gcoread::fields fw = gcoread::fields_of(GCO_PSOL, a.slots[w].record);
+    gcoread::fields fg = gcoread::fields_of(GCO_PSOL, c.slots[g].record);
+    for (const gcoread::field& f : fw.list) {
+      if (f.name.rfind("pfill.feature.edge_ids[", 0) != 0) continue;
+      const gcoread::field& o = gcoread::field_named(fg, f.name);
+      ASSERT_TRUE(live(a, static_cast<int>(f.i), GCO_EDGE) && live(c, static_cast<int>(o.i), GCO_EDGE)) << where;
+      const auto* ew = rec<gco::edge>(a, static_cast<int>(f.i));
+      const auto* eg = rec<gco::edge>(c, static_cast<int>(o.i));
+      for (int end = 0; end < 2; ++end)
+        for (int x = 0; x < 3; ++x)
+          EXPECT_NEAR(rec<gco::vertex>(c, eg->vertid[end])->org[x], rec<gco::vertex>(a, ew->vertid[end])->org[x],
+                      1e-9)
+              << where << " " << f.name << " end " << end;
+    }
+    gcoread::take_fields(fw, fg, {"pfill.feature.edge_ids"});
+    gcoread::expect_same_fields(fw, fg, 1e-9, where);
+  };
+  for (int form : {GCO_FORM_BINARY, GCO_FORM_TEXT}) {
+    SCOPED_TRACE(form == GCO_FORM_TEXT ? "text form" : "binary form");
+    scratch_dir tmp;
+    const std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
+    const std::string bin = CAD_BIN_DIR, part = std::string(CAD_TESTDATA_DIR) + "/nx/extract_bodies.prt";
+    std::vector<std::string> first = {part, tmp.file("a.gco"), "confirm", "1", "read_pmi_2", "draft", "smart"};
+    std::vector<std::string> again = {tmp.file("b.prt"), tmp.file("c.gco"), "confirm", "3", "read_pmi_2", "draft",
+                                      "smart"};
+    if (form == GCO_FORM_TEXT) first.push_back("ascii"), again.push_back("ascii");
+    ASSERT_EQ(testsupport::run_program(bin + "/quillon", first, env, tmp.path).exit_code, 0);
+    const int dresk_code =
+        testsupport::run_program(bin + "/dresk", {tmp.file("a.gco"), tmp.file("b"), "confirm", "2", "smart"}, env,
+                                 tmp.path)
+            .exit_code;
+    const std::vector<std::string> dresk_log = read_lines(tmp.file("qvcprogressa5.log"));
+    ASSERT_EQ(testsupport::run_program(bin + "/quillon", again, env, tmp.path).exit_code, 0);
+    const std::vector<std::string> quillon_log = read_lines(tmp.file("qvcprogress5a.log"));
+    const std::string logs = "--- dresk\n" + all(dresk_log) + "--- quillon\n" + all(quillon_log);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm1")), std::vector<std::string>{"0," + tmp.file("a.gco")});
+    EXPECT_EQ(dresk_code, 0);
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"0," + tmp.file("b")}) << logs;
+    EXPECT_EQ(read_lines(tmp.file("qv_confirm3")), std::vector<std::string>{"0," + tmp.file("c.gco")});
+    EXPECT_TRUE(testsupport::any_line_contains(
+        dresk_log, "WARNING : 4 details not written (no ditto places them; their members are in the part)"))
+        << logs;
+    EXPECT_FALSE(testsupport::any_line_contains(dresk_log, "no ditto places it")) << logs;
+    owned_block a, c;
+    ASSERT_GT(read_gco_file(tmp.file("a.gco").c_str(), &a.b), 0);
+    ASSERT_GT(read_gco_file(tmp.file("c.gco").c_str(), &c.b), 0);
+    for (int type : {GCO_DETAIL, GCO_CSOL, GCO_PSOL, GCO_DITTO, GCO_EXPRESSION, GCO_BSOLID})
+      EXPECT_EQ(all_of(c.b, type).size(), all_of(a.b, type).size()) << "type " << type << "\n" << logs;
+    EXPECT_EQ(all_of(a.b, GCO_DETAIL).size(), 6u);
+    EXPECT_EQ(all_of(a.b, GCO_CSOL).size(), 6u);
+    EXPECT_EQ(all_of(a.b, GCO_PSOL).size(), 5u);
+
+    // The placed details come back by their part names, with history, primitives and
+    // expressions.
+    std::map<std::string, int> back;
+    std::set<int> placed_a;
+    for (int i : all_of(a.b, GCO_DITTO)) placed_a.insert(rec<gco::ditto>(a.b, i)->detail_id);
+    ASSERT_EQ(placed_a.size(), 2u) << "P's detail and Q's";
+    for (int i : all_of(c.b, GCO_DITTO)) {
+      const int d = rec<gco::ditto>(c.b, i)->detail_id;
+      back[text_of(c.b, d, ATTR_CODE_MPARTNAME)] = d;
+    }
+    ASSERT_EQ(back.size(), placed_a.size()) << logs;
+    auto same_history = [&](int w, int g, const std::string& where) {
+      const auto* hw = rec<gco::csol>(a.b, w);
+      const auto* hg = rec<gco::csol>(c.b, g);
+      ASSERT_EQ(hg->n_opers, hw->n_opers) << where;
+      for (int k = 0; k < hw->n_opers; ++k) {
+        EXPECT_EQ(hg->opers[3 * k], hw->opers[3 * k]) << where << " " << k;
+        for (int o = 1; o < 3; ++o) {
+          const int x = hw->opers[3 * k + o], y = hg->opers[3 * k + o];
+          if (x <= 0) {
+            EXPECT_EQ(y, x) << where << " " << k;
+          } else if (live(a.b, x, GCO_DITTO)) {
+            ASSERT_TRUE(live(c.b, y, GCO_DITTO)) << where << " " << k;
+            EXPECT_EQ(text_of(c.b, rec<gco::ditto>(c.b, y)->detail_id, ATTR_CODE_MPARTNAME),
+                      text_of(a.b, rec<gco::ditto>(a.b, x)->detail_id, ATTR_CODE_MPARTNAME))
+                << where << " " << k;
+          } else {
+            same_primitive(a.b, x, c.b, y, where + " operation " + std::to_string(k));
+          }
+        }
+      }
+    };
+    for (int d : placed_a) {
+      const std::string name = text_of(a.b, d, ATTR_CODE_MPARTNAME);
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(back.count(name)) << logs;
+      const int e = back[name];
+      EXPECT_EQ(text_of(c.b, e, 1001), name) << "named after its sub-part";
+      EXPECT_EQ(c.b.slots[e].header->layer, 0);
+      const std::vector<int> want_csg = members(a.b, d, GCO_CSOL), got_csg = members(c.b, e, GCO_CSOL);
+      ASSERT_EQ(want_csg.size(), 1u);
+      ASSERT_EQ(got_csg.size(), 1u);
+      same_history(want_csg[0], got_csg[0], name);
+      same_expressions(a.b, members(a.b, d, GCO_EXPRESSION), c.b, members(c.b, e, GCO_EXPRESSION), name);
+    }
+
+    // Each body: its stand-alone CSG solid, a ditto of the detail it copies first, then the
+    // operations after the copy (Q's last blend), inside the detail of its own with the part's
+    // expressions. Paired by what they copy and their operation codes.
+    auto bodies = [&](gco_block& b) {
+      std::vector<std::pair<std::string, int>> out;
+      for (int i : all_of(b, GCO_CSOL)) {
+        if (usage(b, i) != 'n') continue;
+        const auto* h = rec<gco::csol>(b, i);
+        EXPECT_GE(h->n_opers, 1);
+        EXPECT_TRUE(h->n_opers >= 1 && live(b, h->opers[1], GCO_DITTO)) << i;
+        if (h->n_opers < 1 || !live(b, h->opers[1], GCO_DITTO)) continue;
+        const std::string from = text_of(b, rec<gco::ditto>(b, h->opers[1])->detail_id, ATTR_CODE_MPARTNAME);
+        std::string key = from;
+        for (int k = 0; k < h->n_opers; ++k) key += " " + std::to_string(h->opers[3 * k]);
+        out.emplace_back(key, i);
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    auto own_detail = [&](const gco_block& b, int csg) {
+      for (int d : all_of(b, GCO_DETAIL))
+        for (int m : members(b, d, GCO_CSOL))
+          if (m == csg) return d;
+      return -1;
+    };
+    const auto want_bodies = bodies(a.b), got_bodies = bodies(c.b);
+    ASSERT_EQ(want_bodies.size(), 4u) << "C1, C2, C3 and Q";
+    ASSERT_EQ(got_bodies.size(), want_bodies.size()) << logs;
+    for (size_t k = 0; k < want_bodies.size(); ++k) {
+      SCOPED_TRACE(want_bodies[k].first);
+      EXPECT_EQ(got_bodies[k].first, want_bodies[k].first);
+      same_history(want_bodies[k].second, got_bodies[k].second, want_bodies[k].first);
+      const int dw = own_detail(a.b, want_bodies[k].second), dg = own_detail(c.b, got_bodies[k].second);
+      ASSERT_GE(dw, 0);
+      ASSERT_GE(dg, 0) << logs;
+      EXPECT_EQ(placed_a.count(dw), 0u);
+      same_expressions(a.b, members(a.b, dw, GCO_EXPRESSION), c.b, members(c.b, dg, GCO_EXPRESSION), "own detail");
+    }
+    int blended = 0;  // Q: a blend of its copy
+    for (const auto& w : want_bodies) blended += rec<gco::csol>(a.b, w.second)->opers[2] > 0;
+    EXPECT_EQ(blended, 1);
+
+    // The part's own expressions.
+    std::vector<int> top_a, top_c;
+    for (int i : all_of(a.b, GCO_EXPRESSION))
+      if (usage(a.b, i) == 'n') top_a.push_back(i);
+    for (int i : all_of(c.b, GCO_EXPRESSION))
+      if (usage(c.b, i) == 'n') top_c.push_back(i);
+    same_expressions(a.b, top_a, c.b, top_c, "part");
   }
 }
 

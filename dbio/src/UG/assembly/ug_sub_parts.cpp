@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "dbio/src/UG/assembly/ug_assembly_walks.h"
 #include "dbio/src/UG/session/ug_attributes.h"
@@ -27,6 +28,7 @@
 #include "gco/records/csol.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
+#include "gco/records/expression.h"
 #include "gco/typed_attributes.h"
 #include "geometry/blocks/detail_explosion.h"
 #include "geometry/drafting/drawing_adjust.h"
@@ -603,6 +605,64 @@ int write_detail_sub_parts_ug(const char*, gco_block* block, int first, int* end
       return -1;
   }
   return 0;
+}
+
+int report_unplaced_details_ug(gco_block* block, int first, int end) {
+  if (!block || !block->slots) return 0;
+  const int count = std::min(end, block->count);
+  std::vector<char> placed(static_cast<size_t>(std::max(count, 0)), 0);
+  for (int i = 0; i < block->count; ++i) {
+    const gco_slot* s = &block->slots[i];
+    if (!s->header || s->header->type != GCO_DITTO || !s->record) continue;
+    const int d = static_cast<const gco::ditto*>(s->record)->detail_id;
+    if (d >= 0 && d < count) placed[static_cast<size_t>(d)] = 1;
+  }
+  // The expressions the top part gets (with smart): a member expression of the same text
+  // is in the part without its detail, as a smart read repeats the part's expressions.
+  std::set<std::string> in_part;
+  if (write_options.smart)
+    for (int i = first < 0 ? 0 : first; i < count; ++i) {
+      const gco_slot* s = &block->slots[i];
+      if (live(s) && s->header->type == GCO_EXPRESSION && s->header->subordinate == 'n' && s->record) {
+        const char* text = static_cast<const gco::expression*>(s->record)->expression;
+        in_part.insert(text ? text : "");
+      }
+    }
+  int lossy = 0, left_out = 0;
+  for (int i = first < 0 ? 0 : first; i < count; ++i) {
+    gco_slot* s = &block->slots[i];
+    if (!live(s) || s->header->type != GCO_DETAIL || !s->record || placed[static_cast<size_t>(i)]) continue;
+    if (has_attr_code(block, i, 21002)) continue;  // a drawing pattern's detail
+    const auto* det = static_cast<const gco::detail*>(s->record);
+    if (det->num_ents <= 0) continue;
+    // Members written at their own level (usage 'n') reach the part without the detail.
+    int lost = 0;
+    for (int k = 0; k < det->num_ents; ++k) {
+      const int m = det->ent_ids[k];
+      const gco_slot* ms = m >= 0 && m < block->count ? &block->slots[m] : nullptr;
+      if (!live(ms) || ms->header->subordinate == 'n') continue;
+      // Without smart no expression is written: the run's keywords leave it out, no loss.
+      if (ms->header->type == GCO_EXPRESSION && !write_options.smart) continue;
+      if (ms->header->type == GCO_EXPRESSION && ms->record) {
+        const char* text = static_cast<const gco::expression*>(ms->record)->expression;
+        if (in_part.count(text ? text : "")) continue;
+      }
+      ++lost;
+    }
+    if (lost == 0) {
+      ++left_out;
+      continue;
+    }
+    std::string name;
+    get_text_attribute(block, i, 1001, name);
+    progress_error("ERROR : detail %d '%s' not written - no ditto places it (%d members not written)\n", i,
+                   name.c_str(), lost);
+    ++lossy;
+  }
+  if (left_out)
+    progress_warn("WARNING : %d details not written (no ditto places them; their members are in the part)\n",
+                  left_out);
+  return lossy;
 }
 
 void print_part_processing_summary() {

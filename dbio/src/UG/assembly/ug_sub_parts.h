@@ -68,3 +68,9 @@ void print_part_processing_summary();
 // adds. 0, or -1 at the first sub-part that failed.
 int write_detail_sub_parts_ug(const char* output_name, gco_block* block, int first, int* end,
                               int macro);
+
+// The details of [first, end) that no ditto places: NX holds a detail only as the sub-part
+// of a component. One whose members all reach the part anyway (usage 'n', or with smart an
+// expression the part gets too) is counted in one warning line; any other is named in the
+// run log with the members that nothing else writes. The number of those named.
+int report_unplaced_details_ug(gco_block* block, int first, int end);

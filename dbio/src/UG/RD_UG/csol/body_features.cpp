@@ -170,46 +170,46 @@ int check_body_status_ug(tag_t body, Feature_process_list* head, int* body_type)
 }
 
 int restore_promoted_parent_features(tag_t body) {
-  ug_promote_body* entry = nullptr;
-  for (ug_promote_body& p : ug_solid_lists.promote_bodies)
-    if (p.parent == body && p.suppress_flag) {
-      entry = &p;
-      break;
+  // Every body linked from this one is restored, not only the first: a second copy of the
+  // same body left suppressed would be gone from the part.
+  int restored = 0;
+  for (ug_promote_body& p : ug_solid_lists.promote_bodies) {
+    if (p.parent != body || !p.suppress_flag) continue;
+    restored = 1;
+    progress_debug("<FEAT> - solid '%d' is parent of promoted body %d\n", static_cast<int>(body),
+                   static_cast<int>(p.body));
+    p.suppress_states.resize(p.feat_tags.size(), 0);
+    for (size_t i = 0; i < p.feat_tags.size(); ++i)
+      progress_debug("<FEAT> -  feat %d - Tag %d '%s', suppressed = %d\n", static_cast<int>(i),
+                     static_cast<int>(p.feat_tags[i]), i < p.feat_types.size() ? p.feat_types[i].c_str() : "",
+                     p.suppress_states[i]);
+    nx_list_p list = nullptr;
+    std::vector<size_t> listed;
+    for (size_t i = 0; i < p.feat_tags.size(); ++i) {
+      if (p.suppress_states[i] != 1) continue;
+      int suppressed = 0;
+      report_uf_error("UF_MODL_ask_suppress_feature", ask_suppressed(p.feat_tags[i], &suppressed));
+      if (!suppressed) {
+        p.suppress_states[i] = 0;
+        continue;
+      }
+      if (!list) UF_MODL_create_list(&list);
+      UF_MODL_put_list_item(list, p.feat_tags[i]);
+      listed.push_back(i);
     }
-  if (!entry) return 0;
-  progress_debug("<FEAT> - solid '%d' is parent of promoted body %d\n", static_cast<int>(body),
-                 static_cast<int>(entry->body));
-  ug_promote_body& p = *entry;
-  p.suppress_states.resize(p.feat_tags.size(), 0);
-  for (size_t i = 0; i < p.feat_tags.size(); ++i)
-    progress_debug("<FEAT> -  feat %d - Tag %d '%s', suppressed = %d\n", static_cast<int>(i),
-                   static_cast<int>(p.feat_tags[i]), i < p.feat_types.size() ? p.feat_types[i].c_str() : "",
-                   p.suppress_states[i]);
-  nx_list_p list = nullptr;
-  std::vector<size_t> listed;
-  for (size_t i = 0; i < p.feat_tags.size(); ++i) {
-    if (p.suppress_states[i] != 1) continue;
-    int suppressed = 0;
-    report_uf_error("UF_MODL_ask_suppress_feature", ask_suppressed(p.feat_tags[i], &suppressed));
-    if (!suppressed) {
-      p.suppress_states[i] = 0;
-      continue;
+    // A refused unsuppression keeps the flag: the features are still the reader's to restore.
+    if (!listed.empty() &&
+        report_uf_error("calling UF_MODL_unsuppress_feature", UF_MODL_unsuppress_feature(list)) == 0) {
+      for (size_t i : listed) {
+        int suppressed = 1;
+        if (ask_suppressed(p.feat_tags[i], &suppressed) == 0 && !suppressed) p.suppress_states[i] = 0;
+      }
+      p.suppress_flag = 0;
     }
-    if (!list) UF_MODL_create_list(&list);
-    UF_MODL_put_list_item(list, p.feat_tags[i]);
-    listed.push_back(i);
+    if (list) UF_MODL_delete_list(&list);
   }
-  // A refused unsuppression keeps the flag: the features are still the reader's to restore.
-  if (!listed.empty() && report_uf_error("calling UF_MODL_unsuppress_feature", UF_MODL_unsuppress_feature(list)) == 0) {
-    for (size_t i : listed) {
-      int suppressed = 1;
-      if (ask_suppressed(p.feat_tags[i], &suppressed) == 0 && !suppressed) p.suppress_states[i] = 0;
-    }
-    p.suppress_flag = 0;
-  }
-  if (list) UF_MODL_delete_list(&list);
-  if (debugging()) print_promote_body_list();
-  return 1;
+  if (restored && debugging()) print_promote_body_list();
+  return restored;
 }
 
 void print_promote_body_list() {

@@ -387,10 +387,9 @@ int process_body_into_csg(tag_t body, tag_t ref_body, const ug_extract_body* las
     if (debugging()) progress_debug("<FEAT> - det_part_name = %s\n", name.c_str());
     const int did = make_detail(slots, capacity, next_gco_id, layer, body, members, name, part_file);
     if (did < 0) return -99;
-    // A body that is also the parent of a copy keeps that copy's detail in its entry: the
-    // top part's details give their members generator usage, and the body's own CSG solid
-    // stands alone.
-    if (created && detail == -1) {
+    // An entry that already holds the detail of this body's copied features keeps it: the
+    // copies' dittos, and the members marked at the end of the read, are found through it.
+    if (created && created->gco_detail_id == -1) {
       created->gco_detail_id = did;
       created->end_ngco = did;
       created->body_tag = static_cast<int>(body);

@@ -275,22 +275,25 @@ TEST_F(ug_solid_table, suppression_records_states_and_tool_body) {
 }
 
 // Linked bodies: the count of LINKED_BODY features; with smart the body gets one record
-// whose parent is the link source. The stand-in's links name no tool body, so the check ends
-// at -1 with the record zeroed past the link (the unite after it); without smart nothing is
-// recorded. (A united tool keeps its own features, so the stand-in gives no body two links.)
+// whose parent is the link source (the link's tool body), and its features are suppressed;
+// without smart nothing is recorded. A link whose source is gone names no tool body: -1.
+// (A united tool keeps its own features, so the stand-in gives no body two links.)
 TEST_F(ug_solid_table, linked_body_recorded_once) {
   tag_t src_part = 0;
   ASSERT_EQ(UF_PART_new(path("src.prt").c_str(), UF_PART_metric, &src_part), 0);
   const tag_t source = make_block(0);
   const tag_t source2 = make_block(0.5);
+  const tag_t gone = make_block(60);
   tag_t part = 0;
   ASSERT_EQ(UF_PART_new(path("lnk.prt").c_str(), UF_PART_metric, &part), 0);
-  tag_t link = 0, linked = 0, link2 = 0, linked2 = 0;
+  tag_t link = 0, linked = 0, link2 = 0, linked2 = 0, link3 = 0, linked3 = 0;
   ASSERT_EQ(UF_WAVE_create_linked_body(source, 0, part, 1, &link), 0);
   ASSERT_EQ(UF_MODL_ask_feat_body(link, &linked), 0);
   ASSERT_EQ(UF_WAVE_create_linked_body(source2, 0, part, 1, &link2), 0);
   ASSERT_EQ(UF_MODL_ask_feat_body(link2, &linked2), 0);
   ASSERT_EQ(UF_MODL_unite_bodies(linked, linked2), 0);
+  ASSERT_EQ(UF_WAVE_create_linked_body(gone, 0, part, 1, &link3), 0);
+  ASSERT_EQ(UF_MODL_ask_feat_body(link3, &linked3), 0);
   const tag_t plain = make_block(30);
 
   EXPECT_EQ(check_linked_body(0, plain), 0);
@@ -298,25 +301,29 @@ TEST_F(ug_solid_table, linked_body_recorded_once) {
   EXPECT_TRUE(ug_solid_lists.promote_bodies.empty());
 
   write_options.smart = 1;
-  EXPECT_EQ(check_linked_body(0, linked), -1);
+  EXPECT_EQ(check_linked_body(0, linked), 1);
   EXPECT_EQ(check_linked_body(0, linked), 1);  // already recorded: no second record
   ASSERT_EQ(ug_solid_lists.promote_bodies.size(), 1u);
-  const ug_promote_body& r = ug_solid_lists.promote_bodies[0];
-  EXPECT_EQ(r.body, linked);
-  EXPECT_EQ(r.parent, source);
-  EXPECT_EQ(r.suppress_flag, 0);
-  const std::vector<tag_t> feats = features_of(linked);
-  ASSERT_EQ(feats.size(), 2u);
-  ASSERT_EQ(r.feat_tags.size(), feats.size());
-  EXPECT_EQ(r.feat_tags[0], link);
-  EXPECT_EQ(r.feat_types[0], "LINKED_BODY");
-  for (size_t i = 1; i < feats.size(); ++i) {
-    EXPECT_EQ(r.feat_tags[i], 0);
-    EXPECT_EQ(r.feat_types[i], "");
-    EXPECT_EQ(r.suppress_states[i], 0);
+  {
+    const ug_promote_body& r = ug_solid_lists.promote_bodies[0];
+    EXPECT_EQ(r.body, linked);
+    EXPECT_EQ(r.parent, source);
+    EXPECT_EQ(r.suppress_flag, 1);
+    const std::vector<tag_t> feats = features_of(linked);
+    ASSERT_EQ(feats.size(), 2u);
+    EXPECT_EQ(r.feat_tags, feats);
+    EXPECT_EQ(r.feat_types[0], "LINKED_BODY");
+    EXPECT_EQ(r.suppress_states, std::vector<int>(feats.size(), 1));
+    EXPECT_EQ(suppressed(link), 1);
   }
-  EXPECT_EQ(suppressed(link), 0);
-  EXPECT_TRUE(logged("Can't find tool body for solid '" + std::to_string(linked) + "'")) << log();
+
+  ASSERT_EQ(UF_OBJ_delete_object(gone), 0);
+  EXPECT_EQ(check_linked_body(0, linked3), -1);
+  ASSERT_EQ(ug_solid_lists.promote_bodies.size(), 2u);
+  EXPECT_EQ(ug_solid_lists.promote_bodies[1].parent, 0);
+  EXPECT_EQ(ug_solid_lists.promote_bodies[1].suppress_flag, 0);
+  EXPECT_EQ(suppressed(link3), 0);
+  EXPECT_TRUE(logged("Can't find tool body for solid '" + std::to_string(linked3) + "'")) << log();
 
   ASSERT_EQ(UF_OBJ_delete_object(plain), 0);
   EXPECT_EQ(check_linked_body(0, plain), -1);

@@ -22,6 +22,7 @@
 #include "gco/records/csol.h"
 #include "gco/records/detail.h"
 #include "gco/records/ditto.h"
+#include "gco/records/expression.h"
 #include "gco/typed_attributes.h"
 #include "platform/nxopen/standin.h"
 #include "platform/nxopen/uf.h"
@@ -107,6 +108,65 @@ TEST_F(ug_sub_parts, one_detail_two_dittos_share_one_file_listed_in_the_summary)
   EXPECT_TRUE(logged("INFO : Added part '" + path("bracket.prt") +
                      "', nodename (bracket) to assembly '" + path("out") +
                      "' using ref set 'Entire Part'\n"));
+}
+
+// A detail that no ditto places has no NX form: it is named with the members only it would
+// have written and the run's write status is set; its member of usage 'n' is written in the
+// top part. A placed detail, a drawing pattern's detail and an empty detail are not named.
+TEST_F(ug_sub_parts, a_detail_no_ditto_places_is_named_as_not_written) {
+  const int placed = detail("bracket", {member_point()});
+  ditto(placed, 1.0);
+  const int shown = b.point(7, 8, 9);
+  // Without smart the expression is left out by the run's keywords: not counted as lost.
+  const int e = b.add(GCO_EXPRESSION, create_expression(3600, 0, "r2=1", 1.0, -1e20, 1e20), 256, 'm', 'g');
+  const int loose = detail("loose", {member_point(), member_point(), shown, e});
+  b.slot(shown).header->subordinate = 'n';
+  const int pattern = detail("sheet", {member_point()});
+  add_text_attribute_u(&b.block, pattern, 21002, "EXT_REF_PART", "sheet.prt");
+  detail("empty", {});
+  run();
+  EXPECT_EQ(run_status.write_status, 1);
+  const std::string text = log();
+  int named = 0;
+  for (size_t at = text.find("no ditto places it"); at != std::string::npos; at = text.find("no ditto places it", at + 1))
+    ++named;
+  EXPECT_EQ(named, 1) << text;
+  EXPECT_TRUE(logged("ERROR : detail " + std::to_string(loose) +
+                     " 'loose' not written - no ditto places it (2 members not written)\n"))
+      << log();
+  // The top part: the point of gco id 0 and that member.
+  int points = 0;
+  for (const auto& r : prt("out.prt")) points += r.kind == "O" && r.fields.size() > 1 && r.fields.at(1) == "2";
+  EXPECT_EQ(points, 2);
+}
+
+// With smart, a detail no ditto places whose members all reach the part (a member of usage
+// 'n', an expression the part gets as well, as a smart read repeats the part's expressions)
+// loses nothing: one count line, and the write status stays clear. An expression only the
+// detail holds is lost with it.
+TEST_F(ug_sub_parts, a_detail_whose_members_reach_the_part_is_counted) {
+  write_options.smart = 1;
+  b.add(GCO_EXPRESSION, create_expression(3600, 0, "p0=10", 10.0, -1e20, 1e20), 256, 'm', 'n');
+  const int again = b.add(GCO_EXPRESSION, create_expression(3600, 0, "p0=10", 10.0, -1e20, 1e20), 256, 'm', 'g');
+  const int shown = b.point(7, 8, 9);
+  detail("own", {again, shown});
+  b.slot(shown).header->subordinate = 'n';
+  run();
+  EXPECT_EQ(run_status.write_status, 0) << log();
+  EXPECT_TRUE(logged("WARNING : 1 details not written (no ditto places them; their members are in the part)\n"))
+      << log();
+  EXPECT_FALSE(logged("no ditto places it")) << log();
+
+  // An expression of its own: named, the status set.
+  clear_sub_part_list();
+  run_status.write_status = 0;
+  const int own = b.add(GCO_EXPRESSION, create_expression(3600, 0, "q1=2", 2.0, -1e20, 1e20), 256, 'm', 'g');
+  const int lossy = detail("lossy", {own});
+  run();
+  EXPECT_EQ(run_status.write_status, 1);
+  EXPECT_TRUE(logged("ERROR : detail " + std::to_string(lossy) +
+                     " 'lossy' not written - no ditto places it (1 members not written)\n"))
+      << log();
 }
 
 // The occurrence steps take placed dittos with a slot id above 0: the hidden one is blanked,

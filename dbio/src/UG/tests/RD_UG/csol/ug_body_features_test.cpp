@@ -437,4 +437,34 @@ TEST_F(body_features, a_promoted_parents_features_are_unsuppressed_once) {
   EXPECT_EQ(ug_solid_lists.promote_bodies[0].suppress_flag, 0);
 }
 
+// Two bodies linked from one parent (a part placed twice): both get their features back,
+// so neither is gone from the part when the parent has been read.
+TEST_F(body_features, every_body_promoted_from_one_parent_is_restored) {
+  const tag_t parent = body_of(block_feature(0));
+  const tag_t one = body_of(block_feature(50)), two = body_of(block_feature(100));
+  const tag_t f1 = blend(one, 1), f2 = blend(two, 1);
+  suppress(f1);
+  suppress(f2);
+  std::vector<ug_promote_body> list(2);
+  const tag_t bodies[2] = {one, two}, feats[2] = {f1, f2};
+  for (int k = 0; k < 2; ++k) {
+    list[k].body = bodies[k];
+    list[k].parent = parent;
+    list[k].suppress_flag = 1;
+    list[k].feat_tags = {feats[k]};
+    list[k].feat_types = {"BLEND"};
+    list[k].suppress_states = {1};
+  }
+  ug_solid_lists.promote_bodies = list;
+  ASSERT_EQ(restore_promoted_parent_features(parent), 1) << log();
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(suppressed(feats[k]), 0);
+    EXPECT_EQ(ug_solid_lists.promote_bodies[k].suppress_flag, 0);
+    EXPECT_EQ(ug_solid_lists.promote_bodies[k].suppress_states, std::vector<int>{0});
+    EXPECT_TRUE(logged("<FEAT> - solid '" + std::to_string(parent) + "' is parent of promoted body " +
+                       std::to_string(bodies[k]) + "\n"));
+  }
+}
+
 }  // namespace

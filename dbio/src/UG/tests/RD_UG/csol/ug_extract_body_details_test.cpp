@@ -354,8 +354,7 @@ TEST_F(ug_extract_details, own_body_detail_unless_promoted) {
 namespace {
 
 // testdata/nx/extract_bodies.prt: block P copied twice (C1, C2), block Q with two blends,
-// copied (C3), then blended once more; all five in reference set MODEL. The part is the top
-// part of the read.
+// copied (C3), then blended once more; all five in reference set MODEL.
 TEST_F(ug_extract_details, fixture_part_parent_once_second_copy_reuses_rest_follows_the_copy) {
   const std::string file = path("extract_bodies.prt");
   std::filesystem::copy_file(std::string(CAD_TESTDATA_DIR) + "/nx/extract_bodies.prt", file);
@@ -431,6 +430,13 @@ TEST_F(ug_extract_details, fixture_part_parent_once_second_copy_reuses_rest_foll
   UF_MODL_create_list(&taken);
   ug_extract_body* third = next_entry(c3, taken);
   ASSERT_NE(third, nullptr);
+  ASSERT_EQ(process_extract_body_into_detail(c3, q, third, out.slots, out.capacity, &next, 1, 0, taken, &head, &state,
+                                             &csg, file.c_str()),
+            0)
+      << log();
+  UF_MODL_delete_list(&taken);
+  const int q_copied = third->detail_id;
+  ASSERT_EQ(q_copied, next - 1);
   EXPECT_EQ(third->parent_body_id, static_cast<int>(q));
   nx_list_p qlist = feats_of(q);
   const std::vector<tag_t> qfeats = tags(qlist);
@@ -441,31 +447,30 @@ TEST_F(ug_extract_details, fixture_part_parent_once_second_copy_reuses_rest_foll
   EXPECT_EQ(again, -1);
   ASSERT_EQ(rebuild_body_feature_list(q, 4, &qlist), 0);
   EXPECT_EQ(tags(qlist), (std::vector<tag_t>{extracts[2], qfeats[3]}));
-  // C3 builds Q's first three features as Q's detail; Q then builds its own CSG solid (the
-  // copy and the last blend) with a detail of its own. Q's entry keeps the copy's detail, so
-  // only that detail's members take generator usage; Q's own CSG solid stands alone.
-  ASSERT_EQ(process_extract_body_into_detail(c3, q, third, out.slots, out.capacity, &next, 1, 0, taken, &head, &state,
-                                             &csg, file.c_str()),
-            0)
-      << log();
-  UF_MODL_delete_list(&taken);
-  const int q_detail = third->detail_id;
-  ASSERT_GE(q_detail, 0);
+  // Q's own CSG solid, built around the copy, gets a detail of its own; Q's entry keeps the
+  // detail of its copied features, which Q's history places.
+  const int q_from = next;
   int q_own = -1;
   ASSERT_EQ(process_body_into_csg(q, q, third, out.slots, out.capacity, &next, 1, 0, qlist, &head, &state, &q_own,
                                   file.c_str()),
             0)
       << log();
   UF_MODL_delete_list(&qlist);
-  ASSERT_GE(q_own, 0);
+  ASSERT_EQ(q_own, q_from);
   EXPECT_EQ(out.slots[q_own].header->subordinate, 'n');
-  int q_entries = 0;
-  for (const ug_part_struc& e : ug_read_state.part_struc)
-    if (e.body_tag == static_cast<int>(q)) {
-      ++q_entries;
-      EXPECT_EQ(e.gco_detail_id, q_detail);
+  ASSERT_EQ(out.slots[next - 1].header->type, GCO_DETAIL);
+  int q_dittos = 0;
+  for (int i = q_from; i < next; ++i)
+    if (out.slots[i].header && out.slots[i].header->type == GCO_DITTO) {
+      ++q_dittos;
+      EXPECT_EQ(static_cast<const gco::ditto*>(out.slots[i].record)->detail_id, q_copied);
     }
-  EXPECT_EQ(q_entries, 1);
+  EXPECT_EQ(q_dittos, 1);
+  const ug_part_struc* q_entry = nullptr;
+  for (const ug_part_struc& e : ug_read_state.part_struc)
+    if (e.body_tag == static_cast<int>(q) && !q_entry) q_entry = &e;
+  ASSERT_NE(q_entry, nullptr);
+  EXPECT_EQ(q_entry->gco_detail_id, q_copied);
   out.count = next;
 }
 
