@@ -7,7 +7,14 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
+#include <GeomAPI_Interpolate.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <gp_Ax2.hxx>
 #include <ShapeFix_Face.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -192,6 +199,67 @@ TopoDS_Face patch_with_a_short_degenerate_edge_mid_side(double side, double gap)
   return fix.Face();
 }
 
+// A plane face whose B-spline side (tolerance tol) starts where two short arcs a0 and a1 long
+// end, runs back beside them fold outside them, crosses the line before them just short of
+// its end and goes on to the face's far corner: the boundary folds back by fold past the two
+// arcs. The loop starts at its first-th edge.
+TopoDS_Face plane_folding_back_past_two_arcs(double a0, double a1, double fold, double tol, int first) {
+  const double R = 0.02, w = 0.02;  // the arcs' radius, about (0, R); the line's length
+  Handle(Geom_Plane) P = new Geom_Plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  BRep_Builder bb;
+  auto on_arc = [&](double t, double r) { return gp_Pnt(r * std::sin(t), R - r * std::cos(t), 0); };
+  const double t1 = a0 / R, t2 = (a0 + a1) / R;
+  auto vertex = [&](const gp_Pnt& p, double t) {
+    TopoDS_Vertex v;
+    bb.MakeVertex(v, p, t);
+    return v;
+  };
+  const gp_Pnt pa(-w, 0, 0), pe(-0.75 * w, 0.3 * w, 0);
+  const TopoDS_Vertex va = vertex(pa, 1e-7), vb = vertex(gp_Pnt(0, 0, 0), 1e-7),
+                      vc = vertex(on_arc(t1, R), 1e-7), vd = vertex(on_arc(t2, R), tol),
+                      ve = vertex(pe, 1e-7);
+  auto edge = [&](const Handle(Geom_Curve)& c, double a, double b, const TopoDS_Vertex& x,
+                  const TopoDS_Vertex& y, double t) {
+    TopoDS_Edge e;
+    bb.MakeEdge(e, c, t);
+    bb.Add(e, x.Oriented(TopAbs_FORWARD));
+    bb.Add(e, y.Oriented(TopAbs_REVERSED));
+    bb.Range(e, a, b);
+    return e;
+  };
+  auto line = [&](const gp_Pnt& a, const gp_Pnt& b, const TopoDS_Vertex& x, const TopoDS_Vertex& y) {
+    return edge(new Geom_Line(a, gp_Dir(gp_Vec(a, b))), 0.0, a.Distance(b), x, y, 1e-7);
+  };
+  const Handle(Geom_Circle) circle =
+      new Geom_Circle(gp_Ax2(gp_Pnt(0, R, 0), gp_Dir(0, 0, 1), gp_Dir(0, -1, 0)), R);
+  // Back from the arcs' end along them, fold outside, to just before the line's end, across
+  // the line and on to the far corner.
+  std::vector<gp_Pnt> q;
+  for (int k = 0; k <= 8; ++k) q.push_back(on_arc(t2 * (1.0 - k / 8.0), R + (k == 0 ? 0.0 : fold)));
+  q.push_back(gp_Pnt(-0.05 * w, -0.5 * fold, 0));
+  q.push_back(gp_Pnt(-0.15 * w, 0.04 * w, 0));
+  q.push_back(gp_Pnt(-0.4 * w, 0.18 * w, 0));
+  q.push_back(pe);
+  Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, static_cast<int>(q.size()));
+  for (std::size_t k = 0; k < q.size(); ++k) pts->SetValue(static_cast<int>(k) + 1, q[k]);
+  GeomAPI_Interpolate ip(pts, false, 1e-12);
+  ip.Perform();
+  const Handle(Geom_BSplineCurve) spline = ip.Curve();
+  const TopoDS_Edge loop[5] = {line(pa, gp_Pnt(0, 0, 0), va, vb), edge(circle, 0.0, t1, vb, vc, 1e-7),
+                               edge(circle, t1, t2, vc, vd, 1e-7),
+                               edge(spline, spline->FirstParameter(), spline->LastParameter(), vd, ve, tol),
+                               line(pe, pa, ve, va)};
+  TopoDS_Wire W;
+  bb.MakeWire(W);
+  for (int k = 0; k < 5; ++k) bb.Add(W, loop[(first + k) % 5]);
+  TopoDS_Face F;
+  bb.MakeFace(F, P, 1e-7);
+  bb.Add(F, W);
+  for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next())
+    BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(ex.Current()), F);
+  return F;
+}
+
 }  // namespace
 
 // A height field the size of a real one (312 x 323 poles, knots every 25, 1.12e4 across)
@@ -262,6 +330,29 @@ TEST(RealScaleFaces, PatchWithAShortDegenerateEdgeMidSideGetsItsBoundary) {
     EXPECT_EQ(r.facetted, 1);
     EXPECT_EQ(r.area_faults, 0);
     EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
+    EXPECT_LE(r.deviation, r.tol);
+    EXPECT_EQ(r.zero_area_facets, 0);
+  }
+}
+
+// Such a face at a real part's scale: arcs 0.004 and 0.005 long, the spline folding back
+// 7.5e-5 outside them (its tolerance 8.7e-5), so its boundary polygon crossed the line two
+// uses before ("Number of intersections = 1") and the face got no facets. The fold is cut
+// off; the library's area counts the fold's own sliver against the face.
+TEST(RealScaleFaces, PlaneFoldingBackPastTwoShortArcsIsFacetted) {
+  const double a0 = 0.004, a1 = 0.005, fold = 7.5e-5;
+  for (const int first : {0, 2, 4})
+  for (const double rel : {1e-2, 1e-3, 1e-4}) {
+    SCOPED_TRACE("loop from edge " + std::to_string(first) + " at " + std::to_string(rel));
+    const TopoDS_Face face = plane_folding_back_past_two_arcs(a0, a1, fold, 8.7e-5, first);
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    r.measure_deviation = true;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(face, "fold past two arcs", &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, 1);
+    EXPECT_NEAR(r.area, r.occt_area, r.area_bound + fold * (a0 + a1));
     EXPECT_LE(r.deviation, r.tol);
     EXPECT_EQ(r.zero_area_facets, 0);
   }
