@@ -152,10 +152,10 @@ struct iso_counts {
 // The count profile holds 21 points, so the counts an iso-curve asks for within one
 // twentieth of the range are spread evenly over it: a surface that bends within its last
 // knot span got its lines across the whole twentieth, and its facets left it by several
-// times the tolerance. An interval over which an iso-curve's own table counts more than
-// sqrt(2) steps (at half the tolerance, so its chord alone would pass the tolerance) is cut
-// at that table's counts.
-constexpr double kIsoCountRoom = 1.4142135623730951;
+// times the tolerance. An interval over which an iso-curve's own table counts more than two
+// steps (at half the tolerance, so its chord alone would sag twice the tolerance) is cut at
+// that table's counts.
+constexpr double kIsoCountRoom = 2.0;
 void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3]) {
   thread_local std::vector<double> cut;
   for (const iso_counts& t : tables) {
