@@ -120,15 +120,15 @@ bool collapsed_along(gco_block* block, int surface_id, double eu, double ev, dou
   return false;
 }
 
-// Whether the gap from E = (eu, ev) to S = (su, sv) that a use without edge geometry stands
-// for is one point on the surface within one_point_reach: a degenerate edge along an
-// ordinary side, which the model's accuracy left a little long.
-bool gap_is_one_point(gco_block* block, int surface_id, double eu, double ev, double su,
+// Whether the gap from E = (eu, ev) to S = (su, sv) that a use without edge geometry of face
+// f stands for is one point on the surface, within one_point_reach over the face's own uv
+// box: a degenerate edge along an ordinary side (between two other uses that meet there, or
+// nearly: the model's accuracy may leave it a little long).
+bool gap_is_one_point(gco_block* block, const gco::face* f, double eu, double ev, double su,
                       double sv) {
-  int cu = 0, cv = 0;
-  double box[4] = {0.0, 0.0, 0.0, 0.0};
-  get_surface_range(block, surface_id, &cu, &cv, box);
-  return one_point_along(block, surface_id, eu, ev, su, sv, one_point_reach(block, surface_id, box));
+  double box[4];
+  if (get_face_uv_box(f, box) != 0) return false;
+  return one_point_along(block, f->surfid, eu, ev, su, sv, one_point_reach(block, f->surfid, box));
 }
 
 // Depth guard: building uv curves for a winding question may come back here through a use
@@ -401,10 +401,11 @@ int create_degenerate_edge_uv(gco_block* block, int face_id, int loop, int pos, 
   if (check_surface_closed(block, f->surfid, &uc, &vc, box) != 0) return -1;
   if (cu != 0 && cv != 0) return -1;
   // A side collapsed only to the model's accuracy has no code at the range routine's
-  // tolerance, and a degenerate edge may lie along an ordinary side: the gap is still bridged
-  // (or the use taken out) when the surface along its side or along the gap is one point.
+  // tolerance, and a degenerate edge may lie along an ordinary side between two other uses:
+  // the gap is still bridged (or the use taken out) when the surface along its side, or
+  // along the gap itself, is one point.
   if (cu == 0 && cv == 0 && !collapsed_along(block, f->surfid, Eu, Ev, Su, Sv) &&
-      !gap_is_one_point(block, f->surfid, Eu, Ev, Su, Sv))
+      (prev == next || !gap_is_one_point(block, f, Eu, Ev, Su, Sv)))
     return -1;
   const double umin = box[0], vmin = box[1], umax = box[2], vmax = box[3];
   const double Pu = umax - umin, Pv = vmax - vmin;

@@ -153,9 +153,9 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
       dist = std::max(dist, std::hypot(poly[2 * q] - cross[0], poly[2 * q + 1] - cross[1]));
   }
   if (!cure || dist >= 0.01 / uf) {
-    // A fold past one or more whole uses, however long, whose cut-off loop (the smaller of the
-    // two the crossing makes) is a sliver no wider than that bound: its width taken as twice
-    // its area over its length.
+    // A fold past two or more whole uses, however long, whose cut-off loop (the smaller of
+    // the two the crossing makes) is a sliver no wider than that bound: its width taken as
+    // twice its area over its length. A fold past one use keeps the bound above.
     struct fold {
       int before, after, sb, sa;
       std::vector<int> middle;
@@ -192,7 +192,7 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
     }
     const fold& f = *std::min_element(folds.begin(), folds.end(),
                                       [](const fold& x, const fold& y) { return x.area < y.area; });
-    if (!(2.0 * f.area <= 0.01 / uf * f.length)) {
+    if (f.middle.size() < 2 || !(2.0 * f.area <= 0.01 / uf * f.length)) {
       if (cure) progress_error("Unable to cure self-intersecting 2D edge. dist = %f\n", dist);
       return 0;
     }
