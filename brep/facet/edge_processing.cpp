@@ -165,9 +165,12 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
     for (int d = 0; d < 2; ++d) {
       fold f{d == 0 ? a : b, d == 0 ? b : a, d == 0 ? s1 : s2, d == 0 ? s2 : s1, {}, 0.0, 0.0};
       bool linked = true;
-      for (int k = next(f.before); linked && k != f.after; k = next(k)) {
-        if (k < 0 || static_cast<int>(f.middle.size()) >= nuses) linked = false;
-        else f.middle.push_back(k);
+      for (int k = next(f.before); k != f.after; k = next(k)) {
+        if (k < 0 || static_cast<int>(f.middle.size()) >= nuses) {
+          linked = false;
+          break;
+        }
+        f.middle.push_back(k);
       }
       if (!linked || f.middle.empty() || nuses - static_cast<int>(f.middle.size()) < 3 ||
           !distinct(f.before, f.after, f.middle))
