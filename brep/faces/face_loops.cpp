@@ -59,10 +59,48 @@ int loop_start(const gco::face* f, int loop) {
   return s;
 }
 
+// How far apart surface points may lie and still count as one point: 0.001, the match used
+// for poles, or a thousandth of the surface's extent over its box (a pole that the model's
+// own accuracy spreads wider on a small part).
+double one_point_reach(gco_block* block, int surface_id, const double box[4]) {
+  double reach = 0.001;
+  constexpr int m = 5;
+  double uv[2 * m * m], p[3 * m * m];
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j) {
+      uv[2 * (m * i + j)] = box[0] + (box[2] - box[0]) * i / (m - 1);
+      uv[2 * (m * i + j) + 1] = box[1] + (box[3] - box[1]) * j / (m - 1);
+    }
+  if (eval_surface_points(block, surface_id, m * m, uv, p) == 0) {
+    double lo[3] = {p[0], p[1], p[2]}, hi[3] = {p[0], p[1], p[2]};
+    for (int k = 1; k < m * m; ++k)
+      for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], p[3 * k + c]), hi[c] = std::max(hi[c], p[3 * k + c]);
+    const double extent = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+    if (std::isfinite(extent)) reach = std::max(reach, 1e-3 * extent);
+  }
+  return reach;
+}
+
+// Whether the surface images of n points from (a0, a1) to (b0, b1) in uv lie within reach of
+// the first per coordinate.
+bool one_point_along(gco_block* block, int surface_id, double a0, double a1, double b0,
+                     double b1, double reach) {
+  constexpr int n = 17;
+  double uv[2 * n], p[3 * n];
+  for (int k = 0; k < n; ++k) {
+    const double t = static_cast<double>(k) / (n - 1);
+    uv[2 * k] = a0 + t * (b0 - a0);
+    uv[2 * k + 1] = a1 + t * (b1 - a1);
+  }
+  if (eval_surface_points(block, surface_id, n, uv, p) != 0) return false;
+  for (int k = 1; k < n; ++k)
+    for (int j = 0; j < 3; ++j)
+      if (!(std::fabs(p[3 * k + j] - p[j]) < reach)) return false;
+  return true;
+}
+
 // Whether the uv line from (eu, ev) to (su, sv) runs along a side of the surface's box (both
-// ends within 0.001 of it) that is one point: samples along the whole side within 0.001 per
-// coordinate of the first, the match used for poles, or within a thousandth of the
-// surface's extent (a pole that the model's own accuracy spreads wider on a small part).
+// ends within 0.001 of it) that is one point within one_point_reach.
 bool collapsed_along(gco_block* block, int surface_id, double eu, double ev, double su,
                      double sv) {
   int cu = 0, cv = 0;
@@ -71,41 +109,26 @@ bool collapsed_along(gco_block* block, int surface_id, double eu, double ev, dou
   auto near = [](double a, double b, double side) {
     return std::fabs(a - side) < 0.001 && std::fabs(b - side) < 0.001;
   };
-  double reach = 0.001;
-  {
-    constexpr int m = 5;
-    double uv[2 * m * m], p[3 * m * m];
-    for (int i = 0; i < m; ++i)
-      for (int j = 0; j < m; ++j) {
-        uv[2 * (m * i + j)] = box[0] + (box[2] - box[0]) * i / (m - 1);
-        uv[2 * (m * i + j) + 1] = box[1] + (box[3] - box[1]) * j / (m - 1);
-      }
-    if (eval_surface_points(block, surface_id, m * m, uv, p) == 0) {
-      double lo[3] = {p[0], p[1], p[2]}, hi[3] = {p[0], p[1], p[2]};
-      for (int k = 1; k < m * m; ++k)
-        for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], p[3 * k + c]), hi[c] = std::max(hi[c], p[3 * k + c]);
-      const double extent = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
-      if (std::isfinite(extent)) reach = std::max(reach, 1e-3 * extent);
-    }
-  }
-  constexpr int n = 17;
+  const double reach = one_point_reach(block, surface_id, box);
   for (int side = 0; side < 4; ++side) {
     const bool along_v = side == 0 || side == 2;  // u fixed at box[side]
     if (along_v ? !near(eu, su, box[side]) : !near(ev, sv, box[side])) continue;
-    double uv[2 * n], p[3 * n];
-    for (int k = 0; k < n; ++k) {
-      const double t = static_cast<double>(k) / (n - 1);
-      uv[2 * k] = along_v ? box[side] : box[0] + t * (box[2] - box[0]);
-      uv[2 * k + 1] = along_v ? box[1] + t * (box[3] - box[1]) : box[side];
-    }
-    if (eval_surface_points(block, surface_id, n, uv, p) != 0) continue;
-    bool one = true;
-    for (int k = 1; k < n && one; ++k)
-      for (int j = 0; j < 3; ++j)
-        if (!(std::fabs(p[3 * k + j] - p[j]) < reach)) one = false;
-    if (one) return true;
+    if (along_v ? one_point_along(block, surface_id, box[side], box[1], box[side], box[3], reach)
+                : one_point_along(block, surface_id, box[0], box[side], box[2], box[side], reach))
+      return true;
   }
   return false;
+}
+
+// Whether the gap from E = (eu, ev) to S = (su, sv) that a use without edge geometry of face
+// f stands for is one point on the surface, within one_point_reach over the face's own uv
+// box: a degenerate edge along an ordinary side (between two other uses that meet there, or
+// nearly: the model's accuracy may leave it a little long).
+bool gap_is_one_point(gco_block* block, const gco::face* f, double eu, double ev, double su,
+                      double sv) {
+  double box[4];
+  if (get_face_uv_box(f, box) != 0) return false;
+  return one_point_along(block, f->surfid, eu, ev, su, sv, one_point_reach(block, f->surfid, box));
 }
 
 // Depth guard: building uv curves for a winding question may come back here through a use
@@ -378,8 +401,12 @@ int create_degenerate_edge_uv(gco_block* block, int face_id, int loop, int pos, 
   if (check_surface_closed(block, f->surfid, &uc, &vc, box) != 0) return -1;
   if (cu != 0 && cv != 0) return -1;
   // A side collapsed only to the model's accuracy has no code at the range routine's
-  // tolerance: the gap is still bridged when the surface along it is one point.
-  if (cu == 0 && cv == 0 && !collapsed_along(block, f->surfid, Eu, Ev, Su, Sv)) return -1;
+  // tolerance, and a degenerate edge may lie along an ordinary side between two other uses:
+  // the gap is still bridged (or the use taken out) when the surface along its side, or
+  // along the gap itself, is one point.
+  if (cu == 0 && cv == 0 && !collapsed_along(block, f->surfid, Eu, Ev, Su, Sv) &&
+      (prev == next || !gap_is_one_point(block, f, Eu, Ev, Su, Sv)))
+    return -1;
   const double umin = box[0], vmin = box[1], umax = box[2], vmax = box[3];
   const double Pu = umax - umin, Pv = vmax - vmin;
   enum { none, low, high } side = none;

@@ -120,35 +120,86 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
   const int nuses = last + 1;
   // The use after k round the loop, when it follows k without a null use between them.
   auto next = [&](int k) { return uses[k].null_after ? -1 : (k + 1) % nuses; };
-  int before = -1, after = -1, sb = -1, sa = -1, middle = -1;
+  const double uf = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
+  int before = -1, after = -1, sb = -1, sa = -1;
+  std::vector<int> middle;  // the uses cut off whole, in loop order
+  bool cure = false;
   if (next(a) == b) {
-    before = a, after = b, sb = s1, sa = s2;
+    before = a, after = b, sb = s1, sa = s2, cure = true;
   } else if (next(b) == a && nuses >= 3) {
-    before = b, after = a, sb = s2, sa = s1;
+    before = b, after = a, sb = s2, sa = s1, cure = true;
   } else if (nuses >= 4 && next(a) >= 0 && next(next(a)) == b) {
     // A fold of one use's end back past a short use between them and over the use before.
-    before = a, after = b, sb = s1, sa = s2, middle = next(a);
+    before = a, after = b, sb = s1, sa = s2, middle = {next(a)}, cure = true;
   } else if (nuses >= 4 && next(b) >= 0 && next(next(b)) == a) {
-    before = b, after = a, sb = s2, sa = s1, middle = next(b);
-  } else {
-    return 0;
+    before = b, after = a, sb = s2, sa = s1, middle = {next(b)}, cure = true;
   }
   // An edge used twice among them would be cut twice.
-  if (middle >= 0 && (uses[middle].edge == uses[before].edge || uses[middle].edge == uses[after].edge ||
-                      uses[before].edge == uses[after].edge))
-    return 0;
-  const double uf = run_options.units_factor > 0.0 ? run_options.units_factor : 1.0;
+  auto distinct = [&](int x, int y, const std::vector<int>& m) {
+    std::vector<int> e{uses[x].edge, uses[y].edge};
+    for (const int k : m) e.push_back(uses[k].edge);
+    std::sort(e.begin(), e.end());
+    return std::adjacent_find(e.begin(), e.end()) == e.end();
+  };
+  if (cure && !middle.empty() && !distinct(before, after, middle)) return 0;
   // Every point cut off with the small loop that is kept (the junctions) lies near the
   // crossing: the whole middle use, else the one junction.
-  const use_info& ua0 = uses[after];
-  const int from = middle < 0 ? ua0.start : uses[middle].start;
-  const int to = middle < 0 ? ua0.start : uses[middle].start + uses[middle].np - 1;
   double dist = 0.0;
-  for (int q = from; q <= to; ++q)
-    dist = std::max(dist, std::hypot(poly[2 * q] - cross[0], poly[2 * q + 1] - cross[1]));
-  if (dist >= 0.01 / uf) {
-    progress_error("Unable to cure self-intersecting 2D edge. dist = %f\n", dist);
-    return 0;
+  if (cure) {
+    const use_info& ua0 = uses[after];
+    const int from = middle.empty() ? ua0.start : uses[middle[0]].start;
+    const int to = middle.empty() ? ua0.start : uses[middle[0]].start + uses[middle[0]].np - 1;
+    for (int q = from; q <= to; ++q)
+      dist = std::max(dist, std::hypot(poly[2 * q] - cross[0], poly[2 * q + 1] - cross[1]));
+  }
+  if (!cure || dist >= 0.01 / uf) {
+    // A fold past two or more whole uses, however long, whose cut-off loop (the smaller of
+    // the two the crossing makes) is a sliver no wider than that bound: its width taken as
+    // twice its area over its length. A fold past one use keeps the bound above.
+    struct fold {
+      int before, after, sb, sa;
+      std::vector<int> middle;
+      double area, length;
+    };
+    std::vector<fold> folds;
+    for (int d = 0; d < 2; ++d) {
+      fold f{d == 0 ? a : b, d == 0 ? b : a, d == 0 ? s1 : s2, d == 0 ? s2 : s1, {}, 0.0, 0.0};
+      bool linked = true;
+      for (int k = next(f.before); k != f.after; k = next(k)) {
+        if (k < 0 || static_cast<int>(f.middle.size()) >= nuses) {
+          linked = false;
+          break;
+        }
+        f.middle.push_back(k);
+      }
+      if (!linked || f.middle.empty() || nuses - static_cast<int>(f.middle.size()) < 3 ||
+          !distinct(f.before, f.after, f.middle))
+        continue;
+      // The loop from the crossing over the points after segment sb up to segment sa's start.
+      double px = cross[0], py = cross[1];
+      // (Point n - 1 repeats point 0.)
+      for (int q = f.sb + 1 == n - 1 ? 0 : f.sb + 1, steps = 0; steps < n; ++steps) {
+        f.area += px * poly[2 * q + 1] - poly[2 * q] * py;
+        f.length += std::hypot(poly[2 * q] - px, poly[2 * q + 1] - py);
+        px = poly[2 * q], py = poly[2 * q + 1];
+        if (q == f.sa) break;
+        q = q + 1 == n - 1 ? 0 : q + 1;
+      }
+      f.area = 0.5 * std::fabs(f.area + px * cross[1] - cross[0] * py);
+      f.length += std::hypot(cross[0] - px, cross[1] - py);
+      folds.push_back(f);
+    }
+    if (folds.empty()) {
+      if (cure) progress_error("Unable to cure self-intersecting 2D edge. dist = %f\n", dist);
+      return 0;
+    }
+    const fold& f = *std::min_element(folds.begin(), folds.end(),
+                                      [](const fold& x, const fold& y) { return x.area < y.area; });
+    if (f.middle.size() < 2 || !(2.0 * f.area <= 0.01 / uf * f.length)) {
+      if (cure) progress_error("Unable to cure self-intersecting 2D edge. dist = %f\n", dist);
+      return 0;
+    }
+    before = f.before, after = f.after, sb = f.sb, sa = f.sa, middle = f.middle;
   }
   // Drops the use-order points [from, to] of a use.
   auto drop = [&](const use_info& u, int from, int to) {
@@ -174,11 +225,9 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
   const use_info ub = uses[before], ua = uses[after];
   drop(ub, sb - ub.start + 1, ub.np - 2);
   drop(ua, 1, sa - ua.start);
-  if (middle >= 0) {
-    // The middle use keeps only its ends; they and the ends that meet them move to the
+  if (!middle.empty()) {
+    // The middle uses keep only their ends; they and the ends that meet them move to the
     // crossing, so that the segments left cannot cross again.
-    const use_info um = uses[middle];
-    drop(um, 1, um.np - 2);
     auto move_end = [&](const use_info& u, bool last_end) {
       ogl_edge_data& e = edges[static_cast<std::size_t>(u.edge)];
       const int q = (u.dir < 1) == last_end ? 0 : e.npts - 1;
@@ -186,8 +235,12 @@ int one_face_cure(gco_block* block, const int* face_ids, std::vector<ogl_face_da
       e.uv[2 * q + 1] = cross[1];
     };
     move_end(ub, true);
-    move_end(um, false);
-    move_end(um, true);
+    for (const int k : middle) {
+      const use_info um = uses[k];
+      drop(um, 1, um.np - 2);
+      move_end(um, false);
+      move_end(um, true);
+    }
     move_end(ua, false);
   }
   return 0;

@@ -126,6 +126,60 @@ thread_local unsigned long kept_grids_run = 0;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// An iso-curve's sample table: cumulative counts V over ascending parameters P, m intervals.
+struct iso_counts {
+  std::vector<double> V, P;
+  int m = 0;
+  // The table's count at x, linear within its intervals and flat beyond its ends.
+  double at(double x) const {
+    if (!(x > P[0])) return V[0];
+    if (!(x < P[static_cast<std::size_t>(m)])) return V[static_cast<std::size_t>(m)];
+    const std::size_t i =
+        static_cast<std::size_t>(std::upper_bound(P.begin() + 1, P.begin() + m + 1, x) - P.begin());
+    const double w = P[i] - P[i - 1];
+    return w > 0.0 ? V[i - 1] + (x - P[i - 1]) / w * (V[i] - V[i - 1]) : V[i];
+  }
+  // The parameter where the count reaches c (within the table's range).
+  double where(double c) const {
+    const std::size_t i = static_cast<std::size_t>(
+        std::lower_bound(V.begin() + 1, V.begin() + m + 1, c) - V.begin());
+    if (i > static_cast<std::size_t>(m)) return P[static_cast<std::size_t>(m)];
+    const double dv = V[i] - V[i - 1];
+    return dv > 0.0 ? P[i - 1] + (c - V[i - 1]) / dv * (P[i] - P[i - 1]) : P[i];
+  }
+};
+
+// The count profile holds 21 points, so the counts an iso-curve asks for within one
+// twentieth of the range are spread evenly over it: a surface that bends within its last
+// knot span got its lines across the whole twentieth, and its facets left it by several
+// times the tolerance. An interval over which an iso-curve's own table counts more than two
+// steps (at half the tolerance, so its chord alone would sag twice the tolerance) is cut at
+// that table's counts.
+constexpr double kIsoCountRoom = 2.0;
+void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3]) {
+  thread_local std::vector<double> cut;
+  for (const iso_counts& t : tables) {
+    if (t.m < 1 || g->size() < 2) continue;
+    cut.clear();
+    double ca = t.at((*g)[0]);
+    for (std::size_t i = 0; i + 1 < g->size(); ++i) {
+      const double a = (*g)[i], b = (*g)[i + 1], cb = t.at(b);
+      cut.push_back(a);
+      const double c = cb - ca;
+      if (c > kIsoCountRoom) {
+        const int n = static_cast<int>(std::ceil(std::min(c, 1e4)));
+        for (int k = 1; k < n; ++k) {
+          const double x = t.where(ca + c * k / n);
+          if (x > cut.back() && x < b) cut.push_back(x);
+        }
+      }
+      ca = cb;
+    }
+    cut.push_back(g->back());
+    g->swap(cut);
+  }
+}
+
 }  // namespace
 
 bool set_psurface_grid_memo(bool on) {
@@ -180,10 +234,12 @@ int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
     }
   }
   std::vector<double> values[2];
+  thread_local iso_counts tables[3];
   for (int kind = 1; kind <= 2; ++kind) {
     double f[21], profile[21] = {0.0};
     count_fractions(f);
     bool first = true;
+    int iso = 0;
     for (double pos : {0.05, 0.5, 0.95}) {
       gco::pcurve* pc = nullptr;
       if (psurface_iso_pcurve_by_kind(s, kind, pos, 1, &pc) != 0 || pc == nullptr) return -1;
@@ -202,8 +258,13 @@ int psurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
         first = false;
       }
       merge_sample_counts(f, profile, 20, P.data(), V.data(), m, 1);
+      iso_counts& t = tables[iso++];
+      t.V.assign(V.begin(), V.begin() + m + 1);
+      t.P.assign(P.begin(), P.begin() + m + 1);
+      t.m = m;
     }
     values[kind - 1] = profile_values(profile, f);
+    cut_grid_at_iso_counts(&values[kind - 1], tables);
   }
   if (keep) {
     if (kept_grids.size() < kKeptGrids) kept_grids.resize(kKeptGrids);

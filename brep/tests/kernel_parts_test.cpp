@@ -27,6 +27,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <Geom2d_Line.hxx>
 #include <gp_Dir2d.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -70,6 +72,7 @@
 #include <climits>
 #include <map>
 #include <cstdlib>
+#include <initializer_list>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -651,6 +654,15 @@ TEST(KernelParts, PlaneCapsBorderFollowsItsSplineEdge) {
   EXPECT_EQ(r.zero_area_facets, 0);
 }
 
+// The Bezier patch of 4 x 4 poles as a bicubic B-spline surface.
+Handle(Geom_Surface) bicubic_patch(const TColgp_Array2OfPnt& poles) {
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, 0.0), knots.SetValue(2, 1.0);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(4);
+  return new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+}
+
 // The patch of degenerate_patch scaled by side with its collapsed side v = 0 spread by
 // spread (between neighbouring control points), bounded by the side u = 0, the side v = 1
 // and the side u = 1 (variant 0: v = 1 in two edges; 1: u = 0 in two), with one vertex at
@@ -663,11 +675,7 @@ TopoDS_Shape degenerate_patch_of_four_edges(double side, int variant, double spr
       poles.SetValue(i, j, j == 1 ? gp_Pnt(0.5 * side + (i - 2.5) * spread, 0, 0)
                                   : gp_Pnt(0.5 * side + (x - 0.5 * side) * y / side, y, 0.15 * side * std::sin((x + y) / side)));
     }
-  TColStd_Array1OfReal knots(1, 2);
-  knots.SetValue(1, 0.0), knots.SetValue(2, 1.0);
-  TColStd_Array1OfInteger mults(1, 2);
-  mults.Init(4);
-  Handle(Geom_Surface) S = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  Handle(Geom_Surface) S = bicubic_patch(poles);
   // The pole: one vertex wide enough for the side's spread.
   BRep_Builder bb;
   TopoDS_Vertex pole, c0, c1;
@@ -717,6 +725,38 @@ TopoDS_Shape degenerate_patch_of_four_edges(double side, int variant, double spr
   return fix.Face();
 }
 
+// The face of shape with one degenerate edge among its edges gets uv curves that pass, and
+// facets within tolerance and its area at each of rels of its size.
+void expect_degenerate_use_patch_facetted(const TopoDS_Shape& shape, int nedges, const char* name,
+                                          std::initializer_list<double> rels) {
+  int edges = 0, degenerated = 0;
+  for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+    ++edges;
+    if (BRep_Tool::Degenerated(TopoDS::Edge(ex.Current()))) ++degenerated;
+  }
+  ASSERT_EQ(edges, nedges);
+  ASSERT_EQ(degenerated, 1);
+  ASSERT_TRUE(occtbrep::occt_valid(shape));
+  freshrun::reset_run();
+  std::string why;
+  realmodels::uv_figures uv;
+  ASSERT_EQ(realmodels::check_uv_curves(shape, &uv, &why), 0) << why;
+  EXPECT_EQ(uv.made, 1);
+  EXPECT_EQ(uv.passed, 1);
+  for (const double rel : rels) {
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    r.measure_deviation = true;
+    ASSERT_EQ(realmodels::check_facetting(shape, name, &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, 1) << rel;
+    EXPECT_EQ(r.area_faults, 0) << rel;
+    EXPECT_NEAR(r.area, r.occt_area, r.area_bound) << rel;
+    EXPECT_LE(r.deviation, r.tol) << rel;
+    EXPECT_EQ(r.zero_area_facets, 0) << rel;
+  }
+}
+
 // A patch whose side v = 0 is a pole spread by the model's accuracy (its control points
 // 1.5e-3 apart on a patch 1.5 across), bounded by four edges (one of its three sides in two)
 // and the pole's degenerate edge, which has no 3D curve: the pole was taken as a point only
@@ -725,34 +765,93 @@ TopoDS_Shape degenerate_patch_of_four_edges(double side, int variant, double spr
 TEST(KernelParts, PatchWithASpreadPoleAndFourEdgesGetsItsBoundary) {
   for (const int variant : {0, 1}) {
     SCOPED_TRACE("variant " + std::to_string(variant));
-    const TopoDS_Shape shape = degenerate_patch_of_four_edges(1.5, variant, 5e-4);
-    int edges = 0, degenerated = 0;
-    for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
-      ++edges;
-      if (BRep_Tool::Degenerated(TopoDS::Edge(ex.Current()))) ++degenerated;
-    }
-    ASSERT_EQ(edges, 5);
-    ASSERT_EQ(degenerated, 1);
-    ASSERT_TRUE(occtbrep::occt_valid(shape));
-    freshrun::reset_run();
-    std::string why;
-    realmodels::uv_figures uv;
-    ASSERT_EQ(realmodels::check_uv_curves(shape, &uv, &why), 0) << why;
-    EXPECT_EQ(uv.made, 1);
-    EXPECT_EQ(uv.passed, 1);
-    for (const double rel : {1e-2, 1e-3}) {
-      freshrun::reset_run();
-      realmodels::facet_figures r;
-      r.facet_rel = rel;
-      r.measure_deviation = true;
-      ASSERT_EQ(realmodels::check_facetting(shape, "spread pole", &r, &why), 0) << why;
-      EXPECT_EQ(r.facetted, 1) << rel;
-      EXPECT_EQ(r.area_faults, 0) << rel;
-      EXPECT_NEAR(r.area, r.occt_area, r.area_bound) << rel;
-      EXPECT_LE(r.deviation, r.tol) << rel;
-      EXPECT_EQ(r.zero_area_facets, 0) << rel;
-    }
+    expect_degenerate_use_patch_facetted(degenerate_patch_of_four_edges(1.5, variant, 5e-4), 5,
+                                         "spread pole", {1e-2, 1e-3});
   }
+}
+
+// A bicubic patch of 4 x 4 poles, side across, bounded by B-spline edges along its four
+// sides, the side u = 1 in two whose ends meet in one vertex, between them a degenerate
+// edge (no 3D curve) whose pcurve runs gap in v along u = 1 from v = 0.5: the surface moves
+// about 3 x gap along it, within the vertex's tolerance.
+TopoDS_Face patch_with_a_short_degenerate_edge_mid_side(double side, double gap) {
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j) {
+      const double x = side * (i - 1) / 3.0, y = side * (j - 1) / 3.0;
+      poles.SetValue(i, j, gp_Pnt(x, y, 0.15 * side * std::sin((x + y) / side)));
+    }
+  Handle(Geom_Surface) S = bicubic_patch(poles);
+  BRep_Builder bb;
+  auto vertex = [&](double u, double v, double t) {
+    TopoDS_Vertex x;
+    bb.MakeVertex(x, S->Value(u, v), t);
+    return x;
+  };
+  const TopoDS_Vertex c00 = vertex(0, 0, 1e-7), c10 = vertex(1, 0, 1e-7), c11 = vertex(1, 1, 1e-7),
+                      c01 = vertex(0, 1, 1e-7), mid = vertex(1, 0.5 + 0.5 * gap, 4.0 * gap);
+  auto iso = [&](bool u_iso, double at, double a, double b, const TopoDS_Vertex& va,
+                 const TopoDS_Vertex& vb, bool reversed) {
+    TopoDS_Edge e = BRepBuilderAPI_MakeEdge(u_iso ? S->UIso(at) : S->VIso(at), va, vb, a, b).Edge();
+    return reversed ? TopoDS::Edge(e.Reversed()) : e;
+  };
+  TopoDS_Face F;
+  bb.MakeFace(F, S, 1e-7);
+  TopoDS_Wire W;
+  bb.MakeWire(W);
+  bb.Add(W, iso(false, 0.0, 0.0, 1.0, c00, c10, false));
+  bb.Add(W, iso(true, 1.0, 0.0, 0.5, c10, mid, false));
+  TopoDS_Edge D;
+  bb.MakeEdge(D);
+  bb.UpdateEdge(D, new Geom2d_Line(gp_Pnt2d(1.0, 0.5), gp_Dir2d(0, 1)), F, 1e-7);
+  bb.Degenerated(D, true);
+  bb.Add(D, mid.Oriented(TopAbs_FORWARD));
+  bb.Add(D, mid.Oriented(TopAbs_REVERSED));
+  bb.Range(D, 0.0, gap);
+  bb.Add(W, D);
+  bb.Add(W, iso(true, 1.0, 0.5 + gap, 1.0, mid, c11, false));
+  bb.Add(W, iso(false, 1.0, 0.0, 1.0, c01, c11, true));
+  bb.Add(W, iso(true, 0.0, 0.0, 1.0, c00, c01, true));
+  bb.Add(F, W);
+  BRepLib::BuildCurves3d(F);
+  ShapeFix_Face fix(F);
+  fix.Perform();
+  return fix.Face();
+}
+
+// Such a patch 3.125 across with its degenerate edge 4e-6 long in uv (the surface moves
+// 1.25e-5 along it): the surface has no collapsed side, so the degenerate use got no uv
+// curve ("Error in generation of face %d degenerate edge data"), the face no uv curves and
+// no facets.
+TEST(KernelParts, PatchWithAShortDegenerateEdgeMidSideGetsItsBoundary) {
+  expect_degenerate_use_patch_facetted(patch_with_a_short_degenerate_edge_mid_side(3.125, 4e-6), 6,
+                                       "short degenerate edge", {1e-2, 1e-3, 1e-4});
+}
+
+// The edge of c over [a, b] from va to vb with tolerance t.
+TopoDS_Edge bounded_edge(const Handle(Geom_Curve)& c, double a, double b, const TopoDS_Vertex& va,
+                         const TopoDS_Vertex& vb, double t) {
+  BRep_Builder bb;
+  TopoDS_Edge e;
+  bb.MakeEdge(e, c, t);
+  bb.Add(e, va.Oriented(TopAbs_FORWARD));
+  bb.Add(e, vb.Oriented(TopAbs_REVERSED));
+  bb.Range(e, a, b);
+  return e;
+}
+
+// The face on plane P bounded by the five edges of loop, the wire starting at its first-th.
+TopoDS_Face plane_face_of(const Handle(Geom_Plane)& P, const TopoDS_Edge (&loop)[5], int first) {
+  BRep_Builder bb;
+  TopoDS_Wire W;
+  bb.MakeWire(W);
+  for (int k = 0; k < 5; ++k) bb.Add(W, loop[(first + k) % 5]);
+  TopoDS_Face F;
+  bb.MakeFace(F, P, 1e-7);
+  bb.Add(F, W);
+  for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next())
+    BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(ex.Current()), F);
+  return F;
 }
 
 // A plane face whose line along y = 0 runs fold past the corner where its B-spline side
@@ -771,18 +870,9 @@ TopoDS_Shape plane_with_fold_past_a_short_arc(double fold, double tol, int first
   };
   const TopoDS_Vertex vs = vertex(-1, 0, 1e-7), v0 = vertex(fold, 0, tol), v1 = vertex(0, -fold, tol),
                       v2 = vertex(0, h, 1e-7), vt = vertex(-1, h, 1e-7);
-  auto edge = [&](const Handle(Geom_Curve)& c, double a, double b, const TopoDS_Vertex& va,
-                  const TopoDS_Vertex& vb, double t) {
-    TopoDS_Edge e;
-    bb.MakeEdge(e, c, t);
-    bb.Add(e, va.Oriented(TopAbs_FORWARD));
-    bb.Add(e, vb.Oriented(TopAbs_REVERSED));
-    bb.Range(e, a, b);
-    return e;
-  };
   auto line = [&](const TopoDS_Vertex& va, const TopoDS_Vertex& vb) {
     const gp_Pnt a = BRep_Tool::Pnt(va), b = BRep_Tool::Pnt(vb);
-    return edge(new Geom_Line(a, gp_Dir(gp_Vec(a, b))), 0.0, a.Distance(b), va, vb, 1e-7);
+    return bounded_edge(new Geom_Line(a, gp_Dir(gp_Vec(a, b))), 0.0, a.Distance(b), va, vb, 1e-7);
   };
   // Clockwise from (fold, 0) to (0, -fold) round the corner.
   const Handle(Geom_Circle) arc = new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, -1), gp_Dir(1, 0, 0)), fold);
@@ -794,18 +884,10 @@ TopoDS_Shape plane_with_fold_past_a_short_arc(double fold, double tol, int first
   GeomAPI_Interpolate ip(pts, false, 1e-9);
   ip.Perform();
   const Handle(Geom_BSplineCurve) spline = ip.Curve();
-  const TopoDS_Edge loop[5] = {line(vs, v0), edge(arc, 0.0, 0.5 * M_PI, v0, v1, 1e-7),
-                               edge(spline, spline->FirstParameter(), spline->LastParameter(), v1, v2, tol),
+  const TopoDS_Edge loop[5] = {line(vs, v0), bounded_edge(arc, 0.0, 0.5 * M_PI, v0, v1, 1e-7),
+                               bounded_edge(spline, spline->FirstParameter(), spline->LastParameter(), v1, v2, tol),
                                line(v2, vt), line(vt, vs)};
-  TopoDS_Wire W;
-  bb.MakeWire(W);
-  for (int k = 0; k < 5; ++k) bb.Add(W, loop[(first + k) % 5]);
-  TopoDS_Face F;
-  bb.MakeFace(F, P, 1e-7);
-  bb.Add(F, W);
-  for (TopExp_Explorer ex(F, TopAbs_EDGE); ex.More(); ex.Next())
-    BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(ex.Current()), F);
-  return F;
+  return plane_face_of(P, loop, first);
 }
 
 // Such a face folding back 0.007, within its spline's tolerance 0.0087: the boundary
@@ -827,6 +909,73 @@ TEST(KernelParts, PlaneWhoseSplineFoldsBackPastAShortArcWithinToleranceIsFacette
     EXPECT_EQ(r.facetted, 1);
     EXPECT_EQ(r.area_faults, 0);
     EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
+    EXPECT_LE(r.deviation, r.tol);
+    EXPECT_EQ(r.zero_area_facets, 0);
+  }
+}
+
+// A plane face whose B-spline side (tolerance tol) starts where two short arcs a0 and a1 long
+// end, runs back beside them fold outside them, crosses the line before them just short of
+// its end and goes on to the face's far corner: the boundary folds back by fold past the two
+// arcs. The loop starts at its first-th edge.
+TopoDS_Face plane_folding_back_past_two_arcs(double a0, double a1, double fold, double tol, int first) {
+  const double R = 0.02, w = 0.02;  // the arcs' radius, about (0, R); the line's length
+  Handle(Geom_Plane) P = new Geom_Plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  BRep_Builder bb;
+  auto on_arc = [&](double t, double r) { return gp_Pnt(r * std::sin(t), R - r * std::cos(t), 0); };
+  const double t1 = a0 / R, t2 = (a0 + a1) / R;
+  auto vertex = [&](const gp_Pnt& p, double t) {
+    TopoDS_Vertex v;
+    bb.MakeVertex(v, p, t);
+    return v;
+  };
+  const gp_Pnt pa(-w, 0, 0), pe(-0.75 * w, 0.3 * w, 0);
+  const TopoDS_Vertex va = vertex(pa, 1e-7), vb = vertex(gp_Pnt(0, 0, 0), 1e-7),
+                      vc = vertex(on_arc(t1, R), 1e-7), vd = vertex(on_arc(t2, R), tol),
+                      ve = vertex(pe, 1e-7);
+  auto line = [&](const gp_Pnt& a, const gp_Pnt& b, const TopoDS_Vertex& x, const TopoDS_Vertex& y) {
+    return bounded_edge(new Geom_Line(a, gp_Dir(gp_Vec(a, b))), 0.0, a.Distance(b), x, y, 1e-7);
+  };
+  const Handle(Geom_Circle) circle =
+      new Geom_Circle(gp_Ax2(gp_Pnt(0, R, 0), gp_Dir(0, 0, 1), gp_Dir(0, -1, 0)), R);
+  // Back from the arcs' end along them, fold outside, to just before the line's end, across
+  // the line and on to the far corner.
+  std::vector<gp_Pnt> q;
+  for (int k = 0; k <= 8; ++k) q.push_back(on_arc(t2 * (1.0 - k / 8.0), R + (k == 0 ? 0.0 : fold)));
+  q.push_back(gp_Pnt(-0.05 * w, -0.5 * fold, 0));
+  q.push_back(gp_Pnt(-0.15 * w, 0.04 * w, 0));
+  q.push_back(gp_Pnt(-0.4 * w, 0.18 * w, 0));
+  q.push_back(pe);
+  Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, static_cast<int>(q.size()));
+  for (std::size_t k = 0; k < q.size(); ++k) pts->SetValue(static_cast<int>(k) + 1, q[k]);
+  GeomAPI_Interpolate ip(pts, false, 1e-12);
+  ip.Perform();
+  const Handle(Geom_BSplineCurve) spline = ip.Curve();
+  const TopoDS_Edge loop[5] = {line(pa, gp_Pnt(0, 0, 0), va, vb), bounded_edge(circle, 0.0, t1, vb, vc, 1e-7),
+                               bounded_edge(circle, t1, t2, vc, vd, 1e-7),
+                               bounded_edge(spline, spline->FirstParameter(), spline->LastParameter(), vd, ve, tol),
+                               line(pe, pa, ve, va)};
+  return plane_face_of(P, loop, first);
+}
+
+// Such a face at a real part's scale: arcs 0.004 and 0.005 long, the spline folding back
+// 7.5e-5 outside them (its tolerance 8.7e-5), so its boundary polygon crossed the line two
+// uses before ("Number of intersections = 1") and the face got no facets. The fold is cut
+// off; the library's area counts the fold's own sliver against the face.
+TEST(KernelParts, PlaneFoldingBackPastTwoShortArcsAtARealPartsScaleIsFacetted) {
+  const double a0 = 0.004, a1 = 0.005, fold = 7.5e-5;
+  for (const int first : {0, 2, 4})
+  for (const double rel : {1e-2, 1e-3, 1e-4}) {
+    SCOPED_TRACE("loop from edge " + std::to_string(first) + " at " + std::to_string(rel));
+    const TopoDS_Face face = plane_folding_back_past_two_arcs(a0, a1, fold, 8.7e-5, first);
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    r.measure_deviation = true;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(face, "fold past two arcs", &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, 1);
+    EXPECT_NEAR(r.area, r.occt_area, r.area_bound + fold * (a0 + a1));
     EXPECT_LE(r.deviation, r.tol);
     EXPECT_EQ(r.zero_area_facets, 0);
   }

@@ -1,0 +1,167 @@
+// Faces of the shapes real models facetted off their surface, made with Open CASCADE at the
+// models' own scale and put through the real-model checks and a measure of their own.
+
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brep/facet/facet_data.h"
+#include "brep/facet/solid_facet.h"
+#include "brep/layer_services.h"
+#include "framework/options.h"
+#include "support/block_builders.h"
+#include "support/fresh_run.h"
+#include "support/mesh_borders.h"
+#include "support/real_model_checks.h"
+#include "support/sample_parts.h"
+#include "testsupport/occt_import.h"
+
+namespace {
+
+// A bicubic height field of nu x nv poles with uniform knots step apart, its x and y the
+// parameters: flat inside, its rim poles dropped below the rest, so that each side bends
+// only within its last knot span, its second derivative rising from nothing to its largest.
+TopoDS_Face height_field_with_a_steep_rim(int nu, int nv, double step, double drop) {
+  auto knots = [&](int n, TColStd_Array1OfReal* k, TColStd_Array1OfInteger* m) {
+    const int nk = n - 2;
+    k->Resize(1, nk, false);
+    m->Resize(1, nk, false);
+    for (int i = 1; i <= nk; ++i) {
+      k->SetValue(i, step * (i - 1));
+      m->SetValue(i, i == 1 || i == nk ? 4 : 1);
+    }
+  };
+  TColStd_Array1OfReal uk(1, 1), vk(1, 1);
+  TColStd_Array1OfInteger um(1, 1), vm(1, 1);
+  knots(nu, &uk, &um);
+  knots(nv, &vk, &vm);
+  // Greville abscissae, so that the poles' x and y give x = u and y = v.
+  auto greville = [&](int i, int n) {
+    auto t = [&](int j) { return step * std::clamp(j - 3, 0, n - 3); };
+    return (t(i + 1) + t(i + 2) + t(i + 3)) / 3.0;
+  };
+  TColgp_Array2OfPnt poles(1, nu, 1, nv);
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j) {
+      const int rims = (i == 0 || i == nu - 1) + (j == 0 || j == nv - 1);
+      poles.SetValue(i + 1, j + 1, gp_Pnt(greville(i, nu), greville(j, nv), -drop * rims));
+    }
+  Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, uk, vk, um, vm, 3, 3);
+  return BRepBuilderAPI_MakeFace(s, 1e-7).Face();
+}
+
+// The widest distance from F's surface of the points of d's triangles at the quarters of
+// their barycentric grid (side quarters, middles and inner points), each foot found by
+// damped Gauss-Newton steps on the library's surface from the point's own x and y (F is a
+// height field over its parameters), kept within its bounds. Farther than rim from the
+// sides the field is the plane z = 0, so there |z| bounds the distance.
+double widest_height_field_distance(const TopoDS_Face& F, const face_facet_data& d, double rim) {
+  GeomAdaptor_Surface S(BRep_Tool::Surface(F));
+  const double u0 = S.FirstUParameter(), u1 = S.LastUParameter();
+  const double v0 = S.FirstVParameter(), v1 = S.LastVParameter();
+  auto distance = [&](const gp_Pnt& p) {
+    if (p.X() > u0 + rim && p.X() < u1 - rim && p.Y() > v0 + rim && p.Y() < v1 - rim)
+      return std::fabs(p.Z());
+    double u = std::clamp(p.X(), u0, u1), v = std::clamp(p.Y(), v0, v1);
+    gp_Pnt q;
+    gp_Vec su, sv;
+    S.D1(u, v, q, su, sv);
+    double e2 = q.SquareDistance(p);
+    // Gauss-Newton steps, then (where a bound stops them) steps along each parameter alone,
+    // each halved until it brings the point nearer.
+    for (int it = 0; it < 100 && e2 > 1e-18; ++it) {
+      const gp_Vec r(q, p);
+      const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv), det = a * c - b * b;
+      const double ru = su.Dot(r), rv = sv.Dot(r);
+      const double steps[3][2] = {{det > 0.0 ? (c * ru - b * rv) / det : 0.0, det > 0.0 ? (a * rv - b * ru) / det : 0.0},
+                                  {a > 0.0 ? ru / a : 0.0, 0.0},
+                                  {0.0, c > 0.0 ? rv / c : 0.0}};
+      bool nearer = false;
+      for (int w = 0; w < 3 && !nearer; ++w) {
+        double du = steps[w][0], dv = steps[w][1];
+        for (int h = 0; h < 16 && !nearer; ++h, du *= 0.5, dv *= 0.5) {
+          const double un = std::clamp(u + du, u0, u1), vn = std::clamp(v + dv, v0, v1);
+          gp_Pnt qn;
+          gp_Vec sun, svn;
+          S.D1(un, vn, qn, sun, svn);
+          if (qn.SquareDistance(p) < e2) {
+            nearer = e2 - qn.SquareDistance(p) > 1e-12 * e2;
+            u = un, v = vn, q = qn, su = sun, sv = svn, e2 = qn.SquareDistance(p);
+          }
+        }
+      }
+      if (!nearer) break;
+    }
+    return std::sqrt(e2);
+  };
+  double worst = 0.0;
+  for (int f = 0; f < d.nfacets; ++f) {
+    const std::vector<int>& l = d.facets[static_cast<std::size_t>(f)].loops;
+    if (l.size() < 4 || l[0] != 3) continue;
+    meshfix::point3 c[3];
+    for (int k = 0; k < 3; ++k) c[k] = meshfix::mesh_point(d, l[static_cast<std::size_t>(1 + k)]);
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; i + j <= 4; ++j) {
+        const int k = 4 - i - j;
+        if (i == 4 || j == 4 || k == 4) continue;
+        gp_Pnt p;
+        for (int a = 0; a < 3; ++a)
+          p.SetCoord(a + 1, (i * c[0][a] + j * c[1][a] + k * c[2][a]) / 4.0);
+        const double e = distance(p);
+        worst = std::max(worst, e);
+      }
+  }
+  return worst;
+}
+
+}  // namespace
+
+// A height field the size of a real one (312 x 323 poles, knots every 25, 1.12e4 across)
+// whose rim drops 4000 within its last knot span: the count profile spread the rim's lines
+// over a twentieth of the grid, one line a span, and at 1e-4 of its size its facets left it
+// by 2.2 x the tolerance (the finer grids the off-surface search asked for did not trace).
+TEST(RealScaleFaces, HeightFieldBendingInItsLastSpanIsFacettedOnItsSurface) {
+  const TopoDS_Face face = height_field_with_a_steep_rim(312, 323, 25.0, 4000.0);
+  const double size = sampleparts::vertex_box_size(face);
+  for (const double rel : {1e-2, 1e-3, 1e-4}) {
+    SCOPED_TRACE("at " + std::to_string(rel) + " of the size");
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(face, "steep rim", &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, r.faces);
+    EXPECT_EQ(r.zero_area_facets, 0);
+    EXPECT_EQ(r.area_faults, 0);
+    EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
+  }
+  // The facets sampled inside each triangle, also at 5e-4, where real models met it too.
+  for (const double rel : {1e-2, 1e-3, 5e-4, 1e-4}) {
+    SCOPED_TRACE("facets at " + std::to_string(rel) + " of the size");
+    freshrun::reset_run();
+    install_layer_services();
+    blocks::owned_block ob;
+    occtimport::imported_model m;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
+    ASSERT_EQ(m.faces.size(), 1u);
+    brep_options.surface_facet_tol = rel * size;
+    face_facet_data d;
+    int unfacetted = -1;
+    ASSERT_EQ(facet_brep_face(&ob.b, m.faces[0].gco_id, &d, &unfacetted), 0);
+    EXPECT_EQ(unfacetted, 0);
+    EXPECT_LE(widest_height_field_distance(face, d, 25.0), rel * size);
+  }
+}
