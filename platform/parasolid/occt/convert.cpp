@@ -275,9 +275,11 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
         return one_side;
       };
       gp_Vec hm;
-      if (meridian(gp_Vec(S->Position().Direction()), &hm)) return false;
       // The axis of a circle the face is bounded by, when the slit runs along one of its
-      // meridians (a cap's seam): the circle becomes a parallel.
+      // meridians (a cap's or band's seam): the circle becomes a parallel. This comes first,
+      // as a slit on a meridian of another axis too (a band on x or y) would leave the
+      // circles crossing the sphere's own seam.
+      const gp_Dir own = S->Position().Direction();
       for (const auto& [E2, uses2] : edges) {
         double a2 = 0, b2 = 0;
         Handle(Geom_Curve) C2 = BRep_Tool::Curve(E2, a2, b2);
@@ -285,11 +287,13 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
           C2 = Handle(Geom_TrimmedCurve)::DownCast(C2)->BasisCurve();
         if (uses2 == 2 || C2.IsNull() || !C2->IsKind(STANDARD_TYPE(Geom_Circle))) continue;
         const gp_Dir d = Handle(Geom_Circle)::DownCast(C2)->Axis().Direction();
+        if (d.IsParallel(own, 1e-12)) continue;
         if (meridian(gp_Vec(d), &hm)) {
           *out = gp_Ax3(c, d, gp_Dir(hm));
           return true;
         }
       }
+      if (meridian(gp_Vec(own), &hm)) return false;
       const gp_Dir X(m), Z(n.Crossed(m));
       *out = gp_Ax3(c, Z, X);
       return true;
