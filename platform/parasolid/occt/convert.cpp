@@ -12,6 +12,7 @@
 #include <BSplCLib.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomConvert.hxx>
+#include <GeomProjLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -333,6 +334,32 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
   return true;
 }
 
+// The uv curve of an edge on S, on the edge's own parameter, fitted far inside the edge's
+// tolerance: the mass rule integrates over the face's uv domain, so a uv curve a tolerance
+// off a circle across a sphere's parameters moves the face's area by as much. Null when
+// the fit does not reach it.
+Handle(Geom2d_Curve) close_uv_curve(const TopoDS_Edge& E, const Handle(Geom_Surface)& S) {
+  double a = 0, b = 0;
+  const Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
+  if (C.IsNull()) return Handle(Geom2d_Curve)();
+  const double size = C->Value(a).Distance(C->Value(0.5 * (a + b))) + C->Value(b).Distance(C->Value(0.5 * (a + b)));
+  double tol = 1e-12 * std::max(size, 1.0);
+  Handle(Geom2d_Curve) c2;
+  try {
+    c2 = GeomProjLib::Curve2d(C, a, b, S, tol);
+  } catch (const Standard_Failure&) {
+    return Handle(Geom2d_Curve)();
+  }
+  if (c2.IsNull()) return c2;
+  double worst = 0.0;
+  for (int k = 0; k <= 64; ++k) {
+    const double t = a + (b - a) * k / 64;
+    const gp_Pnt2d q = c2->Value(t);
+    worst = std::max(worst, S->Value(q.X(), q.Y()).Distance(C->Value(t)));
+  }
+  return worst <= 1e-1 * BRep_Tool::Tolerance(E) ? c2 : Handle(Geom2d_Curve)();
+}
+
 struct to_shape {
   psk_occt_source* src;
   BRep_Builder B;
@@ -570,6 +597,13 @@ struct to_shape {
       ShapeFix_Edge sfe;
       for (int etag : bare) {
         const TopoDS_Edge& E = edges[etag].e;
+        if (uses[etag] == 1 && S->IsKind(STANDARD_TYPE(Geom_SphericalSurface))) {
+          const Handle(Geom2d_Curve) c2 = close_uv_curve(E, S);
+          if (!c2.IsNull()) {
+            B.UpdateEdge(E, c2, F, BRep_Tool::Tolerance(E));
+            continue;
+          }
+        }
         sfe.FixAddPCurve(E, F, uses[etag] == 2 ? Standard_True : Standard_False,
                          BRep_Tool::Tolerance(E));
       }
