@@ -166,7 +166,21 @@ int edge_samples(const psk_entity& edge, std::vector<std::array<double, 3>>* pts
   if (int e = psk_curve_interval(edge.geom, &t0, &t1)) return e;
   double a = t0, b = t1;
   const int v0 = edge.link[0], v1 = edge.link[1];
-  if (v0 && v1 && v0 != v1) {
+  if (v0 && v0 == v1) {
+    // A ring starts and ends at its vertex, which need not be where its curve starts: the
+    // loop's samples then run on from the edge before it.
+    double p[3], f[3], d = 0.0, s[3], t[3];
+    const psk_entity* e0 = psk_get(v0);
+    if (!e0 || !e0->geom) return PSK_ERR_NO_CURVE;
+    if (int e = psk_point_coords(e0->geom, p)) return e;
+    psk_curve_eval(edge.geom, t0, s, nullptr);
+    psk_curve_eval(edge.geom, t1, t, nullptr);
+    if (std::hypot(s[0] - t[0], s[1] - t[1], s[2] - t[2]) < 1e-9 &&
+        psk_curve_project(edge.geom, p, &a, f, &d) == 0)
+      b = a + (t1 - t0);
+    else
+      a = t0;
+  } else if (v0 && v1) {
     double p0[3], p1[3], f[3], d = 0.0;
     const psk_entity* e0 = psk_get(v0);
     const psk_entity* e1 = psk_get(v1);
@@ -429,7 +443,11 @@ int psk_face_uv_box(int face, double box[4]) {
     // No width round a periodic direction: the loops run along a seam there (an edge used
     // both ways), and the face goes all the way round from it.
     if (per[d] && hi[d] - lo[d] < 1e-9) hi[d] = lo[d] + kTwoPi;
-    if (per[d]) {
+    if (per[d] && hi[d] - lo[d] > kTwoPi + 1e-9) {
+      // More than a turn (a loop over a pole comes back half a turn on): the face goes all
+      // the way round, from no meridian of its own, so the box is the surface's own turn.
+      lo[d] = sb[2 * d], hi[d] = sb[2 * d + 1];
+    } else if (per[d]) {
       const double turns = std::floor((lo[d] - sb[2 * d]) / kTwoPi + 1e-12);
       lo[d] -= turns * kTwoPi, hi[d] -= turns * kTwoPi;
       if (hi[d] - lo[d] > kTwoPi) hi[d] = lo[d] + kTwoPi;
