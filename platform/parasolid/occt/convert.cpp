@@ -2,6 +2,7 @@
 
 #include "platform/parasolid/occt/convert.h"
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
@@ -62,6 +63,7 @@
 #include "gco/entity_header.h"
 #include "platform/parasolid/check/check.h"
 #include "platform/parasolid/core/session.h"
+#include "platform/parasolid/geom/curve_math.h"
 #include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/geom/surface_internal.h"
 #include "platform/parasolid/occt/records.h"
@@ -748,6 +750,33 @@ struct to_shape {
   }
 };
 
+// The 3D curve of an SP-curve (a seam the bridge could give the kernel only on its
+// surface): its uv curve on the surface, fitted in space within the session precision, on
+// the uv curve's parameter.
+int spcurve_3d(const psk_geom& sp, Handle(Geom_Curve)* C, psk_occt_param* pm) {
+  const gco_slot* slot = derived(sp);
+  if (sp.refs.empty() || !slot || !slot->header || slot->header->type != GCO_PCURVE) return PSK_ERR_UNSUPPORTED;
+  Handle(Geom_Surface) S;
+  psk_occt_uv um;
+  if (int err = psk_occt_surface_of(sp.refs[0], nullptr, &S, &um)) return err;
+  psk_occt_uv_map rm;
+  for (int i = 0; i < 2; ++i) rm.m[i][0] = um.m[i][0], rm.m[i][1] = um.m[i][1], rm.t[i] = um.t[i];
+  const Handle(Geom2d_BSplineCurve) c2 = psk_occt_uv_curve(*static_cast<const gco::pcurve*>(slot->record), rm);
+  if (c2.IsNull()) return PSK_ERR_UNSUPPORTED;
+  double k0 = 0, k1 = 0;
+  psk_geom_interval(sp, &k0, &k1);
+  const double f = c2->FirstParameter(), l = c2->LastParameter();
+  if (!(k1 > k0) || !(l > f)) return PSK_ERR_UNSUPPORTED;
+  TopoDS_Edge E = BRepBuilderAPI_MakeEdge(c2, S, f, l);
+  if (E.IsNull() || !BRepLib::BuildCurve3d(E, PSK_SESSION_PRECISION * kMM)) return PSK_ERR_UNSUPPORTED;
+  double a = 0, b = 0;
+  *C = BRep_Tool::Curve(E, a, b);
+  if (C->IsNull()) return PSK_ERR_UNSUPPORTED;
+  pm->a = (l - f) / (k1 - k0);
+  pm->b = f - k0 * pm->a;
+  return 0;
+}
+
 int catching(const std::function<int()>& f) {
   try {
     return f();
@@ -821,6 +850,8 @@ int psk_occt_curve_of(int curve, psk_occt_source* src, Handle(Geom_Curve)* c,
              base->type == PSK_CURVE_BSPLINE) {
     const gco_slot* s = derived(*base);
     if (s && s->header) C = psk_occt_curve(s->header->type, s->record);
+  } else if (base->type == PSK_CURVE_SP) {
+    if (int err = spcurve_3d(*base, &C, &pm)) return err;
   }
   if (C.IsNull()) return PSK_ERR_UNSUPPORTED;
   *c = C;

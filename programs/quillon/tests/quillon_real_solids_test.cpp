@@ -37,6 +37,8 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <BRepGProp.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
@@ -698,4 +700,62 @@ TEST(QuillonRealSolids, AnalyticGeometryComesBackAsBsplinesUnlessNativeFormsAreR
     }
     free_gco_block(&back);
   }
+}
+
+namespace {
+// A circle of radius 2 swept along a B-spline spine interpolated through five points.
+TopoDS_Shape spline_pipe() {
+  Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, 5);
+  pts->SetValue(1, gp_Pnt(0, 0, 0));
+  pts->SetValue(2, gp_Pnt(20, 6, 3));
+  pts->SetValue(3, gp_Pnt(40, -4, 10));
+  pts->SetValue(4, gp_Pnt(60, 2, 6));
+  pts->SetValue(5, gp_Pnt(80, 0, 0));
+  GeomAPI_Interpolate interp(pts, Standard_False, 1e-9);
+  interp.Perform();
+  const Handle(Geom_BSplineCurve) c = interp.Curve();
+  const TopoDS_Wire spine = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c));
+  gp_Pnt p;
+  gp_Vec t;
+  c->D1(c->FirstParameter(), p, t);
+  const TopoDS_Wire profile = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(p, gp_Dir(t)), 2.0)));
+  BRepOffsetAPI_MakePipeShell pipe(spine);
+  pipe.SetMode(Standard_False);
+  pipe.Add(profile);
+  pipe.Build();
+  pipe.MakeSolid();
+  return pipe.Shape();
+}
+}  // namespace
+
+// A circle swept along an interpolated B-spline spine: one face, smooth across its knots,
+// whose seam along the spine turns by 4.5 degrees at them within the face's tangent plane.
+// The kernel refuses the seam as a B-curve, the bridge gives it on the surface and sews the
+// faces, and the kernel's mass properties follow the seam through its surface: the pipe
+// comes back as a solid with Open CASCADE's volume and area, both runs confirming 0.
+TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
+  const TopoDS_Shape s = spline_pipe();
+  const occt_mass want = mass_of(s);
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(s, &block));
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "INFO : Solid Body successfully created by Sewing")) << dresk.log;
+  EXPECT_FALSE(has(dresk.log, "Error 9003")) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 1u) << q.log;
+  EXPECT_TRUE(slots_of_type(back, GCO_OSOLID).empty()) << q.log;
+  double volume = 0, area = 0;
+  ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
+  EXPECT_NEAR(volume, want.volume, 1e-7 * want.volume);
+  EXPECT_NEAR(area, want.area, 1e-7 * want.area);
+  free_gco_block(&back);
 }
