@@ -338,8 +338,9 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
 
 // The uv curve of an edge on S, on the edge's own parameter, fitted far inside the edge's
 // tolerance: the mass rule integrates over the face's uv domain, so a uv curve a tolerance
-// off a circle across a sphere's parameters moves the face's area by as much. Null when
-// the fit does not reach it.
+// off a curve across a surface's parameters (a circle off a sphere's latitudes, a plane's
+// section of a torus) moves the face's area by as much. Null when the fit does not reach
+// it.
 Handle(Geom2d_Curve) close_uv_curve(const TopoDS_Edge& E, const Handle(Geom_Surface)& S) {
   double a = 0, b = 0;
   const Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
@@ -599,7 +600,7 @@ struct to_shape {
       ShapeFix_Edge sfe;
       for (int etag : bare) {
         const TopoDS_Edge& E = edges[etag].e;
-        if (uses[etag] == 1 && S->IsKind(STANDARD_TYPE(Geom_SphericalSurface))) {
+        if (uses[etag] == 1 && !S->IsKind(STANDARD_TYPE(Geom_Plane))) {
           const Handle(Geom2d_Curve) c2 = close_uv_curve(E, S);
           if (!c2.IsNull()) {
             B.UpdateEdge(E, c2, F, BRep_Tool::Tolerance(E));

@@ -166,13 +166,26 @@ TopoDS_Shape ellipsoid_cut() {
   return BRepAlgoAPI_Cut(ellipsoid, box).Shape();
 }
 
+TopoDS_Shape tilted_torus_cut() {
+  const TopoDS_Shape t = BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(0.2, 0.1, 1)), 20.0, 5.0).Shape();
+  return BRepAlgoAPI_Cut(t, BRepPrimAPI_MakeBox(gp_Pnt(-40, -40, 5), gp_Pnt(40, 40, 40)).Shape()).Shape();
+}
+
+TopoDS_Shape cone_on_cylinder() {
+  const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 10.0, 20.0).Shape();
+  const TopoDS_Shape cone =
+      BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(3, 1, 15), gp_Dir(0.1, 0.2, 1)), 6.0, 1.0, 15.0).Shape();
+  return BRepAlgoAPI_Fuse(cyl, cone).Shape();
+}
+
 }  // namespace
 
-// A torus, a sphere cut by a plane and an ellipsoid cut by a plane, each through dresk and
-// back through quillon with mprops: each solid comes back with the volume and area Open
-// CASCADE gives the original: exactly on analytic faces; the cut ellipsoid within 1e-4, its
-// cut edge being the boolean's approximate intersection curve, which Open CASCADE's own
-// figures follow along its uv curves instead.
+// A torus, a sphere cut by a plane, an ellipsoid cut by a plane, a tilted torus cut by one
+// and a cone fused on a cylinder, each through dresk and back through quillon with mprops:
+// each solid comes back with the volume and area Open CASCADE gives the original: exactly
+// on analytic faces (to 1e-9 where the cut's uv curves cross the surface's parameters); the
+// cut ellipsoid within 1e-4, its cut edge being the boolean's approximate intersection
+// curve, which Open CASCADE's own figures follow along its uv curves instead.
 TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const double R = 20.0, r = 5.0;
   const struct {
@@ -185,6 +198,10 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
       {"sphere cut", sphere_cut(), 4.0 / 3.0 * kPi * 1000.0 - kPi * 25.0 * 25.0 / 3.0,
        400.0 * kPi - 100.0 * kPi + 75.0 * kPi, 1e-6},
       {"ellipsoid cut", ellipsoid_cut(), 0.0, 0.0, 1e-4},
+      // Plane sections across a tilted torus and a cone leaning on a cylinder: their uv
+      // curves cross the surfaces' parameters.
+      {"tilted torus cut", tilted_torus_cut(), 0.0, 0.0, 1e-9},
+      {"cone on a cylinder", cone_on_cylinder(), 0.0, 0.0, 1e-9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -759,3 +776,4 @@ TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
   EXPECT_NEAR(area, want.area, 1e-7 * want.area);
   free_gco_block(&back);
 }
+
