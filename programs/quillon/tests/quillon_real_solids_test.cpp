@@ -263,6 +263,23 @@ TEST(QuillonRealSolids, MassPropertiesNotComputedAreNotWritten) {
 
 namespace {
 
+// A circle of `radius` across the spine's start, swept along it as a solid.
+TopoDS_Shape swept_circle(const TopoDS_Edge& spine, double radius) {
+  gp_Pnt p;
+  gp_Vec t;
+  BRepAdaptor_Curve ac(spine);
+  ac.D1(ac.FirstParameter(), p, t);
+  const gp_Circ circle(gp_Ax2(p, gp_Dir(t)), radius);
+  const TopoDS_Wire profile = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle));
+  const TopoDS_Wire path = BRepBuilderAPI_MakeWire(spine);
+  BRepOffsetAPI_MakePipeShell pipe(path);
+  pipe.SetMode(Standard_False);
+  pipe.Add(profile);
+  pipe.Build();
+  pipe.MakeSolid();
+  return pipe.Shape();
+}
+
 // A spring: a circle of radius 1 swept along `turns` turns of a helix of radius 10 and pitch
 // 4, closed by its two end discs. Open CASCADE approximates the swept face by pieces joined
 // at knots of full multiplicity whose control rows bend there (by 5e-6 rad over two turns,
@@ -275,19 +292,7 @@ TopoDS_Shape spring(double turns) {
   Handle(Geom2d_TrimmedCurve) seg = new Geom2d_TrimmedCurve(new Geom2d_Line(line), 0.0, length);
   TopoDS_Edge helix = BRepBuilderAPI_MakeEdge(seg, cyl);
   BRepLib::BuildCurves3d(helix);
-  const TopoDS_Wire spine = BRepBuilderAPI_MakeWire(helix);
-  gp_Pnt p;
-  gp_Vec t;
-  BRepAdaptor_Curve ac(helix);
-  ac.D1(ac.FirstParameter(), p, t);
-  const gp_Circ circle(gp_Ax2(p, gp_Dir(t)), 1.0);
-  const TopoDS_Wire profile = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle));
-  BRepOffsetAPI_MakePipeShell pipe(spine);
-  pipe.SetMode(Standard_False);
-  pipe.Add(profile);
-  pipe.Build();
-  pipe.MakeSolid();
-  return pipe.Shape();
+  return swept_circle(helix, 1.0);
 }
 
 // A one-face sheet of two bilinear pieces folded along their common edge by `angle` radians.
@@ -730,18 +735,7 @@ TopoDS_Shape spline_pipe() {
   pts->SetValue(5, gp_Pnt(80, 0, 0));
   GeomAPI_Interpolate interp(pts, Standard_False, 1e-9);
   interp.Perform();
-  const Handle(Geom_BSplineCurve) c = interp.Curve();
-  const TopoDS_Wire spine = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c));
-  gp_Pnt p;
-  gp_Vec t;
-  c->D1(c->FirstParameter(), p, t);
-  const TopoDS_Wire profile = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(p, gp_Dir(t)), 2.0)));
-  BRepOffsetAPI_MakePipeShell pipe(spine);
-  pipe.SetMode(Standard_False);
-  pipe.Add(profile);
-  pipe.Build();
-  pipe.MakeSolid();
-  return pipe.Shape();
+  return swept_circle(BRepBuilderAPI_MakeEdge(interp.Curve()), 2.0);
 }
 }  // namespace
 
