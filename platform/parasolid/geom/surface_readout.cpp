@@ -167,16 +167,16 @@ int edge_samples(const psk_entity& edge, std::vector<std::array<double, 3>>* pts
   double a = t0, b = t1;
   const int v0 = edge.link[0], v1 = edge.link[1];
   if (v0 && v0 == v1) {
-    // A ring starts and ends at its vertex, which need not be where its curve starts: the
-    // loop's samples then run on from the edge before it.
-    double p[3], f[3], d = 0.0, s[3], t[3];
+    // A ring on a circle or ellipse starts and ends at its vertex, which need not be where
+    // its curve starts: the loop's samples then run on from the edge before it.
+    double p[3], f[3], d = 0.0;
     const psk_entity* e0 = psk_get(v0);
     if (!e0 || !e0->geom) return PSK_ERR_NO_CURVE;
     if (int e = psk_point_coords(e0->geom, p)) return e;
-    psk_curve_eval(edge.geom, t0, s, nullptr);
-    psk_curve_eval(edge.geom, t1, t, nullptr);
-    if (std::hypot(s[0] - t[0], s[1] - t[1], s[2] - t[2]) < 1e-9 &&
-        psk_curve_project(edge.geom, p, &a, f, &d) == 0)
+    int err = 0;
+    const psk_geom* g = psk_geom_of(edge.geom, &err);
+    const bool round = g && (g->type == PSK_CURVE_CIRCLE || g->type == PSK_CURVE_ELLIPSE);
+    if (round && psk_curve_project(edge.geom, p, &a, f, &d) == 0)
       b = a + (t1 - t0);
     else
       a = t0;
@@ -211,10 +211,6 @@ int edge_samples(const psk_entity& edge, std::vector<std::array<double, 3>>* pts
   return 0;
 }
 
-// Whether the face lies outside a loop that goes round no periodic direction: the loop's
-// signed uv area against the side the face is on (the face lies to the left of its loops
-// seen against the face normal, so an outer loop runs counter-clockwise in uv where
-// Su x Sv is along the face normal).
 // The sign of the face normal along Su x Sv at the loop's first point off a pole (where an
 // outer loop runs counter-clockwise in uv when positive); 0 when it cannot be had.
 double face_facing(const psk_geom& g, const psk_entity& face,
@@ -233,6 +229,10 @@ double face_facing(const psk_geom& g, const psk_entity& face,
   return 0.0;
 }
 
+// Whether the face lies outside a loop that goes round no periodic direction: the loop's
+// signed uv area against the side the face is on (the face lies to the left of its loops
+// seen against the face normal, so an outer loop runs counter-clockwise in uv where
+// Su x Sv is along the face normal).
 bool loop_is_hole(const psk_geom& g, const psk_entity& face,
                   const std::vector<std::array<double, 2>>& uvs,
                   const std::vector<std::array<bool, 2>>& pole) {
