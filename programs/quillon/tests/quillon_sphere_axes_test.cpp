@@ -36,6 +36,7 @@
 #include "gco/entity_header.h"
 #include "gco/file_reader.h"
 #include "gco/file_writer.h"
+#include "gco/records/face.h"
 #include "testsupport/occt_import.h"
 #include "testsupport/test_support.h"
 
@@ -70,6 +71,7 @@ struct chain_result {
   std::string dresk_log, quillon_log, dresk_confirm, quillon_confirm;
   std::vector<mass> solids;  // by volume
   int open_solids = 0;
+  int empty_loops = 0;  // face domains without an edge use
 };
 
 // The shape through dresk and quillon mprops, each confirming with code 2.
@@ -104,6 +106,10 @@ chain_result run_chain(const TopoDS_Shape& shape) {
   }
   for (int i = 0; i < back.count; ++i) {
     if (!back.slots[i].header) continue;
+    if (back.slots[i].header->type == GCO_FACE && back.slots[i].record) {
+      const auto* f = static_cast<const gco::face*>(back.slots[i].record);
+      for (int d = 0; d < f->ndom; ++d) r.empty_loops += f->nedges && f->nedges[d] == 0 ? 1 : 0;
+    }
     if (back.slots[i].header->type == GCO_OSOLID) ++r.open_solids;
     if (back.slots[i].header->type != GCO_BSOLID) continue;
     int index = 0;
@@ -429,6 +435,7 @@ TEST(QuillonSphereAxes, SphereZonesCapsAndDomesOnEveryAxisMeasureExactly) {
     EXPECT_EQ(r.dresk_confirm.substr(0, 2), "0,") << r.dresk_log;
     EXPECT_EQ(r.quillon_confirm.substr(0, 2), "0,") << r.quillon_log;
     EXPECT_EQ(r.open_solids, 0) << r.quillon_log;
+    EXPECT_EQ(r.empty_loops, 0) << r.quillon_log;
     EXPECT_EQ(r.solids.size(), want.size()) << r.quillon_log;
     for (size_t i = 0; i < want.size(); ++i) {
       SCOPED_TRACE(row.solids[i].name);
