@@ -166,7 +166,21 @@ int edge_samples(const psk_entity& edge, std::vector<std::array<double, 3>>* pts
   if (int e = psk_curve_interval(edge.geom, &t0, &t1)) return e;
   double a = t0, b = t1;
   const int v0 = edge.link[0], v1 = edge.link[1];
-  if (v0 && v1 && v0 != v1) {
+  if (v0 && v0 == v1) {
+    // A ring on a circle or ellipse starts and ends at its vertex, which need not be where
+    // its curve starts: the loop's samples then run on from the edge before it.
+    double p[3], f[3], d = 0.0;
+    const psk_entity* e0 = psk_get(v0);
+    if (!e0 || !e0->geom) return PSK_ERR_NO_CURVE;
+    if (int e = psk_point_coords(e0->geom, p)) return e;
+    int err = 0;
+    const psk_geom* g = psk_geom_of(edge.geom, &err);
+    const bool round = g && (g->type == PSK_CURVE_CIRCLE || g->type == PSK_CURVE_ELLIPSE);
+    if (round && psk_curve_project(edge.geom, p, &a, f, &d) == 0)
+      b = a + (t1 - t0);
+    else
+      a = t0;
+  } else if (v0 && v1) {
     double p0[3], p1[3], f[3], d = 0.0;
     const psk_entity* e0 = psk_get(v0);
     const psk_entity* e1 = psk_get(v1);
@@ -197,6 +211,24 @@ int edge_samples(const psk_entity& edge, std::vector<std::array<double, 3>>* pts
   return 0;
 }
 
+// The sign of the face normal along Su x Sv at the loop's first point off a pole (where an
+// outer loop runs counter-clockwise in uv when positive); 0 when it cannot be had.
+double face_facing(const psk_geom& g, const psk_entity& face,
+                   const std::vector<std::array<double, 2>>& uvs,
+                   const std::vector<std::array<bool, 2>>& pole) {
+  for (size_t i = 0; i < uvs.size(); ++i) {
+    if (pole[i][0] || pole[i][1]) continue;
+    double su[3], sv[3], n[3];
+    if (psk_surface_eval_of(g, uvs[i][0], uvs[i][1], nullptr, su, sv, n)) continue;
+    const double x[3] = {su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2],
+                         su[0] * sv[1] - su[1] * sv[0]};
+    const double along = x[0] * n[0] + x[1] * n[1] + x[2] * n[2];
+    if (std::fabs(along) < 1e-12) continue;
+    return (along > 0) == (face.sense != 0) ? 1.0 : -1.0;
+  }
+  return 0.0;
+}
+
 // Whether the face lies outside a loop that goes round no periodic direction: the loop's
 // signed uv area against the side the face is on (the face lies to the left of its loops
 // seen against the face normal, so an outer loop runs counter-clockwise in uv where
@@ -210,18 +242,7 @@ bool loop_is_hole(const psk_geom& g, const psk_entity& face,
     const auto& b = uvs[(i + 1) % uvs.size()];
     area += a[0] * b[1] - b[0] * a[1];
   }
-  for (size_t i = 0; i < uvs.size(); ++i) {
-    if (pole[i][0] || pole[i][1]) continue;
-    double su[3], sv[3], n[3];
-    if (psk_surface_eval_of(g, uvs[i][0], uvs[i][1], nullptr, su, sv, n)) continue;
-    const double x[3] = {su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2],
-                         su[0] * sv[1] - su[1] * sv[0]};
-    const double along = x[0] * n[0] + x[1] * n[1] + x[2] * n[2];
-    if (std::fabs(along) < 1e-12) continue;
-    const double sigma = along * (face.sense ? 1 : -1);
-    return area * sigma < 0.0;
-  }
-  return false;
+  return area * face_facing(g, face, uvs, pole) < 0.0;
 }
 
 // Nearest value to `ref` of x moved by whole turns.
@@ -330,9 +351,23 @@ int psk_face_uv_box(int face, double box[4]) {
         if (i < first) uvs[i][d] = uvs[first][d];
         else if (pole[i][d]) uvs[i][d] = uvs[i - 1][d];
     }
+    // Leaving a pole, the loop has gone along it the way that keeps the face on its left
+    // (counter-clockwise round an outer loop): the nearest angle cannot tell that for a
+    // face of half a turn (a lune from pole to pole), nor for one of more.
+    const double facing = face_facing(*g, *f, uvs, pole);
     for (size_t i = 1; i < uvs.size(); ++i)
-      for (int d = 0; d < 2; ++d)
-        if (round[d]) uvs[i][d] = unwrap(uvs[i][d], uvs[i - 1][d]);
+      for (int d = 0; d < 2; ++d) {
+        if (!round[d]) continue;
+        const int e = 1 - d;
+        double step = std::remainder(uvs[i][d] - uvs[i - 1][d], kTwoPi);
+        if (facing != 0.0 && pole[i - 1][d] && !pole[i][d] && std::fabs(step) > 1e-9) {
+          const bool high = std::fabs(uvs[i - 1][e] - sb[2 * e + 1]) < std::fabs(uvs[i - 1][e] - sb[2 * e]);
+          const double way = ((e == 0) == high ? 1.0 : -1.0) * facing;
+          if (way > 0 && step < 0) step += kTwoPi;
+          if (way < 0 && step > 0) step -= kTwoPi;
+        }
+        uvs[i][d] = uvs[i - 1][d] + step;
+      }
     // The samples miss an edge's extremes between them: the loop's highest and lowest
     // sample in each direction, when inside an edge, is searched for the curve's own.
     double ext_lo[2], ext_hi[2];
@@ -429,7 +464,11 @@ int psk_face_uv_box(int face, double box[4]) {
     // No width round a periodic direction: the loops run along a seam there (an edge used
     // both ways), and the face goes all the way round from it.
     if (per[d] && hi[d] - lo[d] < 1e-9) hi[d] = lo[d] + kTwoPi;
-    if (per[d]) {
+    if (per[d] && hi[d] - lo[d] > kTwoPi + 1e-9) {
+      // More than a turn (a loop over a pole comes back half a turn on): the face goes all
+      // the way round, from no meridian of its own, so the box is the surface's own turn.
+      lo[d] = sb[2 * d], hi[d] = sb[2 * d + 1];
+    } else if (per[d]) {
       const double turns = std::floor((lo[d] - sb[2 * d]) / kTwoPi + 1e-12);
       lo[d] -= turns * kTwoPi, hi[d] -= turns * kTwoPi;
       if (hi[d] - lo[d] > kTwoPi) hi[d] = lo[d] + kTwoPi;

@@ -2,6 +2,7 @@
 
 #include "platform/parasolid/occt/convert.h"
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
@@ -12,6 +13,7 @@
 #include <BSplCLib.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomConvert.hxx>
+#include <GeomProjLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -61,6 +63,7 @@
 #include "gco/entity_header.h"
 #include "platform/parasolid/check/check.h"
 #include "platform/parasolid/core/session.h"
+#include "platform/parasolid/geom/curve_math.h"
 #include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/geom/surface_internal.h"
 #include "platform/parasolid/occt/records.h"
@@ -275,9 +278,11 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
         return one_side;
       };
       gp_Vec hm;
-      if (meridian(gp_Vec(S->Position().Direction()), &hm)) return false;
       // The axis of a circle the face is bounded by, when the slit runs along one of its
-      // meridians (a cap's seam): the circle becomes a parallel.
+      // meridians (a cap's or band's seam): the circle becomes a parallel. This comes first,
+      // as a slit on a meridian of another axis too (a band on x or y) would leave the
+      // circles crossing the sphere's own seam.
+      const gp_Dir own = S->Position().Direction();
       for (const auto& [E2, uses2] : edges) {
         double a2 = 0, b2 = 0;
         Handle(Geom_Curve) C2 = BRep_Tool::Curve(E2, a2, b2);
@@ -285,11 +290,13 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
           C2 = Handle(Geom_TrimmedCurve)::DownCast(C2)->BasisCurve();
         if (uses2 == 2 || C2.IsNull() || !C2->IsKind(STANDARD_TYPE(Geom_Circle))) continue;
         const gp_Dir d = Handle(Geom_Circle)::DownCast(C2)->Axis().Direction();
+        if (d.IsParallel(own, 1e-12)) continue;
         if (meridian(gp_Vec(d), &hm)) {
           *out = gp_Ax3(c, d, gp_Dir(hm));
           return true;
         }
       }
+      if (meridian(gp_Vec(own), &hm)) return false;
       const gp_Dir X(m), Z(n.Crossed(m));
       *out = gp_Ax3(c, Z, X);
       return true;
@@ -327,6 +334,33 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
                                           : gp_Dir(gp_Vec(Z).Crossed(gp_Vec(gp::DY())).Crossed(gp_Vec(Z)));
   *out = gp_Ax3(c, Z, X);
   return true;
+}
+
+// The uv curve of an edge on S, on the edge's own parameter, fitted far inside the edge's
+// tolerance: the mass rule integrates over the face's uv domain, so a uv curve a tolerance
+// off a curve across a surface's parameters (a circle off a sphere's latitudes, a plane's
+// section of a torus) moves the face's area by as much. Null when the fit does not reach
+// it.
+Handle(Geom2d_Curve) close_uv_curve(const TopoDS_Edge& E, const Handle(Geom_Surface)& S) {
+  double a = 0, b = 0;
+  const Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
+  if (C.IsNull()) return Handle(Geom2d_Curve)();
+  const double size = C->Value(a).Distance(C->Value(0.5 * (a + b))) + C->Value(b).Distance(C->Value(0.5 * (a + b)));
+  double tol = 1e-12 * std::max(size, 1.0);
+  Handle(Geom2d_Curve) c2;
+  try {
+    c2 = GeomProjLib::Curve2d(C, a, b, S, tol);
+  } catch (const Standard_Failure&) {
+    return Handle(Geom2d_Curve)();
+  }
+  if (c2.IsNull()) return c2;
+  double worst = 0.0;
+  for (int k = 0; k <= 64; ++k) {
+    const double t = a + (b - a) * k / 64;
+    const gp_Pnt2d q = c2->Value(t);
+    worst = std::max(worst, S->Value(q.X(), q.Y()).Distance(C->Value(t)));
+  }
+  return worst <= 1e-1 * BRep_Tool::Tolerance(E) ? c2 : Handle(Geom2d_Curve)();
 }
 
 struct to_shape {
@@ -566,6 +600,13 @@ struct to_shape {
       ShapeFix_Edge sfe;
       for (int etag : bare) {
         const TopoDS_Edge& E = edges[etag].e;
+        if (uses[etag] == 1 && !S->IsKind(STANDARD_TYPE(Geom_Plane))) {
+          const Handle(Geom2d_Curve) c2 = close_uv_curve(E, S);
+          if (!c2.IsNull()) {
+            B.UpdateEdge(E, c2, F, BRep_Tool::Tolerance(E));
+            continue;
+          }
+        }
         sfe.FixAddPCurve(E, F, uses[etag] == 2 ? Standard_True : Standard_False,
                          BRep_Tool::Tolerance(E));
       }
@@ -710,6 +751,33 @@ struct to_shape {
   }
 };
 
+// The 3D curve of an SP-curve (a seam the bridge could give the kernel only on its
+// surface): its uv curve on the surface, fitted in space within the session precision, on
+// the uv curve's parameter.
+int spcurve_3d(const psk_geom& sp, Handle(Geom_Curve)* C, psk_occt_param* pm) {
+  const gco_slot* slot = derived(sp);
+  if (sp.refs.empty() || !slot || !slot->header || slot->header->type != GCO_PCURVE) return PSK_ERR_UNSUPPORTED;
+  Handle(Geom_Surface) S;
+  psk_occt_uv um;
+  if (int err = psk_occt_surface_of(sp.refs[0], nullptr, &S, &um)) return err;
+  psk_occt_uv_map rm;
+  for (int i = 0; i < 2; ++i) rm.m[i][0] = um.m[i][0], rm.m[i][1] = um.m[i][1], rm.t[i] = um.t[i];
+  const Handle(Geom2d_BSplineCurve) c2 = psk_occt_uv_curve(*static_cast<const gco::pcurve*>(slot->record), rm);
+  if (c2.IsNull()) return PSK_ERR_UNSUPPORTED;
+  double k0 = 0, k1 = 0;
+  psk_geom_interval(sp, &k0, &k1);
+  const double f = c2->FirstParameter(), l = c2->LastParameter();
+  if (!(k1 > k0) || !(l > f)) return PSK_ERR_UNSUPPORTED;
+  TopoDS_Edge E = BRepBuilderAPI_MakeEdge(c2, S, f, l);
+  if (E.IsNull() || !BRepLib::BuildCurve3d(E, PSK_SESSION_PRECISION * kMM)) return PSK_ERR_UNSUPPORTED;
+  double a = 0, b = 0;
+  *C = BRep_Tool::Curve(E, a, b);
+  if (C->IsNull()) return PSK_ERR_UNSUPPORTED;
+  pm->a = (l - f) / (k1 - k0);
+  pm->b = f - k0 * pm->a;
+  return 0;
+}
+
 int catching(const std::function<int()>& f) {
   try {
     return f();
@@ -783,6 +851,8 @@ int psk_occt_curve_of(int curve, psk_occt_source* src, Handle(Geom_Curve)* c,
              base->type == PSK_CURVE_BSPLINE) {
     const gco_slot* s = derived(*base);
     if (s && s->header) C = psk_occt_curve(s->header->type, s->record);
+  } else if (base->type == PSK_CURVE_SP) {
+    if (int err = spcurve_3d(*base, &C, &pm)) return err;
   }
   if (C.IsNull()) return PSK_ERR_UNSUPPORTED;
   *c = C;

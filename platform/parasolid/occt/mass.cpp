@@ -1,11 +1,13 @@
 // Mass properties and boxes on converted copies: MASSPR, PK_TOPOL_eval_mass_props, ENBXEN,
 // PK_TOPOL_find_box(_2). Millimetres inside, metres at the interface.
 
+#include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
@@ -113,18 +115,33 @@ double boundary_length(const TopoDS_Shape& s) {
   return lp.Mass();
 }
 
-// Volume (solids) and surface properties of C. When every face lies on a plane, cylinder,
-// cone, sphere or torus the fixed Gauss rule is exact to rounding; the adaptive rule meets
-// its epsilon on the amount only (a torus's inertia comes out 1e-5 off), so it is kept for
-// shapes with other faces. (Face-wise sums of the two rules do not add up: each takes its
-// own reference point.)
+// Whether every uv curve of a face is a line.
+bool uv_lines_only(const TopoDS_Face& F) {
+  for (TopExp_Explorer ee(F, TopAbs_EDGE); ee.More(); ee.Next()) {
+    const TopoDS_Edge& E = TopoDS::Edge(ee.Current());
+    double a, b;
+    if (BRep_Tool::CurveOnSurface(E, F, a, b).IsNull() ||
+        BRepAdaptor_Curve2d(E, F).GetType() != GeomAbs_Line)
+      return false;
+  }
+  return true;
+}
+
+// Volume (solids) and surface properties of C. When every face lies on a plane, or on a
+// cylinder, cone, sphere or torus bounded by uv lines (parallels, meridians, seams), the
+// fixed Gauss rule is exact to rounding; a curve across such a surface's parameters (a
+// circle off a sphere's latitudes) takes it 1e-6 off. The adaptive rule meets its epsilon
+// on the amount only (a torus's inertia comes out 1e-5 off), so it is kept for shapes with
+// other faces. (Face-wise sums of the two rules do not add up: each takes its own
+// reference point.)
 void properties(const TopoDS_Shape& C, bool solid, GProp_GProps* vp, GProp_GProps* sp) {
   bool analytic = true;
   for (TopExp_Explorer ex(C, TopAbs_FACE); ex.More() && analytic; ex.Next()) {
-    const GeomAbs_SurfaceType t =
-        BRepAdaptor_Surface(TopoDS::Face(ex.Current()), Standard_False).GetType();
-    analytic = t == GeomAbs_Plane || t == GeomAbs_Cylinder || t == GeomAbs_Cone ||
-               t == GeomAbs_Sphere || t == GeomAbs_Torus;
+    const TopoDS_Face& F = TopoDS::Face(ex.Current());
+    const GeomAbs_SurfaceType t = BRepAdaptor_Surface(F, Standard_False).GetType();
+    analytic = t == GeomAbs_Plane || ((t == GeomAbs_Cylinder || t == GeomAbs_Cone ||
+                                       t == GeomAbs_Sphere || t == GeomAbs_Torus) &&
+                                      uv_lines_only(F));
   }
   if (analytic) {
     if (solid) BRepGProp::VolumeProperties(C, *vp, Standard_False);

@@ -248,6 +248,31 @@ void twice(F run) {
   EXPECT_EQ(run(), first);
 }
 
+// Sheets whose edges the kernel holds only as SP-curves (as CRTSFA leaves an edge whose
+// 3D curve it cannot make, a seam that bends across knots): the edges' 3D curves come from
+// their surfaces, and the six sew into the unit solid.
+TEST_F(sew, sheets_with_edges_on_sp_curves_sew_into_a_solid) {
+  std::vector<int> sheets;
+  for (const face_def& f : cube_faces()) {
+    const int sheet = sheet_of(f);
+    for (int edge : edges_of(sheet)) {
+      const psk_entity* e = psk_get(edge);
+      ASSERT_TRUE(e && e->kids.size() == 1u);
+      const psk_entity* fin = psk_get(e->kids[0]);
+      ASSERT_TRUE(fin && fin->geom);
+      psk_modify(edge)->geom = fin->geom;
+    }
+    sheets.push_back(sheet);
+  }
+  const sewn_result r = sew_all(sheets);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(r.unsewn.empty());
+  ASSERT_EQ(r.sewn.size(), 1u);
+  EXPECT_EQ(body_type(r.sewn[0]), PSK_BODY_SOLID);
+  EXPECT_EQ(faces_of(r.sewn[0]).size(), 6u);
+  EXPECT_NEAR(volume_of(r.sewn[0]), 1.0, 1e-5);
+}
+
 TEST_F(sew, a_face_missing_gives_a_sheet_and_a_far_sheet_stays_unsewn) {
   twice([] {
     std::vector<face_def> faces = cube_faces();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -1061,6 +1062,194 @@ TEST_F(surfaces, a_seam_loop_spans_the_whole_turn) {
   EXPECT_LT(worst, 1e-10);
   EXPECT_GT(orient, 0.0);
   }
+}
+
+// Sphere faces (radius 0.5 about the origin) of the shapes whose boxes are easy to get
+// wrong: a cap round a pole bounded by a ring and a slit, lunes of half a turn from pole to
+// pole, a small cap passing a few degrees from a pole, and a slit off every seam.
+struct sphere_face_fixture {
+  double r = 0.5;
+  int sphere = 0;
+  int point(vec3 p) {
+    int t = 0, err = 0;
+    CRCAPO(&p[0], &p[1], &p[2], &t, &err);
+    EXPECT_EQ(err, 0);
+    return t;
+  }
+  int circle(vec3 centre, vec3 normal, double radius) {
+    int t = 0, err = 0;
+    CRCICU(centre.data(), normal.data(), &radius, &t, &err);
+    EXPECT_EQ(err, 0);
+    return t;
+  }
+  void attach(int entity, int geometry) {
+    int err = 0;
+    const int one = 1;
+    ATTGEO(&entity, &geometry, &one, &err);
+    EXPECT_EQ(err, 0);
+  }
+  sphere_face_fixture() {
+    int err = 0;
+    const double origin[3] = {0, 0, 0};
+    CRSPSU(origin, &r, &sphere, &err);
+    EXPECT_EQ(err, 0);
+  }
+};
+
+PK_UVBOX_t face_box(int face) {
+  PK_UVBOX_t box{};
+  EXPECT_EQ(PK_FACE_find_uvbox(face, &box), 0);
+  return box;
+}
+
+double latitude(vec3 p) { return std::asin(p[2] / norm(p)); }
+
+// A cap bounded by a circle round the north pole, its loop the circle (a ring at vertex V)
+// and a slit from V up to the cap's centre and back (the seam of a sphere on the cap's
+// axis): the box runs from the circle's lowest point to the pole, all the way round. The
+// ring's vertex is put off the circle's start, where the loop's samples once broke.
+TEST_F(surfaces, a_cap_round_a_pole_bounded_by_a_ring_and_a_slit_reaches_the_pole) {
+  for (double turn : {0.0, 2.1, 4.0}) {
+    SCOPED_TRACE(turn);
+    fx_topology t;
+    t.add(PSK_CLASS_BODY, 1, {2});
+    t.add(PSK_CLASS_SHELL, 2, {3, 4});
+    t.add(PSK_CLASS_FACE, 3, {5});  // the cap
+    t.add(PSK_CLASS_FACE, 4, {6});  // the disc closing it
+    t.add(PSK_CLASS_LOOP, 5, {11, 12, -12});
+    t.add(PSK_CLASS_LOOP, 6, {-11});
+    t.add(PSK_CLASS_EDGE, 11, {21});  // the ring
+    t.add(PSK_CLASS_EDGE, 12, {21, 22});  // the slit, V to the cap's centre
+    t.add(PSK_CLASS_VERTEX, 21);
+    t.add(PSK_CLASS_VERTEX, 22);
+    const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
+    ASSERT_EQ(res.ifail, 0);
+    ASSERT_EQ(res.state, PSK_CRTOBY_OK);
+    auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };
+    sphere_face_fixture s;
+    const vec3 n = unit({0, 0.6, 0.8});
+    const double alpha = 1.0;  // past the pole, 0.64 from the axis
+    // The circle's lowest point, then turned about the axis to V.
+    const vec3 down = unit(sub({0, 0, -1}, mul(-n[2], n))), side = cross(n, down);
+    const vec3 e = add(mul(std::cos(turn), down), mul(std::sin(turn), side));
+    const vec3 V = add(mul(s.r * std::cos(alpha), n), mul(s.r * std::sin(alpha), e));
+    s.attach(tag(3), s.sphere);
+    s.attach(tag(11), s.circle(mul(s.r * std::cos(alpha), n), n, s.r * std::sin(alpha)));
+    s.attach(tag(12), s.circle({0, 0, 0}, cross(e, n), s.r));
+    s.attach(tag(21), s.point(V));
+    s.attach(tag(22), s.point(mul(s.r, n)));
+    const PK_UVBOX_t box = face_box(tag(3));
+    EXPECT_NEAR(box.param[0], latitude(n) - alpha, 1e-9);
+    EXPECT_NEAR(box.param[2], kPi / 2, 1e-12);
+    EXPECT_NEAR(box.param[3] - box.param[1], 2 * kPi, 1e-12);
+  }
+}
+
+// Two lunes of half a turn each, from pole to pole between the meridians at 2 and 2 + pi:
+// each box is the whole of latitude and the half turn of its own lune (unwrapped from the
+// sample before a pole, the longitude there is any), and the two are the two halves.
+TEST_F(surfaces, lunes_of_half_a_turn_reach_both_poles_on_their_own_side) {
+  const double theta = 2.0;
+  fx_topology t;
+  t.add(PSK_CLASS_BODY, 1, {2});
+  t.add(PSK_CLASS_SHELL, 2, {3, 4});
+  t.add(PSK_CLASS_FACE, 3, {5});
+  t.add(PSK_CLASS_FACE, 4, {6});
+  t.add(PSK_CLASS_LOOP, 5, {11, 12});
+  t.add(PSK_CLASS_LOOP, 6, {-12, -11});
+  t.add(PSK_CLASS_EDGE, 11, {21, 22});  // south to north at theta
+  t.add(PSK_CLASS_EDGE, 12, {22, 21});  // north to south at theta + pi
+  t.add(PSK_CLASS_VERTEX, 21);
+  t.add(PSK_CLASS_VERTEX, 22);
+  const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
+  ASSERT_EQ(res.ifail, 0);
+  auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };
+  sphere_face_fixture s;
+  const vec3 d = {std::cos(theta), std::sin(theta), 0};
+  const int meridians = s.circle({0, 0, 0}, cross(d, {0, 0, 1}), s.r);
+  s.attach(tag(3), s.sphere);
+  s.attach(tag(4), s.sphere);
+  s.attach(tag(11), meridians);
+  s.attach(tag(12), meridians);
+  s.attach(tag(21), s.point({0, 0, -s.r}));
+  s.attach(tag(22), s.point({0, 0, s.r}));
+  std::vector<double> starts;
+  for (int f : {3, 4}) {
+    const PK_UVBOX_t box = face_box(tag(f));
+    EXPECT_NEAR(box.param[0], -kPi / 2, 1e-12) << f;
+    EXPECT_NEAR(box.param[2], kPi / 2, 1e-12) << f;
+    EXPECT_NEAR(box.param[3] - box.param[1], kPi, 1e-9) << f;
+    starts.push_back(std::remainder(box.param[1] - theta, 2 * kPi));
+  }
+  std::sort(starts.begin(), starts.end());
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_NEAR(starts[0], 0.0, 1e-9);
+  EXPECT_NEAR(std::fabs(starts[1]), kPi, 1e-9);
+}
+
+// Small caps of angular radius 0.2 whose circles pass 3, 5 and 8 degrees from the north
+// pole: the box reaches the circle's highest latitude and its widest longitudes, which
+// lie between the edge's samples.
+TEST_F(surfaces, a_cap_passing_a_few_degrees_from_a_pole_has_its_extremes) {
+  const double alpha = 0.2, phi0 = 0.7;
+  for (double degrees : {3.0, 5.0, 8.0}) {
+    SCOPED_TRACE(degrees);
+    const double phi = kPi / 2 - alpha - degrees * kPi / 180;
+    fx_topology t;
+    t.add(PSK_CLASS_BODY, 1, {2});
+    t.add(PSK_CLASS_SHELL, 2, {3, 4});
+    t.add(PSK_CLASS_FACE, 3, {5});
+    t.add(PSK_CLASS_FACE, 4, {6});
+    t.add(PSK_CLASS_LOOP, 5, {11});
+    t.add(PSK_CLASS_LOOP, 6, {-11});
+    t.add(PSK_CLASS_EDGE, 11, {21});
+    t.add(PSK_CLASS_VERTEX, 21);
+    const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
+    ASSERT_EQ(res.ifail, 0);
+    auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };
+    sphere_face_fixture s;
+    const vec3 n = {std::cos(phi) * std::cos(phi0), std::cos(phi) * std::sin(phi0), std::sin(phi)};
+    s.attach(tag(3), s.sphere);
+    s.attach(tag(4), s.sphere);
+    s.attach(tag(11), s.circle(mul(s.r * std::cos(alpha), n), n, s.r * std::sin(alpha)));
+    // The vertex at the circle's lowest point.
+    const vec3 down = unit(sub({0, 0, -1}, mul(-n[2], n)));
+    s.attach(tag(21), s.point(add(mul(s.r * std::cos(alpha), n), mul(s.r * std::sin(alpha), down))));
+    for (int f : {3, 4}) {
+      const PK_UVBOX_t box = face_box(tag(f));
+      if (f == 4) {
+        // The rest of the sphere: round the cap, so all of it.
+        EXPECT_NEAR(box.param[0], -kPi / 2, 1e-12);
+        EXPECT_NEAR(box.param[2], kPi / 2, 1e-12);
+        EXPECT_NEAR(box.param[3] - box.param[1], 2 * kPi, 1e-12);
+        continue;
+      }
+      EXPECT_NEAR(box.param[0], phi - alpha, 1e-9);
+      EXPECT_NEAR(box.param[2], phi + alpha, 1e-9);
+      const double half = std::asin(std::sin(alpha) / std::cos(phi));
+      EXPECT_NEAR(std::remainder(box.param[1] - (phi0 - half), 2 * kPi), 0.0, 1e-9);
+      EXPECT_NEAR(box.param[3] - box.param[1], 2 * half, 1e-9);
+    }
+  }
+}
+
+// A sphere bounded by an arc of its equator used both ways (a slit off every seam and
+// meridian) is the whole sphere but for the slit: its box is the sphere's.
+TEST_F(surfaces, a_slit_off_the_seam_leaves_the_whole_sphere) {
+  const fx_topology t = fx_seam_loop_topology();
+  const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
+  ASSERT_EQ(res.ifail, 0);
+  auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };
+  sphere_face_fixture s;
+  s.attach(tag(3), s.sphere);
+  s.attach(tag(5), s.circle({0, 0, 0}, {0, 0, 1}, s.r));
+  s.attach(tag(6), s.point({s.r * std::cos(1.0), s.r * std::sin(1.0), 0}));
+  s.attach(tag(7), s.point({s.r * std::cos(2.5), s.r * std::sin(2.5), 0}));
+  const PK_UVBOX_t box = face_box(tag(3));
+  EXPECT_NEAR(box.param[0], -kPi / 2, 1e-12);
+  EXPECT_NEAR(box.param[2], kPi / 2, 1e-12);
+  EXPECT_NEAR(box.param[1], 0.0, 1e-12);
+  EXPECT_NEAR(box.param[3], 2 * kPi, 1e-12);
 }
 
 TEST_F(surfaces, oubsfa_is_exact_over_the_face_and_along_its_normal) {

@@ -37,6 +37,8 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <BRepGProp.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
@@ -164,13 +166,26 @@ TopoDS_Shape ellipsoid_cut() {
   return BRepAlgoAPI_Cut(ellipsoid, box).Shape();
 }
 
+TopoDS_Shape tilted_torus_cut() {
+  const TopoDS_Shape t = BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(0.2, 0.1, 1)), 20.0, 5.0).Shape();
+  return BRepAlgoAPI_Cut(t, BRepPrimAPI_MakeBox(gp_Pnt(-40, -40, 5), gp_Pnt(40, 40, 40)).Shape()).Shape();
+}
+
+TopoDS_Shape cone_on_cylinder() {
+  const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 10.0, 20.0).Shape();
+  const TopoDS_Shape cone =
+      BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(3, 1, 15), gp_Dir(0.1, 0.2, 1)), 6.0, 1.0, 15.0).Shape();
+  return BRepAlgoAPI_Fuse(cyl, cone).Shape();
+}
+
 }  // namespace
 
-// A torus, a sphere cut by a plane and an ellipsoid cut by a plane, each through dresk and
-// back through quillon with mprops: each solid comes back with the volume and area Open
-// CASCADE gives the original: exactly on analytic faces; the cut ellipsoid within 1e-4, its
-// cut edge being the boolean's approximate intersection curve, which Open CASCADE's own
-// figures follow along its uv curves instead.
+// A torus, a sphere cut by a plane, an ellipsoid cut by a plane, a tilted torus cut by one
+// and a cone fused on a cylinder, each through dresk and back through quillon with mprops:
+// each solid comes back with the volume and area Open CASCADE gives the original: exactly
+// on analytic faces (to 1e-9 where the cut's uv curves cross the surface's parameters); the
+// cut ellipsoid within 1e-4, its cut edge being the boolean's approximate intersection
+// curve, which Open CASCADE's own figures follow along its uv curves instead.
 TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const double R = 20.0, r = 5.0;
   const struct {
@@ -183,6 +198,10 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
       {"sphere cut", sphere_cut(), 4.0 / 3.0 * kPi * 1000.0 - kPi * 25.0 * 25.0 / 3.0,
        400.0 * kPi - 100.0 * kPi + 75.0 * kPi, 1e-6},
       {"ellipsoid cut", ellipsoid_cut(), 0.0, 0.0, 1e-4},
+      // Plane sections across a tilted torus and a cone leaning on a cylinder: their uv
+      // curves cross the surfaces' parameters.
+      {"tilted torus cut", tilted_torus_cut(), 0.0, 0.0, 1e-9},
+      {"cone on a cylinder", cone_on_cylinder(), 0.0, 0.0, 1e-9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,6 +263,23 @@ TEST(QuillonRealSolids, MassPropertiesNotComputedAreNotWritten) {
 
 namespace {
 
+// A circle of `radius` across the spine's start, swept along it as a solid.
+TopoDS_Shape swept_circle(const TopoDS_Edge& spine, double radius) {
+  gp_Pnt p;
+  gp_Vec t;
+  BRepAdaptor_Curve ac(spine);
+  ac.D1(ac.FirstParameter(), p, t);
+  const gp_Circ circle(gp_Ax2(p, gp_Dir(t)), radius);
+  const TopoDS_Wire profile = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle));
+  const TopoDS_Wire path = BRepBuilderAPI_MakeWire(spine);
+  BRepOffsetAPI_MakePipeShell pipe(path);
+  pipe.SetMode(Standard_False);
+  pipe.Add(profile);
+  pipe.Build();
+  pipe.MakeSolid();
+  return pipe.Shape();
+}
+
 // A spring: a circle of radius 1 swept along `turns` turns of a helix of radius 10 and pitch
 // 4, closed by its two end discs. Open CASCADE approximates the swept face by pieces joined
 // at knots of full multiplicity whose control rows bend there (by 5e-6 rad over two turns,
@@ -256,19 +292,7 @@ TopoDS_Shape spring(double turns) {
   Handle(Geom2d_TrimmedCurve) seg = new Geom2d_TrimmedCurve(new Geom2d_Line(line), 0.0, length);
   TopoDS_Edge helix = BRepBuilderAPI_MakeEdge(seg, cyl);
   BRepLib::BuildCurves3d(helix);
-  const TopoDS_Wire spine = BRepBuilderAPI_MakeWire(helix);
-  gp_Pnt p;
-  gp_Vec t;
-  BRepAdaptor_Curve ac(helix);
-  ac.D1(ac.FirstParameter(), p, t);
-  const gp_Circ circle(gp_Ax2(p, gp_Dir(t)), 1.0);
-  const TopoDS_Wire profile = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle));
-  BRepOffsetAPI_MakePipeShell pipe(spine);
-  pipe.SetMode(Standard_False);
-  pipe.Add(profile);
-  pipe.Build();
-  pipe.MakeSolid();
-  return pipe.Shape();
+  return swept_circle(helix, 1.0);
 }
 
 // A one-face sheet of two bilinear pieces folded along their common edge by `angle` radians.
@@ -699,3 +723,51 @@ TEST(QuillonRealSolids, AnalyticGeometryComesBackAsBsplinesUnlessNativeFormsAreR
     free_gco_block(&back);
   }
 }
+
+namespace {
+// A circle of radius 2 swept along a B-spline spine interpolated through five points.
+TopoDS_Shape spline_pipe() {
+  Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, 5);
+  pts->SetValue(1, gp_Pnt(0, 0, 0));
+  pts->SetValue(2, gp_Pnt(20, 6, 3));
+  pts->SetValue(3, gp_Pnt(40, -4, 10));
+  pts->SetValue(4, gp_Pnt(60, 2, 6));
+  pts->SetValue(5, gp_Pnt(80, 0, 0));
+  GeomAPI_Interpolate interp(pts, Standard_False, 1e-9);
+  interp.Perform();
+  return swept_circle(BRepBuilderAPI_MakeEdge(interp.Curve()), 2.0);
+}
+}  // namespace
+
+// A circle swept along an interpolated B-spline spine: one face, smooth across its knots,
+// whose seam along the spine turns by 4.5 degrees at them within the face's tangent plane.
+// The kernel refuses the seam as a B-curve, the bridge gives it on the surface and sews the
+// faces, and the kernel's mass properties follow the seam through its surface: the pipe
+// comes back as a solid with Open CASCADE's volume and area, both runs confirming 0.
+TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
+  const TopoDS_Shape s = spline_pipe();
+  const occt_mass want = mass_of(s);
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(s, &block));
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "INFO : Solid Body successfully created by Sewing")) << dresk.log;
+  EXPECT_FALSE(has(dresk.log, "Error 9003")) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 1u) << q.log;
+  EXPECT_TRUE(slots_of_type(back, GCO_OSOLID).empty()) << q.log;
+  double volume = 0, area = 0;
+  ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
+  EXPECT_NEAR(volume, want.volume, 1e-7 * want.volume);
+  EXPECT_NEAR(area, want.area, 1e-7 * want.area);
+  free_gco_block(&back);
+}
+
