@@ -232,7 +232,8 @@ void fr_close(const int*, const int* stream, const int* action, int* status) {
       failed = commit_replacement_file(&f->replacement) != 0;
   } else {
     failed = std::fclose(f->file) != 0;
-    if (drop) std::remove(f->name.c_str());
+    if (f->mode == MODE_ROLLBACK) drop_output_temporary(f->name);
+    else if (drop) std::remove(f->name.c_str());
   }
   *f = open_file{};
   set(status, failed ? PSK_FR_CLOSE_FAIL : PSK_FR_OK);
@@ -307,10 +308,12 @@ void fr_open_rollback(const int* min_size, const int* max_size, int* size, int* 
   std::string path = folder + pid_named_stem("rollback_") + "XXXXXX";
   const int fd = mkstemp(path.data());
   if (fd < 0) return set(status, PSK_FR_OPEN_FAIL);
+  // An interrupt or a termination removes it with the run's other temporaries.
+  hold_output_temporary(path);
   FILE* file = fdopen(fd, "w+b");
   if (!file) {
     close(fd);
-    std::remove(path.c_str());
+    drop_output_temporary(path);
     return set(status, PSK_FR_OPEN_FAIL);
   }
   open_file f;
@@ -543,7 +546,7 @@ void close_ps_files() {
       drop_replacement_file(&f.replacement);
     } else {
       std::fclose(f.file);
-      if (f.mode == MODE_ROLLBACK) std::remove(f.name.c_str());
+      if (f.mode == MODE_ROLLBACK) drop_output_temporary(f.name);
     }
     f = open_file{};
   }
