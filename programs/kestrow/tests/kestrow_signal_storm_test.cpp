@@ -1,0 +1,36 @@
+// kestrow371 stopped by SIGINT and SIGTERM at random moments of its run: it never aborts,
+// and it leaves the earlier part file as it was (or the whole new one) and nothing of its
+// own: no roll-back file, no transmit temporary.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "testsupport/signal_storm.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+TEST(KestrowSignalStorm, NoAbortAndNothingOfTheRunLeft) {
+  testsupport::signal_storm storm;
+  storm.argv = {std::string(CAD_BIN_DIR) + "/kestrow371", "in.gco", "out", "confirm", "1"};
+  storm.earlier = {{"in.gco", testsupport::read_file(std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_reader/every_type.gco")},
+                   {"out.xmt_txt", "the earlier part\n"}};
+  storm.runs = 200;
+  storm.seconds = 20;
+  storm.seed = 371;
+  // Each run gives its attributes new unique ids.
+  storm.normalise = [](const std::string& text) {
+    return std::regex_replace(text, std::regex("\\{[0-9a-f-]{36}\\}"), "{}");
+  };
+  const testsupport::signal_storm_result r = testsupport::run_signal_storm(storm);
+  ASSERT_EQ(r.whole_code, 1);  // the fixture's entities give write errors
+  ASSERT_TRUE(r.whole.count("out.xmt_txt"));
+  EXPECT_GT(r.runs, 20);
+  EXPECT_GT(r.signalled, 0);
+  std::string faults;
+  for (size_t i = 0; i < r.faults.size() && i < 10; ++i) faults += r.faults[i] + "\n";
+  EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " of " << r.runs << " runs:\n" << faults;
+}
+
+}  // namespace

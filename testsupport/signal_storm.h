@@ -1,0 +1,40 @@
+#pragma once
+// Runs of a program stopped by SIGINT or SIGTERM at random moments, each judged on what it
+// leaves: the run ends (by the signal, or with the code of a whole run), and its folder,
+// which is also its temporary folder, holds only the earlier files or the outputs of a whole
+// run. The verdict does not depend on where the signals land.
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct signal_storm {
+  std::vector<std::string> argv;               // argv[0] a path; run in the folder
+  std::vector<std::string> env;                // extra NAME=VALUE entries
+  std::map<std::string, std::string> earlier;  // the folder before each run: inputs, earlier outputs
+  std::set<int> more_codes;                    // exit codes allowed besides a whole run's
+  int runs = 200;                              // at most this many runs,
+  double seconds = 20;                         // and none started after this long
+  unsigned seed = 1;
+  // Takes out what differs between whole runs (a generated id, a time), when not null.
+  std::function<std::string(const std::string&)> normalise;
+};
+
+struct signal_storm_result {
+  int runs = 0;
+  int signalled = 0;  // ended by the signal sent
+  int whole_code = -1;
+  std::map<std::string, std::string> whole;  // what a whole run leaves
+  std::vector<std::string> faults;           // a line per run that broke the promise
+};
+
+// The folder's files and their texts, less run logs ("qvcprogress*") and confirm files.
+std::map<std::string, std::string> run_outputs(const std::string& folder);
+
+signal_storm_result run_signal_storm(const signal_storm& storm);
+
+}  // namespace testsupport
