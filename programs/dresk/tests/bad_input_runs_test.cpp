@@ -208,6 +208,12 @@ const std::vector<run_case>& cases() {
       {"orvell_empty_name", "orvell", {kSample, ""},
        [](const scratch_dir&) { std::filesystem::create_directory(".prt"); }, 1, "2", "ERROR : No NX part name given",
        run_case::absent},
+      // Solids of every kind, the shared file of the facetted ones made before a B-rep
+      // solid's: the solid step's files all go with the run's end.
+      {"dresk_every_kind_leaves_no_solid_files", "dresk",
+       {std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_rezur/writer_every_kind.gco", "out.prt"},
+       [](const scratch_dir&) { testsupport::write_file("out.prt", "earlier part"); }, 1, "2,out.prt", "",
+       run_case::unchanged},
       {"dresk_target_is_a_folder", "dresk", {"good.gco", "out.prt"},
        [](const scratch_dir&) {
          write_points_file("good.gco", {{1, 2, 3}});

@@ -17,7 +17,7 @@ TEST(KestrowSignalStorm, NoAbortAndNothingOfTheRunLeft) {
   storm.earlier = {{"in.gco", testsupport::read_file(std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_reader/every_type.gco")},
                    {"out.xmt_txt", "the earlier part\n"}};
   storm.runs = 200;
-  storm.seconds = 20;
+  storm.seconds = 15;
   storm.seed = 371;
   // Each run gives its attributes new unique ids.
   storm.normalise = [](const std::string& text) {
