@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -19,7 +20,20 @@ namespace fs = std::filesystem;
 
 void reset_folder(const std::string& folder, const std::map<std::string, std::string>& files) {
   for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
-  for (const auto& [name, text] : files) write_file(folder + "/" + name, text);
+  for (const auto& [name, text] : files) {
+    fs::create_directories(fs::path(folder + "/" + name).parent_path());
+    write_file(folder + "/" + name, text);
+  }
+}
+
+bool same_as_whole(const std::string& text, const std::string& whole, const signal_storm& storm) {
+  if (text == whole) return true;
+  const std::string a = storm.normalise ? storm.normalise(text) : text;
+  const std::string b = storm.normalise ? storm.normalise(whole) : whole;
+  if (a.size() != b.size()) return false;
+  int differ = 0;
+  for (size_t i = 0; i < a.size() && differ <= storm.time_bytes; ++i) differ += a[i] != b[i];
+  return differ <= storm.time_bytes;
 }
 
 // What a run left that neither the earlier folder nor a whole run holds; empty when none.
@@ -27,9 +41,10 @@ std::string leftover(const std::map<std::string, std::string>& now, const std::m
                      const std::map<std::string, std::string>& whole, const signal_storm& storm) {
   for (const auto& [name, text] : now) {
     auto e = earlier.find(name), w = whole.find(name);
-    const bool as_whole = w != whole.end() && (w->second == text || (storm.normalise && storm.normalise(w->second) == storm.normalise(text)));
+    const bool as_whole = w != whole.end() && same_as_whole(text, w->second, storm);
     if ((e == earlier.end() || e->second != text) && !as_whole)
-      return (e == earlier.end() && w == whole.end() ? "left " : "changed ") + name;
+      return (e == earlier.end() && w == whole.end() ? "left " : "changed ") + name + " (" +
+             std::to_string(text.size()) + " bytes)";
   }
   for (const auto& [name, text] : earlier)
     if (!now.count(name) && whole.count(name)) return "lost " + name;
@@ -43,6 +58,23 @@ std::map<std::string, std::string> run_outputs(const std::string& folder) {
   for (auto it = out.begin(); it != out.end();)
     it = it->first.rfind("qvcprogress", 0) == 0 || it->first.rfind("qv_confirm", 0) == 0 ? out.erase(it) : std::next(it);
   return out;
+}
+
+std::string without_times(const std::string& text) {
+  std::string t = text;
+  const long long now = static_cast<long long>(std::time(nullptr));
+  auto near = [now](long long v) { return v > now - 3600 && v < now + 3600; };
+  for (size_t i = 0; i + 10 <= t.size(); ++i) {
+    long long v = 0;
+    size_t k = 0;
+    for (; k < 10 && t[i + k] >= '0' && t[i + k] <= '9'; ++k) v = v * 10 + (t[i + k] - '0');
+    if (k == 10 && near(v)) t.replace(i, 10, 10, '0');
+  }
+  for (size_t i = 0; i + 4 <= t.size(); ++i) {
+    const auto b = [&](size_t k) { return static_cast<long long>(static_cast<unsigned char>(t[i + k])); };
+    if (near(b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3))) t.replace(i, 4, 4, '\0');
+  }
+  return t;
 }
 
 signal_storm_result run_signal_storm(const signal_storm& storm) {
@@ -63,6 +95,7 @@ signal_storm_result run_signal_storm(const signal_storm& storm) {
   const long long span = std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - t0).count();
   r.whole_code = WEXITSTATUS(st);
   r.whole = run_outputs(dir.path);
+  if (!storm.confirm_file.empty()) r.whole_confirm = read_lines(dir.path + "/" + storm.confirm_file);
 
   std::mt19937 random(storm.seed);
   const auto start = clock::now();
@@ -89,8 +122,22 @@ signal_storm_result run_signal_storm(const signal_storm& storm) {
     } else if (WEXITSTATUS(st) != r.whole_code && !storm.more_codes.count(WEXITSTATUS(st))) {
       r.faults.push_back(at + "exit code " + std::to_string(WEXITSTATUS(st)));
     }
-    const std::string left = leftover(run_outputs(dir.path), storm.earlier, r.whole, storm);
+    const std::map<std::string, std::string> now = run_outputs(dir.path);
+    const std::string left = leftover(now, storm.earlier, r.whole, storm);
     if (!left.empty()) r.faults.push_back(at + left);
+    if (!storm.confirm_file.empty() && left.empty()) {
+      const std::vector<std::string> lines = read_lines(dir.path + "/" + storm.confirm_file);
+      const bool whole_output = !leftover(now, {}, r.whole, storm).size() && now.size() == r.whole.size() &&
+                                leftover(now, storm.earlier, {}, storm).size();
+      std::vector<std::string> want = whole_output ? r.whole_confirm : std::vector<std::string>{};
+      // A run the signal ended itself (before its handler was in place) writes no line.
+      if (!whole_output && !storm.interrupted_line.empty() && !WIFSIGNALED(st)) want = {storm.interrupted_line};
+      if (lines != want) {
+        std::string got;
+        for (const std::string& l : lines) got += " \"" + l + "\"";
+        r.faults.push_back(at + (whole_output ? "whole output, " : "earlier output, ") + "confirm lines:" + got);
+      }
+    }
   }
   return r;
 }

@@ -20,8 +20,16 @@ struct signal_storm {
   int runs = 200;                              // at most this many runs,
   double seconds = 20;                         // and none started after this long
   unsigned seed = 1;
+  // The confirm file (empty: not checked): it holds one line true to the output, the whole
+  // run's line beside a whole output, else `interrupted_line` (empty: no line at all; none
+  // either from a run the signal itself ended).
+  std::string confirm_file;
+  std::string interrupted_line;
   // Takes out what differs between whole runs (a generated id, a time), when not null.
   std::function<std::string(const std::string&)> normalise;
+  // Bytes in which two whole outputs of one size may still differ (a save time in a form
+  // the normaliser does not know).
+  int time_bytes = 0;
 };
 
 struct signal_storm_result {
@@ -29,6 +37,7 @@ struct signal_storm_result {
   int signalled = 0;  // ended by the signal sent
   int whole_code = -1;
   std::map<std::string, std::string> whole;  // what a whole run leaves
+  std::vector<std::string> whole_confirm;     // and its confirm file's lines
   std::vector<std::string> faults;           // a line per run that broke the promise
 };
 
@@ -36,5 +45,9 @@ struct signal_storm_result {
 std::map<std::string, std::string> run_outputs(const std::string& folder);
 
 signal_storm_result run_signal_storm(const signal_storm& storm);
+
+// The text with every time of writing near now zeroed: seconds as ten digits or as a
+// big-endian 32-bit word (a GCO file's header, a part's save time).
+std::string without_times(const std::string& text);
 
 }  // namespace testsupport

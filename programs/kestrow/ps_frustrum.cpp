@@ -306,10 +306,9 @@ void fr_open_rollback(const int* min_size, const int* max_size, int* size, int* 
   const std::string folder = get_temp_dir_path();
   remove_stale_pid_named(folder, "rollback_");
   std::string path = folder + pid_named_stem("rollback_") + "XXXXXX";
-  const int fd = mkstemp(path.data());
-  if (fd < 0) return set(status, PSK_FR_OPEN_FAIL);
   // An interrupt or a termination removes it with the run's other temporaries.
-  hold_output_temporary(path);
+  const int fd = make_held_temporary(&path, 0);
+  if (fd < 0) return set(status, PSK_FR_OPEN_FAIL);
   FILE* file = fdopen(fd, "w+b");
   if (!file) {
     close(fd);

@@ -1,0 +1,34 @@
+// fennick stopped by SIGINT and SIGTERM at every moment of its run, its end too: one confirm
+// line, true to the GCO file it leaves (12 beside the earlier file, the run's own beside
+// the new one), status 25, and nothing of its own left.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testsupport/signal_storm.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+TEST(FennickSignalStorm, OneConfirmLineTrueToTheOutput) {
+  testsupport::signal_storm storm;
+  storm.argv = {std::string(CAD_BIN_DIR) + "/fennick", "bracket", "out.gco", "confirm", "1"};
+  storm.earlier = {{"bracket/_pd", testsupport::read_file(std::string(CAD_TESTDATA_DIR) + "/sample/bracket/_pd")},
+                   {"out.gco", "the earlier GCO file\n"}};
+  storm.more_codes = {25};  // -999: the interrupt's status
+  storm.confirm_file = "qv_confirm1";
+  storm.interrupted_line = "12";
+  storm.runs = 200;
+  storm.seconds = 15;
+  storm.seed = 13;
+  storm.normalise = testsupport::without_times;
+  const testsupport::signal_storm_result r = testsupport::run_signal_storm(storm);
+  ASSERT_EQ(r.whole_code, 0);
+  ASSERT_EQ(r.whole_confirm, std::vector<std::string>{"0"});
+  EXPECT_GT(r.runs, 20);
+  std::string faults;
+  for (size_t i = 0; i < r.faults.size() && i < 10; ++i) faults += r.faults[i] + "\n";
+  EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " of " << r.runs << " runs:\n" << faults;
+}
+
+}  // namespace
