@@ -39,7 +39,6 @@ std::vector<storm_case> cases() {
 TEST(SignalStormRuns, NoAbortAndNothingOfTheRunLeft) {
   unsigned seed = 1;
   for (const storm_case& c : cases()) {
-    if (std::getenv("STORM_ONLY") && c.name != std::string(std::getenv("STORM_ONLY"))) continue;
     SCOPED_TRACE(c.name);
     testsupport::signal_storm storm;
     storm.argv = c.argv;

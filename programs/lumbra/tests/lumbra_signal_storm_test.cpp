@@ -1,0 +1,30 @@
+// lumbra stopped by SIGINT and SIGTERM at random moments of its run: it leaves the earlier
+// part folder as it was (or the whole new one) and no staging folder of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testsupport/signal_storm.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+TEST(LumbraSignalStorm, NothingOfTheRunLeft) {
+  testsupport::signal_storm storm;
+  storm.argv = {std::string(CAD_BIN_DIR) + "/lumbra", "in.gco", "out", "overwrite"};
+  storm.earlier = {{"in.gco", testsupport::read_file(std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_rezur/writer_every_kind.gco")},
+                   {"out/_pd", "the earlier part\n"}};
+  storm.runs = 150;
+  storm.seconds = 12;
+  storm.seed = 16;
+  storm.time_bytes = 16;  // the part's save time
+  const testsupport::signal_storm_result r = testsupport::run_signal_storm(storm);
+  ASSERT_TRUE(r.whole.count("out/_pd"));
+  EXPECT_GT(r.runs, 20);
+  EXPECT_GT(r.signalled, 0);
+  std::string faults;
+  for (size_t i = 0; i < r.faults.size() && i < 10; ++i) faults += r.faults[i] + "\n";
+  EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " of " << r.runs << " runs:\n" << faults;
+}
+
+}  // namespace
