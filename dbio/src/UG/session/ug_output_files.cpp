@@ -71,10 +71,14 @@ int free_target_part_name_ug(const std::string& target) {
   // This run's own earlier output of the name, or something that is no part file: gone,
   // as it always was.
   if (made_entry(target) || !fs::is_regular_file(st)) return std::remove(target.c_str()) == 0 ? 0 : -1;
+  // Listed before the rename: an interrupt between the two finds nothing to put back.
   const std::string kept = kept_name(target);
-  fs::rename(target, kept, ec);
-  if (ec) return -1;
   hold_set_aside_file(kept, target);
+  fs::rename(target, kept, ec);
+  if (ec) {
+    release_set_aside_file(kept);
+    return -1;
+  }
   ug_write_state.made_part_files.push_back({target, kept, "", false});
   return 0;
 }
@@ -138,14 +142,15 @@ int save_part_files_ug(bool succeeded) {
     std::error_code ec;
     if (!succeeded && m->earlier && m->kept.empty() && fs::exists(fs::symlink_status(m->target, ec))) {
       const std::string kept = kept_name(m->target);
+      hold_set_aside_file(kept, m->target);
       fs::rename(m->target, kept, ec);
       if (ec) {
+        release_set_aside_file(kept);
         progress_warn("WARNING : NX part file %s not replaced - earlier file left unchanged\n", m->target.c_str());
         drop_output_temporary(m->work);
         m->work.clear();
         continue;
       }
-      hold_set_aside_file(kept, m->target);
       m->kept = kept;
     }
     int s = part ? UF_PART_set_display_part(part) : NXK_ERR_NO_PART;
