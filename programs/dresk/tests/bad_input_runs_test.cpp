@@ -36,6 +36,7 @@
 #include "gco/records/point.h"
 #include "gco/records/string.h"
 #include "gco/typed_attributes.h"
+#include "parasolid/bridge/signal_ps.h"
 #include "platform/nxopen/standin.h"
 #include "support/fixtures.h"
 #include "testsupport/rezur/brep_fixture.h"
@@ -429,6 +430,25 @@ std::vector<std::string> left_beside(const scratch_dir& tmp) {
     if (n != "out.prt" && n.find(".gco") == std::string::npos && n.rfind("qv", 0) != 0 && n.rfind("nxk_syslog", 0) != 0)
       left.push_back(n);
   return left;
+}
+
+// A termination once the kernel's signal handler is in (an open solid): the handler ends no
+// call, the solid is built, and the run ends there by the signal, the earlier part as it was
+// and none of the solid step's files left.
+TEST(BadInputRuns, ATerminationTheKernelsHandlerTakesEndsTheRunAfterTheSolid) {
+  scratch_dir tmp;
+  const std::string every_kind = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_rezur/writer_every_kind.gco";
+  testsupport::write_file(tmp.file("out.prt"), "the earlier part\n");
+  const int status = run_killed("dresk", tmp, every_kind, "UF_PS_set_current_partition", 1, SIGTERM);
+  ASSERT_GE(status, 0) << "the run ended before the moment";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(read_file(tmp.file("out.prt")), "the earlier part\n");
+  EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
+  const std::vector<std::string> log = read_lines(tmp.file("qvcprogressa5.log"));
+  if (ps_signal_handlers_built) {
+    EXPECT_TRUE(testsupport::has_line(log, "Attempt to resume after system error code 15"));
+  }
+  EXPECT_FALSE(testsupport::any_line_contains(log, "GCO->NX returning completion code"));
 }
 
 // A failed run saves its part under the target's name while the earlier part is set aside

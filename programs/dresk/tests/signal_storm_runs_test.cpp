@@ -25,8 +25,9 @@ struct storm_case {
 std::vector<storm_case> cases() {
   using testsupport::read_file;
   return {
-      {"orvell", {kBin + "orvell", "box", "out.prt"},
-       {{"box/_pd", read_file(kData + "sample/box/_pd")}, {"out.prt", "the earlier part\n"}}},
+      // Open solids through the kernel, with its signal handler in place.
+      {"orvell", {kBin + "orvell", "bracket", "out.prt"},
+       {{"bracket/_pd", read_file(kData + "sample/bracket/_pd")}, {"out.prt", "the earlier part\n"}}},
       {"dresk", {kBin + "dresk", "in.gco", "out.prt"},
        {{"in.gco", read_file(kData + "fuzz/gco_to_rezur/writer_every_kind.gco")}, {"out.prt", "the earlier part\n"}}},
       {"mavrin", {kBin + "mavrin", "in.prt", "out", "overwrite"},

@@ -29,6 +29,7 @@
 #include "gco/file_writer.h"
 #include "gco/solid_summary.h"
 #include "gco/typed_attributes.h"
+#include "parasolid/bridge/signal_ps.h"
 #include "platform/nxopen/uf.h"
 
 std::string shared_solid_file_name;
@@ -590,6 +591,8 @@ void clear_shared_solid_file() {
 }
 
 int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
+  // An interrupt the kernel's handler took (an open solid before) ends the run here.
+  ps_end_interrupted_run();
   trace("DEBG : Begin wr_solid_ug\n");
   if (out_tag) *out_tag = 0;
   if (!block || !block->slots || gco_id < 0 || gco_id >= block->count ||
