@@ -376,4 +376,7 @@ void install_output_cleanup_handlers() {
   sa.sa_handler = on_termination;
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGINT, SIGTERM}) sigaction(sig, &sa, nullptr);
+  ignore_file_size_signal();
 }
+
+void ignore_file_size_signal() { signal(SIGXFSZ, SIG_IGN); }

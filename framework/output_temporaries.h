@@ -80,3 +80,8 @@ void remove_output_temporaries_now();
 // process as the signal would have. A handler installed later for these signals (the
 // kernel's) takes over; it calls remove_output_temporaries_now itself when it ends the run.
 void install_output_cleanup_handlers();
+
+// A write past the file-size limit (ulimit -f) fails as a full disk does, and the run
+// reports it, instead of the process ending by SIGXFSZ with its temporaries left.
+// install_output_cleanup_handlers does this too.
+void ignore_file_size_signal();

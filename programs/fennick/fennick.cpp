@@ -274,6 +274,7 @@ void install_fatal_signal_handler() {
   sigaddset(&action.sa_mask, SIGTERM);
   action.sa_flags = SA_NODEFER;
   for (int sig : {SIGINT, SIGTERM}) sigaction(sig, &action, nullptr);
+  ignore_file_size_signal();
   if constexpr (fault_handler_built)
     for (int sig : {SIGSEGV, SIGILL, SIGFPE}) sigaction(sig, &action, nullptr);
 }
