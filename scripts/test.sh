@@ -4,7 +4,6 @@
 # UndefinedBehaviorSanitizer in a clang build, then each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-10}
 
@@ -46,63 +45,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 1200
 
+# The fuzz stage's own verdict first: it fails on a target that crashes and on one that hangs.
+bash scripts/check_fuzz_stage.sh
+
 echo "== fuzz targets (${fuzz_seconds}s each, the GCO file reader three times that; $(date +%T))"
-shopt -s nullglob
-targets=(build-asan/bin/*_fuzz)
-# The targets run at most one a core, each for its whole time on a core of its own, so an
-# input's time against the per-input limit is its own and not the machine's load. The
-# longest runs first; each target's lines (printed in name order) give its time and the
-# slowest input it met (libFuzzer names inputs of a second or more).
-logs=$(mktemp -d)
-slots=$jobs
-run_target() {
-  local t=$1 name secs corpus seeds status slowest start
-  name=$(basename "$t" _fuzz)
-  secs=$fuzz_seconds
-  [ "$name" = gco_reader ] && secs=$((fuzz_seconds * 3))
-  corpus=$(mktemp -d)
-  seeds="$root/testdata/fuzz/$name"
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  start=$(date +%s)
-  # A fatal-signal handler of ours (the kernel session installs one) must not hide a
-  # crash from the sanitizer. The tests keep the handler: some of them test it. The limit
-  # per input is for hangs: the longest bounded work of one entity (the REZUR writer
-  # turning a 2D B-spline into a string of the most chords a record counts) takes about
-  # 11 s under the sanitizers.
-  (cd "$corpus" && ASAN_OPTIONS=allow_user_segv_handler=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     "$root/$t" -max_total_time="$secs" -timeout=30 -rss_limit_mb=2048 -report_slow_units=1 \
-     -print_final_stats=0 "$corpus" > "$logs/$name.out" 2>&1)
-  status=$?
-  slowest=$(grep -o 'Slowest unit: [0-9]* s' "$logs/$name.out" | tail -n 1 | grep -o '[0-9][0-9]*')
-  slowest=${slowest:+$slowest s}
-  {
-    echo "-- $name (${secs}s, ran $(( $(date +%s) - start ))s; slowest input ${slowest:-under 1 s})"
-    if [ "$status" -eq 0 ]; then grep -E '^Done [0-9]+ runs' "$logs/$name.out" | tail -n 1
-    else tail -n 60 "$logs/$name.out"; fi
-  } > "$logs/$name.log"
-  rm -rf "$corpus" "$logs/$name.out"
-  [ "$status" -eq 0 ] || touch "$logs/$name.failed"
-}
-ordered=()
-for t in "${targets[@]}"; do [ "$(basename "$t" _fuzz)" = gco_reader ] && ordered=("$t" "${ordered[@]}") || ordered+=("$t"); done
-running=0
-set +e
-for t in "${ordered[@]}"; do
-  if [ "$running" -ge "$slots" ]; then wait -n; running=$((running - 1)); fi
-  run_target "$t" &
-  running=$((running + 1))
-done
-wait
-set -e
-failed=0
-for t in "${targets[@]}"; do
-  name=$(basename "$t" _fuzz)
-  cat "$logs/$name.log"
-  [ -e "$logs/$name.failed" ] && failed=1
-done
-rm -rf "$logs"
-if [ "$failed" -ne 0 ]; then
-  echo "fuzz: a target found a crash"
-  exit 1
-fi
-echo "fuzz: ${#targets[@]} targets ran without a crash ($(date +%T))"
+FUZZ_SECONDS="$fuzz_seconds" bash scripts/fuzz_stage.sh build-asan/bin "$jobs"
