@@ -60,6 +60,13 @@ std::map<std::string, std::string> run_outputs(const std::string& folder) {
   return out;
 }
 
+std::string storm_faults(const signal_storm_result& r) {
+  if (r.faults.empty()) return "";
+  std::string text = std::to_string(r.faults.size()) + " of " + std::to_string(r.runs) + " runs:\n";
+  for (size_t i = 0; i < r.faults.size() && i < 10; ++i) text += r.faults[i].substr(0, 300) + "\n";
+  return text;
+}
+
 std::string without_times(const std::string& text) {
   std::string t = text;
   const long long now = static_cast<long long>(std::time(nullptr));
@@ -127,8 +134,9 @@ signal_storm_result run_signal_storm(const signal_storm& storm) {
     if (!left.empty()) r.faults.push_back(at + left);
     if (!storm.confirm_file.empty() && left.empty()) {
       const std::vector<std::string> lines = read_lines(dir.path + "/" + storm.confirm_file);
-      const bool whole_output = !leftover(now, {}, r.whole, storm).size() && now.size() == r.whole.size() &&
-                                leftover(now, storm.earlier, {}, storm).size();
+      // Every file as a whole run leaves it, and not all as they were before.
+      const bool whole_output = leftover(now, {}, r.whole, storm).empty() && now.size() == r.whole.size() &&
+                                !leftover(now, storm.earlier, {}, storm).empty();
       std::vector<std::string> want = whole_output ? r.whole_confirm : std::vector<std::string>{};
       // A run the signal ended itself (before its handler was in place) writes no line.
       if (!whole_output && !storm.interrupted_line.empty() && !WIFSIGNALED(st)) want = {storm.interrupted_line};

@@ -46,6 +46,10 @@ std::map<std::string, std::string> run_outputs(const std::string& folder);
 
 signal_storm_result run_signal_storm(const signal_storm& storm);
 
+// The first faults of the result, a line each, after how many of how many runs had one;
+// "" when none had.
+std::string storm_faults(const signal_storm_result& r);
+
 // The text with every time of writing near now zeroed: seconds as ten digits or as a
 // big-endian 32-bit word (a GCO file's header, a part's save time).
 std::string without_times(const std::string& text);

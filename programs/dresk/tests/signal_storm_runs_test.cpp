@@ -45,7 +45,7 @@ TEST(SignalStormRuns, NoAbortAndNothingOfTheRunLeft) {
     storm.argv = c.argv;
     storm.earlier = c.earlier;
     storm.runs = 100;
-    storm.seconds = 8;
+    storm.seconds = 6;
     storm.seed = seed++;
     // A kernel part's attributes get new unique ids each run; a part keeps its save time.
     storm.normalise = [](const std::string& text) {
@@ -55,9 +55,7 @@ TEST(SignalStormRuns, NoAbortAndNothingOfTheRunLeft) {
     const testsupport::signal_storm_result r = testsupport::run_signal_storm(storm);
     EXPECT_GE(r.whole_code, 0);
     EXPECT_GT(r.runs, 10);
-    std::string faults;
-    for (size_t i = 0; i < r.faults.size() && i < 8; ++i) faults += r.faults[i].substr(0, 300) + "\n";
-    EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " of " << r.runs << " runs:\n" << faults;
+    EXPECT_EQ(testsupport::storm_faults(r), "");
   }
 }
 

@@ -26,9 +26,7 @@ TEST(FennickSignalStorm, OneConfirmLineTrueToTheOutput) {
   ASSERT_EQ(r.whole_code, 0);
   ASSERT_EQ(r.whole_confirm, std::vector<std::string>{"0"});
   EXPECT_GT(r.runs, 20);
-  std::string faults;
-  for (size_t i = 0; i < r.faults.size() && i < 10; ++i) faults += r.faults[i] + "\n";
-  EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " of " << r.runs << " runs:\n" << faults;
+  EXPECT_EQ(testsupport::storm_faults(r), "");
 }
 
 }  // namespace

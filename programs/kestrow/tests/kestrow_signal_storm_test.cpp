@@ -28,9 +28,7 @@ TEST(KestrowSignalStorm, NoAbortAndNothingOfTheRunLeft) {
   ASSERT_TRUE(r.whole.count("out.xmt_txt"));
   EXPECT_GT(r.runs, 20);
   EXPECT_GT(r.signalled, 0);
-  std::string faults;
-  for (size_t i = 0; i < r.faults.size() && i < 10; ++i) faults += r.faults[i] + "\n";
-  EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " of " << r.runs << " runs:\n" << faults;
+  EXPECT_EQ(testsupport::storm_faults(r), "");
 }
 
 }  // namespace

@@ -22,9 +22,7 @@ TEST(LumbraSignalStorm, NothingOfTheRunLeft) {
   ASSERT_TRUE(r.whole.count("out/_pd"));
   EXPECT_GT(r.runs, 20);
   EXPECT_GT(r.signalled, 0);
-  std::string faults;
-  for (size_t i = 0; i < r.faults.size() && i < 10; ++i) faults += r.faults[i] + "\n";
-  EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " of " << r.runs << " runs:\n" << faults;
+  EXPECT_EQ(testsupport::storm_faults(r), "");
 }
 
 }  // namespace

@@ -22,9 +22,7 @@ TEST(StrakeSignalStorm, NothingOfTheRunLeft) {
   ASSERT_EQ(r.whole_code, 0);
   ASSERT_TRUE(r.whole.count("pmi.jtdump"));
   EXPECT_GT(r.runs, 20);
-  std::string faults;
-  for (size_t i = 0; i < r.faults.size() && i < 10; ++i) faults += r.faults[i] + "\n";
-  EXPECT_TRUE(r.faults.empty()) << r.faults.size() << " of " << r.runs << " runs:\n" << faults;
+  EXPECT_EQ(testsupport::storm_faults(r), "");
 }
 
 }  // namespace
