@@ -168,7 +168,6 @@ void release_output_temporary(const std::string& path) {
     if (g_used[i] && path == g_names[i]) g_used[i] = 0;
 }
 
-
 namespace {
 // Runs make() with SIGINT and SIGTERM held back: a temporary is made and listed as one step,
 // since an interrupt between the two would leave it.
@@ -185,9 +184,7 @@ int without_interrupts(Make make) {
   errno = e;
   return rc;
 }
-}  // namespace
 
-namespace {
 volatile sig_atomic_t g_commits = 0;
 }  // namespace
 
