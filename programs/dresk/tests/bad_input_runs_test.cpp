@@ -559,7 +559,8 @@ TEST(BadInputRuns, OrvellKilledAroundItsSolidStepLeavesTheEarlierPart) {
       const int status = run_killed("orvell", tmp, kSample, m.first, m.second, sig);
       ASSERT_GE(status, 0) << "the run ended before the moment";
       // Once the kernel's handler is in (open solids), a termination ends the kernel call and
-      // the run goes on to fail (completion code 1).
+      // the run ends at its next solid or its end, by the signal; past that it fails
+      // (completion code 1).
       EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == sig) ||
                   (sig != SIGKILL && WIFEXITED(status) && WEXITSTATUS(status) == 1))
           << status;
