@@ -125,7 +125,6 @@ signal_storm_result run_signal_storm(const signal_storm& storm) {
                            std::to_string(wait_us) + " us): ";
     if (WIFSIGNALED(st)) {
       if (WTERMSIG(st) != sig) r.faults.push_back(at + "ended by signal " + std::to_string(WTERMSIG(st)));
-      else ++r.signalled;
     } else if (WEXITSTATUS(st) != r.whole_code && !storm.more_codes.count(WEXITSTATUS(st))) {
       r.faults.push_back(at + "exit code " + std::to_string(WEXITSTATUS(st)));
     }

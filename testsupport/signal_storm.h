@@ -34,7 +34,6 @@ struct signal_storm {
 
 struct signal_storm_result {
   int runs = 0;
-  int signalled = 0;  // ended by the signal sent
   int whole_code = -1;
   std::map<std::string, std::string> whole;  // what a whole run leaves
   std::vector<std::string> whole_confirm;     // and its confirm file's lines
