@@ -18,6 +18,7 @@ struct signal_storm {
   std::map<std::string, std::string> earlier;  // the folder before each run: inputs, earlier outputs
   std::set<int> more_codes;                    // exit codes allowed besides a whole run's
   int runs = 200;                              // at most this many runs,
+  int lanes = 1;                               // this many side by side, each in its folder,
   double seconds = 20;                         // and none started after this long
   unsigned seed = 1;
   // The confirm file (empty: not checked): it holds one line true to the output, the whole

@@ -45,6 +45,7 @@ TEST(SignalStormRuns, NoAbortAndNothingOfTheRunLeft) {
     storm.argv = c.argv;
     storm.earlier = c.earlier;
     storm.runs = 100;
+    storm.lanes = 2;
     storm.seconds = 6;
     storm.seed = seed++;
     // A kernel part's attributes get new unique ids each run; a part keeps its save time.

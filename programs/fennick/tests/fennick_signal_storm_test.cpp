@@ -19,6 +19,7 @@ TEST(FennickSignalStorm, OneConfirmLineTrueToTheOutput) {
   storm.confirm_file = "qv_confirm1";
   storm.interrupted_line = "12";
   storm.runs = 200;
+  storm.lanes = 4;
   storm.seconds = 15;
   storm.seed = 13;
   storm.normalise = testsupport::without_times;

@@ -16,7 +16,8 @@ TEST(KestrowSignalStorm, NoAbortAndNothingOfTheRunLeft) {
   storm.argv = {std::string(CAD_BIN_DIR) + "/kestrow371", "in.gco", "out", "confirm", "1"};
   storm.earlier = {{"in.gco", testsupport::read_file(std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_reader/every_type.gco")},
                    {"out.xmt_txt", "the earlier part\n"}};
-  storm.runs = 200;
+  storm.runs = 400;
+  storm.lanes = 4;
   storm.seconds = 15;
   storm.seed = 371;
   // Each run gives its attributes new unique ids.

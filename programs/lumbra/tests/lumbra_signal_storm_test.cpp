@@ -15,6 +15,7 @@ TEST(LumbraSignalStorm, NothingOfTheRunLeft) {
   storm.earlier = {{"in.gco", testsupport::read_file(std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_rezur/writer_every_kind.gco")},
                    {"out/_pd", "the earlier part\n"}};
   storm.runs = 150;
+  storm.lanes = 4;
   storm.seconds = 12;
   storm.seed = 16;
   storm.time_bytes = 16;  // the part's save time

@@ -15,6 +15,7 @@ TEST(StrakeSignalStorm, NothingOfTheRunLeft) {
   storm.earlier = {{"pmi.gco", testsupport::read_file(std::string(CAD_TESTDATA_DIR) + "/sample/jt/pmi.gco")},
                    {"pmi.jtdump", "the earlier JT output\n"}};
   storm.runs = 150;
+  storm.lanes = 4;
   storm.seconds = 10;
   storm.seed = 21;
   storm.normalise = testsupport::without_times;
