@@ -27,6 +27,7 @@ TEST(KestrowSignalStorm, NoAbortAndNothingOfTheRunLeft) {
   const testsupport::signal_storm_result r = testsupport::run_signal_storm(storm);
   ASSERT_EQ(r.whole_code, 1);  // the fixture's entities give write errors
   ASSERT_TRUE(r.whole.count("out.xmt_txt"));
+  RecordProperty("runs", r.runs);
   EXPECT_GT(r.runs, 0);  // as many as the time allows: the verdict holds for each
   EXPECT_EQ(testsupport::storm_faults(r), "");
 }
