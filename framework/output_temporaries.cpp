@@ -223,18 +223,20 @@ int open_held_temporary(const std::string& name, int flags, int mode) {
   });
 }
 
+// Each takes the temporary off the list only once it is gone: an interrupt before then
+// removes it.
 int commit_output_temporary(const std::string& temporary, const std::string& target) {
-  release_output_temporary(temporary);
-  if (rename_output_over_target(temporary.c_str(), target.c_str()) == 0) return 0;
+  const int rc = rename_output_over_target(temporary.c_str(), target.c_str());
   std::error_code ec;
-  fs::remove_all(temporary, ec);
-  return -1;
+  if (rc != 0) fs::remove_all(temporary, ec);
+  release_output_temporary(temporary);
+  return rc == 0 ? 0 : -1;
 }
 
 void drop_output_temporary(const std::string& temporary) {
-  release_output_temporary(temporary);
   std::error_code ec;
   fs::remove_all(temporary, ec);
+  release_output_temporary(temporary);
 }
 
 void hold_set_aside_file(const std::string& kept, const std::string& target) {

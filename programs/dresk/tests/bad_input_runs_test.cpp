@@ -451,6 +451,24 @@ TEST(BadInputRuns, ATerminationTheKernelsHandlerTakesEndsTheRunAfterTheSolid) {
   EXPECT_FALSE(testsupport::any_line_contains(log, "GCO->NX returning completion code"));
 }
 
+// A temporary stays on the run's list until it is gone: a termination as its removal fails
+// (strace answers the unlink with an error and sends the signal) removes it.
+TEST(BadInputRuns, ATerminationAsATemporarysRemovalFailsRemovesIt) {
+  if (!testsupport::strace_works()) GTEST_SKIP() << "no strace: the moment cannot be reached";
+  scratch_dir tmp;
+  write_points_file(tmp.file("good.gco"), {{1, 2, 3}});
+  testsupport::write_file(tmp.file("out.prt"), "the earlier part\n");
+  std::vector<std::string> args = {"/usr/bin/strace", "-o", "/dev/null", "-e", "trace=unlink,unlinkat", "-e",
+                                   "inject=unlink,unlinkat:error=EIO:signal=SIGTERM:when=1", kBin + "dresk",
+                                   "good.gco", "out.prt"};
+  const int status = testsupport::run_silently_in(tmp.path, args, testsupport::traced_run_environment());
+  ASSERT_GE(status, 0);
+  // The part was saved before the work file's removal: it is the new one, whole.
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(read_file(tmp.file("out.prt")).rfind("NXKPRT 1\n", 0), 0u);
+  EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
+}
+
 // A failed run saves its part under the target's name while the earlier part is set aside
 // (so that parents name their children's targets): an interrupt or a termination just
 // after that save puts the earlier part back.
