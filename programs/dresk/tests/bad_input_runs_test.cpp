@@ -469,6 +469,30 @@ TEST(BadInputRuns, ATerminationAsATemporarysRemovalFailsRemovesIt) {
   EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
 }
 
+// A failed run sets the earlier part aside and puts it back: a termination as any of its
+// renames fails (strace answers it with an error and sends the signal) leaves the earlier
+// part in its place and nothing beside it.
+TEST(BadInputRuns, ATerminationAsAnyRenameOfAFailedRunFailsKeepsTheEarlierPart) {
+  if (!testsupport::strace_works()) GTEST_SKIP() << "no strace: the moments cannot be reached";
+  scratch_dir tmp;
+  write_points_file(tmp.file("nan.gco"), {{std::numeric_limits<double>::quiet_NaN(), 0, 0}, {4, 5, 6}});
+  int moments = 0;
+  for (int nth = 1; nth < 20; ++nth) {
+    SCOPED_TRACE(nth);
+    testsupport::write_file(tmp.file("out.prt"), "the earlier part\n");
+    const std::string inject = "inject=rename,renameat,renameat2:error=EIO:signal=SIGTERM:when=" + std::to_string(nth);
+    std::vector<std::string> args = {"/usr/bin/strace", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2",
+                                     "-e", inject, kBin + "dresk", "nan.gco", "out.prt"};
+    const int status = testsupport::run_silently_in(tmp.path, args, testsupport::traced_run_environment());
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(read_file(tmp.file("out.prt")), "the earlier part\n");
+    EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
+    if (!WIFSIGNALED(status)) break;  // no rename left to fail
+    ++moments;
+  }
+  EXPECT_GE(moments, 2);  // the setting aside and the putting back at least
+}
+
 // A failed run saves its part under the target's name while the earlier part is set aside
 // (so that parents name their children's targets): an interrupt or a termination just
 // after that save puts the earlier part back.

@@ -187,13 +187,15 @@ int end_part_files_ug(bool succeeded) {
       continue;
     }
     if (m.kept.empty()) continue;
-    release_set_aside_file(m.kept);
+    // Off the list only once it is gone or back: an interrupt before then puts it back.
     std::error_code ec;
     if (succeeded) {
       fs::remove(m.kept, ec);
+      release_set_aside_file(m.kept);
       continue;
     }
     fs::rename(m.kept, m.target, ec);  // replaces the new part of the failed run
+    release_set_aside_file(m.kept);
     if (ec) {
       progress_error("ERROR : Error in restoring NX part file %s - earlier file kept as %s\n",
                      m.target.c_str(), m.kept.c_str());
