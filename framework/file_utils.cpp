@@ -485,18 +485,18 @@ int open_replacement_file(const char* path, replacement_file* r) {
   std::string temp = target;
   if (temp.size() - base + tail.size() > NAME_MAX) temp.resize(base + NAME_MAX - tail.size());
   temp += tail;
-  const int fd = mkstemps(temp.data(), 4);
+  const int fd = make_held_temporary(&temp, 4);
   if (fd < 0) return -1;
   FILE* file = fdopen(fd, "wb");
   if (!file) {
     const int e = errno;
     ::close(fd);
     ::unlink(temp.c_str());
+    release_output_temporary(temp);
     errno = e;
     return -1;
   }
   r->file = file;
-  hold_output_temporary(temp);
   r->temp = std::move(temp);
   r->target = std::move(target);
   return 0;
@@ -517,7 +517,7 @@ int commit_replacement_file(replacement_file* r) {
   if (ok) ok = fchmod(fileno(r->file), mode) == 0;
   if (ok) ok = fsync(fileno(r->file)) == 0;
   if (std::fclose(r->file) != 0) ok = false;
-  if (ok) ok = std::rename(r->temp.c_str(), r->target.c_str()) == 0;
+  if (ok) ok = rename_output_over_target(r->temp.c_str(), r->target.c_str()) == 0;
   if (!ok) ::unlink(r->temp.c_str());
   release_output_temporary(r->temp);
   *r = replacement_file{};

@@ -168,18 +168,75 @@ void release_output_temporary(const std::string& path) {
     if (g_used[i] && path == g_names[i]) g_used[i] = 0;
 }
 
+namespace {
+// Runs make() with SIGINT and SIGTERM held back: a temporary is made and listed as one step,
+// since an interrupt between the two would leave it.
+template <typename Make>
+int without_interrupts(Make make) {
+  sigset_t block, was;
+  sigemptyset(&block);
+  sigaddset(&block, SIGINT);
+  sigaddset(&block, SIGTERM);
+  sigprocmask(SIG_BLOCK, &block, &was);
+  const int rc = make();
+  const int e = errno;
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+  errno = e;
+  return rc;
+}
+
+volatile sig_atomic_t g_commits = 0;
+}  // namespace
+
+int rename_output_over_target(const char* temporary, const char* target) {
+  // The rename and its count are one step for a signal handler.
+  return without_interrupts([&] {
+    const int rc = std::rename(temporary, target);
+    if (rc == 0) g_commits = g_commits + 1;
+    return rc;
+  });
+}
+
+int committed_outputs() { return g_commits; }
+
+int make_held_temporary(std::string* name, int suffix_length) {
+  return without_interrupts([&] {
+    const int fd = mkstemps(name->data(), suffix_length);
+    if (fd >= 0) hold_output_temporary(*name);
+    return fd;
+  });
+}
+
+int make_held_folder(std::string* name) {
+  return without_interrupts([&] {
+    if (!mkdtemp(name->data())) return -1;
+    hold_output_folder(*name);
+    return 0;
+  });
+}
+
+int open_held_temporary(const std::string& name, int flags, int mode) {
+  return without_interrupts([&] {
+    const int fd = open(name.c_str(), flags, mode);
+    if (fd >= 0) hold_output_temporary(name);
+    return fd;
+  });
+}
+
+// Each takes the temporary off the list only once it is gone: an interrupt before then
+// removes it.
 int commit_output_temporary(const std::string& temporary, const std::string& target) {
-  release_output_temporary(temporary);
-  if (std::rename(temporary.c_str(), target.c_str()) == 0) return 0;
+  const int rc = rename_output_over_target(temporary.c_str(), target.c_str());
   std::error_code ec;
-  fs::remove_all(temporary, ec);
-  return -1;
+  if (rc != 0) fs::remove_all(temporary, ec);
+  release_output_temporary(temporary);
+  return rc == 0 ? 0 : -1;
 }
 
 void drop_output_temporary(const std::string& temporary) {
-  release_output_temporary(temporary);
   std::error_code ec;
   fs::remove_all(temporary, ec);
+  release_output_temporary(temporary);
 }
 
 void hold_set_aside_file(const std::string& kept, const std::string& target) {
@@ -318,4 +375,7 @@ void install_output_cleanup_handlers() {
   sa.sa_handler = on_termination;
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGINT, SIGTERM}) sigaction(sig, &sa, nullptr);
+  ignore_file_size_signal();
 }
+
+void ignore_file_size_signal() { signal(SIGXFSZ, SIG_IGN); }

@@ -45,6 +45,21 @@ void hold_child_temporaries(const std::string& folder, const std::string& stem);
 // removed and the target as it was.
 int commit_output_temporary(const std::string& temporary, const std::string& target);
 
+// rename(2) of a whole output over its target, counted: a signal handler sees the count
+// move with the rename, never between the two. 0, or -1 (errno kept).
+int rename_output_over_target(const char* temporary, const char* target);
+// mkstemps(3) of `name` (a template, its last suffix_length characters kept), the file
+// listed as a temporary as it is made. The descriptor, or -1 (errno kept).
+int make_held_temporary(std::string* name, int suffix_length);
+// mkdtemp(3) of `name`, the folder listed as a temporary (hold_output_folder) as it is
+// made. 0, or -1 (errno kept).
+int make_held_folder(std::string* name);
+// open(2) of a temporary under a name of its own making, listed as it is made. The
+// descriptor, or -1 (errno kept).
+int open_held_temporary(const std::string& name, int flags, int mode);
+// Outputs renamed over their targets so far by this process (async-signal-safe).
+int committed_outputs();
+
 // Removes `temporary` (file or folder tree) and takes it off the list.
 void drop_output_temporary(const std::string& temporary);
 
@@ -65,3 +80,8 @@ void remove_output_temporaries_now();
 // process as the signal would have. A handler installed later for these signals (the
 // kernel's) takes over; it calls remove_output_temporaries_now itself when it ends the run.
 void install_output_cleanup_handlers();
+
+// A write past the file-size limit (ulimit -f) fails as a full disk does, and the run
+// reports it, instead of the process ending by SIGXFSZ with its temporaries left.
+// install_output_cleanup_handlers does this too.
+void ignore_file_size_signal();

@@ -25,8 +25,11 @@ run_target() {
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   start=$(date +%s)
   # A fatal-signal handler of ours (the kernel session installs one) must not hide a
-  # crash from the sanitizer. The tests keep the handler: some of them test it.
+  # crash from the sanitizer. The tests keep the handler: some of them test it. A target
+  # still running well past its time and one input's limit hangs where that limit cannot
+  # reach: it is ended, and fails.
   (cd "$corpus" && ASAN_OPTIONS=allow_user_segv_handler=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+     timeout --kill-after=5 $((secs + 2 * input_timeout + 5)) \
      "$t" -max_total_time="$secs" -timeout="$input_timeout" \
      -rss_limit_mb=2048 -report_slow_units=1 -print_final_stats=0 "$corpus" > "$logs/$name.out" 2>&1)
   status=$?
@@ -35,6 +38,9 @@ run_target() {
   {
     echo "-- $name (${secs}s, ran $(( $(date +%s) - start ))s; slowest input ${slowest:-under 1 s})"
     if [ "$status" -eq 0 ]; then grep -E '^Done [0-9]+ runs' "$logs/$name.out" | tail -n 1
+    elif [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+      tail -n 60 "$logs/$name.out"
+      echo "$name: still running after $((secs + 2 * input_timeout + 5))s - ended"
     else tail -n 60 "$logs/$name.out"; fi
   } > "$logs/$name.log"
   rm -rf "$corpus" "$logs/$name.out"

@@ -2,7 +2,9 @@
 #include "testsupport/silent_start.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -238,6 +240,45 @@ pid_t start_silently_in(const std::string& folder, std::vector<std::string> argv
   dup2(null, 2);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);
+}
+
+int run_with_file_size_limit(const std::string& folder, std::vector<std::string> argv_s, std::vector<std::string> env,
+                             long limit, std::vector<std::string>* log) {
+  argv_s.insert(argv_s.end(), {"progress_file", "/dev/fd/3"});
+  std::vector<char*> argv, envp;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    const int null = ::open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    dup2(fds[1], 3);
+    const rlimit fsize = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    signal(SIGXFSZ, SIG_DFL);
+    if (setrlimit(RLIMIT_FSIZE, &fsize) == 0) execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  log->clear();
+  for (size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    log->push_back(text.substr(at, end - at));
+  }
+  return status;
 }
 
 int run_silently_in(const std::string& folder, std::vector<std::string> argv_s,

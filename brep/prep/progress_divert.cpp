@@ -18,13 +18,14 @@ int divert_progress_log(FILE** kept, std::string* path) {
   // Named for this process, so that what a kill leaves can be told from a running run's.
   const std::string folder = get_temp_dir_path();
   remove_stale_pid_named(folder, "tstmp");
+  // Listed as it is made, so that an interrupt or a termination removes it.
   std::string name = folder + pid_named_stem("tstmp") + "XXXXXX";
-  const int fd = mkstemp(name.data());
+  const int fd = make_held_temporary(&name, 0);
   if (fd < 0) return -1;
   FILE* file = fdopen(fd, "w");
   if (!file) {
     close(fd);
-    std::remove(name.c_str());
+    drop_output_temporary(name);
     return -1;
   }
   *kept = progress_log.file;
@@ -50,7 +51,7 @@ void restore(FILE* kept, std::string* path, bool copy) {
       std::fclose(in);
     }
   }
-  std::remove(path->c_str());
+  drop_output_temporary(*path);
   path->clear();
 }
 

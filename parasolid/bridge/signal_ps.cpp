@@ -62,6 +62,9 @@ void say_line(const char* before, int with_value, long value, const char* after)
   say(buf, len);
 }
 
+// An interrupt or a termination the handler took; the run ends at its next safe point.
+volatile sig_atomic_t g_interrupt = 0;
+
 void on_signal(int signal_number, siginfo_t* info, void*) {
   ps_signal_handler(signal_number, info ? info->si_code : 0);
 }
@@ -91,6 +94,7 @@ void ps_signal_handler(int signal_number, int code) {
     say_line("Error - KABORT failure ", 1, ifail, "\n");
     say_line("Attempt to resume after system error code ", 1, signal_number, "\n");
     run_status.write_status = 1;
+    if (signal_number == SIGINT || signal_number == SIGTERM) g_interrupt = signal_number;
     return;
   }
   say_line("Attempt to restart after catastrophic error has failed\n", 0, 0, "");
@@ -107,5 +111,18 @@ void set_ps_signal_handlers() {
   sa.sa_flags = SA_SIGINFO;
   sigemptyset(&sa.sa_mask);
   const int signals[5] = {SIGSEGV, SIGINT, SIGTERM, SIGILL, SIGFPE};
+  // One handler at a time: a second signal waits for the first one's lines and KABORT.
+  for (int s : signals) sigaddset(&sa.sa_mask, s);
   for (int s : signals) sigaction(s, &sa, nullptr);
+}
+
+int ps_interrupt_taken() { return g_interrupt; }
+
+void ps_end_interrupted_run() {
+  const int sig = g_interrupt;
+  if (sig == 0) return;
+  remove_output_temporaries_now();
+  signal(sig, SIG_DFL);
+  raise(sig);
+  _exit(128 + sig);
 }

@@ -35,3 +35,10 @@ void set_ps_signal_handlers();
 //   itself (returning would run the faulting instruction again): "Attempt to restart after
 //   catastrophic error has failed\n" and "Program terminating\n", then _exit(-999).
 void ps_signal_handler(int signal_number, int code);
+
+// The signal (SIGINT or SIGTERM) the handler took and let the work go on after, or 0.
+int ps_interrupt_taken();
+// A safe point of the run: after an interrupt or a termination the handler took, removes
+// the run's listed temporaries, puts back what it set aside, and ends the process as the
+// signal would have; else nothing.
+void ps_end_interrupted_run();

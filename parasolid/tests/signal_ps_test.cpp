@@ -5,13 +5,18 @@
 
 #include "parasolid/bridge/signal_ps.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <new>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -23,7 +28,64 @@
 #include "platform/parasolid/tests/support/ps_fixtures.h"
 #include "platform/parasolid/tokens.h"
 
+// Allocations made while the handler runs (it may interrupt the kernel inside malloc): a
+// sanitizer build counts through the allocator's hooks, another through operator new.
+volatile sig_atomic_t g_in_handler = 0;
+volatile sig_atomic_t g_handler_allocations = 0;
+volatile sig_atomic_t g_handled = 0;
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SIGNAL_TEST_SANITIZER_HOOKS 1
+#endif
+#endif
+#if defined(SIGNAL_TEST_SANITIZER_HOOKS)
+#include <sanitizer/allocator_interface.h>
 namespace {
+void on_malloc(const volatile void*, size_t) {
+  if (g_in_handler) g_handler_allocations = g_handler_allocations + 1;
+}
+void on_free(const volatile void*) {}
+void count_allocations() { __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free); }
+}  // namespace
+#else
+namespace {
+void count_allocations() {}
+}  // namespace
+void* operator new(size_t size) {
+  if (g_in_handler) g_handler_allocations = g_handler_allocations + 1;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#endif
+
+namespace {
+
+// The handler as set_ps_signal_handlers installs it, with the allocations it makes counted
+// (installed by the tests in every build).
+void counting_handler(int sig, siginfo_t* info, void*) {
+  g_in_handler = 1;
+  ps_signal_handler(sig, info ? info->si_code : 0);
+  g_in_handler = 0;
+  g_handled = g_handled + 1;
+}
+
+void install_counting_handler() {
+  count_allocations();
+  struct sigaction sa {};
+  sa.sa_sigaction = counting_handler;
+  sa.sa_flags = SA_SIGINFO;
+  sigemptyset(&sa.sa_mask);
+  sigaddset(&sa.sa_mask, SIGINT);
+  sigaddset(&sa.sa_mask, SIGTERM);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
 
 int g_signal = 0;
 void raise_hook(const char*, int checkpoint) {
@@ -147,6 +209,93 @@ TEST(signal_ps, an_interrupt_outside_a_call_lets_the_run_go_on) {
   EXPECT_EQ(r.log, caught(SIGINT) + "Error - KABORT failure 0\n" +
                        "Attempt to resume after system error code 2\n" +
                        "first 0 second 0 write_status 1\n");
+}
+
+// The handler runs inside a kernel call (raised from the call's checkpoint hook, where the
+// call is under way with its log line made): it allocates nothing, the call answers 9006,
+// the KABORT is logged inside it, and the heap serves the run on.
+TEST(signal_ps, the_handler_allocates_nothing_and_the_heap_serves_the_run_on) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      progress_log.file = fopen("/dev/null", "w");
+      progress_log.screenprint = 0;
+      if (psk_session_running()) psk_stop_session();
+      if (psk_start_session(PSK_ENV_PS) != 0) _exit(92);
+      install_counting_handler();
+      g_signal = sig;
+      psk_set_checkpoint_hook(raise_hook);
+      const int first = crtsfa_once();
+      psk_set_checkpoint_hook(nullptr);
+      const auto& calls = psk_calls();
+      const bool logged = calls.size() >= 2 && calls[calls.size() - 2].routine == "CRTSFA" &&
+                          calls.back().routine == "KABORT" && calls.back().error == 0;
+      // The heap is whole: many allocations and the same call again.
+      std::vector<std::string> many;
+      for (int i = 0; i < 20000; ++i) many.push_back(std::string(static_cast<size_t>(i % 300), 'x'));
+      const int second = crtsfa_once();
+      if (g_handled != 1) _exit(93);
+      if (g_handler_allocations != 0) _exit(94);
+      if (first != PSK_ERR_ABORTED) _exit(95);
+      if (!logged) _exit(96);
+      if (second != 0) _exit(97);
+      if (ps_interrupt_taken() != sig) _exit(98);
+      _exit(0);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << WTERMSIG(st);
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "93 handler runs, 94 allocations, 95 first call, 96 log, "
+                                     "97 second call, 98 interrupt not taken";
+  }
+}
+
+// A storm: hundreds of SIGINT and SIGTERM at random moments of a child that makes kernel
+// calls without pause. It never aborts, its handler never allocates, and its calls go on
+// answering (a call ended by KABORT answers 9006).
+TEST(signal_ps, a_storm_of_interrupts_and_terminations_never_breaks_the_heap) {
+  int done[2], ready[2];
+  ASSERT_EQ(pipe(done), 0);
+  ASSERT_EQ(pipe(ready), 0);
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(done[1]);
+    close(ready[0]);
+    fcntl(done[0], F_SETFL, O_NONBLOCK);
+    progress_log.file = fopen("/dev/null", "w");
+    progress_log.screenprint = 0;
+    if (psk_session_running()) psk_stop_session();
+    if (psk_start_session(PSK_ENV_PS) != 0) _exit(92);
+    install_counting_handler();
+    if (write(ready[1], "r", 1) != 1) _exit(91);
+    for (long calls = 0;; ++calls) {
+      const int e = crtsfa_once();
+      if (e != 0 && e != PSK_ERR_ABORTED) _exit(95);
+      if (calls % 64 == 0) psk_clear_calls();
+      char c;
+      if (read(done[0], &c, 1) == 0) break;
+    }
+    _exit(g_handler_allocations != 0 ? 94 : g_handled == 0 ? 93 : 0);
+  }
+  close(done[0]);
+  close(ready[1]);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  std::mt19937 random(269);
+  for (int i = 0; i < 400; ++i) {
+    const struct timespec pause = {0, static_cast<long>(random() % 300000)};
+    nanosleep(&pause, nullptr);
+    kill(pid, i % 2 ? SIGTERM : SIGINT);
+  }
+  close(done[1]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << WTERMSIG(st);
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "93 no signal taken, 94 allocations, 95 a call failed";
 }
 
 // In a child: the dispositions of the four signals before and after the install, and

@@ -133,12 +133,28 @@ void write_all(int fd, const char* text) {
   }
 }
 
+// The run's own confirm line is under way, or its GCO file has replaced the earlier one:
+// the confirm line is then the run's, and an interrupt only ends the run after it.
+volatile sig_atomic_t run_confirm_started = 0;
+volatile sig_atomic_t gco_write_started = 0;
+volatile sig_atomic_t commits_before_write = 0;
+volatile sig_atomic_t late_interrupt = 0;
+
+bool output_made() {
+  return run_confirm_started || (gco_write_started && committed_outputs() != commits_before_write);
+}
+
 void on_fatal_signal(int sig) {
   // A termination (a batch queue's SIGTERM) is an interrupt.
   const bool interrupt = sig == SIGINT || sig == SIGTERM;
+  const bool made = output_made();
+  if (interrupt && made) {
+    late_interrupt = sig;
+    return;
+  }
   run_status.write_status = interrupt ? -998 : -999;
   remove_output_temporaries_now();
-  if (signal_confirm_ready) {
+  if (signal_confirm_ready && !made) {
     int fd = ::open(signal_confirm_path, O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd >= 0) {
       write_all(fd, interrupt ? "12\n" : "11\n");
@@ -253,8 +269,12 @@ void install_fatal_signal_handler() {
   struct sigaction action {};
   action.sa_handler = on_fatal_signal;
   sigemptyset(&action.sa_mask);
+  // One confirm line: a second interrupt waits for the first one's line and exit.
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
   action.sa_flags = SA_NODEFER;
   for (int sig : {SIGINT, SIGTERM}) sigaction(sig, &action, nullptr);
+  ignore_file_size_signal();
   if constexpr (fault_handler_built)
     for (int sig : {SIGSEGV, SIGILL, SIGFPE}) sigaction(sig, &action, nullptr);
 }
@@ -328,6 +348,8 @@ void translate_rezur_gco(const char* input, const char* output, const char* vers
     // Nothing to write; a solid the read dropped keeps its loss's code, not 14 on top of it.
     if (confirm_write_status() == 0) run_status.read_status = -997;
   } else {
+    commits_before_write = committed_outputs();
+    gco_write_started = 1;
     write_gco_file(output, fennick_options.gco_form == 1 ? 1 : 0, block.slots, block.count);
     if (progress_log.debug == 1) {
       const std::string dump = std::string(output) + ".assembly";
@@ -335,11 +357,18 @@ void translate_rezur_gco(const char* input, const char* output, const char* vers
     }
   }
   if (!quiet) progress_end_write_leg();
+  run_confirm_started = 1;
   if (run_status.confirm_number > 0) write_confirm_file(run_status.confirm_number);
   free_gco_block(&block);
 }
 
 int fennick_main(int argc, char** argv) {
+  // Until the confirm file is known an interrupt waits, so that it still gets its line.
+  sigset_t interrupts;
+  sigemptyset(&interrupts);
+  sigaddset(&interrupts, SIGINT);
+  sigaddset(&interrupts, SIGTERM);
+  sigprocmask(SIG_BLOCK, &interrupts, nullptr);
   run_options.mask_file_name.clear();
   install_fatal_signal_handler();
   translator_version = "28.1.001";
@@ -360,11 +389,14 @@ int fennick_main(int argc, char** argv) {
       // Drawings are always read, whatever the mask file says.
       entity_mask[MASK_DRAW] = 1;
       install_fatal_signal_handler();
+      sigprocmask(SIG_UNBLOCK, &interrupts, nullptr);
       progress_begin_read_leg("REZUR", version);
       translate_rezur_gco(argv[1], argv[2], version);
     }
     progress_end();
     close_progress_file();
   }
+  // An interrupt after the output was made ends the run as any interrupt does.
+  if (late_interrupt) ::_exit(-999);
   return 0;
 }

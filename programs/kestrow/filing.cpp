@@ -9,6 +9,7 @@
 #include "framework/run_log.h"
 #include "framework/run_state.h"
 #include "gco/solid_summary.h"
+#include "parasolid/bridge/signal_ps.h"
 #include "parasolid/builder/issue_report.h"
 #include "programs/kestrow/ps_frustrum.h"
 #include "platform/parasolid/ki.h"
@@ -94,7 +95,11 @@ int file_ps_part(const char* file_name, int assembly) {
   options.flag2 = 0;
   options.pointer = nullptr;
   options.token = 26130;
+  // An interrupt taken while the part was made ready (a call it ended) files nothing; one
+  // during the transmit ends it with the earlier file kept.
+  ps_end_interrupted_run();
   int code = PK_PART_transmit(1, &part, key, &options);
+  if (code != 0) ps_end_interrupted_run();
   if (code != 0) {
     progress_error("Error in save of ParaSolids data %d\n", code);
     switch (code) {

@@ -8,6 +8,7 @@
 #include "framework/env_switches.h"
 #include "framework/keyword_kestrow.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_files.h"
 #include "framework/run_header.h"
 #include "framework/run_log.h"
@@ -124,6 +125,9 @@ int translate_gco_file(const char* gco_file, const char* output_name, const char
 
 int kestrow_main(int argc, char** argv) {
   translator_version = kVersion;
+  // Until the kernel's handler takes over, an interrupt or a termination removes the run's
+  // temporaries (and in builds without the kernel's handler, to the end).
+  install_output_cleanup_handlers();
   install_layer_services();
   init_translator_identity();
   switch_classes_off();

@@ -241,7 +241,8 @@ void fr_close(const int*, const int* stream, const int* action, int* status) {
       failed = commit_replacement_file(&f->replacement) != 0;
   } else {
     failed = std::fclose(f->file) != 0;
-    if (drop) std::remove(f->name.c_str());
+    if (f->mode == MODE_ROLLBACK) drop_output_temporary(f->name);
+    else if (drop) std::remove(f->name.c_str());
   }
   *f = open_file{};
   set(status, failed ? PSK_FR_CLOSE_FAIL : PSK_FR_OK);
@@ -314,12 +315,13 @@ void fr_open_rollback(const int* min_size, const int* max_size, int* size, int* 
   const std::string folder = get_temp_dir_path();
   remove_stale_pid_named(folder, "rollback_");
   std::string path = folder + pid_named_stem("rollback_") + "XXXXXX";
-  const int fd = mkstemp(path.data());
+  // An interrupt or a termination removes it with the run's other temporaries.
+  const int fd = make_held_temporary(&path, 0);
   if (fd < 0) return set(status, PSK_FR_OPEN_FAIL);
   FILE* file = fdopen(fd, "w+b");
   if (!file) {
     close(fd);
-    std::remove(path.c_str());
+    drop_output_temporary(path);
     return set(status, PSK_FR_OPEN_FAIL);
   }
   open_file f;
@@ -552,7 +554,7 @@ void close_ps_files() {
       drop_replacement_file(&f.replacement);
     } else {
       std::fclose(f.file);
-      if (f.mode == MODE_ROLLBACK) std::remove(f.name.c_str());
+      if (f.mode == MODE_ROLLBACK) drop_output_temporary(f.name);
     }
     f = open_file{};
   }

@@ -394,6 +394,8 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
   char part_name[4096];
 
   for (int i = first; i < end && failed < kMaxFailed; ++i) {
+    // An interrupt or a termination ends the run between entities, the earlier output kept.
+    ps_end_interrupted_run();
     gco_slot* slot = &block.slots[i];
     if (slot->id < 0 || slot->header == nullptr) continue;
     if (slot->header->subordinate == 'g' || slot->header->realm != 'm') continue;
@@ -645,6 +647,7 @@ int put_ps_gco_block(const char* output_name, gco_slot** slots, int* count) {
     final_name = part_name;
     ++file_count;
   }
+  ps_end_interrupted_run();
   const int result = file_ps_part(final_name.c_str(), w.assembly);
   resolve_solid_record_ids(&block);
   *slots = block.slots;

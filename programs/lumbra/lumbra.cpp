@@ -8,6 +8,7 @@
 #include "dbio/src/rezur/write/write_leg_4x.h"
 #include "framework/keyword_lumbra.h"
 #include "framework/options.h"
+#include "framework/output_temporaries.h"
 #include "framework/run_files.h"
 #include "framework/run_header.h"
 #include "framework/run_log.h"
@@ -69,6 +70,8 @@ void translate_gco_4x(const char* input, const char* output, const char* version
 }
 
 int lumbra_main(int argc, char** argv) {
+  // An interrupt or a termination removes the part folder being staged.
+  install_output_cleanup_handlers();
   translator_version = kVersion;
   run_status.read_status = 0;
   run_status.write_status = 0;

@@ -54,6 +54,7 @@
 #include "geometry/blocks/block_scale_mm.h"
 #include "geometry/drafting/drawing_adjust.h"
 #include "geometry/surfaces/surface_recognition.h"
+#include "parasolid/bridge/signal_ps.h"
 #include "platform/nxopen/uf.h"
 
 namespace {
@@ -367,6 +368,9 @@ int put_UG_gco_block(const char* part_name, gco_block* block) {
 
   // Every stop from here on goes to the common exit.
   auto finish = [&]() {
+    // An interrupt the kernel's handler let the work go on after ends the run before any
+    // part is saved.
+    ps_end_interrupted_run();
     // The view copies beyond the slot count become slots, freed with the block.
     adopt_view_annotation_copies(block, extra);
     if (!shared_solid_file_name.empty()) clear_shared_solid_file();

@@ -108,11 +108,11 @@ int write_file(const std::string& path, const std::string& text) {
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < 100; ++tries) {
     tmp = temporary_prefix(path) + std::to_string(getpid()) + "." + std::to_string(++serial);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Removed at an interrupt or a termination.
+    fd = open_held_temporary(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) return NXK_ERR_NO_FILE;
   }
   if (fd < 0) return NXK_ERR_NO_FILE;
-  hold_output_temporary(tmp);  // removed at an interrupt or a termination
   bool ok = true;
   for (size_t at = 0; ok && at < text.size();) {
     const ssize_t n = ::write(fd, text.data() + at, text.size() - at);

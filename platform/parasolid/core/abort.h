@@ -18,6 +18,10 @@ struct psk_abort_scope {
 // the request) when an abort was asked for. The caller then returns 9006, changing nothing.
 int psk_abort_checkpoint(int checkpoint);
 
+// Logs the KABORT calls taken since the last checkpoint or call (KABORT itself only notes
+// them: it runs in signal handlers).
+void psk_log_taken_aborts();
+
 // Test hook run at every checkpoint with the routine's name and the checkpoint's number (a
 // test calls KABORT from it, as a signal handler would); null removes it.
 typedef void (*psk_checkpoint_hook_f)(const char* routine, int checkpoint);

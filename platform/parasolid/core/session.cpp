@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/parasolid/check/check.h"
+#include "platform/parasolid/core/abort.h"
 #include "platform/parasolid/geom/store.h"
 #include "platform/parasolid/tokens.h"
 
@@ -170,6 +171,7 @@ int psk_start_session(int env) {
 
 int psk_stop_session() {
   if (!g_state.running) return PSK_ERR_NOT_STARTED;
+  psk_log_taken_aborts();
   psk_close_kernel_files();
   if (std::getenv("PSK_FAULTS")) g_env_faults = g_state.faults;
   for (auto& [ptr, serial] : g_state.pk_array_serial) std::free(const_cast<void*>(ptr));
@@ -626,6 +628,7 @@ psk_call_ctx psk_enter(const char* routine, const char* args_format, ...) {
     ctx.fault_error = PSK_ERR_NOT_STARTED;
     return ctx;
   }
+  psk_log_taken_aborts();
   const bool tags_spent = psk_tags_left() < PSK_TAG_RESERVE;
   char buf[512];
   va_list ap;
@@ -729,9 +732,13 @@ int psk_reported_type(int tag, int own_type) {
 
 void psk_set_interface_marks(int mode) { g_state.interface_marks_mode = mode; }
 
-const std::deque<psk_call_record>& psk_calls() { return g_state.calls; }
+const std::deque<psk_call_record>& psk_calls() {
+  if (g_state.running) psk_log_taken_aborts();
+  return g_state.calls;
+}
 
 std::string psk_call_log_text() {
+  if (g_state.running) psk_log_taken_aborts();
   std::string out;
   char buf[64];
   for (const psk_call_record& c : g_state.calls) {

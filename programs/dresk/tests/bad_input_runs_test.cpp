@@ -37,6 +37,7 @@
 #include "gco/records/point.h"
 #include "gco/records/string.h"
 #include "gco/typed_attributes.h"
+#include "parasolid/bridge/signal_ps.h"
 #include "platform/nxopen/standin.h"
 #include "support/fixtures.h"
 #include "testsupport/rezur/brep_fixture.h"
@@ -209,6 +210,12 @@ const std::vector<run_case>& cases() {
       {"orvell_empty_name", "orvell", {kSample, ""},
        [](const scratch_dir&) { std::filesystem::create_directory(".prt"); }, 1, "2", "ERROR : No NX part name given",
        run_case::absent},
+      // Solids of every kind, the shared file of the facetted ones made before a B-rep
+      // solid's: the solid step's files all go with the run's end.
+      {"dresk_every_kind_leaves_no_solid_files", "dresk",
+       {std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_rezur/writer_every_kind.gco", "out.prt"},
+       [](const scratch_dir&) { testsupport::write_file("out.prt", "earlier part"); }, 1, "2,out.prt", "",
+       run_case::unchanged},
       {"dresk_target_is_a_folder", "dresk", {"good.gco", "out.prt"},
        [](const scratch_dir&) {
          write_points_file("good.gco", {{1, 2, 3}});
@@ -485,6 +492,122 @@ int run_signalled_at_syscall(const std::string& program, const scratch_dir& tmp,
   return testsupport::run_silently_in(tmp.path, std::move(args), testsupport::traced_run_environment());
 }
 
+// Names in the folder other than the inputs, the part, the logs and the confirm file.
+std::vector<std::string> left_beside(const scratch_dir& tmp) {
+  std::vector<std::string> left;
+  for (const std::string& n : testsupport::folder_names(tmp.path))
+    if (n != "out.prt" && n.find(".gco") == std::string::npos && n.rfind("qv", 0) != 0 && n.rfind("nxk_syslog", 0) != 0)
+      left.push_back(n);
+  return left;
+}
+
+// A termination once the kernel's signal handler is in (an open solid): the handler ends no
+// call, the solid is built, and the run ends there by the signal, the earlier part as it was
+// and none of the solid step's files left.
+TEST(BadInputRuns, ATerminationTheKernelsHandlerTakesEndsTheRunAfterTheSolid) {
+  scratch_dir tmp;
+  const std::string every_kind = std::string(CAD_TESTDATA_DIR) + "/fuzz/gco_to_rezur/writer_every_kind.gco";
+  testsupport::write_file(tmp.file("out.prt"), "the earlier part\n");
+  const int status = run_killed("dresk", tmp, every_kind, "UF_PS_set_current_partition", 1, SIGTERM);
+  ASSERT_GE(status, 0) << "the run ended before the moment";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(read_file(tmp.file("out.prt")), "the earlier part\n");
+  EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
+  const std::vector<std::string> log = read_lines(tmp.file("qvcprogressa5.log"));
+  if (ps_signal_handlers_built) {
+    EXPECT_TRUE(testsupport::has_line(log, "Attempt to resume after system error code 15"));
+  }
+  EXPECT_FALSE(testsupport::any_line_contains(log, "GCO->NX returning completion code"));
+}
+
+// A temporary stays on the run's list until it is gone: a termination as its removal fails
+// (strace answers the unlink with an error and sends the signal) removes it.
+TEST(BadInputRuns, ATerminationAsATemporarysRemovalFailsRemovesIt) {
+  if (!testsupport::strace_works()) GTEST_SKIP() << "no strace: the moment cannot be reached";
+  scratch_dir tmp;
+  write_points_file(tmp.file("good.gco"), {{1, 2, 3}});
+  testsupport::write_file(tmp.file("out.prt"), "the earlier part\n");
+  std::vector<std::string> args = {"/usr/bin/strace", "-o", "/dev/null", "-e", "trace=unlink,unlinkat", "-e",
+                                   "inject=unlink,unlinkat:error=EIO:signal=SIGTERM:when=1", kBin + "dresk",
+                                   "good.gco", "out.prt"};
+  const int status = testsupport::run_silently_in(tmp.path, args, testsupport::traced_run_environment());
+  ASSERT_GE(status, 0);
+  // The part was saved before the work file's removal: it is the new one, whole.
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(read_file(tmp.file("out.prt")).rfind("NXKPRT 1\n", 0), 0u);
+  EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
+}
+
+// A failed run sets the earlier part aside and puts it back: a termination as any of its
+// renames fails (strace answers it with an error and sends the signal) leaves the earlier
+// part in its place and nothing beside it.
+TEST(BadInputRuns, ATerminationAsAnyRenameOfAFailedRunFailsKeepsTheEarlierPart) {
+  if (!testsupport::strace_works()) GTEST_SKIP() << "no strace: the moments cannot be reached";
+  scratch_dir tmp;
+  write_points_file(tmp.file("nan.gco"), {{std::numeric_limits<double>::quiet_NaN(), 0, 0}, {4, 5, 6}});
+  int moments = 0;
+  for (int nth = 1; nth < 20; ++nth) {
+    SCOPED_TRACE(nth);
+    testsupport::write_file(tmp.file("out.prt"), "the earlier part\n");
+    const std::string inject = "inject=rename,renameat,renameat2:error=EIO:signal=SIGTERM:when=" + std::to_string(nth);
+    std::vector<std::string> args = {"/usr/bin/strace", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2",
+                                     "-e", inject, kBin + "dresk", "nan.gco", "out.prt"};
+    const int status = testsupport::run_silently_in(tmp.path, args, testsupport::traced_run_environment());
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(read_file(tmp.file("out.prt")), "the earlier part\n");
+    EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
+    if (!WIFSIGNALED(status)) break;  // no rename left to fail
+    ++moments;
+  }
+  EXPECT_GE(moments, 2);  // the setting aside and the putting back at least
+}
+
+// A failed run saves its part under the target's name while the earlier part is set aside
+// (so that parents name their children's targets): an interrupt or a termination just
+// after that save puts the earlier part back.
+TEST(BadInputRuns, ASignalWhileTheEarlierPartIsSetAsidePutsItBack) {
+  scratch_dir tmp;
+  write_points_file(tmp.file("good.gco"), {{1, 2, 3}});
+  write_points_file(tmp.file("nan.gco"), {{std::numeric_limits<double>::quiet_NaN(), 0, 0}, {4, 5, 6}});
+  ASSERT_EQ(testsupport::run_program(kBin + "dresk", {"good.gco", "out.prt"}, testsupport::scratch_environment(tmp.path),
+                                     tmp.path)
+                .exit_code,
+            0);
+  const std::string earlier = read_file(tmp.file("out.prt"));
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    const int status = run_killed("dresk", tmp, "nan.gco", "UF_PART_save_as", 1, sig);
+    ASSERT_GE(status, 0) << "the run ended before its save";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
+    EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
+  }
+}
+
+// A save the NX stand-in refuses is a loss: named in the run log, the earlier part kept,
+// the confirm code 2.
+TEST(BadInputRuns, ARefusedSaveIsALossAndKeepsTheEarlierPart) {
+  scratch_dir tmp;
+  write_points_file(tmp.file("one.gco"), {{1, 2, 3}});
+  write_points_file(tmp.file("two.gco"), {{1, 2, 3}, {4, 5, 6}});
+  ASSERT_EQ(testsupport::run_program(kBin + "dresk", {"one.gco", "out.prt"}, testsupport::scratch_environment(tmp.path),
+                                     tmp.path)
+                .exit_code,
+            0);
+  const std::string earlier = read_file(tmp.file("out.prt"));
+  const auto run = testsupport::run_program(kBin + "dresk", {"two.gco", "out.prt", "confirm", "4"},
+                                            testsupport::scratch_environment(tmp.path, {"NXK_FAULTS=UF_PART_save_as:1:990004"}),
+                                            tmp.path);
+  const std::vector<std::string> log = read_lines(tmp.file("qvcprogressa5.log"));
+  EXPECT_EQ(run.exit_code, 1);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "GCO->NX returning completion code 1");
+  EXPECT_TRUE(testsupport::has_line(log, "ERROR : Error in replacing NX part file out.prt - earlier file left unchanged"));
+  EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"2,out.prt"});
+  EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
+  EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
+}
+
 // A kill at several moments after the target part is made: the earlier part stays as it
 // was. A termination leaves nothing beside it; a kill outright leaves at most the run's own
 // temporary, which the next run of the target removes.
@@ -607,7 +730,8 @@ TEST(BadInputRuns, OrvellKilledAroundItsSolidStepLeavesTheEarlierPart) {
       const int status = run_killed("orvell", tmp, kSample, m.first, m.second, sig);
       ASSERT_GE(status, 0) << "the run ended before the moment";
       // Once the kernel's handler is in (open solids), a termination ends the kernel call and
-      // the run goes on to fail (completion code 1).
+      // the run ends at its next solid or its end, by the signal; past that it fails
+      // (completion code 1).
       EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == sig) ||
                   (sig != SIGKILL && WIFEXITED(status) && WEXITSTATUS(status) == 1))
           << status;

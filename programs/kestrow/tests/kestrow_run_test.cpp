@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/gco_read_bytes.h"
+#include "testsupport/silent_start.h"
 #include "testsupport/test_support.h"
 
 using testsupport::file_exists;
@@ -136,47 +137,15 @@ TEST(KestrowRun, ReadableFileIsWrittenWithTheErrorsOfItsUnwritableEntities) {
   EXPECT_EQ(read_lines(tmp.file("qv_confirm2")), std::vector<std::string>{"2"});
 }
 
-// Runs kestrow371 in a child whose files cannot grow past `limit` bytes, as on a full disk
-// (a write past it fails with EFBIG); its run log goes to a pipe, which the limit does not
-// reach. [out] log: the run log's lines.
+// Runs kestrow371 with its files unable to grow past `limit` bytes, as on a full disk (a
+// write past it fails with EFBIG; kestrow371 takes no SIGXFSZ); its run log goes to a pipe,
+// which the limit does not reach. [out] log: the run log's lines.
 int run_kestrow_on_a_full_disk(const scratch_dir& tmp, std::vector<std::string> args,
                                rlim_t limit, std::vector<std::string>* log) {
-  args.insert(args.end(), {"progress_file", "/dev/fd/3"});
-  std::vector<std::string> env = testsupport::scratch_environment(tmp.path);
-  std::vector<char*> argv{const_cast<char*>(kKestrow.c_str())}, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  for (std::string& e : env) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    dup2(fds[1], 3);
-    const rlimit fsize = {limit, limit};
-    signal(SIGXFSZ, SIG_IGN);
-    if (setrlimit(RLIMIT_FSIZE, &fsize) == 0) execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  log->clear();
-  for (size_t at = 0, end; at < text.size(); at = end + 1) {
-    end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    log->push_back(text.substr(at, end - at));
-  }
-  return WEXITSTATUS(status);
+  args.insert(args.begin(), kKestrow);
+  const int status = testsupport::run_with_file_size_limit(tmp.path, args, testsupport::scratch_environment(tmp.path),
+                                                           static_cast<long>(limit), log);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(KestrowRun, AFailedFilingEndsWithTheKernelCodeConfirmsTwoAndKeepsTheEarlierFile) {

@@ -71,10 +71,14 @@ int free_target_part_name_ug(const std::string& target) {
   // This run's own earlier output of the name, or something that is no part file: gone,
   // as it always was.
   if (made_entry(target) || !fs::is_regular_file(st)) return std::remove(target.c_str()) == 0 ? 0 : -1;
+  // Listed before the rename: an interrupt between the two finds nothing to put back.
   const std::string kept = kept_name(target);
-  fs::rename(target, kept, ec);
-  if (ec) return -1;
   hold_set_aside_file(kept, target);
+  fs::rename(target, kept, ec);
+  if (ec) {
+    release_set_aside_file(kept);
+    return -1;
+  }
   ug_write_state.made_part_files.push_back({target, kept, "", false});
   return 0;
 }
@@ -138,14 +142,15 @@ int save_part_files_ug(bool succeeded) {
     std::error_code ec;
     if (!succeeded && m->earlier && m->kept.empty() && fs::exists(fs::symlink_status(m->target, ec))) {
       const std::string kept = kept_name(m->target);
+      hold_set_aside_file(kept, m->target);
       fs::rename(m->target, kept, ec);
       if (ec) {
+        release_set_aside_file(kept);
         progress_warn("WARNING : NX part file %s not replaced - earlier file left unchanged\n", m->target.c_str());
         drop_output_temporary(m->work);
         m->work.clear();
         continue;
       }
-      hold_set_aside_file(kept, m->target);
       m->kept = kept;
     }
     int s = part ? UF_PART_set_display_part(part) : NXK_ERR_NO_PART;
@@ -182,13 +187,15 @@ int end_part_files_ug(bool succeeded) {
       continue;
     }
     if (m.kept.empty()) continue;
-    release_set_aside_file(m.kept);
+    // Off the list only once it is gone or back: an interrupt before then puts it back.
     std::error_code ec;
     if (succeeded) {
       fs::remove(m.kept, ec);
+      release_set_aside_file(m.kept);
       continue;
     }
     fs::rename(m.kept, m.target, ec);  // replaces the new part of the failed run
+    release_set_aside_file(m.kept);
     if (ec) {
       progress_error("ERROR : Error in restoring NX part file %s - earlier file kept as %s\n",
                      m.target.c_str(), m.kept.c_str());

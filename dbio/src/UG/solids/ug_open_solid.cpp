@@ -270,6 +270,9 @@ int wr_open_solid_ug(gco_block* block, int count, int gco_id, tag_t* tag) {
   const int built = ps_bridge_options.ps_fix_osol && !ps_bridge_options.ps_use2d
                         ? wr_open_solid_fixed_ps(block, gco_id, &ps_bodies, &open_solid_counts)
                         : wr_open_solid_ps(block, gco_id, &ps_bodies, &open_solid_counts);
+  // An interrupt or a termination the kernel's handler took while the solid was built ends
+  // the run here, the earlier part put back.
+  ps_end_interrupted_run();
   if ((built != 0 && !ps_bridge_options.filefail) || ps_bodies.empty()) {
     progress_error("ERROR : processing opensolid %d in Parasolid\n", gco_id);
     run_status.write_status = 1;

@@ -30,6 +30,7 @@
 #include "gco/file_writer.h"
 #include "gco/solid_summary.h"
 #include "gco/typed_attributes.h"
+#include "parasolid/bridge/signal_ps.h"
 #include "platform/nxopen/uf.h"
 
 std::string shared_solid_file_name;
@@ -585,11 +586,21 @@ void clear_shared_solid_file() {
   if (shared_solid_file_name.empty()) return;
   if (!solid_gco_path.empty()) std::remove(solid_gco_path.c_str());
   if (!solid_ps_path.empty()) std::remove(solid_ps_path.c_str());
+  // A B-rep solid after the shared file's first solid moves those two paths to its own
+  // files: the shared file and what kestrow made of it go by their own names.
+  const std::string& base = shared_solid_file_name;
+  for (const char* tail : {".gco", ".xmt_txt", "_ge.xmt_txt"}) std::remove((base + tail).c_str());
+  for (int piece = 1; piece < 100; ++piece) {
+    const bool made = std::remove(piece_name(base, piece, ".xmt_txt").c_str()) == 0;
+    if (std::remove(piece_name(base, piece, "_ge.xmt_txt").c_str()) != 0 && !made) break;
+  }
   release_base(shared_solid_file_name);
   shared_solid_file_name.clear();
 }
 
 int wr_solid_ug(gco_block* block, int gco_id, int* out_tag) {
+  // An interrupt the kernel's handler took (an open solid before) ends the run here.
+  ps_end_interrupted_run();
   trace("DEBG : Begin wr_solid_ug\n");
   if (out_tag) *out_tag = 0;
   if (!block || !block->slots || gco_id < 0 || gco_id >= block->count ||

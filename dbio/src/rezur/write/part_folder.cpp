@@ -203,12 +203,6 @@ bool same_device(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
 }
 
-// A new empty folder from the mkdtemp template; "" when it cannot be made.
-std::string make_temp_folder(const std::string& pattern) {
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  return ::mkdtemp(name.data()) ? std::string(name.data()) : std::string();
-}
 
 // Removes the tree below and at path; links are removed, never followed.
 void remove_tree(const std::string& path) {
@@ -392,9 +386,9 @@ int c4x_begin_stage(const std::string& folder, c4x_stage* stage) {
     patterns.push_back(c4x_part_path(folder, ".c4x_new." + pid + "XXXXXX"));
   }
   for (const std::string& p : patterns) {
-    stage->folder = make_temp_folder(p);
-    if (!stage->folder.empty()) {
-      hold_output_folder(stage->folder);  // removed at an interrupt or a termination
+    std::string name = p;
+    if (make_held_folder(&name) == 0) {  // removed at an interrupt or a termination
+      stage->folder = name;
       return 0;
     }
   }

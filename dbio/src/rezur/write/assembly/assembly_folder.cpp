@@ -159,12 +159,11 @@ int begin_assembly_stage(const std::string& output, assembly_stage* stage) {
   // killed one left; beside the target, so the exchange stays on one file system.
   c4x_remove_stale_stages(parent, "." + base + ".new.");
   std::string pattern = parent + "/." + base + ".new." + std::to_string(static_cast<long>(::getpid())) + ".XXXXXX";
-  if (!::mkdtemp(pattern.data())) {
+  if (make_held_folder(&pattern) != 0) {  // removed at an interrupt or a termination
     both_error("Error - cannot make the new assembly folder beside " + out + ": " + std::strerror(errno) + "\n");
     return -1;
   }
   stage->folder = pattern;
-  hold_output_folder(stage->folder);  // removed at an interrupt or a termination
   // The mode of the folder it replaces, or of a folder made for it.
   const mode_t mask = ::umask(0);
   ::umask(mask);
