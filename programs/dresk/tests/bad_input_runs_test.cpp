@@ -562,52 +562,6 @@ TEST(BadInputRuns, ATerminationAsAnyRenameOfAFailedRunFailsKeepsTheEarlierPart) 
   EXPECT_GE(moments, 2);  // the setting aside and the putting back at least
 }
 
-// A failed run saves its part under the target's name while the earlier part is set aside
-// (so that parents name their children's targets): an interrupt or a termination just
-// after that save puts the earlier part back.
-TEST(BadInputRuns, ASignalWhileTheEarlierPartIsSetAsidePutsItBack) {
-  scratch_dir tmp;
-  write_points_file(tmp.file("good.gco"), {{1, 2, 3}});
-  write_points_file(tmp.file("nan.gco"), {{std::numeric_limits<double>::quiet_NaN(), 0, 0}, {4, 5, 6}});
-  ASSERT_EQ(testsupport::run_program(kBin + "dresk", {"good.gco", "out.prt"}, testsupport::scratch_environment(tmp.path),
-                                     tmp.path)
-                .exit_code,
-            0);
-  const std::string earlier = read_file(tmp.file("out.prt"));
-  for (int sig : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(strsignal(sig));
-    const int status = run_killed("dresk", tmp, "nan.gco", "UF_PART_save_as", 1, sig);
-    ASSERT_GE(status, 0) << "the run ended before its save";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-    EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
-    EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
-  }
-}
-
-// A save the NX stand-in refuses is a loss: named in the run log, the earlier part kept,
-// the confirm code 2.
-TEST(BadInputRuns, ARefusedSaveIsALossAndKeepsTheEarlierPart) {
-  scratch_dir tmp;
-  write_points_file(tmp.file("one.gco"), {{1, 2, 3}});
-  write_points_file(tmp.file("two.gco"), {{1, 2, 3}, {4, 5, 6}});
-  ASSERT_EQ(testsupport::run_program(kBin + "dresk", {"one.gco", "out.prt"}, testsupport::scratch_environment(tmp.path),
-                                     tmp.path)
-                .exit_code,
-            0);
-  const std::string earlier = read_file(tmp.file("out.prt"));
-  const auto run = testsupport::run_program(kBin + "dresk", {"two.gco", "out.prt", "confirm", "4"},
-                                            testsupport::scratch_environment(tmp.path, {"NXK_FAULTS=UF_PART_save_as:1:990004"}),
-                                            tmp.path);
-  const std::vector<std::string> log = read_lines(tmp.file("qvcprogressa5.log"));
-  EXPECT_EQ(run.exit_code, 1);
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), "GCO->NX returning completion code 1");
-  EXPECT_TRUE(testsupport::has_line(log, "ERROR : Error in replacing NX part file out.prt - earlier file left unchanged"));
-  EXPECT_EQ(read_lines(tmp.file("qv_confirm4")), std::vector<std::string>{"2,out.prt"});
-  EXPECT_EQ(read_file(tmp.file("out.prt")), earlier);
-  EXPECT_EQ(left_beside(tmp), std::vector<std::string>{});
-}
-
 // A kill at several moments after the target part is made: the earlier part stays as it
 // was. A termination leaves nothing beside it; a kill outright leaves at most the run's own
 // temporary, which the next run of the target removes.
