@@ -308,6 +308,51 @@ TEST_F(SeamSplit, CylinderArcCrossingTheSeamTwiceMakesThreePieces) {
   EXPECT_EQ(check_brep_topology(&fb.b, c.solid), 0);
 }
 
+// A uv curve whose knots start past 0 (as a closed edge's curve read from its own start
+// does): each split trims the first piece with its knots moved to 0, and the earlier
+// crossings must still be cut where the curve crosses, not at their old parameters taken
+// on the trimmed piece (a sphere band was once cut 1.7 rad past the seam's middle line, and
+// lost).
+TEST_F(SeamSplit, CrossingsOfACurveWhoseKnotsStartPastZero) {
+  for (const double start : {0.25, -0.6, 3.0}) {
+    SCOPED_TRACE(start);
+    seamfix::fixture_block fb;
+    const auto c = seamfix::add_cylinder_pair(&fb.b, -0.5, 3.6);
+    double box[4];
+    get_surface_param_box(&fb.b, c.cylinder, box);
+    const double seam[6] = {box[0], box[1], 0.5 * (box[0] + box[2]), 0.5 * (box[1] + box[3]),
+                            box[2], box[3]};
+    gco::pcurve* pc = face_of(fb.b, c.A)->edgecurve[0];
+    ASSERT_EQ(pc->trim_flag, 0);
+    for (int i = 0; i < pcurve_knot_count(pc->degree, pc->npoints); ++i) pc->knots[i] += start;
+    free_pcurve_data(&pc->cache);
+    std::vector<double> at;
+    ASSERT_EQ(collect_seam_split_params(&face_of(fb.b, c.A)->edgecurve[0], nullptr, nullptr, 2,
+                                        seam, &at),
+              0);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_NEAR(at[0], start + 0.5 / 4.1, 1e-9);
+    EXPECT_NEAR(at[1], start + (kPi + 0.5) / 4.1, 1e-9);
+    const int T = fb.b.count;
+    int top = T, count = 2;
+    ASSERT_EQ(split_edge_use_at_params(&fb.b, c.A, &top, seam, &count, at.data(), 0, 0, 2,
+                                       5e-6 * 2 * kPi),
+              0);
+    ASSERT_EQ(count, 2);
+    const double at_pi[3] = {-2, 0, 0}, at_0[3] = {2, 0, 0};
+    EXPECT_LT(dist3(vertex_of(fb.b, T + 1)->org, at_pi), 1e-9);
+    EXPECT_LT(dist3(vertex_of(fb.b, T + 4)->org, at_0), 1e-9);
+    gco::face* A = face_of(fb.b, c.A);
+    ASSERT_EQ(A->nedges[0], 6);
+    EXPECT_TRUE(inside(A->edgecurve[0], 1, 2 * kPi - 0.5, 2 * kPi));
+    EXPECT_TRUE(inside(A->edgecurve[1], 1, 0.0, kPi));
+    EXPECT_TRUE(inside(A->edgecurve[2], 1, kPi, 3.6));
+    EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, c.A), 1e-9);
+    EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, c.B), 1e-9);
+    EXPECT_EQ(check_brep_topology(&fb.b, c.solid), 0);
+  }
+}
+
 TEST_F(SeamSplit, WholeFacesOnTheCylinderAreSplitAtTheirSeams) {
   seamfix::fixture_block fb;
   const auto c = seamfix::add_cylinder_pair(&fb.b, -0.5, 3.6);
