@@ -414,12 +414,26 @@ int split_use_at_params(gco_block* block, int face_id, int* top, int* count,
     return -1;
   };
 
+  // The first piece of a split is trimmed with its knots moved to start at 0: the
+  // parameters still to come are taken into its range.
+  std::vector<double> ts(params, params + n);
+  auto rebase_params = [&](int i, double lo_was, double t_was) {
+    const gco::face* g = face_at(block, face_id);
+    const gco::pcurve* first = g ? g->edgecurve[k] : nullptr;
+    if (!first || !(t_was > lo_was)) return;
+    double a = 0.0, b = 0.0;
+    get_pcurve_extents(first, &a, &b);
+    for (int q = 0; q < i; ++q) ts[q] = a + (ts[q] - lo_was) * (b - a) / (t_was - lo_was);
+  };
+
   for (int i = n - 1; i >= 0; --i) {
     f = face_at(block, face_id);
     if (!f) return fail(nullptr);
     const int E = f->edgeptr[k];
     gco::pcurve* c = f->edgecurve[k];
-    double t = params[i];
+    double t = ts[i];
+    double c_lo = 0.0, c_end = 0.0;
+    if (c) get_pcurve_extents(c, &c_lo, &c_end);
     double sp[6];
     if (!c || uv_point_tangent(c, t, sp) != 0)
       return fail("Error in evaluation of edge curve split point\n");
@@ -546,6 +560,7 @@ int split_use_at_params(gco_block* block, int face_id, int* top, int* count,
       f->edgeptr[k + 1 - degenerate_piece] = E;
       set_pcurve_end_point(f->edgecurve[k], 1, sp);
       set_pcurve_end_point(f->edgecurve[k + 1], 0, sp);
+      rebase_params(i, c_lo, t);
       ++made;
       continue;
     }
@@ -556,6 +571,7 @@ int split_use_at_params(gco_block* block, int face_id, int* top, int* count,
       return undo_step("Failure in splitting of face edge\n");
     if (split_face_edge_uv(block, face_id, domain, k, t, E > 0 ? T : E) != 0)
       return undo_step("Failure in splitting of face edge\n");
+    rebase_params(i, c_lo, t);
     f = face_at(block, face_id);
     if (iso) {
       set_pcurve_end_point(f->edgecurve[k], 1, sp);

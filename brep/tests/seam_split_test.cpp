@@ -239,73 +239,85 @@ TEST_F(SeamSplit, RationalSplitPointIsRefinedOntoTheSeam) {
   free_pcurve(&pc);
 }
 
+// The arc's uv curve with knots from 0 and from past 0 (as a closed edge's curve read from
+// its own start has them): each cut trims the first piece with its knots moved to 0, and
+// the earlier crossing must still be cut where the curve crosses, not at its old parameter
+// taken on the trimmed piece (a sphere band was once cut 1.7 rad past the seam's middle
+// line, and lost).
 TEST_F(SeamSplit, CylinderArcCrossingTheSeamTwiceMakesThreePieces) {
-  seamfix::fixture_block fb;
-  const auto c = seamfix::add_cylinder_pair(&fb.b, -0.5, 3.6);
-  double box[4];
-  int uc = 0, vc = 0;
-  ASSERT_EQ(check_surface_closed(&fb.b, c.cylinder, &uc, &vc, box), 0);
-  ASSERT_EQ(vc, 1);
-  const double seam[6] = {box[0], box[1], 0.5 * (box[0] + box[2]), 0.5 * (box[1] + box[3]),
-                          box[2], box[3]};
-  std::vector<double> at;
-  ASSERT_EQ(collect_seam_split_params(&face_of(fb.b, c.A)->edgecurve[0], nullptr, nullptr, 2,
-                                      seam, &at),
-            0);
-  ASSERT_EQ(at.size(), 2u);
-  EXPECT_NEAR(at[0], 0.5 / 4.1, 1e-9);
-  EXPECT_NEAR(at[1], (kPi + 0.5) / 4.1, 1e-9);
+  for (const double start : {0.0, 0.25, -0.6, 3.0}) {
+    SCOPED_TRACE(start);
+    seamfix::fixture_block fb;
+    const auto c = seamfix::add_cylinder_pair(&fb.b, -0.5, 3.6);
+    double box[4];
+    int uc = 0, vc = 0;
+    ASSERT_EQ(check_surface_closed(&fb.b, c.cylinder, &uc, &vc, box), 0);
+    ASSERT_EQ(vc, 1);
+    const double seam[6] = {box[0], box[1], 0.5 * (box[0] + box[2]), 0.5 * (box[1] + box[3]),
+                            box[2], box[3]};
+    gco::pcurve* pc = face_of(fb.b, c.A)->edgecurve[0];
+    ASSERT_EQ(pc->trim_flag, 0);
+    for (int i = 0; i < pcurve_knot_count(pc->degree, pc->npoints); ++i) pc->knots[i] += start;
+    free_pcurve_data(&pc->cache);
+    std::vector<double> at;
+    ASSERT_EQ(collect_seam_split_params(&face_of(fb.b, c.A)->edgecurve[0], nullptr, nullptr, 2,
+                                        seam, &at),
+              0);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_NEAR(at[0], start + 0.5 / 4.1, 1e-9);
+    EXPECT_NEAR(at[1], start + (kPi + 0.5) / 4.1, 1e-9);
 
-  const int T = fb.b.count;
-  int top = T, count = 2;
-  ASSERT_EQ(split_edge_use_at_params(&fb.b, c.A, &top, seam, &count, at.data(), 0, 0, 2,
-                                     5e-6 * 2 * kPi),
-            0);
-  EXPECT_EQ(count, 2);
-  EXPECT_EQ(top, T + 6);
-  // Edge, vertex, curve of the split at pi, then those of the split at 0.
-  const int types[6] = {GCO_EDGE, GCO_VERTEX, GCO_CONIC, GCO_EDGE, GCO_VERTEX, GCO_CONIC};
-  for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(*static_cast<int32_t*>(fb.b.slots[T + i].record), types[i]) << i;
-  const double at_pi[3] = {-2, 0, 0}, at_0[3] = {2, 0, 0};
-  EXPECT_LT(dist3(vertex_of(fb.b, T + 1)->org, at_pi), 1e-9);
-  EXPECT_LT(dist3(vertex_of(fb.b, T + 4)->org, at_0), 1e-9);
-  // The arc's pieces: -0.5..0, 0..pi, pi..3.6, chained through the new vertices.
-  auto* l = static_cast<gco::conic*>(fb.b.slots[c.L_curve].record);
-  auto* m = static_cast<gco::conic*>(fb.b.slots[T + 5].record);
-  auto* h = static_cast<gco::conic*>(fb.b.slots[T + 2].record);
-  EXPECT_NEAR(l->end_angle, 0.0, 1e-9);
-  EXPECT_NEAR(m->start_angle, 0.0, 1e-9);
-  EXPECT_NEAR(m->end_angle, kPi, 1e-9);
-  EXPECT_NEAR(h->start_angle, kPi, 1e-9);
-  EXPECT_NEAR(h->end_angle, 3.6, 1e-9);
-  EXPECT_EQ(edge_of(fb.b, c.L)->vertid[1], T + 4);
-  EXPECT_EQ(edge_of(fb.b, T + 3)->vertid[0], T + 4);
-  EXPECT_EQ(edge_of(fb.b, T + 3)->vertid[1], T + 1);
-  EXPECT_EQ(edge_of(fb.b, T)->vertid[0], T + 1);
-  EXPECT_EQ(edge_of(fb.b, T)->vertid[1], c.a1);
+    const int T = fb.b.count;
+    int top = T, count = 2;
+    ASSERT_EQ(split_edge_use_at_params(&fb.b, c.A, &top, seam, &count, at.data(), 0, 0, 2,
+                                       5e-6 * 2 * kPi),
+              0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(top, T + 6);
+    // Edge, vertex, curve of the split at pi, then those of the split at 0.
+    const int types[6] = {GCO_EDGE, GCO_VERTEX, GCO_CONIC, GCO_EDGE, GCO_VERTEX, GCO_CONIC};
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(*static_cast<int32_t*>(fb.b.slots[T + i].record), types[i]) << i;
+    const double at_pi[3] = {-2, 0, 0}, at_0[3] = {2, 0, 0};
+    EXPECT_LT(dist3(vertex_of(fb.b, T + 1)->org, at_pi), 1e-9);
+    EXPECT_LT(dist3(vertex_of(fb.b, T + 4)->org, at_0), 1e-9);
+    // The arc's pieces: -0.5..0, 0..pi, pi..3.6, chained through the new vertices.
+    auto* l = static_cast<gco::conic*>(fb.b.slots[c.L_curve].record);
+    auto* m = static_cast<gco::conic*>(fb.b.slots[T + 5].record);
+    auto* h = static_cast<gco::conic*>(fb.b.slots[T + 2].record);
+    EXPECT_NEAR(l->end_angle, 0.0, 1e-9);
+    EXPECT_NEAR(m->start_angle, 0.0, 1e-9);
+    EXPECT_NEAR(m->end_angle, kPi, 1e-9);
+    EXPECT_NEAR(h->start_angle, kPi, 1e-9);
+    EXPECT_NEAR(h->end_angle, 3.6, 1e-9);
+    EXPECT_EQ(edge_of(fb.b, c.L)->vertid[1], T + 4);
+    EXPECT_EQ(edge_of(fb.b, T + 3)->vertid[0], T + 4);
+    EXPECT_EQ(edge_of(fb.b, T + 3)->vertid[1], T + 1);
+    EXPECT_EQ(edge_of(fb.b, T)->vertid[0], T + 1);
+    EXPECT_EQ(edge_of(fb.b, T)->vertid[1], c.a1);
 
-  // Face A: the three pieces in use order, each inside one period (the first moved up).
-  gco::face* A = face_of(fb.b, c.A);
-  ASSERT_EQ(A->nedges[0], 6);
-  EXPECT_EQ(A->edgeptr[0], c.L);
-  EXPECT_EQ(A->edgeptr[1], T + 3);
-  EXPECT_EQ(A->edgeptr[2], T);
-  EXPECT_TRUE(inside(A->edgecurve[0], 1, 2 * kPi - 0.5, 2 * kPi));
-  EXPECT_TRUE(inside(A->edgecurve[1], 1, 0.0, kPi));
-  EXPECT_TRUE(inside(A->edgecurve[2], 1, kPi, 3.6));
-  // Face B (the arc used backwards) is cut at the same points.
-  gco::face* B = face_of(fb.b, c.B);
-  ASSERT_EQ(B->nedges[0], 6);
-  EXPECT_EQ(B->edgeptr[0], T);
-  EXPECT_EQ(B->edgeptr[1], T + 3);
-  EXPECT_EQ(B->edgeptr[2], c.L);
-  EXPECT_TRUE(inside(B->edgecurve[0], 1, kPi, 3.6));
-  EXPECT_TRUE(inside(B->edgecurve[1], 1, 0.0, kPi));
-  EXPECT_TRUE(inside(B->edgecurve[2], 1, 2 * kPi - 0.5, 2 * kPi));
-  EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, c.A), 1e-9);
-  EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, c.B), 1e-9);
-  EXPECT_EQ(check_brep_topology(&fb.b, c.solid), 0);
+    // Face A: the three pieces in use order, each inside one period (the first moved up).
+    gco::face* A = face_of(fb.b, c.A);
+    ASSERT_EQ(A->nedges[0], 6);
+    EXPECT_EQ(A->edgeptr[0], c.L);
+    EXPECT_EQ(A->edgeptr[1], T + 3);
+    EXPECT_EQ(A->edgeptr[2], T);
+    EXPECT_TRUE(inside(A->edgecurve[0], 1, 2 * kPi - 0.5, 2 * kPi));
+    EXPECT_TRUE(inside(A->edgecurve[1], 1, 0.0, kPi));
+    EXPECT_TRUE(inside(A->edgecurve[2], 1, kPi, 3.6));
+    // Face B (the arc used backwards) is cut at the same points.
+    gco::face* B = face_of(fb.b, c.B);
+    ASSERT_EQ(B->nedges[0], 6);
+    EXPECT_EQ(B->edgeptr[0], T);
+    EXPECT_EQ(B->edgeptr[1], T + 3);
+    EXPECT_EQ(B->edgeptr[2], c.L);
+    EXPECT_TRUE(inside(B->edgecurve[0], 1, kPi, 3.6));
+    EXPECT_TRUE(inside(B->edgecurve[1], 1, 0.0, kPi));
+    EXPECT_TRUE(inside(B->edgecurve[2], 1, 2 * kPi - 0.5, 2 * kPi));
+    EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, c.A), 1e-9);
+    EXPECT_LT(seamfix::max_uv_end_gap(&fb.b, c.B), 1e-9);
+    EXPECT_EQ(check_brep_topology(&fb.b, c.solid), 0);
+  }
 }
 
 TEST_F(SeamSplit, WholeFacesOnTheCylinderAreSplitAtTheirSeams) {

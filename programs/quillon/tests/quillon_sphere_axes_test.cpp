@@ -390,12 +390,11 @@ std::vector<sphere_row> sphere_rows() {
   rows.push_back({"axis -y", zones_on(-gp::DY(), all)});
   rows.push_back({"axis z", zones_on(gp::DZ(), all)});
   rows.push_back({"axis 1e-3 off y", zones_on(gp_Dir(1e-3, 1.0, 0.0), all)});
-  // On these axes the zones whose seam runs through a pole of the kernel's sphere, or
-  // whose bands lean with a y part, are still lost in quillon's split of the face at its
-  // seam, and are left out.
+  // The band below on these two axes holds the kernel's south pole and its seam runs
+  // through it: still lost in the read of its face, and left out.
   rows.push_back({"axis (0.6, 0, 0.8)", zones_on(gp_Dir(0.6, 0.0, 0.8), "atuxcdho")});
-  rows.push_back({"axis (0, 0.6, 0.8)", zones_on(lean, "tuxcdh")});
-  rows.push_back({"axis (0.3, -0.5, 0.8)", zones_on(skew, "bdo")});
+  rows.push_back({"axis (0, 0.6, 0.8)", zones_on(lean, "atuxcdho")});
+  rows.push_back({"axis (0.3, -0.5, 0.8)", zones_on(skew, all)});
   // Circles that are not latitudes of the ball's own axis.
   std::vector<sphere_solid> off;
   auto at = [&]() { return gp_Pnt(-3.0 + 25.0 * static_cast<double>(off.size()), 4.0, -1.0); };
@@ -415,7 +414,10 @@ std::vector<sphere_row> sphere_rows() {
 // together: the kernel's sphere stands on z, so a face's latitudes on another axis are
 // circles across its parameters. On x and y a band's seam lay on a meridian of z too, and
 // the face measured as the sphere outside it (+59 %); circles off the latitudes took uv
-// curves a tolerance off and the fixed rule (1e-6 to 1e-4). Volumes and areas are held to
+// curves a tolerance off and the fixed rule (1e-6 to 1e-4). A band leaning out of x-z,
+// whose bounding circle goes round the kernel's pole, was cut 1.7 rad past the middle line
+// of the seam split and lost ("Error in sort of split seam face edges"), and so were zones
+// on a skew axis. Volumes and areas are held to
 // the closed forms, centres to Open CASCADE's.
 TEST(QuillonSphereAxes, SphereZonesCapsAndDomesOnEveryAxisMeasureExactly) {
   for (const sphere_row& row : sphere_rows()) {
