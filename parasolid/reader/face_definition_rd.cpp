@@ -145,15 +145,55 @@ double unit_tolerance(double base) {
   return uf > 0 && uf < 1000 ? base / uf : base;
 }
 
+// A junction at a pole whose jump along it came out half a period: it could as well have
+// gone the other way.
+struct pole_tie {
+  int use;
+  double jump;
+};
+
+// The collapsed sides across direction k: at lo and hi of the other parameter.
+struct pole_sides {
+  double lo, hi;
+  bool lo_c, hi_c;
+  bool at(double x) const {
+    return (lo_c && std::fabs(x - lo) < 0.01) || (hi_c && std::fabs(x - hi) < 0.01);
+  }
+};
+
+// Turns the half-period pole jumps of loop [a, a + n) the other way, as many as its closing
+// junction (off a pole) is whole periods apart, when that is two or more: no loop turns more
+// than once round, and at a half period the side rule's way is no nearer than the other.
+void close_by_pole_ties(gco::face* f, int a, int n, int k, double P, double tol,
+                        const std::vector<pole_tie>& ties, const pole_sides& poles) {
+  double fs[2], le[2];
+  if (ties.empty() || !uv_at(f->edgecurve[a], 0.0, fs) || !uv_at(f->edgecurve[a + n - 1], 1.0, le))
+    return;
+  const int o = 1 - k;
+  if (poles.at(fs[o]) && poles.at(le[o])) return;
+  const double c = fs[k] - le[k];
+  const long q = std::lround(c / P);
+  if (std::labs(q) < 2 || std::fabs(c - static_cast<double>(q) * P) > tol) return;
+  const double s = q > 0 ? 1.0 : -1.0;
+  std::vector<int> turn;
+  for (const pole_tie& t : ties)
+    if (t.jump * s < 0 && static_cast<long>(turn.size()) < std::labs(q)) turn.push_back(t.use);
+  if (static_cast<long>(turn.size()) < std::labs(q)) return;
+  for (int u : turn)
+    for (int i = u; i < a + n; ++i) shift_curve(f->edgecurve[i], k, s * P);
+}
+
 // One direction k of the joining step of align_face_pcurves.
 void join_direction(gco::face* f, int k, double P, double tol, int dflag, const double* box) {
   const int o = 1 - k;
   const double lo = box[o], hi = box[o + 2];
   const bool lo_c = dflag == 1 || dflag == 3, hi_c = dflag == 2 || dflag == 3;
+  const pole_sides poles{lo, hi, lo_c, hi_c};
   const std::vector<int> st = loop_starts(f);
   for (int l = 0; l < f->ndom; ++l) {
     const int a = st[l], n = f->nedges[l];
     if (n < 2 || f->edgeptr[a] <= 0) continue;
+    std::vector<pole_tie> ties;
     int prev = a + n - 1;
     for (int j = 0; j < n; ++j) {
       const int cur = a + j;
@@ -181,8 +221,13 @@ void join_direction(gco::face* f, int k, double P, double tol, int dflag, const 
           move = d < 0 ? -static_cast<int>(-d / P + 1) * P : static_cast<int>(d / P) * P;
         shift_curve(pc, k, move);
       }
+      double cn[2];
+      if (real && j > 0 && poles.at(pe[o]) && poles.at(cs[o]) && uv_at(pc, 0.0, cn) &&
+          std::fabs(std::fabs(cn[k] - pe[k]) - 0.5 * P) < tol)
+        ties.push_back({cur, cn[k] - pe[k]});
       prev = cur;
     }
+    close_by_pole_ties(f, a, n, k, P, tol, ties, poles);
   }
 }
 

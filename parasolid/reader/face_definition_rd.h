@@ -20,8 +20,9 @@ int rd_face_definition(gco_slot* slots, int capacity, int* top, int face_id, int
 void print_face_definition(const gco::face* f);
 // uv curve of every real edge use, then of every lone-vertex use. 0 or -1.
 int make_face_edge_pcurves(gco_slot* slots, int face_id, int surface_class);
-// Joins each loop's curves across the period and moves whole loops into the parameter box
-// (surfaces closed in u or v only). 0.
+// Joins each loop's curves across the period (half-period jumps along a pole turned the
+// other way where a loop would else end two or more periods from its start) and moves whole
+// loops into the parameter box (surfaces closed in u or v only). 0.
 int align_face_pcurves(gco::face* f, gco_slot* slots);
 // The loop of smallest negative signed uv area (or else a loop with a gap) to the front. 0.
 int put_outer_loop_first(gco::face* f);

@@ -1,7 +1,8 @@
 // Face definitions of read faces: loops moved by whole periods and the placement that stops
-// at a loop inside the box, the outer loop put first, apex loops of a horn torus, seam uses
-// on a collapsed psurface side, the sphere frame turned at a pole face, and the uv curves of
-// pcurve edges (a pole-to-pole seam as a straight line, the sample parameters, the fit).
+// at a loop inside the box, a loop round a pole closed by its half turns along it, the outer
+// loop put first, apex loops of a horn torus, seam uses on a collapsed psurface side, the
+// sphere frame turned at a pole face, and the uv curves of pcurve edges (a pole-to-pole seam
+// as a straight line, the sample parameters, the fit).
 #include "parasolid/reader/face_definition_rd.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,53 @@ TEST(FaceDefinitionRd, CurvesJoinedAcrossTheSeam) {
     EXPECT_NEAR(e.v, s.v, 1e-12);
   }
   EXPECT_NEAR(at(f->edgecurve[1], 0.0).v, 1.0, 1e-12);
+}
+
+// A band of a sphere holding its pole (u = pi/2 or, turned half round, -pi/2): one loop of
+// a circle round the pole, a seam use down to the pole, a small circle beside it reached by
+// a second seam use and back, each use made a period or a half away from its neighbours as
+// the kernel gives them. The loop closes only if both passes along the pole turn half a
+// period against the circle's way round: the side rule alone took both with it.
+TEST(FaceDefinitionRd, LoopRoundAPoleClosesByItsHalfTurnsAlongThePole) {
+  rdtest::read_slots rs(32, 3);
+  const double c[3] = {1, -2, 0.5}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  const int sid = rs.top;
+  ASSERT_EQ(put_read_slot(rs.data(), rs.top++, GCO_SPHERE, 'g', 8080, create_sphere(3200, 3.0, c, x, z)), 0);
+  const double P = 2 * kPi, h = kPi / 2, a = 0.3, b = 1.0;
+  for (const double sg : {1.0, -1.0}) {
+    SCOPED_TRACE(sg > 0 ? "north pole" : "south pole");
+    // (u, v) -> (sg u, sg v): the south row is the north one turned half round.
+    const std::vector<std::pair<uvp, uvp>> uses = {
+        {{a, P}, {a, 0}},              // the circle round the pole, down in v
+        {{a, 0}, {h, 0}},              // seam use to the pole
+        {{h, kPi}, {b, kPi}},          // second seam use, half a period along the pole
+        {{b, kPi}, {b + 0.2, kPi + 0.3}},  // the small circle, three uses
+        {{b + 0.2, kPi + 0.3}, {b + 0.2, kPi - 0.3}},
+        {{b + 0.2, kPi - 0.3}, {b, kPi}},
+        {{b, kPi}, {h, kPi}},          // back to the pole
+        {{h, 0}, {a, 0}},              // and up the seam
+    };
+    const int n = static_cast<int>(uses.size());
+    gco::face* f = create_face(2100, 0, sid, 1, n, 1);
+    f->nedges[0] = n;
+    for (int j = 0; j < n; ++j) {
+      const auto& [s, e] = uses[static_cast<size_t>(j)];
+      f->edgeptr[j] = 40 + 3 * j;
+      f->edgecurve[j] = line({sg * s.u, sg * s.v}, {sg * e.u, sg * e.v});
+    }
+    const int fid = rs.top;
+    ASSERT_EQ(put_read_slot(rs.data(), rs.top++, GCO_FACE, 'g', 7001 + fid, f), 0);
+    EXPECT_EQ(align_face_pcurves(f, rs.data()), 0);
+    for (int j = 0; j < n; ++j) {
+      SCOPED_TRACE(j);
+      const uvp e = at(f->edgecurve[j], 1.0), s = at(f->edgecurve[(j + 1) % n], 0.0);
+      EXPECT_NEAR(e.u, s.u, 1e-12);
+      // Off the pole the uses join; along it the loop turns half a period against the
+      // circle's way round (the circle goes down in v at the north pole), so it closes.
+      const bool pole = std::fabs(std::fabs(e.u) - h) < 1e-9;
+      EXPECT_NEAR(s.v - e.v, pole ? sg * kPi : 0.0, 1e-12);
+    }
+  }
 }
 
 TEST(FaceDefinitionRd, OuterLoopPutFirst) {

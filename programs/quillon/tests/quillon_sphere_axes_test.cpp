@@ -391,9 +391,9 @@ std::vector<sphere_row> sphere_rows() {
   rows.push_back({"axis z", zones_on(gp::DZ(), all)});
   rows.push_back({"axis 1e-3 off y", zones_on(gp_Dir(1e-3, 1.0, 0.0), all)});
   // The band below on these two axes holds the kernel's south pole and its seam runs
-  // through it: still lost in the read of its face, and left out.
-  rows.push_back({"axis (0.6, 0, 0.8)", zones_on(gp_Dir(0.6, 0.0, 0.8), "atuxcdho")});
-  rows.push_back({"axis (0, 0.6, 0.8)", zones_on(lean, "atuxcdho")});
+  // through it: the loop passes the pole twice by half a turn each.
+  rows.push_back({"axis (0.6, 0, 0.8)", zones_on(gp_Dir(0.6, 0.0, 0.8), all)});
+  rows.push_back({"axis (0, 0.6, 0.8)", zones_on(lean, all)});
   rows.push_back({"axis (0.3, -0.5, 0.8)", zones_on(skew, all)});
   // Circles that are not latitudes of the ball's own axis.
   std::vector<sphere_solid> off;
@@ -417,8 +417,10 @@ std::vector<sphere_row> sphere_rows() {
 // curves a tolerance off and the fixed rule (1e-6 to 1e-4). A band leaning out of x-z,
 // whose bounding circle goes round the kernel's pole, was cut 1.7 rad past the middle line
 // of the seam split and lost ("Error in sort of split seam face edges"), and so were zones
-// on a skew axis. Volumes and areas are held to
-// the closed forms, centres to Open CASCADE's.
+// on a skew axis. A band below the equator on (0.6, 0, 0.8) or (0, 0.6, 0.8), whose loop
+// passes the kernel's pole twice by half a turn, took both turns the same way by the side
+// rule, never closed and was lost too. Volumes and areas are held to the closed forms,
+// centres to Open CASCADE's.
 TEST(QuillonSphereAxes, SphereZonesCapsAndDomesOnEveryAxisMeasureExactly) {
   for (const sphere_row& row : sphere_rows()) {
     SCOPED_TRACE(row.name);
