@@ -10,4 +10,10 @@ namespace occtparts {
 // circle, tip and root arcs, extruded along z.
 TopoDS_Shape spur_gear(int z);
 
+// A loft from a 24 x 16 ellipse to a circle of radius 6 20 higher, each a wire of four
+// quarter arcs (four smooth B-spline sides), with a bore of radius 3 along z, offset outward
+// by 1 with its edges intersected: seven faces, four of them offset faces on the B-spline
+// sides, two planes and a cylinder. A solid.
+TopoDS_Shape offset_bored_loft();
+
 }  // namespace occtparts

@@ -1,6 +1,6 @@
 // The sample parts that come with Open CASCADE (occt-misc), read by the test-only importer,
-// and a few parts made with its modelling (an offset loft, a cone on a cylinder, a small nut,
-// a swept thread): our check and repair path beside ShapeFix_Shape, and our facetting beside
+// and a few parts made with its modelling (two offset lofts, a cone on a cylinder, a small
+// nut, a swept thread): our check and repair path beside ShapeFix_Shape, and our facetting beside
 // BRepMesh_IncrementalMesh, on the same model within one run.
 //
 // Check and repair, ours: the topology check and the solid validation (check_brep_topology,
@@ -115,6 +115,7 @@
 #include "geometry/curves/bspline_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "testsupport/occt_import.h"
+#include "testsupport/occt_parts.h"
 
 namespace {
 
@@ -200,6 +201,7 @@ const struct {
   const char* name;
   TopoDS_Shape (*make)();
 } kMade[] = {{"made/offset_loft", made_offset_loft},
+             {"made/offset_loft_7", occtparts::offset_bored_loft},
              {"made/cone_on_cylinder", made_cone_on_cylinder},
              {"made/small_nut", made_small_nut},
              {"made/swept_thread", made_swept_thread}};

@@ -571,6 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
         part_case{"shelled_loft",
                   [] { return thick(square_to_circle(), top_face(square_to_circle()), -1.0); },
                   0},
+        part_case{"offset_bored_loft", occtparts::offset_bored_loft, 0},
         part_case{"shelled_vase", [] { return thick(vase(), top_face(vase()), -0.8); }, 0},
         part_case{"holed_plate_5", [] { return holed_plate(5); }, 0},
         part_case{"holed_plate_10", [] { return holed_plate(10); }, 0},
