@@ -12,8 +12,9 @@
 
 #include "geometry/curves/unroll.h"
 
-// Degrees taken by the fixed form through bspline_basis_derivs_fixed_any.
-constexpr int kFixedBasisMaxDegree = 12;
+// Degrees taken by the fixed form through bspline_basis_derivs_fixed_any: up to 16, as high
+// as conversions of offset and other surfaces to B-splines go (degree 14 or 15).
+constexpr int kFixedBasisMaxDegree = 16;
 // The fixed form makes the values' steps two at a time from this degree.
 constexpr int kPairedRowsMinDegree = 10;
 
@@ -254,6 +255,10 @@ inline int bspline_basis_derivs_fixed_any(int p, const double* U, double t, int 
     case 10: return bspline_basis_derivs_fixed<10>(U, t, nderiv, first, basis);
     case 11: return bspline_basis_derivs_fixed<11>(U, t, nderiv, first, basis);
     case 12: return bspline_basis_derivs_fixed<12>(U, t, nderiv, first, basis);
+    case 13: return bspline_basis_derivs_fixed<13>(U, t, nderiv, first, basis);
+    case 14: return bspline_basis_derivs_fixed<14>(U, t, nderiv, first, basis);
+    case 15: return bspline_basis_derivs_fixed<15>(U, t, nderiv, first, basis);
+    case 16: return bspline_basis_derivs_fixed<16>(U, t, nderiv, first, basis);
     default: return bspline_basis_derivs_general(p, U, t, nderiv, first, basis);
   }
 }
@@ -264,7 +269,7 @@ constexpr int kOrderCopyMinDegree = 6;
 template <int ND>
 inline int bspline_basis_order_copy(int p, const double* U, double t, int first,
                                     double* basis) {
-  static_assert(kFixedBasisMaxDegree == 12, "a copy per fixed degree");
+  static_assert(kFixedBasisMaxDegree == 16, "a copy per fixed degree");
   switch (p) {
     case 6: return bspline_basis_derivs_fixed_order<6, ND>(U, t, first, basis);
     case 7: return bspline_basis_derivs_fixed_order<7, ND>(U, t, first, basis);
@@ -273,6 +278,10 @@ inline int bspline_basis_order_copy(int p, const double* U, double t, int first,
     case 10: return bspline_basis_derivs_fixed_order<10, ND>(U, t, first, basis);
     case 11: return bspline_basis_derivs_fixed_order<11, ND>(U, t, first, basis);
     case 12: return bspline_basis_derivs_fixed_order<12, ND>(U, t, first, basis);
+    case 13: return bspline_basis_derivs_fixed_order<13, ND>(U, t, first, basis);
+    case 14: return bspline_basis_derivs_fixed_order<14, ND>(U, t, first, basis);
+    case 15: return bspline_basis_derivs_fixed_order<15, ND>(U, t, first, basis);
+    case 16: return bspline_basis_derivs_fixed_order<16, ND>(U, t, first, basis);
     default: return bspline_basis_derivs_fixed_any(p, U, t, ND, first, basis);
   }
 }

@@ -240,8 +240,9 @@ int find_knot_span(int m, int p, const double* U, double t, int* first) {
 
 int bspline_basis_derivs(int p, const double* U, double t, int nderiv, int first,
                          double* basis) {
-  // Degrees up to 12 with the degree fixed at compile time: same operations, no work tables;
-  // from kOrderCopyMinDegree the orders the evaluators ask for with the order fixed too.
+  // Degrees up to kFixedBasisMaxDegree with the degree fixed at compile time: same operations,
+  // no work tables; from kOrderCopyMinDegree the orders the evaluators ask for with the order
+  // fixed too.
   if (p < kOrderCopyMinDegree || p > kFixedBasisMaxDegree)
     return bspline_basis_derivs_fixed_any(p, U, t, nderiv, first, basis);
   switch (nderiv) {
@@ -709,8 +710,8 @@ template <int P>
   return 0;
 }
 
-// Degrees span_point_derivs takes: those of the fixed-degree basis.
-constexpr int kFixedSpanMaxDegree = kFixedBasisMaxDegree;
+// Degrees span_point_derivs takes.
+constexpr int kFixedSpanMaxDegree = 12;
 // Degrees whose runs of parameters in one span are evaluated from its polynomial.
 constexpr int kRunPolyMaxDegree = 5;
 

@@ -1,4 +1,4 @@
-// Curves of degree 6 to 12 evaluated by every entry that takes the basis at a parameter
+// Curves of degree 6 to 16 evaluated by every entry that takes the basis at a parameter
 // (lone parameters, known spans, runs, lists whose neighbours change span) give the bits of
 // the general basis loops followed by the plain sums of rational_curve_derivs.
 #include <gtest/gtest.h>
@@ -204,7 +204,7 @@ TEST_P(HighDegreeEval, ListsWhoseNeighboursChangeSpanGiveTheGeneralBits) {
 
 std::vector<high_degree_case> high_degree_cases() {
   std::vector<high_degree_case> v;
-  for (int p = 6; p <= 12; ++p)
+  for (int p = 6; p <= kFixedBasisMaxDegree; ++p)
     for (int variant = 0; variant < 4; ++variant)
       v.push_back({p, (variant & 1) != 0, (variant & 2) != 0});
   return v;
