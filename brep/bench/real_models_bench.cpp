@@ -67,6 +67,7 @@
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <ShapeCustom.hxx>
 #include <ShapeBuild_Edge.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <TopExp.hxx>
@@ -155,6 +156,12 @@ TopoDS_Shape made_offset_loft() {
   return off.IsDone() ? off.Shape() : TopoDS_Shape();
 }
 
+// The offset loft of seven faces with its offset faces made B-spline surfaces by the
+// library's shape healing, before either side sees them: both facet the same B-splines.
+TopoDS_Shape made_offset_loft_7_bspline() {
+  return ShapeCustom::ConvertToBSpline(occtparts::offset_bored_loft(), false, false, true, false);
+}
+
 // A cylinder of radius 5 and height 10 with a cone up to radius 1 on top, fused.
 TopoDS_Shape made_cone_on_cylinder() {
   const TopoDS_Shape c = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5, 10).Shape();
@@ -202,6 +209,7 @@ const struct {
   TopoDS_Shape (*make)();
 } kMade[] = {{"made/offset_loft", made_offset_loft},
              {"made/offset_loft_7", occtparts::offset_bored_loft},
+             {"made/offset_loft_7_bspline", made_offset_loft_7_bspline},
              {"made/cone_on_cylinder", made_cone_on_cylinder},
              {"made/small_nut", made_small_nut},
              {"made/swept_thread", made_swept_thread}};
