@@ -1,0 +1,210 @@
+// Faces whose boundary meets one grid node twice, made with Open CASCADE at a real model's
+// scale and put through the real-model checks: a hole's corner sits on a node of the grid
+// the facetter lays over the face, and the side of another hole passes the node closer
+// than the grid's snap distance.
+
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <ShapeFix_Face.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brep/facet/facet_data.h"
+#include "brep/facet/solid_facet.h"
+#include "brep/facet/surface_mesh.h"
+#include "brep/layer_services.h"
+#include "framework/options.h"
+#include "support/block_builders.h"
+#include "support/fresh_run.h"
+#include "support/grid_face_fixtures.h"
+#include "support/log_capture.h"
+#include "support/occt_brep.h"
+#include "support/real_model_checks.h"
+#include "support/sample_parts.h"
+#include "testsupport/occt_import.h"
+
+namespace {
+
+// A bicubic sheet size x size over its parameters (x = u, y = v at the poles' Greville
+// points), its inner poles raised by bump, so that its grid has lines inside.
+Handle(Geom_BSplineSurface) raised_sheet(double size, double bump) {
+  const int n = 6;
+  TColStd_Array1OfReal k(1, 4);
+  TColStd_Array1OfInteger m(1, 4);
+  for (int i = 1; i <= 4; ++i) {
+    k.SetValue(i, size * (i - 1) / 3.0);
+    m.SetValue(i, i == 1 || i == 4 ? 4 : 1);
+  }
+  TColgp_Array2OfPnt poles(1, n, 1, n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const bool inner = i > 0 && i < n - 1 && j > 0 && j < n - 1;
+      poles.SetValue(i + 1, j + 1, gp_Pnt(size * i / (n - 1), size * j / (n - 1), inner ? bump : 0.0));
+    }
+  return new Geom_BSplineSurface(poles, k, k, m, m, 3, 3);
+}
+
+using uv_loop = std::vector<gp_Pnt2d>;
+
+// A face on s bounded by straight uv lines: the first loop outside, the others holes.
+TopoDS_Face face_of_uv_loops(const Handle(Geom_BSplineSurface)& s, const std::vector<uv_loop>& loops) {
+  auto wire = [&](const uv_loop& p) {
+    BRepBuilderAPI_MakeWire w;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      Handle(Geom2d_TrimmedCurve) c = GCE2d_MakeSegment(p[i], p[(i + 1) % p.size()]);
+      w.Add(BRepBuilderAPI_MakeEdge(c, s).Edge());
+    }
+    TopoDS_Wire made = w.Wire();
+    BRepLib::BuildCurves3d(made);
+    return made;
+  };
+  BRepBuilderAPI_MakeFace mf(s, wire(loops[0]));
+  for (std::size_t l = 1; l < loops.size(); ++l) mf.Add(wire(loops[l]));
+  ShapeFix_Face fix(mf.Face());
+  fix.Perform();  // turns the holes' wires round
+  return fix.Face();
+}
+
+// The grid the facetter first lays over the face at tol.
+void facet_grid(const TopoDS_Face& face, double tol, std::vector<double>* u, std::vector<double>* v) {
+  freshrun::reset_facet_run();
+  install_layer_services();
+  blocks::owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
+  ASSERT_EQ(m.faces.size(), 1u);
+  brep_options.surface_facet_tol = tol;
+  gridfix::staged_face st;
+  ASSERT_EQ(gridfix::stage_face(&ob.b, m.faces[0].gco_id, &st), "");
+  ASSERT_EQ(st.faces.size(), 1u);
+  ogl_face_data f = st.faces[0];
+  ASSERT_EQ(make_face_grid(&st.work->b, 0, &f, tol), 0);
+  *u = f.u_values;
+  *v = f.v_values;
+}
+
+// The inner line nearest x.
+double nearest_inner(const std::vector<double>& vals, double x) {
+  double best = vals.size() > 2 ? vals[1] : x;
+  for (std::size_t k = 1; k + 1 < vals.size(); ++k)
+    if (std::fabs(vals[k] - x) < std::fabs(best - x)) best = vals[k];
+  return best;
+}
+
+// The least snap distance the facetter can take on these lines (its grid only widens them).
+double least_snap(const std::vector<double>& vals) {
+  return 0.95 * std::min(0.02, 0.01 * (vals.back() - vals.front()) / ((double)vals.size() - 1));
+}
+
+}  // namespace
+
+// A 90 x 90 face on a raised sheet (1.18e2 across) with pairs of triangular holes: in each,
+// the first hole's top corner on a grid node and the second's long side passing above it
+// at 0.3 of the snap distance. The side's crossing was taken as the node too, and the node's
+// one facet point went to the corner only ("Error in generating intersection facet
+// points"): at 1e-2 and 1e-3, where a pair meets the grid of each pass, the face was lost;
+// at 1e-4 the node above was judged by the corner, the trace failed as inconsistent and the
+// face was facetted at a tenth of the tolerance (nine times the facets).
+TEST(RealScaleGridNodes, NodeMetByAHoleCornerAndAnotherHolesSideFacetsWhole) {
+  const Handle(Geom_BSplineSurface) s = raised_sheet(100.0, 8.0);
+  const uv_loop outer = {{5, 5}, {95, 5}, {95, 95}, {5, 95}};
+  // Two holes meeting node (nu, nv) so, gap apart there; the second pair turned round.
+  auto pair_at = [&](double nu, double nv, double gap, double turn) {
+    auto at = [&](double du, double dv) { return gp_Pnt2d(nu + turn * du, nv + turn * dv); };
+    return std::vector<uv_loop>{{at(-7, -10), at(0, 0), at(7, -10)},
+                                {at(-10, gap - 0.5), at(0, 10), at(10, gap + 0.5)}};
+  };
+  for (const double rel : {1e-2, 1e-3, 1e-4}) {
+    SCOPED_TRACE("at " + std::to_string(rel) + " of the size");
+    // The first pair meets a node of the grid at the tolerance, the second one of the grid
+    // at a tenth of it, where a face that fails is facetted once more (at 1e-4 that grid's
+    // snap distance is near the uv curves' own error, so there the first pair only). Each
+    // pair's gap is 0.3 of the least snap distance of its grid. The holes' corners set the
+    // model's size and so the tolerance and the grids: they are put on nodes until the
+    // nodes stay.
+    const int pairs = rel > 1e-4 ? 2 : 1;
+    const double want[4] = {35.0, 35.0, 65.0, 65.0};
+    double node[4] = {35.0, 35.0, 65.0, 65.0}, gap[2] = {0.0, 0.0};
+    auto face_at = [&]() {
+      std::vector<uv_loop> loops = {outer};
+      for (int k = 0; k < pairs; ++k)
+        for (const uv_loop& l : pair_at(node[2 * k], node[2 * k + 1], gap[k], k == 0 ? 1.0 : -1.0))
+          loops.push_back(l);
+      return face_of_uv_loops(s, loops);
+    };
+    TopoDS_Face face = face_at();
+    bool on_nodes = false;
+    for (int round = 0; round < 6 && !on_nodes; ++round) {
+      on_nodes = true;
+      for (int k = 0; k < pairs; ++k) {
+        std::vector<double> U, V;
+        facet_grid(face, (k == 0 ? 1.0 : 0.1) * rel * sampleparts::vertex_box_size(face), &U, &V);
+        const double gu = nearest_inner(U, want[2 * k]), gv = nearest_inner(V, want[2 * k + 1]);
+        const double g = 0.3 * std::min(least_snap(U), least_snap(V));
+        on_nodes = on_nodes && gu == node[2 * k] && gv == node[2 * k + 1] && g == gap[k];
+        node[2 * k] = gu;
+        node[2 * k + 1] = gv;
+        gap[k] = g;
+      }
+      if (!on_nodes) face = face_at();
+    }
+    ASSERT_TRUE(on_nodes);
+    ASSERT_TRUE(occtbrep::occt_valid(face));
+
+    // The border measured against itself: each edge's samples, the corners on the nodes
+    // among them, within the tolerance of its chain of sides along the edge.
+    std::string why;
+    freshrun::reset_facet_run();
+    install_layer_services();
+    blocks::owned_block ob;
+    occtimport::imported_model m;
+    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
+    ASSERT_EQ(m.faces.size(), 1u);
+    const double tol = rel * sampleparts::vertex_box_size(face);
+    brep_options.surface_facet_tol = tol;
+    face_facet_data d;
+    int unfacetted = -1;
+    {
+      testlog::captured_log log;
+      ASSERT_EQ(facet_brep_face(&ob.b, m.faces[0].gco_id, &d, &unfacetted), 0);
+      EXPECT_EQ(log.text(), "");  // no failure, no retry at a finer tolerance
+    }
+    EXPECT_EQ(unfacetted, 0);
+    const realmodels::polyline_sides border = realmodels::mesh_border(d);
+    ASSERT_EQ(m.edges.size(), 4u + 6u * pairs);
+    for (const auto& [id, edge] : m.edges) {
+      const realmodels::edge_gap g = realmodels::measure_edge_gap(edge, border, border, tol);
+      EXPECT_FALSE(realmodels::edge_gap_fault(g, edge, tol))
+          << "edge " << id << ": missed by " << g.missed << ", vertex off " << g.vertex;
+    }
+    free_facet_data(&d);
+
+    freshrun::reset_facet_run();
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    r.measure_deviation = true;
+    ASSERT_EQ(realmodels::check_facetting(face, "node met twice", &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, r.faces);
+    EXPECT_EQ(r.zero_area_facets, 0);
+    EXPECT_EQ(r.area_faults, 0);
+    EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
+    EXPECT_LE(r.deviation, r.tol);
+  }
+}
+
