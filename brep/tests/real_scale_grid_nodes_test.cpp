@@ -1,12 +1,13 @@
-// Faces whose boundary meets one grid node twice, made with Open CASCADE at a real model's
-// scale and put through the real-model checks: a hole's corner sits on a node of the grid
-// the facetter lays over the face, and the side of another hole passes the node closer
-// than the grid's snap distance.
+// Faces whose boundary meets the grid the facetter lays over them at one place twice, or
+// only touches it, made with Open CASCADE at a real model's scale and put through the
+// real-model checks: a hole's corner on a grid node with another hole's side passing the
+// node closer than the snap distance; a hole touching a plate's grid diagonal.
 
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
 #include <GCE2d_MakeSegment.hxx>
@@ -18,6 +19,7 @@
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +114,52 @@ double least_snap(const std::vector<double>& vals) {
   return 0.95 * std::min(0.02, 0.01 * (vals.back() - vals.front()) / ((double)vals.size() - 1));
 }
 
+// The face facetted at tol at the first go (nothing in the log, no retry at a finer
+// tolerance), its mesh border measured against itself: each edge's samples within the
+// tolerance of its chain of sides along the edge.
+void expect_whole_along_its_edges(const TopoDS_Face& face, double tol, std::size_t edges) {
+  freshrun::reset_facet_run();
+  install_layer_services();
+  blocks::owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
+  ASSERT_EQ(m.faces.size(), 1u);
+  ASSERT_EQ(m.edges.size(), edges);
+  brep_options.surface_facet_tol = tol;
+  face_facet_data d;
+  int unfacetted = -1;
+  {
+    testlog::captured_log log;
+    ASSERT_EQ(facet_brep_face(&ob.b, m.faces[0].gco_id, &d, &unfacetted), 0);
+    EXPECT_EQ(log.text(), "");
+  }
+  EXPECT_EQ(unfacetted, 0);
+  const realmodels::polyline_sides border = realmodels::mesh_border(d);
+  for (const auto& [id, edge] : m.edges) {
+    const realmodels::edge_gap g = realmodels::measure_edge_gap(edge, border, border, tol);
+    EXPECT_FALSE(realmodels::edge_gap_fault(g, edge, tol))
+        << "edge " << id << ": missed by " << g.missed << ", vertex off " << g.vertex;
+  }
+  free_facet_data(&d);
+}
+
+// The real-model checks at rel of the face's size: facetted whole, no facet without area,
+// the area within its bound of the library's, the facets within the tolerance of the face.
+void expect_real_model_checks_pass(const TopoDS_Face& face, double rel) {
+  freshrun::reset_facet_run();
+  realmodels::facet_figures r;
+  r.facet_rel = rel;
+  r.measure_deviation = true;
+  std::string why;
+  ASSERT_EQ(realmodels::check_facetting(face, "grid meeting", &r, &why), 0) << why;
+  EXPECT_EQ(r.facetted, r.faces);
+  EXPECT_EQ(r.zero_area_facets, 0);
+  EXPECT_EQ(r.area_faults, 0);
+  EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
+  EXPECT_LE(r.deviation, r.tol);
+}
+
 }  // namespace
 
 // A 90 x 90 face on a raised sheet (1.18e2 across) with pairs of triangular holes: in each,
@@ -167,44 +215,45 @@ TEST(RealScaleGridNodes, NodeMetByAHoleCornerAndAnotherHolesSideFacetsWhole) {
     ASSERT_TRUE(on_nodes);
     ASSERT_TRUE(occtbrep::occt_valid(face));
 
-    // The border measured against itself: each edge's samples, the corners on the nodes
-    // among them, within the tolerance of its chain of sides along the edge.
-    std::string why;
-    freshrun::reset_facet_run();
-    install_layer_services();
-    blocks::owned_block ob;
-    occtimport::imported_model m;
-    ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
-    ASSERT_EQ(m.faces.size(), 1u);
-    const double tol = rel * sampleparts::vertex_box_size(face);
-    brep_options.surface_facet_tol = tol;
-    face_facet_data d;
-    int unfacetted = -1;
-    {
-      testlog::captured_log log;
-      ASSERT_EQ(facet_brep_face(&ob.b, m.faces[0].gco_id, &d, &unfacetted), 0);
-      EXPECT_EQ(log.text(), "");  // no failure, no retry at a finer tolerance
-    }
-    EXPECT_EQ(unfacetted, 0);
-    const realmodels::polyline_sides border = realmodels::mesh_border(d);
-    ASSERT_EQ(m.edges.size(), 4u + 6u * pairs);
-    for (const auto& [id, edge] : m.edges) {
-      const realmodels::edge_gap g = realmodels::measure_edge_gap(edge, border, border, tol);
-      EXPECT_FALSE(realmodels::edge_gap_fault(g, edge, tol))
-          << "edge " << id << ": missed by " << g.missed << ", vertex off " << g.vertex;
-    }
-    free_facet_data(&d);
-
-    freshrun::reset_facet_run();
-    realmodels::facet_figures r;
-    r.facet_rel = rel;
-    r.measure_deviation = true;
-    ASSERT_EQ(realmodels::check_facetting(face, "node met twice", &r, &why), 0) << why;
-    EXPECT_EQ(r.facetted, r.faces);
-    EXPECT_EQ(r.zero_area_facets, 0);
-    EXPECT_EQ(r.area_faults, 0);
-    EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
-    EXPECT_LE(r.deviation, r.tol);
+    expect_whole_along_its_edges(face, rel * sampleparts::vertex_box_size(face), 4 + 6 * pairs);
+    expect_real_model_checks_pass(face, rel);
   }
 }
 
+
+// A 100 x 100 plate with a hole one or two of whose corners lie on the diagonal of the
+// plate's grid (a plane's grid is the one cell over its box), both sides of each running to
+// one side of it: the hole meets the grid only where it touches the diagonal, and the trace,
+// back round the hole where it had left the diagonal, took the touch for a new one, went
+// round again until its outline was full ("Tracing error 207") and lost the face at every
+// tolerance, the finer one too.
+TEST(RealScaleGridNodes, HoleTouchingTheDiagonalOfAPlateFacetsWhole) {
+  struct row {
+    const char* name;
+    std::vector<gp_Pnt> hole;  // in clockwise order
+  };
+  const std::vector<row> rows = {
+      {"corner on it, hole below", {{50, 50, 0}, {66, 50, 0}, {58, 40, 0}}},
+      {"corner 0.005 below it", {{50.005, 50, 0}, {66.005, 50, 0}, {58.005, 40, 0}}},
+      {"corner on it, hole above", {{50, 50, 0}, {40, 58, 0}, {50, 66, 0}}},
+      {"two corners on it", {{40, 40, 0}, {52, 45, 0}, {60, 60, 0}, {55, 30, 0}}},
+  };
+  for (const row& w : rows) {
+    SCOPED_TRACE(w.name);
+    BRepBuilderAPI_MakePolygon outer, hole;
+    for (const gp_Pnt& p : {gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0), gp_Pnt(100, 100, 0), gp_Pnt(0, 100, 0)})
+      outer.Add(p);
+    outer.Close();
+    for (const gp_Pnt& p : w.hole) hole.Add(p);
+    hole.Close();
+    BRepBuilderAPI_MakeFace mf(gp_Pln(), outer.Wire());
+    mf.Add(hole.Wire());
+    const TopoDS_Face face = mf.Face();
+    ASSERT_TRUE(occtbrep::occt_valid(face));
+    for (const double rel : {1e-2, 1e-3, 1e-4}) {
+      SCOPED_TRACE("at " + std::to_string(rel) + " of the size");
+      expect_whole_along_its_edges(face, rel * sampleparts::vertex_box_size(face), 4 + w.hole.size());
+      expect_real_model_checks_pass(face, rel);
+    }
+  }
+}
