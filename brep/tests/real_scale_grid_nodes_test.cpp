@@ -257,3 +257,45 @@ TEST(RealScaleGridNodes, HoleTouchingTheDiagonalOfAPlateFacetsWhole) {
     }
   }
 }
+
+// A face on the raised sheet with a triangular hole whose corner lies just below the diagonal
+// of a grid cell (0.3 of the snap distance), its top side running along u out through the
+// cell's right line and its other side down through the cell's bottom line: the corner is
+// snapped onto the diagonal, which the hole then only touches, and the lower-right
+// triangle's outline is pinched there. The piece between the diagonal, the right line and
+// the hole's top side went with the pinched outline's triangles: the border left the top
+// side by 7.7 times the tolerance at 1e-2 and 29 times at 1e-3, where the real-model
+// checks of the face alone still passed.
+TEST(RealScaleGridNodes, HoleCornerTouchingACellDiagonalKeepsThePieceBesideIt) {
+  const Handle(Geom_BSplineSurface) s = raised_sheet(100.0, 8.0);
+  const uv_loop outer = {{5, 5}, {95, 5}, {95, 95}, {5, 95}};
+  for (const double rel : {1e-2, 1e-3, 1e-4}) {
+    SCOPED_TRACE("at " + std::to_string(rel) + " of the size");
+    // The cell holding (60, 70) and the corner 0.4 along its diagonal, put there until the
+    // grid the hole's corners give stays.
+    double cell[5] = {0.0, 0.0, 0.0, 0.0, 0.0};  // u0, v0, du, dv, snap
+    auto face_at = [&]() {
+      const double cu = cell[0] + 0.4 * cell[2], cv = cell[1] + 0.4 * cell[3] - 0.3 * cell[4];
+      return face_of_uv_loops(s, {outer,
+                                  {{cu, cv}, {cell[0] + 1.15 * cell[2], cv}, {cu + 0.3 * cell[2], cell[1] - 0.5 * cell[3]}}});
+    };
+    TopoDS_Face face = face_of_uv_loops(s, {outer});
+    bool stays = false;
+    for (int round = 0; round < 6 && !stays; ++round) {
+      std::vector<double> U, V;
+      facet_grid(face, rel * sampleparts::vertex_box_size(face), &U, &V);
+      const std::size_t i = std::upper_bound(U.begin(), U.end(), 60.0) - U.begin() - 1;
+      const std::size_t j = std::upper_bound(V.begin(), V.end(), 70.0) - V.begin() - 1;
+      const double now[5] = {U[i], V[j], U[i + 1] - U[i], V[j + 1] - V[j],
+                             std::min(least_snap(U), least_snap(V))};
+      stays = std::equal(now, now + 5, cell);
+      std::copy(now, now + 5, cell);
+      if (!stays) face = face_at();
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(stays);
+    ASSERT_TRUE(occtbrep::occt_valid(face));
+    expect_whole_along_its_edges(face, rel * sampleparts::vertex_box_size(face), 7);
+    expect_real_model_checks_pass(face, rel);
+  }
+}
