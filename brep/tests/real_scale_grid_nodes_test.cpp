@@ -82,16 +82,22 @@ TopoDS_Face face_of_uv_loops(const Handle(Geom_BSplineSurface)& s, const std::ve
   return fix.Face();
 }
 
-// The grid the facetter first lays over the face at tol.
-void facet_grid(const TopoDS_Face& face, double tol, std::vector<double>* u, std::vector<double>* v) {
+// The face alone in a new run's block, the facet tolerance tol.
+void import_face(const TopoDS_Face& face, double tol, blocks::owned_block* ob,
+                 occtimport::imported_model* m) {
   freshrun::reset_facet_run();
   install_layer_services();
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob->b, face, m, &why), 0) << why;
+  ASSERT_EQ(m->faces.size(), 1u);
+  brep_options.surface_facet_tol = tol;
+}
+
+// The grid the facetter first lays over the face at tol.
+void facet_grid(const TopoDS_Face& face, double tol, std::vector<double>* u, std::vector<double>* v) {
   blocks::owned_block ob;
   occtimport::imported_model m;
-  std::string why;
-  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
-  ASSERT_EQ(m.faces.size(), 1u);
-  brep_options.surface_facet_tol = tol;
+  ASSERT_NO_FATAL_FAILURE(import_face(face, tol, &ob, &m));
   gridfix::staged_face st;
   ASSERT_EQ(gridfix::stage_face(&ob.b, m.faces[0].gco_id, &st), "");
   ASSERT_EQ(st.faces.size(), 1u);
@@ -118,15 +124,10 @@ double least_snap(const std::vector<double>& vals) {
 // tolerance), its mesh border measured against itself: each edge's samples within the
 // tolerance of its chain of sides along the edge.
 void expect_whole_along_its_edges(const TopoDS_Face& face, double tol, std::size_t edges) {
-  freshrun::reset_facet_run();
-  install_layer_services();
   blocks::owned_block ob;
   occtimport::imported_model m;
-  std::string why;
-  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
-  ASSERT_EQ(m.faces.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(import_face(face, tol, &ob, &m));
   ASSERT_EQ(m.edges.size(), edges);
-  brep_options.surface_facet_tol = tol;
   face_facet_data d;
   int unfacetted = -1;
   {
