@@ -150,13 +150,17 @@ int add_traced_outline(const std::vector<int>& outline, const double* origin, co
   for (int k = 0; k < count; ++k) at[static_cast<std::size_t>(k)] = k;
   const double whole = turned_area(xy, at.data(), count);
   at.clear();
+  const int before = store->npolygons;  // a failure takes back the pieces stored
   for (int k = 0; k < count; ++k) {
     auto it = std::find_if(at.begin(), at.end(), [&](int p) { return outline[p] == outline[k]; });
     const int n = static_cast<int>(at.end() - it);
     if (it != at.end() && n >= 3 && turned_area(xy, &*it, n) * whole > 0.0) {
       ids.clear();
       for (auto p = it; p != at.end(); ++p) ids.push_back(outline[*p]);
-      if (add_facet_polygon(ids.data(), n, normal, sense, store) != 0) return -1;
+      if (add_facet_polygon(ids.data(), n, normal, sense, store) != 0) {
+        store->npolygons = before;
+        return -1;
+      }
       at.erase(it + 1, at.end());
     } else {
       at.push_back(k);
@@ -164,7 +168,11 @@ int add_traced_outline(const std::vector<int>& outline, const double* origin, co
   }
   ids.clear();
   for (const int p : at) ids.push_back(outline[p]);
-  return add_facet_polygon(ids.data(), static_cast<int>(ids.size()), normal, sense, store);
+  if (add_facet_polygon(ids.data(), static_cast<int>(ids.size()), normal, sense, store) != 0) {
+    store->npolygons = before;
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace
