@@ -117,6 +117,66 @@ int point_in_facet_outline(const std::vector<double>& outline, int count,
   return (right % 2 == 1 && left % 2 == 1) ? 1 : 0;
 }
 
+namespace {
+
+// Twice the signed area of the projected outline points at positions at[0 .. n-1].
+double turned_area(const std::vector<double>& xy, const int* at, int n) {
+  double a = 0.0;
+  for (int k = 0; k < n; ++k) {
+    const double* p = &xy[2 * static_cast<std::size_t>(at[k])];
+    const double* q = &xy[2 * static_cast<std::size_t>(at[(k + 1) % n])];
+    a += p[0] * q[1] - q[0] * p[1];
+  }
+  return a;
+}
+
+// Adds a traced outline as a polygon. An outline that comes back to a catid it holds is
+// pinched there (the boundary touched the path at that point): a loop cut off at the pinch
+// that turns as the whole outline does is a piece of the facet on its own, which the
+// triangles of the pinched outline lost; one turning the other way (a hole touching the
+// path) stays in the outline. origin, axis1, axis2: the cell's plane for the turning sense.
+int add_traced_outline(const std::vector<int>& outline, const double* origin, const double* axis1,
+                       const double* axis2, const double* normal, int sense,
+                       facet_point_store* store) {
+  const int count = static_cast<int>(outline.size());
+  thread_local std::vector<int> sorted, at, ids;
+  sorted.assign(outline.begin(), outline.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<double> xy;
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end() ||
+      project_facet_outline(*store, outline.data(), count, origin, axis1, axis2, &xy) != 0)
+    return add_facet_polygon(outline.data(), count, normal, sense, store);
+  at.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) at[static_cast<std::size_t>(k)] = k;
+  const double whole = turned_area(xy, at.data(), count);
+  at.clear();
+  const int before = store->npolygons;  // a failure takes back the pieces stored
+  for (int k = 0; k < count; ++k) {
+    auto it = std::find_if(at.begin(), at.end(), [&](int p) { return outline[p] == outline[k]; });
+    const int n = static_cast<int>(at.end() - it);
+    if (it != at.end() && n >= 3 && turned_area(xy, &*it, n) * whole > 0.0) {
+      ids.clear();
+      for (auto p = it; p != at.end(); ++p) ids.push_back(outline[*p]);
+      if (add_facet_polygon(ids.data(), n, normal, sense, store) != 0) {
+        store->npolygons = before;
+        return -1;
+      }
+      at.erase(it + 1, at.end());
+    } else {
+      at.push_back(k);
+    }
+  }
+  ids.clear();
+  for (const int p : at) ids.push_back(outline[p]);
+  if (add_facet_polygon(ids.data(), static_cast<int>(ids.size()), normal, sense, store) != 0) {
+    store->npolygons = before;
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int emit_traced_facet(const trace_ctx& ctx, const std::vector<int>& outline,
                       const std::vector<double>& cells, const boundary_point_lists& lists,
                       const int* flags, facet_point_store* store) {
@@ -133,7 +193,8 @@ int emit_traced_facet(const trace_ctx& ctx, const std::vector<int>& outline,
   const double* c = &cells[cell];
   const double* normal = c + (upper ? 22 : 13);
   const int facet_number = (i * nv + j) * 2 + (upper ? 1 : 0);
-  if (lists.single_facet != 2) return add_facet_polygon(outline.data(), count, normal, ctx.sense, store);
+  if (lists.single_facet != 2)
+    return add_traced_outline(outline, c + 4, c + 7, c + 10, normal, ctx.sense, store);
 
   std::vector<int> list;
   list.push_back(count);
@@ -168,7 +229,7 @@ int emit_traced_facet(const trace_ctx& ctx, const std::vector<int>& outline,
     }
     a = b;
   }
-  if (nloops == 1) return add_facet_polygon(outline.data(), count, normal, ctx.sense, store);
+  if (nloops == 1) return add_traced_outline(outline, c + 4, c + 7, c + 10, normal, ctx.sense, store);
   return add_holed_facet_polygon(nloops, list.data(), static_cast<int>(list.size()), normal,
                                  ctx.sense, store);
 }

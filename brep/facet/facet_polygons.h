@@ -60,9 +60,11 @@ int point_in_facet_outline(const std::vector<double>& outline, int count,
 // Stores a closed outline of the path's triangle: normal of that triangle from cells
 // (grid_cells.h layout), holes when lists.single_facet is 2 (later boundary loops all of
 // whose points have the path's facet number and whose first point lies inside the
-// outline). flags: loop-start flags of the ctx.nbpts boundary points (negative at a loop's
-// first point). Returns 0 (also when fewer than three catids store nothing); -1 when the
-// polygon cannot be stored (store unchanged).
+// outline). An outline pinched at a catid it holds twice gives each loop cut off there that
+// turns as the whole outline does a polygon of its own (one turning the other way, a hole
+// touching the path, stays in it). flags: loop-start flags of the ctx.nbpts boundary points
+// (negative at a loop's first point). Returns 0 (also when fewer than three catids store
+// nothing); -1 when the polygon cannot be stored (store unchanged).
 int emit_traced_facet(const trace_ctx& ctx, const std::vector<int>& outline,
                       const std::vector<double>& cells, const boundary_point_lists& lists,
                       const int* flags, facet_point_store* store);

@@ -657,7 +657,9 @@ int tracer::trace_inbnd(double to, int hit, int leave, int r, std::vector<int>* 
     progress_error("Tracing error 203\n");
     return -1;
   }
-  if (next < ctx.n_snapped) {
+  // Back at the intersection where the path left (a loop that meets the grid only where it
+  // touches the path), the boundary has been followed round whole: the path goes on there.
+  if (next < ctx.n_snapped && next != leave) {
     const int r2 = line_inout(sj.dir, nx.from_prev, nx.to_next);
     if (r2 == -1 || r2 == 2) {
       if (diag()) progress_info("Inbnd continues\n");

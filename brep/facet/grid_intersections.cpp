@@ -273,6 +273,22 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
   thread_local std::vector<int> snapped_of, umark, vmark;
   snapped_of.assign((std::size_t)count, -1);
   for (int r = 0; r < nsnap; ++r) snapped_of[(std::size_t)recs[(std::size_t)r].seg] = r;
+  // The nodes a record already lies on. A crossing of another pass within the snap distances
+  // of such a node stays where it crosses its line: a node holds one facet point, which only
+  // its first record gets, and the passes' order along the line is kept.
+  thread_local std::vector<unsigned char> met;
+  thread_local std::vector<std::size_t> met_at;
+  met.resize((std::size_t)nu * (std::size_t)nv, 0);
+  met_at.clear();
+  auto meet = [&](std::size_t n) {
+    if (n < met.size() && !met[n]) {
+      met[n] = 1;
+      met_at.push_back(n);
+    }
+  };
+  auto taken = [&](int i, int j) { return met[(std::size_t)(i * nv + j)] != 0; };
+  for (int r = 0; r < nsnap; ++r)  // snapped nodes are numbered -(i nv + j) 3
+    if (recs[(std::size_t)r].num < 0) meet((std::size_t)(-recs[(std::size_t)r].num / 3));
 
   boundary_crossings cr;
   if (crossings != nullptr) {
@@ -338,8 +354,9 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
         const double v = vs + f * (ve - vs);
         const int side = ue > us ? 1 : -1;
         const int j = node_v_line(v);
-        if (j >= 0) {
+        if (j >= 0 && !taken(k, j)) {
           add(-(k * nv + j) * 3, f, 0.0, U[k], V[j], side);
+          meet((std::size_t)(k * nv + j));
           umark[(std::size_t)k] = j;
           vmark[(std::size_t)j] = k;
         } else {
@@ -366,9 +383,10 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
             i = l;
             break;
           }
-        if (i >= 0) {
+        if (i >= 0 && !taken(i, k)) {
           const bool along = std::fabs(us - U[i]) < a && std::fabs(ue - U[i]) < a;
           add(-(i * nv + k) * 3 - (along ? 1 : 0), f, 0.0, U[i], V[k], side);
+          meet((std::size_t)(i * nv + k));
         } else {
           int c = nu - 2;
           for (int r = 0; r + 1 < nu; ++r)
@@ -444,6 +462,7 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
       cr.record.push_back(r);
     }
   }
+  for (const std::size_t n : met_at) met[n] = 0;
   if (crossings != nullptr) *crossings = std::move(cr);
   *n_snapped = nsnap;
   return 0;

@@ -60,7 +60,9 @@ int snap_boundary_to_grid(const ogl_face_data& face, double* uv, int count, cons
                           double* su, double* sv, std::vector<grid_intersection>* records);
 
 // Snaps the boundary (above) and appends every crossing of its segments with u-lines,
-// v-lines and cell diagonals; arrays grow to hold every meeting found. [in/out] uv (moved
+// v-lines and cell diagonals; arrays grow to hold every meeting found. A crossing within the
+// snap distances of a node is that node, unless a record (of another pass) lies on the node
+// already: then it stays where it crosses its line, so that a node holds one record. [in/out] uv (moved
 // by snapping). [out] *crossings (sized to count; null: not made), *records (replaced),
 // *n_snapped.
 // Returns 0; -1 for a bad grid or count (outputs untouched).

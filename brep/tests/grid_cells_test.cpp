@@ -307,3 +307,38 @@ TEST_F(GridCellsTest, SingleFacetFaces) {
     EXPECT_EQ(store.npolygons, before + (w.answer == 1 ? 1 : 0));
   }
 }
+
+TEST_F(GridCellsTest, NodeMetByTwoPassesGivesEveryRecordItsPoint) {
+  // A hole's corner on node (2, 2) and another hole's side passing 0.003 above it, within
+  // the snap distances: the side's crossing keeps its own place on u-line 2.
+  std::vector<double> uv = {0.3, 0.3, 3.7, 0.3, 3.7, 3.7, 0.3, 3.7,  // outer loop
+                            1, 1, 2, 2, 3, 1,                        // corner on the node
+                            1, 1.599, 2, 3, 3, 2.407};               // side past it
+  const std::vector<int> flags = {-1, 1, 1, 1, -1, 1, 1, -1, 1, 1};
+  boundary_crossings cr;
+  std::vector<grid_intersection> recs;
+  int ns = 0;
+  ASSERT_EQ(intersect_boundary_with_grid(face, uv.data(), 10, flags.data(), 0.01, 0.01, &cr, &recs, &ns), 0);
+  std::vector<int> states;
+  ASSERT_EQ(classify_grid_nodes(face, uv.data(), flags.data(), 10, recs, &states), 0);
+  ASSERT_EQ(add_grid_node_points(face, &recs, &states, &store, &out, nodes), 0);
+  ASSERT_EQ(add_crossing_points(face, nodes, &recs, &store, &out), 0);
+  const int node = 2 * 5 + 2;
+  int at_node = 0, past = 0;
+  for (const grid_intersection& g : recs) {
+    double p[3];
+    plane_at(g.u, g.v, p);
+    expect_point(g.catid, p, g.u, g.v);
+    if (g.num == -3 * node) {
+      ++at_node;
+      EXPECT_EQ(g.catid, states[(std::size_t)(2 * node + 1)]);
+    }
+    if (g.seg == 9 && g.u == 2.0) {
+      ++past;
+      EXPECT_NEAR(g.v, 2.003, 1e-12);
+      EXPECT_EQ(g.num, (2 * 5 + 2) * 3);  // u-line 2 in cell row 2
+    }
+  }
+  EXPECT_EQ(at_node, 1);
+  EXPECT_EQ(past, 1);
+}

@@ -103,12 +103,14 @@ void check_records(const ogl_face_data& face, const result& r, const std::string
   const auto& U = face.u_values;
   const auto& V = face.v_values;
   const boundary& b = r.snapped;
+  std::vector<int> on_node((std::size_t)(face.nuvals * nv), 0);
   for (std::size_t k = 0; k < r.records.size(); ++k) {
     const grid_intersection& g = r.records[k];
     SCOPED_TRACE(name + " record " + std::to_string(k) + " num " + std::to_string(g.num));
     if (g.num < 0) {
       const int m = -g.num, n = m % 3 == 0 ? m / 3 : (m - 1) / 3;
       ASSERT_TRUE(m % 3 == 0 || m % 3 == 1);
+      EXPECT_EQ(++on_node[(std::size_t)n], 1) << "a node holds one record (one facet point)";
       EXPECT_DOUBLE_EQ(g.u, U[(std::size_t)(n / nv)]);
       EXPECT_DOUBLE_EQ(g.v, V[(std::size_t)(n % nv)]);
       EXPECT_EQ(g.line_frac, 0.0);
@@ -258,6 +260,16 @@ std::vector<case_row> boundary_table() {
   t.push_back({"square with a hole", g5, g5,
                {{{0.3, 0.35}, {3.7, 0.35}, {3.7, 3.65}, {0.3, 3.65}},
                 {{1.5, 1.5}, {1.5, 2.6}, {2.6, 2.6}, {2.6, 1.5}}}});
+  // A hole's corner on node (2, 2) and another hole's side passing 0.003 above it, then the
+  // same turned about u = v (the side passing right of the node).
+  t.push_back({"corner on a node, a side just above", g5, g5,
+               {{{0.3, 0.3}, {3.7, 0.3}, {3.7, 3.7}, {0.3, 3.7}},
+                {{1, 1}, {2, 2}, {3, 1}},
+                {{1, 1.599}, {2, 3}, {3, 2.407}}}});
+  t.push_back({"corner on a node, a side just right", g5, g5,
+               {{{3.7, 0.3}, {3.7, 3.7}, {0.3, 3.7}, {0.3, 0.3}},
+                {{1, 3}, {2, 2}, {1, 1}},
+                {{2.407, 3}, {3, 2}, {1.599, 1}}}});
   t.push_back({"uneven grid", {0, 0.3, 1.1, 1.2, 2.6, 4}, {-1, 0, 0.05, 1.7, 2, 3.1},
                {{{0.2, -0.5}, {3.3, -0.2}, {3.8, 2.9}, {1.15, 2.5}, {0.1, 1.0}}}});
   return t;
