@@ -14,6 +14,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -23,6 +24,12 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <GC_MakeSegment.hxx>
+#include <Geom_Plane.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -227,17 +234,53 @@ TopoDS_Shape cone_on_cylinder() {
   return BRepAlgoAPI_Fuse(cyl, cone).Shape();
 }
 
+// Open CASCADE's bottle, 50 wide, 30 thick and 70 high: a profile of two lines and an
+// arc and their mirror image extruded, every edge filleted (cylinders, tori and spheres), a
+// neck fused on top and the whole hollowed to a wall of 0.6 through the neck's top face.
+TopoDS_Shape bottle() {
+  const double W = 50.0, T = 30.0, H = 70.0;
+  const gp_Pnt p1(-W / 2, 0, 0), p2(-W / 2, -T / 4, 0), p3(0, -T / 2, 0), p4(W / 2, -T / 4, 0), p5(W / 2, 0, 0);
+  const TopoDS_Edge e1 = BRepBuilderAPI_MakeEdge(GC_MakeSegment(p1, p2).Value());
+  const TopoDS_Edge e2 = BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(p2, p3, p4).Value());
+  const TopoDS_Edge e3 = BRepBuilderAPI_MakeEdge(GC_MakeSegment(p4, p5).Value());
+  const TopoDS_Wire half = BRepBuilderAPI_MakeWire(e1, e2, e3);
+  gp_Trsf mirror;
+  mirror.SetMirror(gp::OX());
+  BRepBuilderAPI_MakeWire profile;
+  profile.Add(half);
+  profile.Add(TopoDS::Wire(BRepBuilderAPI_Transform(half, mirror).Shape()));
+  TopoDS_Shape body = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(profile.Wire()).Face(), gp_Vec(0, 0, H)).Shape();
+  BRepFilletAPI_MakeFillet fillet(body);
+  for (TopExp_Explorer e(body, TopAbs_EDGE); e.More(); e.Next()) fillet.Add(T / 12, TopoDS::Edge(e.Current()));
+  body = fillet.Shape();
+  const TopoDS_Shape neck = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, H), gp::DZ()), T / 4, H / 10).Shape();
+  body = BRepAlgoAPI_Fuse(body, neck).Shape();
+  TopoDS_Face top;
+  double z = -1.0;
+  for (TopExp_Explorer f(body, TopAbs_FACE); f.More(); f.Next()) {
+    const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(TopoDS::Face(f.Current())));
+    if (!plane.IsNull() && plane->Location().Z() > z) z = plane->Location().Z(), top = TopoDS::Face(f.Current());
+  }
+  TopTools_ListOfShape open;
+  open.Append(top);
+  BRepOffsetAPI_MakeThickSolid thick;
+  thick.MakeThickSolidByJoin(body, open, -T / 50, 1e-3);
+  return thick.Shape();
+}
+
 }  // namespace
 
-// A torus, a sphere cut by a plane, an ellipsoid whole and cut by a plane, a tilted torus cut by one
-// and a cone fused on a cylinder, each through dresk and back through quillon with mprops:
-// each solid comes back with its closed forms where there are some, else with the volume
-// and area Open CASCADE gives the original: on analytic faces to 1e-9 (where the cut's uv
-// curves cross the surface's parameters too), on B-spline faces to 1e-7. The ellipsoid's
-// area has no closed form; it is held to a quadrature over the ellipsoid's parameters
-// (Open CASCADE's own figure for it is 1.4e-7 off even asked for 1e-12).
+// A torus whole and cut in four ways, a sphere cut by a plane, an ellipsoid whole and cut by
+// a plane, a cone fused on a cylinder and a hollowed bottle, each through dresk and back
+// through quillon with mprops: each solid comes back with its closed forms where there are
+// some, else with the volume and area Open CASCADE gives the original: on analytic faces to
+// 1e-9 (where the cut's uv curves cross the surface's parameters too), on B-spline faces
+// to 1e-7. The ellipsoid's area has no closed form; it is held to a quadrature over the
+// ellipsoid's parameters (Open CASCADE's own figure for it is 1.4e-7 off even asked for
+// 1e-12).
 TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const double R = 20.0, r = 5.0;
+  const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(R, r).Shape();
   const double a = 12.0, b = 8.0, e = 5.0, h = 2.0;  // the cut ellipsoid
   const struct {
     const char* name;
@@ -246,16 +289,27 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
     double relative;      // tolerance
     bool occt_exact;      // Open CASCADE's figures meet the closed forms to 1e-9
   } cases[] = {
-      {"torus", BRepPrimAPI_MakeTorus(R, r).Shape(), 2 * kPi * kPi * R * r * r, 4 * kPi * kPi * R * r, 1e-9, true},
+      {"torus", torus, 2 * kPi * kPi * R * r * r, 4 * kPi * kPi * R * r, 1e-9, true},
       {"sphere cut", sphere_cut(), 4.0 / 3.0 * kPi * 1000.0 - kPi * 25.0 * 25.0 / 3.0,
        400.0 * kPi - 100.0 * kPi + 75.0 * kPi, 1e-9, true},
       {"ellipsoid", ellipsoid(), 4.0 / 3.0 * kPi * a * b * e, ellipsoid_area_below(a, b, e, e), 1e-7, false},
       {"ellipsoid cut", ellipsoid_cut(), kPi * a * b * (h + e - (h * h * h + e * e * e) / (3 * e * e)),
        ellipsoid_area_below(a, b, e, h) + kPi * a * b * (1 - h * h / (e * e)), 1e-7, false},
-      // Plane sections across a tilted torus and a cone leaning on a cylinder: their uv
-      // curves cross the surfaces' parameters.
+      {"half torus",
+       BRepAlgoAPI_Cut(torus, BRepPrimAPI_MakeBox(gp_Pnt(0, -40, -40), gp_Pnt(40, 40, 40)).Shape()).Shape(),
+       kPi * kPi * R * r * r, 2 * kPi * kPi * R * r + 2 * kPi * r * r, 1e-9, true},
+      // Plane sections across a tilted torus, across a torus off its axis, a box's corner
+      // in a torus and a cone leaning on a cylinder: their uv curves cross the surfaces'
+      // parameters.
       {"tilted torus cut", tilted_torus_cut(), 0.0, 0.0, 1e-9, false},
+      {"torus cut off its axis",
+       BRepAlgoAPI_Cut(torus, BRepPrimAPI_MakeBox(gp_Pnt(18, -40, -40), gp_Pnt(40, 40, 40)).Shape()).Shape(), 0.0, 0.0,
+       1e-9, false},
+      {"torus cut by a box corner",
+       BRepAlgoAPI_Cut(torus, BRepPrimAPI_MakeBox(gp_Pnt(10, 10, 1), gp_Pnt(40, 40, 40)).Shape()).Shape(), 0.0, 0.0,
+       1e-9, false},
       {"cone on a cylinder", cone_on_cylinder(), 0.0, 0.0, 1e-9, false},
+      {"bottle", bottle(), 0.0, 0.0, 1e-9, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
