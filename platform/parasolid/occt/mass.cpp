@@ -25,6 +25,8 @@
 #include <gp_Pnt2d.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec2d.hxx>
+#include <math.hxx>
+#include <math_Vector.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -135,27 +137,6 @@ bool uv_lines_only(const TopoDS_Face& F) {
   return true;
 }
 
-// Gauss-Legendre nodes and weights of order n on [-1, 1].
-void gauss_legendre(int n, std::vector<double>* x, std::vector<double>* w) {
-  x->assign((size_t)n, 0.0);
-  w->assign((size_t)n, 0.0);
-  for (int i = 0; i < n; ++i) {
-    double t = std::cos(M_PI * (i + 0.75) / (n + 0.5)), d = 1.0;
-    for (int it = 0; it < 100; ++it) {
-      double p0 = 1.0, p1 = t;
-      for (int k = 2; k <= n; ++k) {
-        const double p2 = ((2 * k - 1) * t * p1 - (k - 1) * p0) / k;
-        p0 = p1, p1 = p2;
-      }
-      d = n * (t * p1 - p0) / (t * t - 1.0);
-      const double dt = p1 / d;
-      t -= dt;
-      if (std::fabs(dt) < 1e-16) break;
-    }
-    (*x)[(size_t)i] = t, (*w)[(size_t)i] = 2.0 / ((1.0 - t * t) * d * d);
-  }
-}
-
 constexpr int kGaussOrder = 10;
 
 // Area of a spline face by Green's theorem over its uv domain: the integral along its uv
@@ -171,15 +152,16 @@ bool spline_face_area(const TopoDS_Face& face, int cuts, double* area) {
   BRepTools::UVBounds(F, u0, u1, v0, v1);
   Handle(TColStd_HArray1OfReal) uk;
   S.GetUKnots(u0, u1, uk);
-  std::vector<double> x, w;
-  gauss_legendre(kGaussOrder, &x, &w);
+  math_Vector x(1, kGaussOrder), w(1, kGaussOrder);
+  math::GaussPoints(kGaussOrder, x);
+  math::GaussWeights(kGaussOrder, w);
   // One span [a, b] in `cuts` Gauss pieces.
   auto pieces = [&](double a, double b, const auto& f) {
     double sum = 0.0;
     const double step = (b - a) / cuts;
     for (int c = 0; c < cuts; ++c) {
       const double m = a + step * (c + 0.5), h = step / 2;
-      for (int g = 0; g < kGaussOrder; ++g) sum += w[(size_t)g] * h * f(m + h * x[(size_t)g]);
+      for (int g = 1; g <= kGaussOrder; ++g) sum += w(g) * h * f(m + h * x(g));
     }
     return sum;
   };
@@ -252,19 +234,15 @@ bool spline_face_area(const TopoDS_Face& face, int cuts, double* area) {
   return true;
 }
 
-// Area of a spline face to 1e-12 by halving its Gauss pieces until two steps agree, and
-// the difference of the last two as the bound of its error. False when an edge has no uv
-// curve.
-bool spline_face_area(const TopoDS_Face& face, double* area, double* bound) {
+// Area of a spline face, its Gauss pieces halved until two steps agree to 1e-12 (at most
+// three times). False when an edge has no uv curve.
+bool spline_face_area(const TopoDS_Face& face, double* area) {
   double last = 0.0;
   if (!spline_face_area(face, 1, &last)) return false;
   for (int cuts = 2;; cuts *= 2) {
-    double next = 0.0;
-    spline_face_area(face, cuts, &next);
-    *bound = std::fabs(next - last);
-    *area = next;
-    if (*bound <= 1e-12 * std::fabs(next) || cuts >= 8) return true;
-    last = next;
+    spline_face_area(face, cuts, area);
+    if (std::fabs(*area - last) <= 1e-12 * std::fabs(*area) || cuts >= 8) return true;
+    last = *area;
   }
 }
 
@@ -301,8 +279,8 @@ void properties(const TopoDS_Shape& C, bool solid, GProp_GProps* vp, GProp_GProp
   for (TopExp_Explorer ex(C, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Face& F = TopoDS::Face(ex.Current());
     const GeomAbs_SurfaceType t = BRepAdaptor_Surface(F, Standard_False).GetType();
-    double a = 0.0, bound = 0.0;
-    if ((t == GeomAbs_BSplineSurface || t == GeomAbs_BezierSurface) && spline_face_area(F, &a, &bound)) {
+    double a = 0.0;
+    if ((t == GeomAbs_BSplineSurface || t == GeomAbs_BezierSurface) && spline_face_area(F, &a)) {
       *area += a;
       continue;
     }
