@@ -6,19 +6,29 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_HArray1OfReal.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Mat.hxx>
+#include <gp_Pnt2d.hxx>
 #include <gp_Trsf.hxx>
+#include <gp_Vec2d.hxx>
+#include <math.hxx>
+#include <math_Vector.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/parasolid/core/session.h"
@@ -127,28 +137,156 @@ bool uv_lines_only(const TopoDS_Face& F) {
   return true;
 }
 
-// Volume (solids) and surface properties of C. When every face lies on a plane, or on a
-// cylinder, cone, sphere or torus bounded by uv lines (parallels, meridians, seams), the
-// fixed Gauss rule is exact to rounding; a curve across such a surface's parameters (a
-// circle off a sphere's latitudes) takes it 1e-6 off. The adaptive rule meets its epsilon
-// on the amount only (a torus's inertia comes out 1e-5 off), so it is kept for shapes with
-// other faces. (Face-wise sums of the two rules do not add up: each takes its own
-// reference point.)
-void properties(const TopoDS_Shape& C, bool solid, GProp_GProps* vp, GProp_GProps* sp) {
-  bool analytic = true;
-  for (TopExp_Explorer ex(C, TopAbs_FACE); ex.More() && analytic; ex.Next()) {
-    const TopoDS_Face& F = TopoDS::Face(ex.Current());
-    const GeomAbs_SurfaceType t = BRepAdaptor_Surface(F, Standard_False).GetType();
-    analytic = t == GeomAbs_Plane || ((t == GeomAbs_Cylinder || t == GeomAbs_Cone ||
-                                       t == GeomAbs_Sphere || t == GeomAbs_Torus) &&
-                                      uv_lines_only(F));
+constexpr int kGaussOrder = 10;
+
+// Area of a spline face by Green's theorem over its uv domain: the integral along its uv
+// curves of G(u, v) dv, G(u, v) being the integral of |Su x Sv| from the face's least u to
+// u; each integral in Gauss pieces of the surface's knot spans and of the curve's (with
+// where it crosses the surface's v knots), every span cut into `cuts` pieces. False when
+// an edge has no uv curve. (The adaptive rule's own estimate stops at 1e-7 off on a
+// rational face whatever it is asked.)
+bool spline_face_area(const TopoDS_Face& face, int cuts, double* area) {
+  const TopoDS_Face F = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  BRepGProp_Face S(F, Standard_True);
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(F, u0, u1, v0, v1);
+  Handle(TColStd_HArray1OfReal) uk;
+  S.GetUKnots(u0, u1, uk);
+  math_Vector x(1, kGaussOrder), w(1, kGaussOrder);
+  math::GaussPoints(kGaussOrder, x);
+  math::GaussWeights(kGaussOrder, w);
+  // One span [a, b] in `cuts` Gauss pieces.
+  auto pieces = [&](double a, double b, const auto& f) {
+    double sum = 0.0;
+    const double step = (b - a) / cuts;
+    for (int c = 0; c < cuts; ++c) {
+      const double m = a + step * (c + 0.5), h = step / 2;
+      for (int g = 1; g <= kGaussOrder; ++g) sum += w(g) * h * f(m + h * x(g));
+    }
+    return sum;
+  };
+  auto jacobian = [&](double u, double v) {
+    gp_Pnt P;
+    gp_Vec N;
+    S.Normal(u, v, P, N);
+    return N.Magnitude();
+  };
+  auto G = [&](double u, double v) {
+    auto f = [&](double s) { return jacobian(s, v); };
+    if (u <= u0) return -pieces(u, u0, f);
+    double sum = 0.0, a = u0;
+    for (int i = uk->Lower() + 1; i <= uk->Upper() && a < u; ++i) {
+      const double b = i == uk->Upper() ? u : std::min(uk->Value(i), u);
+      if (b > a) sum += pieces(a, b, f);
+      a = b;
+    }
+    return sum;
+  };
+  // The surface's inner v knots: where a uv curve crosses one the outer integrand bends.
+  std::vector<double> vk;
+  const BRepAdaptor_Surface as(F, Standard_False);
+  if (as.GetType() == GeomAbs_BSplineSurface) {
+    const Handle(Geom_BSplineSurface) bs = as.BSpline();
+    for (int i = 1; i <= bs->NbVKnots(); ++i)
+      if (bs->VKnot(i) > v0 && bs->VKnot(i) < v1) vk.push_back(bs->VKnot(i));
   }
+  auto v_at = [&](double t) {
+    gp_Pnt2d p;
+    gp_Vec2d d;
+    S.D12d(t, p, d);
+    return p.Y();
+  };
+  double total = 0.0;
+  BRepGProp_Domain D(F);
+  for (D.Init(); D.More(); D.Next()) {
+    if (!S.Load(D.Value())) return false;
+    Handle(TColStd_HArray1OfReal) tk;
+    S.GetTKnots(S.FirstParameter(), S.LastParameter(), tk);
+    std::vector<double> ts(tk->begin(), tk->end());
+    const size_t spans = ts.size();
+    for (size_t i = 0; i + 1 < spans; ++i) {
+      constexpr int kSamples = 16;
+      for (int k = 0; k < kSamples; ++k) {
+        const double step = (ts[i + 1] - ts[i]) / kSamples;
+        const double a = ts[i] + step * k, b = a + step;
+        const double va = v_at(a), vb = v_at(b);
+        for (double knot : vk) {
+          if ((va - knot) * (vb - knot) >= 0.0) continue;
+          double lo = a, hi = b;
+          for (int it = 0; it < 60; ++it) {
+            const double m = (lo + hi) / 2;
+            ((v_at(m) - knot) * (va - knot) > 0.0 ? lo : hi) = m;
+          }
+          ts.push_back((lo + hi) / 2);
+        }
+      }
+    }
+    std::sort(ts.begin(), ts.end());
+    for (size_t i = 0; i + 1 < ts.size(); ++i)
+      total += pieces(ts[i], ts[i + 1], [&](double t) {
+        gp_Pnt2d p;
+        gp_Vec2d d;
+        S.D12d(t, p, d);
+        return d.Y() == 0.0 ? 0.0 : G(p.X(), p.Y()) * d.Y();
+      });
+  }
+  *area = total;
+  return true;
+}
+
+// Area of a spline face, its Gauss pieces halved until two steps agree to 1e-12 (at most
+// three times). False when an edge has no uv curve.
+bool spline_face_area(const TopoDS_Face& face, double* area) {
+  double last = 0.0;
+  if (!spline_face_area(face, 1, &last)) return false;
+  for (int cuts = 2;; cuts *= 2) {
+    spline_face_area(face, cuts, area);
+    if (std::fabs(*area - last) <= 1e-12 * std::fabs(*area) || cuts >= 8) return true;
+    last = *area;
+  }
+}
+
+// Whether a face lies on a plane, or on a cylinder, cone, sphere or torus bounded by uv
+// lines (parallels, meridians, seams): there the fixed Gauss rule is exact to rounding; a
+// curve across such a surface's parameters (a circle off a sphere's latitudes) takes it
+// 1e-6 off.
+bool fixed_rule_exact(const TopoDS_Face& F) {
+  const GeomAbs_SurfaceType t = BRepAdaptor_Surface(F, Standard_False).GetType();
+  return t == GeomAbs_Plane || ((t == GeomAbs_Cylinder || t == GeomAbs_Cone || t == GeomAbs_Sphere ||
+                                 t == GeomAbs_Torus) &&
+                                uv_lines_only(F));
+}
+
+// Volume (solids) and surface properties of C, and its area. When every face is one the
+// fixed rule is exact on, it is taken; the adaptive rule meets its epsilon on the amount
+// only (a torus's inertia comes out 1e-5 off), so it is kept for shapes with other faces,
+// whose area is then summed face by face with spline faces by their own rule. (Face-wise
+// sums of the two rules' centres and inertias do not add up: each takes its own reference
+// point.)
+void properties(const TopoDS_Shape& C, bool solid, GProp_GProps* vp, GProp_GProps* sp, double* area) {
+  bool analytic = true;
+  for (TopExp_Explorer ex(C, TopAbs_FACE); ex.More() && analytic; ex.Next())
+    analytic = fixed_rule_exact(TopoDS::Face(ex.Current()));
   if (analytic) {
     if (solid) BRepGProp::VolumeProperties(C, *vp, Standard_False);
     BRepGProp::SurfaceProperties(C, *sp);
-  } else {
-    if (solid) BRepGProp::VolumeProperties(C, *vp, PSK_MASS_RULE_EPSILON, Standard_False);
-    BRepGProp::SurfaceProperties(C, *sp, PSK_MASS_RULE_EPSILON);
+    *area = sp->Mass();
+    return;
+  }
+  if (solid) BRepGProp::VolumeProperties(C, *vp, PSK_MASS_RULE_EPSILON, Standard_False);
+  BRepGProp::SurfaceProperties(C, *sp, PSK_MASS_RULE_EPSILON);
+  *area = 0.0;
+  for (TopExp_Explorer ex(C, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Face& F = TopoDS::Face(ex.Current());
+    const GeomAbs_SurfaceType t = BRepAdaptor_Surface(F, Standard_False).GetType();
+    double a = 0.0;
+    if ((t == GeomAbs_BSplineSurface || t == GeomAbs_BezierSurface) && spline_face_area(F, &a)) {
+      *area += a;
+      continue;
+    }
+    GProp_GProps fp;
+    BRepGProp::SurfaceProperties(F, fp, PSK_MASS_RULE_EPSILON);
+    *area += fp.Mass();
   }
 }
 
@@ -163,12 +301,13 @@ int mass_of(const std::vector<int>& topols, mass_values* out) {
     if (!solids && !sheets) return PSK_ERR_UNSUPPORTED;
     const bool solid = solids > 0;
     GProp_GProps vp, sp;
-    properties(C, solid, &vp, &sp);
+    double area = 0.0;
+    properties(C, solid, &vp, &sp, &area);
     const GProp_GProps& p = solid ? vp : sp;
     const double k = solid ? kM * kM * kM : kM * kM;  // amount: m^3 or m^2
-    out->area = sp.Mass() * kM * kM;
+    out->area = area * kM * kM;
     out->volume = solid ? vp.Mass() * k : 0.0;
-    out->amount = p.Mass() * k;
+    out->amount = solid ? vp.Mass() * k : out->area;
     out->mass = out->amount;
     out->periphery = solid ? out->area : boundary_length(C) * kM;
     const gp_Pnt g = p.CentreOfMass();

@@ -14,6 +14,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -23,6 +24,12 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <GC_MakeSegment.hxx>
+#include <Geom_Plane.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -154,16 +161,65 @@ TopoDS_Shape sphere_cut() {
   return BRepAlgoAPI_Cut(sphere, box).Shape();
 }
 
-// An ellipsoid of semi-axes 12, 8, 5 (a sphere stretched into B-spline faces), its top cut off.
-TopoDS_Shape ellipsoid_cut() {
-  const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(1.0).Shape();
+// Gauss-Legendre nodes and weights of order n on [-1, 1].
+void gauss_legendre(int n, std::vector<double>* x, std::vector<double>* w) {
+  x->assign(n, 0.0);
+  w->assign(n, 0.0);
+  for (int i = 0; i < n; ++i) {
+    double t = std::cos(kPi * (i + 0.75) / (n + 0.5)), d = 0;
+    for (int it = 0; it < 100; ++it) {
+      double p0 = 1, p1 = t;
+      for (int k = 2; k <= n; ++k) {
+        const double p2 = ((2 * k - 1) * t * p1 - (k - 1) * p0) / k;
+        p0 = p1, p1 = p2;
+      }
+      d = n * (t * p1 - p0) / (t * t - 1);
+      const double dt = p1 / d;
+      t -= dt;
+      if (std::fabs(dt) < 1e-16) break;
+    }
+    (*x)[i] = t, (*w)[i] = 2 / ((1 - t * t) * d * d);
+  }
+}
+
+// The area of the ellipsoid of semi-axes a, b, c below the plane z = h, by its parameters
+// (x, y, z) = (a cos p cos t, b cos p sin t, c sin p): the trapezoid rule round t (exact to
+// rounding on a smooth periodic integrand) and Gauss-Legendre pieces up p; to 1e-14.
+double ellipsoid_area_below(double a, double b, double c, double h) {
+  constexpr int nt = 512, pieces = 16, order = 12;
+  std::vector<double> x, w;
+  gauss_legendre(order, &x, &w);
+  const double lo = -kPi / 2, hi = std::asin(h / c);
+  double sum = 0;
+  for (int i = 0; i < pieces; ++i) {
+    const double p0 = lo + (hi - lo) * i / pieces, p1 = lo + (hi - lo) * (i + 1) / pieces;
+    for (int g = 0; g < order; ++g) {
+      const double p = (p0 + p1) / 2 + (p1 - p0) / 2 * x[g], cp = std::cos(p), sp = std::sin(p);
+      double row = 0;
+      for (int k = 0; k < nt; ++k) {
+        const double t = 2 * kPi * k / nt, ct = std::cos(t), st = std::sin(t);
+        row += cp * std::sqrt(b * b * c * c * cp * cp * ct * ct + a * a * c * c * cp * cp * st * st +
+                              a * a * b * b * sp * sp);
+      }
+      sum += row * 2 * kPi / nt * w[g] * (p1 - p0) / 2;
+    }
+  }
+  return sum;
+}
+
+// The ellipsoid of semi-axes 12, 8, 5: a sphere stretched into B-spline faces.
+TopoDS_Shape ellipsoid() {
   gp_GTrsf g;
   g.SetValue(1, 1, 12.0);
   g.SetValue(2, 2, 8.0);
   g.SetValue(3, 3, 5.0);
-  const TopoDS_Shape ellipsoid = BRepBuilderAPI_GTransform(sphere, g, Standard_True).Shape();
+  return BRepBuilderAPI_GTransform(BRepPrimAPI_MakeSphere(1.0).Shape(), g, Standard_True).Shape();
+}
+
+// The ellipsoid, its top above z = 2 cut off.
+TopoDS_Shape ellipsoid_cut() {
   const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, 2), gp_Pnt(20, 20, 20)).Shape();
-  return BRepAlgoAPI_Cut(ellipsoid, box).Shape();
+  return BRepAlgoAPI_Cut(ellipsoid(), box).Shape();
 }
 
 TopoDS_Shape tilted_torus_cut() {
@@ -178,38 +234,93 @@ TopoDS_Shape cone_on_cylinder() {
   return BRepAlgoAPI_Fuse(cyl, cone).Shape();
 }
 
+// Open CASCADE's bottle, 50 wide, 30 thick and 70 high: a profile of two lines and an
+// arc and their mirror image extruded, every edge filleted (cylinders, tori and spheres), a
+// neck fused on top and the whole hollowed to a wall of 0.6 through the neck's top face.
+TopoDS_Shape bottle() {
+  const double W = 50.0, T = 30.0, H = 70.0;
+  const gp_Pnt p1(-W / 2, 0, 0), p2(-W / 2, -T / 4, 0), p3(0, -T / 2, 0), p4(W / 2, -T / 4, 0), p5(W / 2, 0, 0);
+  const TopoDS_Edge e1 = BRepBuilderAPI_MakeEdge(GC_MakeSegment(p1, p2).Value());
+  const TopoDS_Edge e2 = BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(p2, p3, p4).Value());
+  const TopoDS_Edge e3 = BRepBuilderAPI_MakeEdge(GC_MakeSegment(p4, p5).Value());
+  const TopoDS_Wire half = BRepBuilderAPI_MakeWire(e1, e2, e3);
+  gp_Trsf mirror;
+  mirror.SetMirror(gp::OX());
+  BRepBuilderAPI_MakeWire profile;
+  profile.Add(half);
+  profile.Add(TopoDS::Wire(BRepBuilderAPI_Transform(half, mirror).Shape()));
+  TopoDS_Shape body = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(profile.Wire()).Face(), gp_Vec(0, 0, H)).Shape();
+  BRepFilletAPI_MakeFillet fillet(body);
+  for (TopExp_Explorer e(body, TopAbs_EDGE); e.More(); e.Next()) fillet.Add(T / 12, TopoDS::Edge(e.Current()));
+  body = fillet.Shape();
+  const TopoDS_Shape neck = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, H), gp::DZ()), T / 4, H / 10).Shape();
+  body = BRepAlgoAPI_Fuse(body, neck).Shape();
+  TopoDS_Face top;
+  double z = -1.0;
+  for (TopExp_Explorer f(body, TopAbs_FACE); f.More(); f.Next()) {
+    const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(TopoDS::Face(f.Current())));
+    if (!plane.IsNull() && plane->Location().Z() > z) z = plane->Location().Z(), top = TopoDS::Face(f.Current());
+  }
+  TopTools_ListOfShape open;
+  open.Append(top);
+  BRepOffsetAPI_MakeThickSolid thick;
+  thick.MakeThickSolidByJoin(body, open, -T / 50, 1e-3);
+  return thick.Shape();
+}
+
 }  // namespace
 
-// A torus, a sphere cut by a plane, an ellipsoid cut by a plane, a tilted torus cut by one
-// and a cone fused on a cylinder, each through dresk and back through quillon with mprops:
-// each solid comes back with the volume and area Open CASCADE gives the original: exactly
-// on analytic faces (to 1e-9 where the cut's uv curves cross the surface's parameters); the
-// cut ellipsoid within 1e-4, its cut edge being the boolean's approximate intersection
-// curve, which Open CASCADE's own figures follow along its uv curves instead.
+// A torus whole and cut in four ways, a sphere cut by a plane, an ellipsoid whole and cut by
+// a plane, a cone fused on a cylinder and a hollowed bottle, each through dresk and back
+// through quillon with mprops: each solid comes back with its closed forms where there are
+// some, else with the volume and area Open CASCADE gives the original: on analytic faces to
+// 1e-9 (where the cut's uv curves cross the surface's parameters too), on B-spline faces
+// to 1e-7. The ellipsoid's area has no closed form; it is held to a quadrature over the
+// ellipsoid's parameters (Open CASCADE's own figure for it is 1.4e-7 off even asked for
+// 1e-12).
 TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const double R = 20.0, r = 5.0;
+  const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(R, r).Shape();
+  const double a = 12.0, b = 8.0, e = 5.0, h = 2.0;  // the cut ellipsoid
   const struct {
     const char* name;
     TopoDS_Shape shape;
     double volume, area;  // closed forms, or 0 for Open CASCADE's
     double relative;      // tolerance
+    bool occt_exact;      // Open CASCADE's figures meet the closed forms to 1e-9
   } cases[] = {
-      {"torus", BRepPrimAPI_MakeTorus(R, r).Shape(), 2 * kPi * kPi * R * r * r, 4 * kPi * kPi * R * r, 1e-6},
+      {"torus", torus, 2 * kPi * kPi * R * r * r, 4 * kPi * kPi * R * r, 1e-9, true},
       {"sphere cut", sphere_cut(), 4.0 / 3.0 * kPi * 1000.0 - kPi * 25.0 * 25.0 / 3.0,
-       400.0 * kPi - 100.0 * kPi + 75.0 * kPi, 1e-6},
-      {"ellipsoid cut", ellipsoid_cut(), 0.0, 0.0, 1e-4},
-      // Plane sections across a tilted torus and a cone leaning on a cylinder: their uv
-      // curves cross the surfaces' parameters.
-      {"tilted torus cut", tilted_torus_cut(), 0.0, 0.0, 1e-9},
-      {"cone on a cylinder", cone_on_cylinder(), 0.0, 0.0, 1e-9},
+       400.0 * kPi - 100.0 * kPi + 75.0 * kPi, 1e-9, true},
+      {"ellipsoid", ellipsoid(), 4.0 / 3.0 * kPi * a * b * e, ellipsoid_area_below(a, b, e, e), 1e-7, false},
+      {"ellipsoid cut", ellipsoid_cut(), kPi * a * b * (h + e - (h * h * h + e * e * e) / (3 * e * e)),
+       ellipsoid_area_below(a, b, e, h) + kPi * a * b * (1 - h * h / (e * e)), 1e-7, false},
+      {"half torus",
+       BRepAlgoAPI_Cut(torus, BRepPrimAPI_MakeBox(gp_Pnt(0, -40, -40), gp_Pnt(40, 40, 40)).Shape()).Shape(),
+       kPi * kPi * R * r * r, 2 * kPi * kPi * R * r + 2 * kPi * r * r, 1e-9, true},
+      // Plane sections across a tilted torus, across a torus off its axis, a box's corner
+      // in a torus and a cone leaning on a cylinder: their uv curves cross the surfaces'
+      // parameters.
+      {"tilted torus cut", tilted_torus_cut(), 0.0, 0.0, 1e-9, false},
+      {"torus cut off its axis",
+       BRepAlgoAPI_Cut(torus, BRepPrimAPI_MakeBox(gp_Pnt(18, -40, -40), gp_Pnt(40, 40, 40)).Shape()).Shape(), 0.0, 0.0,
+       1e-9, false},
+      {"torus cut by a box corner",
+       BRepAlgoAPI_Cut(torus, BRepPrimAPI_MakeBox(gp_Pnt(10, 10, 1), gp_Pnt(40, 40, 40)).Shape()).Shape(), 0.0, 0.0,
+       1e-9, false},
+      {"cone on a cylinder", cone_on_cylinder(), 0.0, 0.0, 1e-9, false},
+      {"bottle", bottle(), 0.0, 0.0, 1e-9, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     scratch_dir tmp;
     occt_mass want = mass_of(c.shape);
     if (c.volume > 0) {
-      EXPECT_NEAR(want.volume, c.volume, 1e-9 * c.volume);
-      EXPECT_NEAR(want.area, c.area, 1e-9 * c.area);
+      if (c.occt_exact) {
+        EXPECT_NEAR(want.volume, c.volume, 1e-9 * c.volume);
+        EXPECT_NEAR(want.area, c.area, 1e-9 * c.area);
+      }
+      want = {c.volume, c.area};
     }
     gco_block block;
     ASSERT_TRUE(import_shape(c.shape, &block));
@@ -756,7 +867,8 @@ TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
   EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
   EXPECT_TRUE(has(dresk.log, "INFO : Solid Body successfully created by Sewing")) << dresk.log;
   EXPECT_FALSE(has(dresk.log, "Error 9003")) << dresk.log;
-  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"}, {"PSK_MASS_DEBUG=1"});
+  printf("%s", q.run.err.c_str());
   EXPECT_EQ(q.run.exit_code, 0) << q.log;
   EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
   gco_block back;
@@ -770,4 +882,3 @@ TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
   EXPECT_NEAR(area, want.area, 1e-7 * want.area);
   free_gco_block(&back);
 }
-

@@ -1,4 +1,4 @@
-// Balls, caps, tori, an ellipsoid and B-spline solids modelled by Open CASCADE on axes of
+// Balls, caps, tori and B-spline solids modelled by Open CASCADE on axes of
 // their own, through dresk (B-rep solids through the built kestrow371) and back through
 // quillon with mprops: every body comes back as a solid with Open CASCADE's volume and
 // area, whatever the direction of its axis and wherever it lies (the kernel's sphere has a
@@ -151,14 +151,6 @@ TopoDS_Shape cap(const gp_Pnt& centre, const gp_Dir& axis) {
   return BRepAlgoAPI_Cut(sphere, keep).Shape();
 }
 
-TopoDS_Shape ellipsoid() {
-  gp_GTrsf g;
-  g.SetValue(1, 1, 12.0);
-  g.SetValue(2, 2, 8.0);
-  g.SetValue(3, 3, 5.0);
-  return BRepBuilderAPI_GTransform(BRepPrimAPI_MakeSphere(1.0).Shape(), g, Standard_True).Shape();
-}
-
 struct shape_case {
   std::string name;
   TopoDS_Shape shape;
@@ -196,7 +188,6 @@ std::vector<shape_case> cases() {
   c.push_back({"torus on x", BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(3, 0, 1), gp::DX()), 20.0, 5.0).Shape(), 1e-9});
   c.push_back(
       {"torus skew", BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(3, 0, 1), gp_Dir(1, -1, 2)), 20.0, 5.0).Shape(), 1e-9});
-  c.push_back({"ellipsoid", ellipsoid(), 1e-7});
   // Analytic solids made B-spline throughout (rational faces).
   c.push_back({"NURBS cylinder",
                BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2, 1, -3), gp_Dir(1, 2, 2)), 4.0, 10.0).Shape())
