@@ -600,10 +600,16 @@ struct to_shape {
       ShapeFix_Edge sfe;
       for (int etag : bare) {
         const TopoDS_Edge& E = edges[etag].e;
-        if (uses[etag] == 1 && !S->IsKind(STANDARD_TYPE(Geom_Plane))) {
+        if (!S->IsKind(STANDARD_TYPE(Geom_Plane))) {
           const Handle(Geom2d_Curve) c2 = close_uv_curve(E, S);
-          if (!c2.IsNull()) {
+          if (!c2.IsNull() && uses[etag] == 1) {
             B.UpdateEdge(E, c2, F, BRep_Tool::Tolerance(E));
+            continue;
+          }
+          // A seam: both uses on the fit, parted by a period below (the face fixer's fit of
+          // a seam across a framed sphere's parameters strays up to a quarter millimetre).
+          if (!c2.IsNull()) {
+            B.UpdateEdge(E, c2, Handle(Geom2d_Curve)::DownCast(c2->Copy()), F, BRep_Tool::Tolerance(E));
             continue;
           }
         }
