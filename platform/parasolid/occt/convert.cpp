@@ -608,7 +608,7 @@ struct to_shape {
           }
           // A seam: both uses on the fit, parted by a period below (the face fixer's fit of
           // a seam across a framed sphere's parameters strays up to a quarter millimetre).
-          if (!c2.IsNull()) {
+          if (!c2.IsNull() && reframed) {
             B.UpdateEdge(E, c2, Handle(Geom2d_Curve)::DownCast(c2->Copy()), F, BRep_Tool::Tolerance(E));
             continue;
           }
