@@ -12,6 +12,8 @@
 #include <BRep_Tool.hxx>
 #include <BSplCLib.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <GeomConvert.hxx>
 #include <GeomProjLib.hxx>
 #include <Geom2d_Curve.hxx>
@@ -20,6 +22,7 @@
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
@@ -29,6 +32,7 @@
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
+#include <ProjLib_ProjectedCurve.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
@@ -339,28 +343,49 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
 // The uv curve of an edge on S, on the edge's own parameter, fitted far inside the edge's
 // tolerance: the mass rule integrates over the face's uv domain, so a uv curve a tolerance
 // off a curve across a surface's parameters (a circle off a sphere's latitudes, a plane's
-// section of a torus) moves the face's area by as much. Null when the fit does not reach
-// it.
+// section of a torus) moves the face's area by as much. The projection's own fit (degree 8
+// at most) stops 1e-7 off a circle across a sphere; up to degree 14 it comes within 1e-10,
+// so on the analytic surfaces the closer of the two is kept. Null when none reaches it.
 Handle(Geom2d_Curve) close_uv_curve(const TopoDS_Edge& E, const Handle(Geom_Surface)& S) {
   double a = 0, b = 0;
   const Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
   if (C.IsNull()) return Handle(Geom2d_Curve)();
   const double size = C->Value(a).Distance(C->Value(0.5 * (a + b))) + C->Value(b).Distance(C->Value(0.5 * (a + b)));
-  double tol = 1e-12 * std::max(size, 1.0);
-  Handle(Geom2d_Curve) c2;
-  try {
-    c2 = GeomProjLib::Curve2d(C, a, b, S, tol);
-  } catch (const Standard_Failure&) {
-    return Handle(Geom2d_Curve)();
+  const double tol = 1e-12 * std::max(size, 1.0);
+  auto miss = [&](const Handle(Geom2d_Curve)& c2) {
+    double worst = 0.0;
+    for (int k = 0; k <= 128; ++k) {
+      const double t = a + (b - a) * k / 128;
+      const gp_Pnt2d q = c2->Value(t);
+      worst = std::max(worst, S->Value(q.X(), q.Y()).Distance(C->Value(t)));
+    }
+    return worst;
+  };
+  Handle(Geom2d_Curve) best;
+  double best_miss = 1e-1 * BRep_Tool::Tolerance(E);
+  const int fits = S->IsKind(STANDARD_TYPE(Geom_ElementarySurface)) ? 2 : 1;
+  for (int high = 0; high < fits; ++high) {
+    Handle(Geom2d_Curve) c2;
+    try {
+      if (high) {
+        ProjLib_ProjectedCurve P(new GeomAdaptor_Surface(S));
+        P.Load(tol);
+        P.SetDegree(8, 14);
+        P.SetMaxSegments(1000);
+        P.Perform(new GeomAdaptor_Curve(C, a, b));
+        if (P.GetType() == GeomAbs_BSplineCurve) c2 = P.BSpline();
+      } else {
+        double t = tol;
+        c2 = GeomProjLib::Curve2d(C, a, b, S, t);
+      }
+    } catch (const Standard_Failure&) {
+      continue;
+    }
+    if (c2.IsNull()) continue;
+    const double m = miss(c2);
+    if (m <= best_miss) best = c2, best_miss = m;
   }
-  if (c2.IsNull()) return c2;
-  double worst = 0.0;
-  for (int k = 0; k <= 64; ++k) {
-    const double t = a + (b - a) * k / 64;
-    const gp_Pnt2d q = c2->Value(t);
-    worst = std::max(worst, S->Value(q.X(), q.Y()).Distance(C->Value(t)));
-  }
-  return worst <= 1e-1 * BRep_Tool::Tolerance(E) ? c2 : Handle(Geom2d_Curve)();
+  return best;
 }
 
 struct to_shape {
