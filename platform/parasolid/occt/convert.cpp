@@ -11,11 +11,13 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BSplCLib.hxx>
+#include <ElSLib.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <GeomConvert.hxx>
 #include <GeomProjLib.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -39,6 +41,8 @@
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -52,6 +56,7 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Sphere.hxx>
 #include <gp_Vec2d.hxx>
 
 #include <algorithm>
@@ -242,6 +247,30 @@ std::vector<gp_Pnt> edge_samples(const TopoDS_Edge& E, int n) {
   return pts;
 }
 
+// The middle of the slits on the great circle of normal n through m (a meridian of the
+// source may cross the face more than once): a quarter turn from it, the pole is off every
+// piece when they lie within half a turn. Else m itself.
+gp_Dir slits_middle(const gp_Pnt& c, double R, const gp_Vec& n,
+                    const gp_Vec& m, const std::vector<std::pair<TopoDS_Edge, int>>& edges) {
+  const gp_Vec N = n.Normalized(), e0 = m.Normalized(), e1 = N.Crossed(e0);
+  double lo = 0.0, hi = 0.0;
+  for (const auto& [E, uses] : edges) {
+    if (uses != 2) continue;
+    const std::vector<gp_Pnt> pts = edge_samples(E, 16);
+    bool planar = !pts.empty();
+    for (const gp_Pnt& p : pts) planar = planar && std::fabs(gp_Vec(c, p).Dot(N)) <= 1e-9 * R;
+    if (!planar) continue;
+    for (const gp_Pnt& p : pts) {
+      const gp_Vec w(c, p);
+      const double t = std::atan2(w.Dot(e1), w.Dot(e0));
+      lo = std::min(lo, t), hi = std::max(hi, t);
+    }
+  }
+  if (hi - lo >= 3.14159265358979323846 - 1e-3) return gp_Dir(e0);
+  const double mid = 0.5 * (lo + hi);
+  return gp_Dir(e0 * std::cos(mid) + e1 * std::sin(mid));
+}
+
 // A frame for the sphere a face lies on that suits the face: the sphere's own frame puts
 // its poles and seam where the kernel's axis is, which may be on the face's edges. An edge
 // the face uses twice (a slit, as where a whole sphere is bounded by one meridian) is put
@@ -301,7 +330,7 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
         }
       }
       if (meridian(gp_Vec(own), &hm)) return false;
-      const gp_Dir X(m), Z(n.Crossed(m));
+      const gp_Dir X = slits_middle(c, R, n, m, edges), Z(n.Crossed(gp_Vec(X)));
       *out = gp_Ax3(c, Z, X);
       return true;
     }
@@ -340,27 +369,36 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
   return true;
 }
 
+// The farthest the uv curve c2 of E on S lies from E's curve, on E's parameter.
+double uv_curve_miss(const TopoDS_Edge& E, const Handle(Geom_Surface)& S, const Handle(Geom2d_Curve)& c2) {
+  double a = 0, b = 0;
+  const Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
+  if (C.IsNull()) return 1e300;
+  // On 251 steps: between the nodes of the interpolation below (256 steps).
+  double worst = 0.0;
+  for (int k = 0; k <= 251; ++k) {
+    const double t = a + (b - a) * k / 251;
+    const gp_Pnt2d q = c2->Value(t);
+    worst = std::max(worst, S->Value(q.X(), q.Y()).Distance(C->Value(t)));
+  }
+  return worst;
+}
+
 // The uv curve of an edge on S, on the edge's own parameter, fitted far inside the edge's
 // tolerance: the mass rule integrates over the face's uv domain, so a uv curve a tolerance
 // off a curve across a surface's parameters (a circle off a sphere's latitudes, a plane's
 // section of a torus) moves the face's area by as much. The projection's own fit (degree 8
 // at most) stops 1e-7 off a circle across a sphere; up to degree 14 it comes within 1e-10,
-// so on the analytic surfaces the closer of the two is kept. Null when none reaches it.
+// so on the analytic surfaces the closer of the two is kept. Both may stray across a sphere
+// (an arc 15 degrees from its pole, millimetres off): there the uv of points along it are
+// interpolated. Null when none reaches it.
 Handle(Geom2d_Curve) close_uv_curve(const TopoDS_Edge& E, const Handle(Geom_Surface)& S) {
   double a = 0, b = 0;
   const Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
   if (C.IsNull()) return Handle(Geom2d_Curve)();
   const double size = C->Value(a).Distance(C->Value(0.5 * (a + b))) + C->Value(b).Distance(C->Value(0.5 * (a + b)));
   const double tol = 1e-12 * std::max(size, 1.0);
-  auto miss = [&](const Handle(Geom2d_Curve)& c2) {
-    double worst = 0.0;
-    for (int k = 0; k <= 128; ++k) {
-      const double t = a + (b - a) * k / 128;
-      const gp_Pnt2d q = c2->Value(t);
-      worst = std::max(worst, S->Value(q.X(), q.Y()).Distance(C->Value(t)));
-    }
-    return worst;
-  };
+  auto miss = [&](const Handle(Geom2d_Curve)& c2) { return uv_curve_miss(E, S, c2); };
   Handle(Geom2d_Curve) best;
   double best_miss = 1e-1 * BRep_Tool::Tolerance(E);
   const int fits = S->IsKind(STANDARD_TYPE(Geom_ElementarySurface)) ? 2 : 1;
@@ -384,6 +422,36 @@ Handle(Geom2d_Curve) close_uv_curve(const TopoDS_Edge& E, const Handle(Geom_Surf
     if (c2.IsNull()) continue;
     const double m = miss(c2);
     if (m <= best_miss) best = c2, best_miss = m;
+  }
+  // Else on a sphere: the uv of points along the curve (u kept continuous), interpolated on
+  // the curve's own parameter.
+  const Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(S);
+  if (best_miss > 1e-9 && !sphere.IsNull()) {
+    constexpr int kN = 256;
+    Handle(TColgp_HArray1OfPnt2d) uv = new TColgp_HArray1OfPnt2d(1, kN + 1);
+    Handle(TColStd_HArray1OfReal) ts = new TColStd_HArray1OfReal(1, kN + 1);
+    const gp_Sphere sp = sphere->Sphere();
+    const double turn = 2 * 3.14159265358979323846;
+    double last_u = 0.0;
+    for (int k = 0; k <= kN; ++k) {
+      const double t = a + (b - a) * k / kN;
+      double u = 0, v = 0;
+      ElSLib::Parameters(sp, C->Value(t), u, v);
+      if (k) u += turn * std::round((last_u - u) / turn);
+      last_u = u;
+      uv->SetValue(k + 1, gp_Pnt2d(u, v));
+      ts->SetValue(k + 1, t);
+    }
+    try {
+      Geom2dAPI_Interpolate fit(uv, ts, Standard_False, 1e-12);
+      fit.Perform();
+      if (fit.IsDone()) {
+        const Handle(Geom2d_Curve) c2 = Handle(Geom2d_Curve)(fit.Curve());
+        const double m = miss(c2);
+        if (m <= best_miss) best = c2, best_miss = m;
+      }
+    } catch (const Standard_Failure&) {
+    }
   }
   return best;
 }
