@@ -408,10 +408,12 @@ std::vector<sphere_row> sphere_rows() {
   // Circles off the latitudes of balls on leaning axes, circles passing near a pole (of the
   // ball's axis or the kernel's), a thin band and a small ball far out.
   std::vector<sphere_solid> near;
-  auto at2 = [&]() { return gp_Pnt(2.0 + 25.0 * static_cast<double>(near.size()), -1.0, 2.5); };
+  auto at2 = [&]() { return gp_Pnt(1.5 + 25.0 * static_cast<double>(near.size()), -2.0, 3.0); };
   const gp_Dir n1(0.6, 0.0, 0.8), dz = gp::DZ();
   const double t1 = std::acos(0.8), deg = kPi / 180;
   near.push_back(zone("band over the kernel's pole", at2(), skew, 1.0, 9.78, &lean));
+  near.push_back(zone("band with a circle through the kernel's pole", at2(), skew, 1.0, 8.0, &lean));
+  near.push_back(zone("cap with its circle through the kernel's pole", at2(), skew, 8.0, 2 * kR, &lean));
   near.push_back(zone("cap below", at2(), skew, -2 * kR, -4.0, &lean));
   near.push_back(zone("zone passing 0.04 from the ball's pole", at2(), gp::DX(), -3.0, 7.0, &skew));
   near.push_back(zone("cap passing 0.05 from the ball's pole", at2(), skew, kR * std::cos(t1 - 3 * deg), 2 * kR, &n1));
@@ -420,6 +422,7 @@ std::vector<sphere_row> sphere_rows() {
   near.push_back(zone("hemisphere normal to z", at2(), skew, 0.0, 2 * kR, &dz));
   near.push_back(zone("band 0.01 thick", at2(), skew, 3.0, 3.01, &lean));
   near.push_back(zone("ball of radius 1 at 1100", gp_Pnt(800, -650, 420), skew, -0.3, 0.6, &lean, 1.0));
+  near.push_back(zone("ball of radius 0.04", gp_Pnt(-40, 60, 30), skew, -0.01, 0.02, &lean, 0.04));
   rows.push_back({"circles off the latitudes of leaning balls and near poles", near});
   return rows;
 }
@@ -439,8 +442,10 @@ std::vector<sphere_row> sphere_rows() {
 // (0, 0.6, 0.8) the seam took the face fixer's uv curves, up to 0.24 mm off, and circles
 // across the sphere the projection's fit 1e-7 off (1.4e-9 to 3e-9); a vertex 0.04 or
 // 0.05 mm from a ball's pole was moved onto the pole, off the plane, and the plane's circle
-// bent through it (1e-4 and 2.5e-3). Volumes and areas are held to the closed forms,
-// centres to Open CASCADE's.
+// bent through it (1e-4 and 2.5e-3), and a ball of radius 0.04 was lost. A circle through
+// the kernel's pole took uv curves from the face fixer, millimetres off where the
+// projection strayed, or a framed pole on a second slit of one great circle. Volumes and
+// areas are held to the closed forms, centres to Open CASCADE's.
 TEST(QuillonSphereAxes, SphereZonesCapsAndDomesOnEveryAxisMeasureExactly) {
   for (const sphere_row& row : sphere_rows()) {
     SCOPED_TRACE(row.name);
