@@ -693,7 +693,7 @@ struct to_shape {
       ShapeFix_Edge sfe;
       for (int etag : bare) {
         const TopoDS_Edge& E = edges[etag].e;
-        if (!S->IsKind(STANDARD_TYPE(Geom_Plane))) {
+        if (!S->IsKind(STANDARD_TYPE(Geom_Plane)) && (uses[etag] == 1 || reframed)) {
           const Handle(Geom2d_Curve) c2 = close_uv_curve(E, S);
           if (!c2.IsNull() && uses[etag] == 1) {
             B.UpdateEdge(E, c2, F, BRep_Tool::Tolerance(E));
