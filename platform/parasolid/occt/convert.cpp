@@ -271,6 +271,48 @@ gp_Dir slits_middle(const gp_Pnt& c, double R, const gp_Vec& n,
   return gp_Dir(e0 * std::cos(mid) + e1 * std::sin(mid));
 }
 
+// Whether every edge of the face but its slits is a circle, all on one axis (*axis).
+bool circles_share_axis(const std::vector<std::pair<TopoDS_Edge, int>>& edges, gp_Dir* axis) {
+  bool any = false;
+  for (const auto& [E, uses] : edges) {
+    if (uses == 2) continue;
+    double a = 0, b = 0;
+    Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
+    while (!C.IsNull() && C->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+      C = Handle(Geom_TrimmedCurve)::DownCast(C)->BasisCurve();
+    if (C.IsNull() || !C->IsKind(STANDARD_TYPE(Geom_Circle))) return false;
+    const gp_Dir d = Handle(Geom_Circle)::DownCast(C)->Axis().Direction();
+    if (any && !d.IsParallel(*axis, 1e-9)) return false;
+    if (!any) *axis = d;
+    any = true;
+  }
+  return any;
+}
+
+// A seam whose two uv curves lie on one curve across the parameters (a slit of a framed
+// sphere off its meridians): the reversed use moves a period the way that joins the loop.
+void part_curved_seam(const TopoDS_Edge& E, const TopoDS_Face& F, const Handle(Geom_Surface)& S) {
+  if (!S->IsUPeriodic()) return;
+  double a0, a1, b0, b1;
+  const TopoDS_Edge Ef = TopoDS::Edge(E.Oriented(TopAbs_FORWARD));
+  const TopoDS_Edge Er = TopoDS::Edge(E.Oriented(TopAbs_REVERSED));
+  const Handle(Geom2d_Curve) cf = BRep_Tool::CurveOnSurface(Ef, F, a0, a1);
+  const Handle(Geom2d_Curve) cr = BRep_Tool::CurveOnSurface(Er, F, b0, b1);
+  if (cf.IsNull() || cr.IsNull()) return;
+  const double m = 0.5 * (a0 + a1);
+  if (cf->Value(m).Distance(cr->Value(m)) > 1e-9) return;
+  const double P = S->UPeriod();
+  double best_gap = 1e300;
+  Handle(Geom2d_Curve) best;
+  for (const double d : {P, -P}) {
+    Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(cr->Translated(gp_Vec2d(d, 0.0)));
+    BRep_Builder().UpdateEdge(E, cf, moved, F, BRep_Tool::Tolerance(E));
+    const double gap = seam_gap(E, F, false);
+    if (gap < best_gap) best_gap = gap, best = moved;
+  }
+  BRep_Builder().UpdateEdge(E, cf, best, F, BRep_Tool::Tolerance(E));
+}
+
 // A frame for the sphere a face lies on that suits the face: the sphere's own frame puts
 // its poles and seam where the kernel's axis is, which may be on the face's edges. An edge
 // the face uses twice (a slit, as where a whole sphere is bounded by one meridian) is put
@@ -330,6 +372,18 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
         }
       }
       if (meridian(gp_Vec(own), &hm)) return false;
+      // Every other edge a circle of one axis (a band of it): its circles become parallels
+      // and the slit, off that axis's meridians, a seam across the parameters. On the slit's
+      // own great circle the pole could fall inside the band, the circles no parallels.
+      gp_Dir common;
+      if (circles_share_axis(edges, &common) && !common.IsParallel(own, 1e-12)) {
+        gp_Vec x(c, pts[8]);
+        x -= gp_Vec(common) * x.Dot(gp_Vec(common));
+        if (x.Magnitude() > 1e-9 * R) {
+          *out = gp_Ax3(c, common, gp_Dir(x));
+          return true;
+        }
+      }
       const gp_Dir X = slits_middle(c, R, n, m, edges), Z(n.Crossed(gp_Vec(X)));
       *out = gp_Ax3(c, Z, X);
       return true;
@@ -712,6 +766,7 @@ struct to_shape {
       for (const auto& [etag, n] : uses) {
         const TopoDS_Edge& E = edges[etag].e;
         if (n == 2 && BRep_Tool::IsClosed(E, F)) part_seam_pcurves(E, F, S);
+        if (n == 2 && reframed && BRep_Tool::IsClosed(E, F)) part_curved_seam(E, F, S);
       }
       if (S->IsUClosed() || S->IsVClosed() || singular) to_fix.push_back(F);
     }
