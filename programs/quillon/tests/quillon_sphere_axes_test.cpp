@@ -415,6 +415,8 @@ std::vector<sphere_row> sphere_rows() {
   near.push_back(zone("band with a circle through the kernel's pole", at2(), skew, 1.0, 8.0, &lean));
   near.push_back(zone("cap with its circle through the kernel's pole", at2(), skew, 8.0, 2 * kR, &lean));
   near.push_back(zone("cap below", at2(), skew, -2 * kR, -4.0, &lean));
+  const gp_Dir across(-0.785, 0.294, 0.546);
+  near.push_back(zone("band round no pole of the slit's great circle", at2(), gp_Dir(-0.76, -0.64, 0.135), -6.1, -3.95, &across));
   near.push_back(zone("zone passing 0.04 from the ball's pole", at2(), gp::DX(), -3.0, 7.0, &skew));
   near.push_back(zone("cap passing 0.05 from the ball's pole", at2(), skew, kR * std::cos(t1 - 3 * deg), 2 * kR, &n1));
   near.push_back(zone("cap holding the pole 3 degrees in", at2(), gp::DZ(), kR * std::cos(t1 - 3 * deg), 2 * kR, &n1));
@@ -444,8 +446,9 @@ std::vector<sphere_row> sphere_rows() {
 // 0.05 mm from a ball's pole was moved onto the pole, off the plane, and the plane's circle
 // bent through it (1e-4 and 2.5e-3), and a ball of radius 0.04 was lost. A circle through
 // the kernel's pole took uv curves from the face fixer, millimetres off where the
-// projection strayed, or a framed pole on a second slit of one great circle. Volumes and
-// areas are held to the closed forms, centres to Open CASCADE's.
+// projection strayed, or a framed pole on a second slit of one great circle; a band whose
+// circles went round no pole of its slit's great circle was framed there and measured 56 %
+// over. Volumes and areas are held to the closed forms, centres to Open CASCADE's.
 TEST(QuillonSphereAxes, SphereZonesCapsAndDomesOnEveryAxisMeasureExactly) {
   for (const sphere_row& row : sphere_rows()) {
     SCOPED_TRACE(row.name);
