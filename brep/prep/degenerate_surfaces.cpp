@@ -19,6 +19,7 @@
 #include "geometry/curves/curve_range.h"
 #include "geometry/curves/knots.h"
 #include "geometry/surfaces/surface_eval.h"
+#include "geometry/surfaces/surface_projection.h"
 #include "geometry/surfaces/surface_range.h"
 #include "geometry/surfaces/surface_trim.h"
 
@@ -135,6 +136,35 @@ void set_boundary(gco::psurface* s, int which, const double mean[3]) {
   free_psurface_iso_cache(&s->cache);
 }
 
+// Whether the point a vertex would be snapped to (the pole, or the poles' mean) lies on
+// the analytic surface of every other face at the vertex. A vertex a little way from a
+// sphere's pole on a plane's circle stays: the snap would take it off the plane and bend
+// the circle through it.
+bool pole_on_other_faces(gco_block* block, const std::vector<size_t>& faces,
+                         const std::vector<face_poles>& poles,
+                         const std::vector<degenerate_point_ref>& near) {
+  double target[3] = {0, 0, 0};
+  for (const auto& p : near)
+    for (int k = 0; k < 3; ++k) target[k] += p.point[k] / (double)near.size();
+  const double tol = 1e-5 / unit_factor();
+  for (size_t fi : faces) {
+    const int face_id = poles[fi].face_id;
+    bool has_pole = false;
+    for (const auto& p : near) has_pole = has_pole || p.face_id == face_id;
+    if (has_pole) continue;
+    gco::face* f = topo::face_at(block, face_id);
+    gco_slot* s = f ? gco_slot_at(block, f->surfid) : nullptr;
+    const int type = s ? topo::slot_type(s) : -1;
+    if (!s || !s->record ||
+        (type != GCO_PLANE && type != GCO_CYLINDER && type != GCO_CONE && type != GCO_SPHERE && type != GCO_TORUS))
+      continue;
+    double result[9], uv[2];
+    if (project_points_closed_form(target, 1, type, s->record, result, uv) != 0) continue;
+    if (topo::dist3(result, target) > tol) return false;
+  }
+  return true;
+}
+
 int one_pass(gco_block* block, int solid_id, double x, bool* deleted_any) {
   gco::bsolid* solid = topo::solid_at(block, solid_id);
   if (!solid) return 0;
@@ -225,6 +255,7 @@ int one_pass(gco_block* block, int solid_id, double x, bool* deleted_any) {
           if (d > 1e-10) off = true;
         }
       }
+      if (off && !pole_on_other_faces(block, vertex_faces[vid], poles, near)) continue;
       if (off && snap_vertex_to_degenerate_point(block, (int)vid, near) != 0) {
         plain("Error in processing degenerate surface data\n");
         run_status.write_status = 1;

@@ -1,8 +1,9 @@
 // Degenerate surfaces before the kernel: bow-tie knots (found in u only when a later column
 // stays open, in v also when every later row collapses) and the trim that keeps the face's
 // side, vertices moved onto the apex of a pyramid-like patch or onto the mean of two poles
-// (their boundary columns set to it), the topology the pass refuses, and a face whose
-// surface collapses along part of a side split there with its uv area kept. Surfaces are
+// (their boundary columns set to it), a vertex near a sphere's pole moved only where the
+// plane beside it holds the pole, the topology the pass refuses, and a face whose surface
+// collapses along part of a side split there with its uv area kept. Surfaces are
 // piecewise bilinear, so every sampled point has a closed form. Fixture slots have ids that
 // are not their gco ids (100 + gco id).
 
@@ -22,11 +23,15 @@
 #include "framework/run_state.h"
 #include "gco/entity_header.h"
 #include "gco/records/bsolid.h"
+#include "gco/records/conic.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/psurface.h"
+#include "gco/records/sphere.h"
 #include "gco/records/vertex.h"
+#include "geometry/curves/curve_eval.h"
 #include "geometry/curves/curve_range.h"
+#include "geometry/curves/planes_lines.h"
 #include "geometry/surfaces/psurface_eval.h"
 #include "geometry/surfaces/surface_eval.h"
 #include "geometry/surfaces/surface_range.h"
@@ -463,3 +468,89 @@ TEST(DegenerateSurfaces, IdsOutsideTheBlockAreRefusedOrPassedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A cap of the sphere of radius 10 about (1, 2, 3) on z, cut by a plane normal to
+// (0.6, 0, 0.8) whose circle comes `miss` from the north pole, in two arcs: from a vertex
+// `along` the circle from its point nearest the pole, round to the opposite point and back.
+struct sphere_cap {
+  facefix::fixture_block fb;
+  topofix::solid_ids s;
+  int v = -1, arcs[2] = {-1, -1};
+  double c[3] = {1, 2, 3}, pole[3] = {1, 2, 13}, n[3] = {0.6, 0, 0.8}, h = 0;
+  sphere_cap(double miss, double along) {
+    const double R = 10.0, rho = std::atan(0.75) - miss / R;
+    h = R * std::cos(rho);
+    const double r = R * std::sin(rho), e1[3] = {-0.8, 0, 0.6}, e2[3] = {0, 1, 0};
+    auto at = [&](double phi, double* p) {
+      for (int k = 0; k < 3; ++k) p[k] = c[k] + h * n[k] + r * (std::cos(phi) * e1[k] + std::sin(phi) * e2[k]);
+    };
+    topofix::builder t(&fb.b);
+    double p[3];
+    const double phi0 = along / r;
+    at(phi0, p);
+    v = t.vertex(p[0], p[1], p[2]);
+    at(kPi, p);
+    const int q = t.vertex(p[0], p[1], p[2]);
+    for (int i = 0; i < 2; ++i) {
+      double pts[9];
+      at(i == 0 ? phi0 : kPi, pts);
+      at(i == 0 ? kPi / 2 : 3 * kPi / 2, pts + 3);
+      at(i == 0 ? kPi : phi0 + 2 * kPi, pts + 6);
+      gco::conic* arc = nullptr;
+      EXPECT_EQ(create_arc_3points(pts, &arc), 0);
+      arcs[i] = t.curve_edge(GCO_CONIC, arc, i == 0 ? v : q, i == 0 ? q : v);
+    }
+    const double axis[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
+    const int sphere = facefix::add_entity(&fb.b, GCO_SPHERE, 'g', create_sphere(3200, R, c, ref, axis));
+    double org[3];
+    for (int k = 0; k < 3; ++k) org[k] = c[k] + h * n[k];
+    t.face(sphere, {{{arcs[0], 1}, {arcs[1], 1}}});
+    t.face(t.plane(org, e1, e2), {{{arcs[1], -1}, {arcs[0], -1}}});
+    s = t.build(GCO_BSOLID);
+  }
+  const double* org() { return static_cast<gco::vertex*>(fb.b.slots[v].record)->org; }
+  // The farthest a sample of either arc lies off the plane or the sphere.
+  double arcs_off() {
+    double worst = 0.0;
+    for (int i = 0; i < 2; ++i) {
+      const int curve = static_cast<gco::edge*>(fb.b.slots[arcs[i]].record)->curvid;
+      for (double f : {0.0, 0.1, 0.37, 0.5, 0.81, 1.0}) {
+        double p[3];
+        EXPECT_EQ(eval_gco_curve(&fb.b, curve, 1, &f, 1, p), 0);
+        double along_n = 0.0, d2 = 0.0;
+        for (int k = 0; k < 3; ++k) along_n += (p[k] - c[k]) * n[k], d2 += (p[k] - c[k]) * (p[k] - c[k]);
+        worst = std::max({worst, std::fabs(along_n - h), std::fabs(std::sqrt(d2) - 10.0)});
+      }
+    }
+    return worst;
+  }
+};
+
+}  // namespace
+
+// A vertex within the snap distance of a sphere's pole moves onto it when the pole lies on
+// the plane of the other face there (the arcs stay on the plane and the sphere), and stays
+// when the pole is off that plane: moved, it took the arcs off the plane by as much.
+TEST(DegenerateSurfaces, VertexNearASpherePoleMovesOnlyWhereThePlaneHoldsThePole) {
+  freshrun::reset_run();
+  {
+    SCOPED_TRACE("circle through the pole, vertex 0.02 along it");
+    sphere_cap cap(0.0, 0.02);
+    EXPECT_EQ(fix_degenerate_vertices(&cap.fb.b, cap.s.solid, 0.05), 0);
+    expect_at(cap.org(), cap.pole, 1e-12);
+    EXPECT_LT(cap.arcs_off(), 1e-9);
+  }
+  {
+    SCOPED_TRACE("circle passing 0.03 from the pole");
+    sphere_cap cap(0.03, 0.0);
+    double before[3];
+    for (int k = 0; k < 3; ++k) before[k] = cap.org()[k];
+    EXPECT_EQ(fix_degenerate_vertices(&cap.fb.b, cap.s.solid, 0.05), 0);
+    expect_at(cap.org(), before, 0.0);
+    EXPECT_LT(cap.arcs_off(), 1e-9);
+  }
+}

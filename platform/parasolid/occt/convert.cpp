@@ -11,15 +11,20 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BSplCLib.hxx>
+#include <ElSLib.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <GeomConvert.hxx>
 #include <GeomProjLib.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
@@ -29,12 +34,15 @@
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
+#include <ProjLib_ProjectedCurve.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -48,6 +56,7 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Sphere.hxx>
 #include <gp_Vec2d.hxx>
 
 #include <algorithm>
@@ -238,6 +247,72 @@ std::vector<gp_Pnt> edge_samples(const TopoDS_Edge& E, int n) {
   return pts;
 }
 
+// The middle of the slits on the great circle of normal n through m (a meridian of the
+// source may cross the face more than once): a quarter turn from it, the pole is off every
+// piece when they lie within half a turn. Else m itself.
+gp_Dir slits_middle(const gp_Pnt& c, double R, const gp_Vec& n,
+                    const gp_Vec& m, const std::vector<std::pair<TopoDS_Edge, int>>& edges) {
+  const gp_Vec N = n.Normalized(), e0 = m.Normalized(), e1 = N.Crossed(e0);
+  double lo = 0.0, hi = 0.0;
+  for (const auto& [E, uses] : edges) {
+    if (uses != 2) continue;
+    const std::vector<gp_Pnt> pts = edge_samples(E, 16);
+    bool planar = !pts.empty();
+    for (const gp_Pnt& p : pts) planar = planar && std::fabs(gp_Vec(c, p).Dot(N)) <= 1e-9 * R;
+    if (!planar) continue;
+    for (const gp_Pnt& p : pts) {
+      const gp_Vec w(c, p);
+      const double t = std::atan2(w.Dot(e1), w.Dot(e0));
+      lo = std::min(lo, t), hi = std::max(hi, t);
+    }
+  }
+  if (hi - lo >= 3.14159265358979323846 - 1e-3) return gp_Dir(e0);
+  const double mid = 0.5 * (lo + hi);
+  return gp_Dir(e0 * std::cos(mid) + e1 * std::sin(mid));
+}
+
+// Whether every edge of the face but its slits is a circle, all on one axis (*axis).
+bool circles_share_axis(const std::vector<std::pair<TopoDS_Edge, int>>& edges, gp_Dir* axis) {
+  bool any = false;
+  for (const auto& [E, uses] : edges) {
+    if (uses == 2) continue;
+    double a = 0, b = 0;
+    Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
+    while (!C.IsNull() && C->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+      C = Handle(Geom_TrimmedCurve)::DownCast(C)->BasisCurve();
+    if (C.IsNull() || !C->IsKind(STANDARD_TYPE(Geom_Circle))) return false;
+    const gp_Dir d = Handle(Geom_Circle)::DownCast(C)->Axis().Direction();
+    if (any && !d.IsParallel(*axis, 1e-9)) return false;
+    if (!any) *axis = d;
+    any = true;
+  }
+  return any;
+}
+
+// A seam whose two uv curves lie on one curve across the parameters (a slit of a framed
+// sphere off its meridians): the reversed use moves a period the way that joins the loop.
+void part_curved_seam(const TopoDS_Edge& E, const TopoDS_Face& F, const Handle(Geom_Surface)& S) {
+  if (!S->IsUPeriodic()) return;
+  double a0, a1, b0, b1;
+  const TopoDS_Edge Ef = TopoDS::Edge(E.Oriented(TopAbs_FORWARD));
+  const TopoDS_Edge Er = TopoDS::Edge(E.Oriented(TopAbs_REVERSED));
+  const Handle(Geom2d_Curve) cf = BRep_Tool::CurveOnSurface(Ef, F, a0, a1);
+  const Handle(Geom2d_Curve) cr = BRep_Tool::CurveOnSurface(Er, F, b0, b1);
+  if (cf.IsNull() || cr.IsNull()) return;
+  const double m = 0.5 * (a0 + a1);
+  if (cf->Value(m).Distance(cr->Value(m)) > 1e-9) return;
+  const double P = S->UPeriod();
+  double best_gap = 1e300;
+  Handle(Geom2d_Curve) best;
+  for (const double d : {P, -P}) {
+    Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(cr->Translated(gp_Vec2d(d, 0.0)));
+    BRep_Builder().UpdateEdge(E, cf, moved, F, BRep_Tool::Tolerance(E));
+    const double gap = seam_gap(E, F, false);
+    if (gap < best_gap) best_gap = gap, best = moved;
+  }
+  BRep_Builder().UpdateEdge(E, cf, best, F, BRep_Tool::Tolerance(E));
+}
+
 // A frame for the sphere a face lies on that suits the face: the sphere's own frame puts
 // its poles and seam where the kernel's axis is, which may be on the face's edges. An edge
 // the face uses twice (a slit, as where a whole sphere is bounded by one meridian) is put
@@ -297,7 +372,19 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
         }
       }
       if (meridian(gp_Vec(own), &hm)) return false;
-      const gp_Dir X(m), Z(n.Crossed(m));
+      // Every other edge a circle of one axis (a band of it): its circles become parallels
+      // and the slit, off that axis's meridians, a seam across the parameters. On the slit's
+      // own great circle the pole could fall inside the band, the circles no parallels.
+      gp_Dir common;
+      if (circles_share_axis(edges, &common) && !common.IsParallel(own, 1e-12)) {
+        gp_Vec x(c, pts[8]);
+        x -= gp_Vec(common) * x.Dot(gp_Vec(common));
+        if (x.Magnitude() > 1e-9 * R) {
+          *out = gp_Ax3(c, common, gp_Dir(x));
+          return true;
+        }
+      }
+      const gp_Dir X = slits_middle(c, R, n, m, edges), Z(n.Crossed(gp_Vec(X)));
       *out = gp_Ax3(c, Z, X);
       return true;
     }
@@ -336,31 +423,91 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
   return true;
 }
 
+// The farthest the uv curve c2 of E on S lies from E's curve, on E's parameter.
+double uv_curve_miss(const TopoDS_Edge& E, const Handle(Geom_Surface)& S, const Handle(Geom2d_Curve)& c2) {
+  double a = 0, b = 0;
+  const Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
+  if (C.IsNull()) return 1e300;
+  // On 251 steps: between the nodes of the interpolation below (256 steps).
+  double worst = 0.0;
+  for (int k = 0; k <= 251; ++k) {
+    const double t = a + (b - a) * k / 251;
+    const gp_Pnt2d q = c2->Value(t);
+    worst = std::max(worst, S->Value(q.X(), q.Y()).Distance(C->Value(t)));
+  }
+  return worst;
+}
+
 // The uv curve of an edge on S, on the edge's own parameter, fitted far inside the edge's
 // tolerance: the mass rule integrates over the face's uv domain, so a uv curve a tolerance
 // off a curve across a surface's parameters (a circle off a sphere's latitudes, a plane's
-// section of a torus) moves the face's area by as much. Null when the fit does not reach
-// it.
+// section of a torus) moves the face's area by as much. The projection's own fit (degree 8
+// at most) stops 1e-7 off a circle across a sphere; up to degree 14 it comes within 1e-10,
+// so on the analytic surfaces the closer of the two is kept. Both may stray across a sphere
+// (an arc 15 degrees from its pole, millimetres off): there the uv of points along it are
+// interpolated. Null when none reaches it.
 Handle(Geom2d_Curve) close_uv_curve(const TopoDS_Edge& E, const Handle(Geom_Surface)& S) {
   double a = 0, b = 0;
   const Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
   if (C.IsNull()) return Handle(Geom2d_Curve)();
   const double size = C->Value(a).Distance(C->Value(0.5 * (a + b))) + C->Value(b).Distance(C->Value(0.5 * (a + b)));
-  double tol = 1e-12 * std::max(size, 1.0);
-  Handle(Geom2d_Curve) c2;
-  try {
-    c2 = GeomProjLib::Curve2d(C, a, b, S, tol);
-  } catch (const Standard_Failure&) {
-    return Handle(Geom2d_Curve)();
+  const double tol = 1e-12 * std::max(size, 1.0);
+  auto miss = [&](const Handle(Geom2d_Curve)& c2) { return uv_curve_miss(E, S, c2); };
+  Handle(Geom2d_Curve) best;
+  double best_miss = 1e-1 * BRep_Tool::Tolerance(E);
+  const int fits = S->IsKind(STANDARD_TYPE(Geom_ElementarySurface)) ? 2 : 1;
+  for (int high = 0; high < fits; ++high) {
+    Handle(Geom2d_Curve) c2;
+    try {
+      if (high) {
+        ProjLib_ProjectedCurve P(new GeomAdaptor_Surface(S));
+        P.Load(tol);
+        P.SetDegree(8, 14);
+        P.SetMaxSegments(1000);
+        P.Perform(new GeomAdaptor_Curve(C, a, b));
+        if (P.GetType() == GeomAbs_BSplineCurve) c2 = P.BSpline();
+      } else {
+        double t = tol;
+        c2 = GeomProjLib::Curve2d(C, a, b, S, t);
+      }
+    } catch (const Standard_Failure&) {
+      continue;
+    }
+    if (c2.IsNull()) continue;
+    const double m = miss(c2);
+    if (m <= best_miss) best = c2, best_miss = m;
   }
-  if (c2.IsNull()) return c2;
-  double worst = 0.0;
-  for (int k = 0; k <= 64; ++k) {
-    const double t = a + (b - a) * k / 64;
-    const gp_Pnt2d q = c2->Value(t);
-    worst = std::max(worst, S->Value(q.X(), q.Y()).Distance(C->Value(t)));
+  // Else on a sphere: the uv of points along the curve (u kept continuous), interpolated on
+  // the curve's own parameter.
+  const Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(S);
+  if (best_miss > 1e-9 && !sphere.IsNull()) {
+    constexpr int kN = 256;
+    Handle(TColgp_HArray1OfPnt2d) uv = new TColgp_HArray1OfPnt2d(1, kN + 1);
+    Handle(TColStd_HArray1OfReal) ts = new TColStd_HArray1OfReal(1, kN + 1);
+    const gp_Sphere sp = sphere->Sphere();
+    const double turn = 2 * 3.14159265358979323846;
+    double last_u = 0.0;
+    for (int k = 0; k <= kN; ++k) {
+      const double t = a + (b - a) * k / kN;
+      double u = 0, v = 0;
+      ElSLib::Parameters(sp, C->Value(t), u, v);
+      if (k) u += turn * std::round((last_u - u) / turn);
+      last_u = u;
+      uv->SetValue(k + 1, gp_Pnt2d(u, v));
+      ts->SetValue(k + 1, t);
+    }
+    try {
+      Geom2dAPI_Interpolate fit(uv, ts, Standard_False, 1e-12);
+      fit.Perform();
+      if (fit.IsDone()) {
+        const Handle(Geom2d_Curve) c2 = Handle(Geom2d_Curve)(fit.Curve());
+        const double m = miss(c2);
+        if (m <= best_miss) best = c2, best_miss = m;
+      }
+    } catch (const Standard_Failure&) {
+    }
   }
-  return worst <= 1e-1 * BRep_Tool::Tolerance(E) ? c2 : Handle(Geom2d_Curve)();
+  return best;
 }
 
 struct to_shape {
@@ -600,10 +747,16 @@ struct to_shape {
       ShapeFix_Edge sfe;
       for (int etag : bare) {
         const TopoDS_Edge& E = edges[etag].e;
-        if (uses[etag] == 1 && !S->IsKind(STANDARD_TYPE(Geom_Plane))) {
+        if (!S->IsKind(STANDARD_TYPE(Geom_Plane)) && (uses[etag] == 1 || reframed)) {
           const Handle(Geom2d_Curve) c2 = close_uv_curve(E, S);
-          if (!c2.IsNull()) {
+          if (!c2.IsNull() && uses[etag] == 1) {
             B.UpdateEdge(E, c2, F, BRep_Tool::Tolerance(E));
+            continue;
+          }
+          // A seam: both uses on the fit, parted by a period below (the face fixer's fit of
+          // a seam across a framed sphere's parameters strays up to a quarter millimetre).
+          if (!c2.IsNull() && reframed) {
+            B.UpdateEdge(E, c2, Handle(Geom2d_Curve)::DownCast(c2->Copy()), F, BRep_Tool::Tolerance(E));
             continue;
           }
         }
@@ -613,6 +766,7 @@ struct to_shape {
       for (const auto& [etag, n] : uses) {
         const TopoDS_Edge& E = edges[etag].e;
         if (n == 2 && BRep_Tool::IsClosed(E, F)) part_seam_pcurves(E, F, S);
+        if (n == 2 && reframed && BRep_Tool::IsClosed(E, F)) part_curved_seam(E, F, S);
       }
       if (S->IsUClosed() || S->IsVClosed() || singular) to_fix.push_back(F);
     }

@@ -281,12 +281,12 @@ namespace {
 constexpr double kR = 10.0;
 
 // The slab of points whose height along `axis` from `centre` lies in [a, b], wide enough to
-// hold a ball of radius kR.
-TopoDS_Shape slab(const gp_Pnt& centre, const gp_Dir& axis, double a, double b) {
+// hold a ball of radius r.
+TopoDS_Shape slab(const gp_Pnt& centre, const gp_Dir& axis, double a, double b, double r = kR) {
   const gp_Ax2 f(centre, axis);
-  const gp_Pnt corner = centre.Translated(gp_Vec(f.XDirection()) * -2 * kR + gp_Vec(f.YDirection()) * -2 * kR +
+  const gp_Pnt corner = centre.Translated(gp_Vec(f.XDirection()) * -2 * r + gp_Vec(f.YDirection()) * -2 * r +
                                           gp_Vec(axis) * a);
-  return BRepPrimAPI_MakeBox(gp_Ax2(corner, axis, f.XDirection()), 4 * kR, 4 * kR, b - a).Shape();
+  return BRepPrimAPI_MakeBox(gp_Ax2(corner, axis, f.XDirection()), 4 * r, 4 * r, b - a).Shape();
 }
 
 // Volume and area of the part of a ball of radius r between heights a and b (each kept
@@ -303,13 +303,13 @@ struct sphere_solid {
   mass want;  // volume and area of the closed forms, centre of Open CASCADE's
 };
 
-// The zone of a ball on `axis` between heights a and b along `cut` (the ball's own axis
-// unless given), which past the ball leaves a cap or the whole ball on that side.
+// The zone of a ball of radius r on `axis` between heights a and b along `cut` (the ball's
+// own axis unless given), which past the ball leaves a cap or the whole ball on that side.
 sphere_solid zone(const std::string& name, const gp_Pnt& c, const gp_Dir& axis, double a, double b,
-                  const gp_Dir* cut = nullptr) {
+                  const gp_Dir* cut = nullptr, double r = kR) {
   const gp_Dir d = cut ? *cut : axis;
-  const TopoDS_Shape s = BRepAlgoAPI_Common(ball(c, axis, kR), slab(c, d, a, b)).Shape();
-  return {name, s, zone_mass(kR, a, b)};
+  const TopoDS_Shape s = BRepAlgoAPI_Common(ball(c, axis, r), slab(c, d, a, b, r)).Shape();
+  return {name, s, zone_mass(r, a, b)};
 }
 
 // A hemispherical dome shell (radii kR and 7 about `axis`) bored at its pole by a hole of
@@ -396,6 +396,27 @@ std::vector<sphere_row> sphere_rows() {
   off.push_back(bored_ball(at(), skew, gp::DY()));
   off.push_back(three_caps(at(), skew, {gp_Dir(1, 0.2, 0), gp_Dir(-0.1, 1, 0.3), gp_Dir(0.2, -0.3, -1)}));
   rows.push_back({"circles off the ball's latitudes", off});
+  // Circles off the latitudes of balls on leaning axes, circles passing near a pole (of the
+  // ball's axis or the kernel's), a thin band and a small ball far out.
+  std::vector<sphere_solid> near;
+  auto at2 = [&]() { return gp_Pnt(1.5 + 25.0 * static_cast<double>(near.size()), -2.0, 3.0); };
+  const gp_Dir n1(0.6, 0.0, 0.8), dz = gp::DZ();
+  const double t1 = std::acos(0.8), deg = kPi / 180;
+  near.push_back(zone("band over the kernel's pole", at2(), skew, 1.0, 9.78, &lean));
+  near.push_back(zone("band with a circle through the kernel's pole", at2(), skew, 1.0, 8.0, &lean));
+  near.push_back(zone("cap with its circle through the kernel's pole", at2(), skew, 8.0, 2 * kR, &lean));
+  near.push_back(zone("cap below", at2(), skew, -2 * kR, -4.0, &lean));
+  const gp_Dir across(-0.785, 0.294, 0.546);
+  near.push_back(zone("band round no pole of the slit's great circle", at2(), gp_Dir(-0.76, -0.64, 0.135), -6.1, -3.95, &across));
+  near.push_back(zone("zone passing 0.04 from the ball's pole", at2(), gp::DX(), -3.0, 7.0, &skew));
+  near.push_back(zone("cap passing 0.05 from the ball's pole", at2(), skew, kR * std::cos(t1 - 3 * deg), 2 * kR, &n1));
+  near.push_back(zone("cap holding the pole 3 degrees in", at2(), gp::DZ(), kR * std::cos(t1 - 3 * deg), 2 * kR, &n1));
+  near.push_back(zone("cap passing 8 degrees from the pole", at2(), gp::DZ(), kR * std::cos(t1 + 8 * deg), 2 * kR, &n1));
+  near.push_back(zone("hemisphere normal to z", at2(), skew, 0.0, 2 * kR, &dz));
+  near.push_back(zone("band 0.01 thick", at2(), skew, 3.0, 3.01, &lean));
+  near.push_back(zone("ball of radius 1 at 1100", gp_Pnt(800, -650, 420), skew, -0.3, 0.6, &lean, 1.0));
+  near.push_back(zone("ball of radius 0.04", gp_Pnt(-40, 60, 30), skew, -0.01, 0.02, &lean, 0.04));
+  rows.push_back({"circles off the latitudes of leaning balls and near poles", near});
   return rows;
 }
 
@@ -410,8 +431,15 @@ std::vector<sphere_row> sphere_rows() {
 // of the seam split and lost ("Error in sort of split seam face edges"), and so were zones
 // on a skew axis. A band below the equator on (0.6, 0, 0.8) or (0, 0.6, 0.8), whose loop
 // passes the kernel's pole twice by half a turn, took both turns the same way by the side
-// rule, never closed and was lost too. Volumes and areas are held to the closed forms,
-// centres to Open CASCADE's.
+// rule, never closed and was lost too. On a ball leaning on (0.3, -0.5, 0.8) cut normal to
+// (0, 0.6, 0.8) the seam took the face fixer's uv curves, up to 0.24 mm off, and circles
+// across the sphere the projection's fit 1e-7 off (1.4e-9 to 3e-9); a vertex 0.04 or
+// 0.05 mm from a ball's pole was moved onto the pole, off the plane, and the plane's circle
+// bent through it (1e-4 and 2.5e-3), and a ball of radius 0.04 was lost. A circle through
+// the kernel's pole took uv curves from the face fixer, millimetres off where the
+// projection strayed, or a framed pole on a second slit of one great circle; a band whose
+// circles went round no pole of its slit's great circle was framed there and measured 56 %
+// over. Volumes and areas are held to the closed forms, centres to Open CASCADE's.
 TEST(QuillonSphereAxes, SphereZonesCapsAndDomesOnEveryAxisMeasureExactly) {
   for (const sphere_row& row : sphere_rows()) {
     SCOPED_TRACE(row.name);
