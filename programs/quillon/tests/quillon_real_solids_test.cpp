@@ -268,11 +268,37 @@ TopoDS_Shape bottle() {
   return thick.Shape();
 }
 
+// A prism `length` long in y over the trapezoid of bases `bottom` at z = 0 and `top` (the
+// wider) at z = h, every edge rounded by r. Its corners on the top are sphere patches with
+// an arc past a right angle, which passes through the poles of its other arcs' axes.
+TopoDS_Shape rounded_trapezoid_prism(double bottom, double top, double h, double length, double r) {
+  const double d = (top - bottom) / 2;
+  BRepBuilderAPI_MakePolygon poly(gp_Pnt(d, 0, 0), gp_Pnt(d + bottom, 0, 0), gp_Pnt(top, 0, h), gp_Pnt(0, 0, h),
+                                  Standard_True);
+  const TopoDS_Shape body =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(poly.Wire()).Face(), gp_Vec(0, length, 0)).Shape();
+  BRepFilletAPI_MakeFillet fillet(body);
+  for (TopExp_Explorer e(body, TopAbs_EDGE); e.More(); e.Next()) fillet.Add(r, TopoDS::Edge(e.Current()));
+  return fillet.Shape();
+}
+
+// Its volume and area: the prism offset inwards by r and swelled by a ball of r (Steiner's
+// formula), the offset trapezoid's area and perimeter by the cotangents of its half angles.
+occt_mass rounded_trapezoid_prism_mass(double bottom, double top, double h, double length, double r) {
+  const double side = std::hypot((top - bottom) / 2, h);
+  const double cots = 4 * side / h;  // over the four corners: 2 (cot(a/2) + tan(a/2)) = 4 / sin a
+  const double area = (bottom + top) / 2 * h - r * (bottom + top + 2 * side) + r * r * cots;
+  const double perimeter = bottom + top + 2 * side - 2 * r * cots;
+  const double l = length - 2 * r;
+  const double v = area * l, s = 2 * area + perimeter * l, m = kPi * l + kPi * perimeter / 2;
+  return {v + s * r + m * r * r + 4.0 / 3.0 * kPi * r * r * r, s + 2 * m * r + 4 * kPi * r * r};
+}
+
 }  // namespace
 
 // A torus whole and cut in four ways, a sphere cut by a plane, an ellipsoid whole and cut by
-// a plane, a cone fused on a cylinder and a hollowed bottle, each through dresk and back
-// through quillon with mprops: each solid comes back with its closed forms where there are
+// a plane, a cone fused on a cylinder, a hollowed bottle and a rounded prism at two turns,
+// each through dresk and back through quillon with mprops: each solid comes back with its closed forms where there are
 // some, else with the volume and area Open CASCADE gives the original: on analytic faces to
 // 1e-9 (where the cut's uv curves cross the surface's parameters too), on B-spline faces
 // to 1e-7. The ellipsoid's area has no closed form; it is held to a quadrature over the
@@ -282,6 +308,9 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const double R = 20.0, r = 5.0;
   const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(R, r).Shape();
   const double a = 12.0, b = 8.0, e = 5.0, h = 2.0;  // the cut ellipsoid
+  const occt_mass rounded = rounded_trapezoid_prism_mass(32.0, 40.0, 20.0, 30.0, 2.0);
+  gp_Trsf quarter;
+  quarter.SetRotation(gp::OY(), kPi / 2);
   const struct {
     const char* name;
     TopoDS_Shape shape;
@@ -310,6 +339,13 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
        1e-9, false},
       {"cone on a cylinder", cone_on_cylinder(), 0.0, 0.0, 1e-9, false},
       {"bottle", bottle(), 0.0, 0.0, 1e-9, false},
+      // Sphere corners where the top overhangs the sides: an arc past a right angle passes
+      // through a pole of the sphere's own axis and of each other arc's axis.
+      {"rounded trapezoid prism", rounded_trapezoid_prism(32.0, 40.0, 20.0, 30.0, 2.0), rounded.volume, rounded.area,
+       1e-9, true},
+      {"rounded trapezoid prism turned",
+       BRepBuilderAPI_Transform(rounded_trapezoid_prism(32.0, 40.0, 20.0, 30.0, 2.0), quarter, Standard_True).Shape(),
+       rounded.volume, rounded.area, 1e-9, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
