@@ -239,10 +239,11 @@ std::vector<gp_Pnt> edge_samples(const TopoDS_Edge& E, int n) {
 }
 
 // A frame whose poles lie a right angle off the face's mean direction from the centre c
-// (its edges' samples) and whose seam lies behind it, when that keeps the poles farther
-// from every edge than `worst` (|cos| of the angle, by `nearest`): a corner patch with an
-// angle of more than a right angle has a pole of each circle's and world axis on its arcs,
-// and a pole on an edge leaves the face fixer a wrong face.
+// (over its edges' samples) and whose seam lies behind the face, when that keeps the poles
+// farther from every edge than `worst` (|cos| of the angle, by `nearest`). A rounded corner
+// with an arc past a right angle has poles of the sphere's own axis, its circles' axes and
+// the world axes on its arcs, and on a pole on an edge the face fixer makes the rest of the
+// sphere of the face.
 template <class Nearest>
 bool square_to_face(const gp_Pnt& c, const std::vector<std::vector<gp_Pnt>>& samples, const Nearest& nearest,
                     double worst, gp_Ax3* out) {
@@ -269,8 +270,8 @@ bool square_to_face(const gp_Pnt& c, const std::vector<std::vector<gp_Pnt>>& sam
 // the face uses twice (a slit, as where a whole sphere is bounded by one meridian) is put
 // on the seam, pole to pole when it runs so (unless it lies on a meridian already);
 // otherwise the axis is the one of a few candidates (the sphere's own, the edges' circle
-// axes, the world axes) whose poles lie farthest from every edge. False when the sphere's
-// own frame is kept.
+// axes, the world axes) whose poles lie farthest from every edge, or one square to the
+// face when all of theirs come near an edge. False when the sphere's own frame is kept.
 bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
                            const std::vector<std::pair<TopoDS_Edge, int>>& edges, gp_Ax3* out) {
   const gp_Pnt c = S->Location();
