@@ -146,6 +146,19 @@ occt_mass mass_of(const TopoDS_Shape& s) {
   return {v.Mass(), a.Mass()};
 }
 
+// The run's output holds one solid with the volume and area wanted, to `relative`.
+void expect_solid_mass(const scratch_dir& tmp, const program_log& q, const occt_mass& want, double relative) {
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 1u) << q.log;
+  double volume = 0, area = 0;
+  ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
+  EXPECT_NEAR(volume, want.volume, relative * want.volume);
+  EXPECT_NEAR(area, want.area, relative * want.area);
+  free_gco_block(&back);
+}
+
 // The block of one shape, imported.
 bool import_shape(const TopoDS_Shape& s, gco_block* block) {
   occtimport::imported_model model;
@@ -366,15 +379,7 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
     const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
     EXPECT_EQ(q.run.exit_code, 0) << q.log;
     EXPECT_FALSE(has(q.log, "evaluating mass properties")) << q.log;
-    gco_block back;
-    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
-    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
-    ASSERT_EQ(solids.size(), 1u) << q.log;
-    double volume = 0, area = 0;
-    ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
-    EXPECT_NEAR(volume, want.volume, c.relative * want.volume);
-    EXPECT_NEAR(area, want.area, c.relative * want.area);
-    free_gco_block(&back);
+    expect_solid_mass(tmp, q, want, c.relative);
   }
 }
 
@@ -939,14 +944,6 @@ TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
   const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
   EXPECT_EQ(q.run.exit_code, 0) << q.log;
   EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
-  gco_block back;
-  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
-  const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
-  ASSERT_EQ(solids.size(), 1u) << q.log;
-  double volume = 0, area = 0;
-  ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
-  EXPECT_NEAR(volume, want.volume, 1e-7 * want.volume);
-  EXPECT_NEAR(area, want.area, 1e-7 * want.area);
-  free_gco_block(&back);
+  expect_solid_mass(tmp, q, want, 1e-7);
 }
 
