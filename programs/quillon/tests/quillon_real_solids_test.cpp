@@ -310,18 +310,19 @@ occt_mass rounded_trapezoid_prism_mass(double bottom, double top, double h, doub
 }  // namespace
 
 // A torus whole and cut in four ways, a sphere cut by a plane, an ellipsoid whole and cut by
-// a plane, a cone fused on a cylinder, a hollowed bottle and a rounded prism at two turns,
-// each through dresk and back through quillon with mprops: each solid comes back with its closed forms where there are
-// some, else with the volume and area Open CASCADE gives the original: on analytic faces to
-// 1e-9 (where the cut's uv curves cross the surface's parameters too), on B-spline faces
-// to 1e-7. The ellipsoid's area has no closed form; it is held to a quadrature over the
-// ellipsoid's parameters (Open CASCADE's own figure for it is 1.4e-7 off even asked for
-// 1e-12).
+// a plane, a cone fused on a cylinder, a hollowed bottle, a rounded box and a rounded prism
+// at two turns, each through dresk and back through quillon with mprops: each solid comes
+// back with its closed forms where there are some, else with the volume and area Open
+// CASCADE gives the original: on analytic faces to 1e-9 (where the cut's uv curves cross
+// the surface's parameters too), on B-spline faces to 1e-7. The ellipsoid's area has no
+// closed form; it is held to a quadrature over the ellipsoid's parameters (Open CASCADE's
+// own figure for it is 1.4e-7 off even asked for 1e-12).
 TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const double R = 20.0, r = 5.0;
   const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(R, r).Shape();
   const double a = 12.0, b = 8.0, e = 5.0, h = 2.0;  // the cut ellipsoid
   const occt_mass rounded = rounded_trapezoid_prism_mass(32.0, 40.0, 20.0, 30.0, 2.0);
+  const occt_mass box = rounded_trapezoid_prism_mass(30.0, 30.0, 20.0, 40.0, 3.0);
   gp_Trsf quarter;
   quarter.SetRotation(gp::OY(), kPi / 2);
   const struct {
@@ -352,6 +353,8 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
        1e-9, false},
       {"cone on a cylinder", cone_on_cylinder(), 0.0, 0.0, 1e-9, false},
       {"bottle", bottle(), 0.0, 0.0, 1e-9, false},
+      // Square corners, which the frame square to the face takes too.
+      {"rounded box", rounded_trapezoid_prism(30.0, 30.0, 20.0, 40.0, 3.0), box.volume, box.area, 1e-9, true},
       // Sphere corners where the top overhangs the sides: an arc past a right angle passes
       // through a pole of the sphere's own axis and of each other arc's axis.
       {"rounded trapezoid prism", rounded_trapezoid_prism(32.0, 40.0, 20.0, 30.0, 2.0), rounded.volume, rounded.area,
@@ -923,6 +926,7 @@ TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
   EXPECT_NEAR(area, want.area, 1e-7 * want.area);
   free_gco_block(&back);
 }
+
 // Open CASCADE's sample top, a solid of 324 faces, analytic and B-spline, whose edges'
 // tolerances reach 1.7e-3 mm: among them eight sphere corners of radius 1, four of them
 // with an arc past a right angle. Through the chain it comes back with the volume and area
