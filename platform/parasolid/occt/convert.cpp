@@ -313,13 +313,40 @@ void part_curved_seam(const TopoDS_Edge& E, const TopoDS_Face& F, const Handle(G
   BRep_Builder().UpdateEdge(E, cf, best, F, BRep_Tool::Tolerance(E));
 }
 
+// A frame whose poles lie a right angle off the face's mean direction from the centre c
+// (over its edges' samples) and whose seam lies behind the face, when that keeps the poles
+// farther from every edge than `worst` (|cos| of the angle, by `nearest`). A rounded corner
+// with an arc past a right angle has poles of the sphere's own axis, its circles' axes and
+// the world axes on its arcs, and on a pole on an edge the face fixer makes the rest of the
+// sphere of the face.
+template <class Nearest>
+bool square_to_face(const gp_Pnt& c, const std::vector<std::vector<gp_Pnt>>& samples, const Nearest& nearest,
+                    double worst, gp_Ax3* out) {
+  gp_Vec mean(0, 0, 0);
+  size_t n = 0;
+  for (const auto& pts : samples)
+    for (const gp_Pnt& p : pts)
+      if (p.Distance(c) > 0.0) mean += gp_Vec(c, p).Normalized(), ++n;
+  if (n == 0 || mean.Magnitude() < 0.1 * n) return false;
+  const gp_Dir m(mean);
+  const gp_Ax2 across(c, m);
+  bool found = false;
+  for (int k = 0; k < 12; ++k) {
+    const double t = M_PI * k / 12;
+    const gp_Dir Z(gp_Vec(across.XDirection()) * std::cos(t) + gp_Vec(across.YDirection()) * std::sin(t));
+    const double w = nearest(Z);
+    if (w < worst - 1e-9) worst = w, *out = gp_Ax3(c, Z, m.Reversed()), found = true;
+  }
+  return found;
+}
+
 // A frame for the sphere a face lies on that suits the face: the sphere's own frame puts
 // its poles and seam where the kernel's axis is, which may be on the face's edges. An edge
 // the face uses twice (a slit, as where a whole sphere is bounded by one meridian) is put
 // on the seam, pole to pole when it runs so (unless it lies on a meridian already);
 // otherwise the axis is the one of a few candidates (the sphere's own, the edges' circle
-// axes, the world axes) whose poles lie farthest from every edge. False when the sphere's
-// own frame is kept.
+// axes, the world axes) whose poles lie farthest from every edge, or one square to the
+// face when all of theirs come near an edge. False when the sphere's own frame is kept.
 bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
                            const std::vector<std::pair<TopoDS_Edge, int>>& edges, gp_Ax3* out) {
   const gp_Pnt c = S->Location();
@@ -415,6 +442,7 @@ bool sphere_frame_for_face(const Handle(Geom_SphericalSurface)& S,
     const double w = nearest(candidates[i]);
     if (w < best_cos - 1e-9) best = i, best_cos = w;
   }
+  if (best_cos >= 0.99 && square_to_face(c, samples, nearest, best_cos, out)) return true;
   if (best == 0) return false;
   const gp_Dir Z = candidates[best];
   const gp_Dir X = std::fabs(Z.X()) < 0.9 ? gp_Dir(gp_Vec(Z).Crossed(gp_Vec(gp::DX())).Crossed(gp_Vec(Z)))

@@ -146,6 +146,19 @@ occt_mass mass_of(const TopoDS_Shape& s) {
   return {v.Mass(), a.Mass()};
 }
 
+// The run's output holds one solid with the volume and area wanted, to `relative`.
+void expect_solid_mass(const scratch_dir& tmp, const program_log& q, const occt_mass& want, double relative) {
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 1u) << q.log;
+  double volume = 0, area = 0;
+  ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
+  EXPECT_NEAR(volume, want.volume, relative * want.volume);
+  EXPECT_NEAR(area, want.area, relative * want.area);
+  free_gco_block(&back);
+}
+
 // The block of one shape, imported.
 bool import_shape(const TopoDS_Shape& s, gco_block* block) {
   occtimport::imported_model model;
@@ -268,20 +281,50 @@ TopoDS_Shape bottle() {
   return thick.Shape();
 }
 
+// A prism `length` long in y over the trapezoid of bases `bottom` at z = 0 and `top` (the
+// wider) at z = h, every edge rounded by r. Its corners on the top are sphere patches with
+// an arc past a right angle, which passes through the poles of its other arcs' axes.
+TopoDS_Shape rounded_trapezoid_prism(double bottom, double top, double h, double length, double r) {
+  const double d = (top - bottom) / 2;
+  BRepBuilderAPI_MakePolygon poly(gp_Pnt(d, 0, 0), gp_Pnt(d + bottom, 0, 0), gp_Pnt(top, 0, h), gp_Pnt(0, 0, h),
+                                  Standard_True);
+  const TopoDS_Shape body =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(poly.Wire()).Face(), gp_Vec(0, length, 0)).Shape();
+  BRepFilletAPI_MakeFillet fillet(body);
+  for (TopExp_Explorer e(body, TopAbs_EDGE); e.More(); e.Next()) fillet.Add(r, TopoDS::Edge(e.Current()));
+  return fillet.Shape();
+}
+
+// Its volume and area: the prism offset inwards by r and swelled by a ball of r (Steiner's
+// formula), the offset trapezoid's area and perimeter by the cotangents of its half angles.
+occt_mass rounded_trapezoid_prism_mass(double bottom, double top, double h, double length, double r) {
+  const double side = std::hypot((top - bottom) / 2, h);
+  const double cots = 4 * side / h;  // over the four corners: 2 (cot(a/2) + tan(a/2)) = 4 / sin a
+  const double area = (bottom + top) / 2 * h - r * (bottom + top + 2 * side) + r * r * cots;
+  const double perimeter = bottom + top + 2 * side - 2 * r * cots;
+  const double l = length - 2 * r;
+  const double v = area * l, s = 2 * area + perimeter * l, m = kPi * l + kPi * perimeter / 2;
+  return {v + s * r + m * r * r + 4.0 / 3.0 * kPi * r * r * r, s + 2 * m * r + 4 * kPi * r * r};
+}
+
 }  // namespace
 
 // A torus whole and cut in four ways, a sphere cut by a plane, an ellipsoid whole and cut by
-// a plane, a cone fused on a cylinder and a hollowed bottle, each through dresk and back
-// through quillon with mprops: each solid comes back with its closed forms where there are
-// some, else with the volume and area Open CASCADE gives the original: on analytic faces to
-// 1e-9 (where the cut's uv curves cross the surface's parameters too), on B-spline faces
-// to 1e-7. The ellipsoid's area has no closed form; it is held to a quadrature over the
-// ellipsoid's parameters (Open CASCADE's own figure for it is 1.4e-7 off even asked for
-// 1e-12).
+// a plane, a cone fused on a cylinder, a hollowed bottle, a rounded box and a rounded prism
+// at two turns, each through dresk and back through quillon with mprops: each solid comes
+// back with its closed forms where there are some, else with the volume and area Open
+// CASCADE gives the original: on analytic faces to 1e-9 (where the cut's uv curves cross
+// the surface's parameters too), on B-spline faces to 1e-7. The ellipsoid's area has no
+// closed form; it is held to a quadrature over the ellipsoid's parameters (Open CASCADE's
+// own figure for it is 1.4e-7 off even asked for 1e-12).
 TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const double R = 20.0, r = 5.0;
   const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(R, r).Shape();
   const double a = 12.0, b = 8.0, e = 5.0, h = 2.0;  // the cut ellipsoid
+  const occt_mass rounded = rounded_trapezoid_prism_mass(32.0, 40.0, 20.0, 30.0, 2.0);
+  const occt_mass box = rounded_trapezoid_prism_mass(30.0, 30.0, 20.0, 40.0, 3.0);
+  gp_Trsf quarter;
+  quarter.SetRotation(gp::OY(), kPi / 2);
   const struct {
     const char* name;
     TopoDS_Shape shape;
@@ -310,6 +353,15 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
        1e-9, false},
       {"cone on a cylinder", cone_on_cylinder(), 0.0, 0.0, 1e-9, false},
       {"bottle", bottle(), 0.0, 0.0, 1e-9, false},
+      // Square corners, which the frame square to the face takes too.
+      {"rounded box", rounded_trapezoid_prism(30.0, 30.0, 20.0, 40.0, 3.0), box.volume, box.area, 1e-9, true},
+      // Sphere corners where the top overhangs the sides: an arc past a right angle passes
+      // through a pole of the sphere's own axis and of each other arc's axis.
+      {"rounded trapezoid prism", rounded_trapezoid_prism(32.0, 40.0, 20.0, 30.0, 2.0), rounded.volume, rounded.area,
+       1e-9, true},
+      {"rounded trapezoid prism turned",
+       BRepBuilderAPI_Transform(rounded_trapezoid_prism(32.0, 40.0, 20.0, 30.0, 2.0), quarter, Standard_True).Shape(),
+       rounded.volume, rounded.area, 1e-9, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -330,15 +382,7 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
     const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
     EXPECT_EQ(q.run.exit_code, 0) << q.log;
     EXPECT_FALSE(has(q.log, "evaluating mass properties")) << q.log;
-    gco_block back;
-    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
-    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
-    ASSERT_EQ(solids.size(), 1u) << q.log;
-    double volume = 0, area = 0;
-    ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
-    EXPECT_NEAR(volume, want.volume, c.relative * want.volume);
-    EXPECT_NEAR(area, want.area, c.relative * want.area);
-    free_gco_block(&back);
+    expect_solid_mass(tmp, q, want, c.relative);
   }
 }
 
@@ -882,3 +926,28 @@ TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
   EXPECT_NEAR(area, want.area, 1e-7 * want.area);
   free_gco_block(&back);
 }
+
+// Open CASCADE's sample top, a solid of 324 faces, analytic and B-spline, whose edges'
+// tolerances reach 1.7e-3 mm: among them eight sphere corners of radius 1, four of them
+// with an arc past a right angle. Through the chain it comes back with the volume and area
+// Open CASCADE gives it to 1e-7 (its B-spline faces), both runs confirming 0.
+TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
+  const std::string path = "/usr/share/opencascade/data/occ/Top.brep";
+  if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  const occt_mass want = mass_of(shape);
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(shape, &block));
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  expect_solid_mass(tmp, q, want, 1e-7);
+}
+
