@@ -180,6 +180,45 @@ void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3
   }
 }
 
+// Snapping moves a boundary point up to a hundredth of the grid's mean step onto a line while
+// the point stays on its edge, so a facet side may reach that far past each end of the step
+// its uv spans. Along a B-spline generator the steps sized by the tolerance differ in width,
+// and at a tight bend that hundredth was a tenth of a step (a facet side 1.13 x the
+// tolerance off an extruded profile). The list is made again with each step of width w
+// taking at most w less both reaches (the longer list's reach is smaller; a tenth more
+// covers the ends the grid stretching moves).
+constexpr double kSnapShare = 0.01;
+void leave_snap_room(std::vector<double>* g) {
+  if (g->size() < 2) return;
+  const std::size_t n = g->size() - 1;
+  const double range = g->back() - g->front();
+  if (!(range > 0.0)) return;
+  const double reach = 2.0 * 1.1 * kSnapShare * range / static_cast<double>(n);
+  // Cumulative counts at the old values: a step of width w holds w / (w - reach) new steps
+  // (at most 4: a step narrower than its reach cannot be kept from it).
+  thread_local std::vector<double> count, out;
+  count.assign(n + 1, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double w = (*g)[i + 1] - (*g)[i];
+    count[i + 1] = count[i] + (w > 0.0 ? std::min(4.0, w / std::max(w - reach, 0.25 * w)) : 0.0);
+  }
+  const double total = count[n];
+  const int N = static_cast<int>(std::ceil(total - 1e-9));
+  if (!(total > 0.0) || N < 1 || N > 1000000) return;
+  out.assign(static_cast<std::size_t>(N) + 1, 0.0);
+  out.front() = g->front();
+  out.back() = g->back();
+  std::size_t i = 0;
+  for (int k = 1; k < N; ++k) {
+    const double c = total * k / N;
+    while (i + 1 < n && count[i + 1] < c) ++i;
+    const double dc = count[i + 1] - count[i];
+    const double x = dc > 0.0 ? (*g)[i] + (c - count[i]) / dc * ((*g)[i + 1] - (*g)[i]) : (*g)[i];
+    out[static_cast<std::size_t>(k)] = std::max(x, out[static_cast<std::size_t>(k) - 1]);
+  }
+  g->assign(out.begin(), out.end());
+}
+
 }  // namespace
 
 bool set_psurface_grid_memo(bool on) {
@@ -290,6 +329,7 @@ int tcylinder_grid(gco_block* block, int k, ogl_face_data* rows, double tol) {
   if (generator_u_values(block, row.surface, t != nullptr ? t->curve : nullptr, tol, "tcyl",
                          &u) != 0)
     return -1;
+  if (t->curve->curve_type == GCO_PCURVE) leave_snap_room(&u);
   set_grid(&row, std::move(u), {t->low_bound, t->high_bound});
   return 0;
 }
@@ -324,6 +364,7 @@ int srevolution_grid(gco_block* block, int k, ogl_face_data* rows, double tol) {
     for (int c = 0; c < 3; ++c) r[c] -= a * D[c];
     R2 = std::max(R2, vec_dot(r, r));
   }
+  if (g->curve_type == GCO_PCURVE) leave_snap_room(&u);
   // Snapping moves a boundary point up to a hundredth of a column onto a grid line while the
   // point stays where it is, so a facet side may span a column and two hundredths: columns
   // sized by tol leave that room.

@@ -3,10 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Tool.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Pnt2d.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
@@ -14,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,5 +175,86 @@ TEST(RealScaleFaces, HeightFieldBendingInItsLastSpanIsFacettedOnItsSurface) {
     ASSERT_EQ(facet_brep_face(&ob.b, m.faces[0].gco_id, &d, &unfacetted), 0);
     EXPECT_EQ(unfacetted, 0);
     EXPECT_LE(widest_height_field_distance(face, d, 25.0), rel * size);
+  }
+}
+
+namespace {
+
+// A face on S bounded by the uv polygon through p, its edges' 3D curves built on S.
+TopoDS_Face uv_polygon_face(const Handle(Geom_Surface)& S, const std::vector<gp_Pnt2d>& p) {
+  BRepBuilderAPI_MakeWire w;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    w.Add(BRepBuilderAPI_MakeEdge(GCE2d_MakeSegment(p[i], p[(i + 1) % p.size()]).Value(), S).Edge());
+  TopoDS_Face f = BRepBuilderAPI_MakeFace(S, w.Wire(), true).Face();
+  BRepLib::BuildCurves3d(f, 1e-9, GeomAbs_C2, 14, 300);
+  return f;
+}
+
+// The profile y = sqrt(x^2 + r^2), |x| <= L, through points crowded towards its bend of
+// radius r at x = 0 (a cubic B-spline through 81 of them).
+Handle(Geom_BSplineCurve) sharply_bent_profile(double L, double r) {
+  TColgp_Array1OfPnt pts(1, 81);
+  for (int i = 1; i <= 81; ++i) {
+    const double t = -1.0 + 2.0 * (i - 1) / 80.0, x = L * t * std::fabs(t);
+    pts.SetValue(i, gp_Pnt(x, std::sqrt(x * x + r * r), 0));
+  }
+  return GeomAPI_PointsToBSpline(pts, 3, 8, GeomAbs_C2, 1e-6 * L).Curve();
+}
+
+
+}  // namespace
+
+// Grids whose steps along a B-spline generator were sized by the tolerance, crossed by
+// slanted sides: a boundary point within a hundredth of the grid's mean step of a line is
+// snapped onto it while it stays on its edge, and at the generator's bend, where the steps
+// are a tenth of the mean, a facet side from it spanned a step and a tenth (1.13 x the
+// tolerance on the extruded profile, 1.04 on the revolved one).
+TEST(RealScaleFaces, GridsOfEveryKindLeaveRoomForAPointSnappedOntoTheirLines) {
+  struct row {
+    const char* kind;
+    std::function<TopoDS_Face()> face;
+    double rel;
+  };
+  const row rows[] = {
+      {"profile bent sharply, extruded",
+       // Its top side bent down to 0.3 of the height at 0.63 of the profile: two slanted
+       // sides cross the grid lines of the bend.
+       [] {
+         Handle(Geom_BSplineCurve) c = sharply_bent_profile(40.0, 2.0);
+         const double u0 = c->FirstParameter(), u1 = c->LastParameter(), um = u0 + 0.63 * (u1 - u0);
+         return uv_polygon_face(new Geom_SurfaceOfLinearExtrusion(c, gp_Dir(0, 0, 1)),
+                                {{u0, 0.0}, {u1, 0.0}, {u1, 50.0}, {um, 30.0}, {u0, 50.0}});
+       },
+       1.19e-4},
+      // Angles 0.1 to 2.5 about the x axis, one side cut in to a vertex 0.0095 of a grid step
+      // past the line at 0.5594 of the profile, beside its bend.
+      {"profile bent sharply, revolved",
+       [] {
+         Handle(Geom_BSplineCurve) c = sharply_bent_profile(30.0, 3.0);
+         c->Translate(gp_Vec(0, 10.0, 0));
+         const double v0 = c->FirstParameter(), v1 = c->LastParameter();
+         return uv_polygon_face(new Geom_SurfaceOfRevolution(c, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0))),
+                                {{0.1, v0}, {2.5, v0}, {1.54, 0.55942002791097567}, {2.5, v1}, {0.1, v1}});
+       },
+       1e-3},
+  };
+  for (const row& k : rows) {
+    const TopoDS_Face face = k.face();
+    std::vector<double> rels = {1e-2, 1e-3, 1e-4};
+    if (std::find(rels.begin(), rels.end(), k.rel) == rels.end()) rels.push_back(k.rel);
+    for (const double rel : rels) {
+      SCOPED_TRACE(std::string(k.kind) + " at " + std::to_string(rel) + " of its size");
+      freshrun::reset_run();
+      realmodels::facet_figures r;
+      r.facet_rel = rel;
+      r.measure_deviation = true;
+      std::string why;
+      ASSERT_EQ(realmodels::check_facetting(face, k.kind, &r, &why), 0) << why;
+      EXPECT_EQ(r.facetted, r.faces);
+      EXPECT_LE(r.deviation, r.tol);
+      EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+      EXPECT_EQ(r.zero_area_facets, 0);
+      EXPECT_EQ(r.area_faults, 0);
+    }
   }
 }
