@@ -258,3 +258,36 @@ TEST(RealScaleFaces, GridsOfEveryKindLeaveRoomForAPointSnappedOntoTheirLines) {
     }
   }
 }
+
+// A bicubic cap 1.47 across (8 x 8 poles on z = -(x^2 + y^2)), one side cut in to a vertex at
+// v = 0.724: at a tolerance of 1.546e-4 the finer grid its off-surface points asked for failed
+// to trace with every count of parts, and the facets kept lay 1.07 x the tolerance off with
+// nothing said. The new lines of one direction alone trace.
+TEST(RealScaleFaces, CapWhoseFinerGridFailsToTraceIsRefinedOneDirectionAtATime) {
+  TColgp_Array2OfPnt poles(1, 8, 1, 8);
+  for (int i = 1; i <= 8; ++i)
+    for (int j = 1; j <= 8; ++j) {
+      const double x = (i - 4.5) / 7.0, y = (j - 4.5) / 7.0;
+      poles.SetValue(i, j, gp_Pnt(x, y, -(x * x + y * y)));
+    }
+  TColStd_Array1OfReal knots(1, 6);
+  TColStd_Array1OfInteger mults(1, 6);
+  for (int i = 1; i <= 6; ++i) knots.SetValue(i, i - 1), mults.SetValue(i, i == 1 || i == 6 ? 4 : 1);
+  Handle(Geom_BSplineSurface) cap = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  const TopoDS_Face face = uv_polygon_face(cap, {{0, 0}, {5, 0}, {3, 0.72405380118653473}, {5, 5}, {0, 5}});
+  const double size = sampleparts::vertex_box_size(face);
+  for (const double rel : {1e-2, 1e-3, 1e-4, 1.5462762913115950e-4 / size}) {
+    SCOPED_TRACE("at " + std::to_string(rel) + " of the size");
+    freshrun::reset_run();
+    realmodels::facet_figures r;
+    r.facet_rel = rel;
+    r.measure_deviation = true;
+    std::string why;
+    ASSERT_EQ(realmodels::check_facetting(face, "cut cap", &r, &why), 0) << why;
+    EXPECT_EQ(r.facetted, r.faces);
+    EXPECT_LE(r.deviation, r.tol);
+    EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+    EXPECT_EQ(r.zero_area_facets, 0);
+    EXPECT_EQ(r.area_faults, 0);
+  }
+}
