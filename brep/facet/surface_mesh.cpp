@@ -156,7 +156,8 @@ struct iso_counts {
 // steps (at half the tolerance, so its chord alone would sag twice the tolerance) is cut at
 // that table's counts.
 constexpr double kIsoCountRoom = 2.0;
-void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3]) {
+void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3],
+                            double room = kIsoCountRoom) {
   thread_local std::vector<double> cut;
   for (const iso_counts& t : tables) {
     if (t.m < 1 || g->size() < 2) continue;
@@ -166,7 +167,7 @@ void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3
       const double a = (*g)[i], b = (*g)[i + 1], cb = t.at(b);
       cut.push_back(a);
       const double c = cb - ca;
-      if (c > kIsoCountRoom) {
+      if (c > room) {
         const int n = static_cast<int>(std::ceil(std::min(c, 1e4)));
         for (int k = 1; k < n; ++k) {
           const double x = t.where(ca + c * k / n);
@@ -242,13 +243,48 @@ int rsurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
                    slot_source_id(block, row.surface));
     return -1;
   }
+  // The surface's u runs along the second rail and back along the first when jdir is 1
+  // (the surface's evaluation and its psurface form read the first rail backwards): the
+  // rail read backwards is merged backwards. Merging the second so put a grid crowded at one
+  // end over a first rail bending at the other.
+  const int back = r->jdir == 1 ? 0 : -1;
   double f[21], profile[21] = {0.0};
   count_fractions(f);
   for (int c = 0; c < 2; ++c)
     if (m[c] > 0)
-      merge_sample_counts(f, profile, 20, P[c].data(), V[c].data(), m[c],
-                          c == 1 && r->jdir == 1 ? -1 : 1);
-  set_grid(&row, profile_values(profile, f), {r->vstart, r->vend});
+      merge_sample_counts(f, profile, 20, P[c].data(), V[c].data(), m[c], c == back ? -1 : 1);
+  std::vector<double> u = profile_values(profile, f);
+  // As on psurfaces, the profile spreads a rail's counts evenly over each twentieth (a rail
+  // bending within its last hundredth got its arc's steps over the whole twentieth, 22 x
+  // the tolerance off): intervals are cut at a B-spline rail's own table at half the
+  // tolerance, on the grid's relative parameter.
+  thread_local iso_counts rails[3];
+  thread_local std::vector<double> tv, tp;
+  thread_local std::vector<int> tf;
+  for (int c = 0; c < 3; ++c) {
+    iso_counts& t = rails[c];
+    t.m = 0;
+    const gco::generator* g = c < 2 ? r->generators[c] : nullptr;
+    if (g == nullptr || g->curve_type != GCO_PCURVE) continue;
+    int n = 0;
+    if (sample_nurbs_curve_once(static_cast<gco::pcurve*>(g->curve), &tv, &tp, &tf, &n,
+                                0.5 * brep_options.surface_facet_tol) != 0 ||
+        n < 1 || !(tp[static_cast<std::size_t>(n)] > tp[0]))
+      continue;
+    const std::size_t last = static_cast<std::size_t>(n);
+    const double p0 = tp[0], span = tp[last] - p0;
+    t.V.resize(last + 1);
+    t.P.resize(last + 1);
+    for (std::size_t i = 0; i <= last; ++i) {
+      const std::size_t j = c == back ? last - i : i;
+      const double x = (tp[j] - p0) / span;
+      t.P[i] = c == back ? 1.0 - x : x;
+      t.V[i] = c == back ? tv[last] - tv[j] : tv[j];
+    }
+    t.m = n;
+  }
+  cut_grid_at_iso_counts(&u, rails, 1.0);
+  set_grid(&row, std::move(u), {r->vstart, r->vend});
   return 0;
 }
 
