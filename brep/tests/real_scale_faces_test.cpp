@@ -202,6 +202,22 @@ Handle(Geom_BSplineCurve) sharply_bent_profile(double L, double r) {
 }
 
 
+// The real-model checks of the face at rel of its size: every face facetted, within the
+// tolerance of its surface, no mesh gap, no facet without area, its area kept.
+void expect_facetted_within_tolerance(const TopoDS_Face& face, const std::string& name, double rel) {
+  freshrun::reset_run();
+  realmodels::facet_figures r;
+  r.facet_rel = rel;
+  r.measure_deviation = true;
+  std::string why;
+  ASSERT_EQ(realmodels::check_facetting(face, name, &r, &why), 0) << why;
+  EXPECT_EQ(r.facetted, r.faces);
+  EXPECT_LE(r.deviation, r.tol);
+  EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+  EXPECT_EQ(r.zero_area_facets, 0);
+  EXPECT_EQ(r.area_faults, 0);
+}
+
 }  // namespace
 
 // Grids whose steps along a B-spline generator were sized by the tolerance, crossed by
@@ -244,17 +260,7 @@ TEST(RealScaleFaces, GridsOfEveryKindLeaveRoomForAPointSnappedOntoTheirLines) {
     if (std::find(rels.begin(), rels.end(), k.rel) == rels.end()) rels.push_back(k.rel);
     for (const double rel : rels) {
       SCOPED_TRACE(std::string(k.kind) + " at " + std::to_string(rel) + " of its size");
-      freshrun::reset_run();
-      realmodels::facet_figures r;
-      r.facet_rel = rel;
-      r.measure_deviation = true;
-      std::string why;
-      ASSERT_EQ(realmodels::check_facetting(face, k.kind, &r, &why), 0) << why;
-      EXPECT_EQ(r.facetted, r.faces);
-      EXPECT_LE(r.deviation, r.tol);
-      EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
-      EXPECT_EQ(r.zero_area_facets, 0);
-      EXPECT_EQ(r.area_faults, 0);
+      expect_facetted_within_tolerance(face, k.kind, rel);
     }
   }
 }
@@ -278,16 +284,6 @@ TEST(RealScaleFaces, CapWhoseFinerGridFailsToTraceIsRefinedOneDirectionAtATime) 
   const double size = sampleparts::vertex_box_size(face);
   for (const double rel : {1e-2, 1e-3, 1e-4, 1.5462762913115950e-4 / size}) {
     SCOPED_TRACE("at " + std::to_string(rel) + " of the size");
-    freshrun::reset_run();
-    realmodels::facet_figures r;
-    r.facet_rel = rel;
-    r.measure_deviation = true;
-    std::string why;
-    ASSERT_EQ(realmodels::check_facetting(face, "cut cap", &r, &why), 0) << why;
-    EXPECT_EQ(r.facetted, r.faces);
-    EXPECT_LE(r.deviation, r.tol);
-    EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
-    EXPECT_EQ(r.zero_area_facets, 0);
-    EXPECT_EQ(r.area_faults, 0);
+    expect_facetted_within_tolerance(face, "cut cap", rel);
   }
 }
