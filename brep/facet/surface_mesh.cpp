@@ -256,8 +256,9 @@ int rsurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
   std::vector<double> u = profile_values(profile, f);
   // As on psurfaces, the profile spreads a rail's counts evenly over each twentieth (a rail
   // bending within its last hundredth got its arc's steps over the whole twentieth, 22 x
-  // the tolerance off): intervals are cut at a B-spline rail's own table at half the
-  // tolerance, on the grid's relative parameter.
+  // the tolerance off): an interval over which a B-spline rail's own table at half the
+  // tolerance, on the grid's relative parameter, counts more than one step is cut at its
+  // counts. A stand-alone surface is not refined after its grid, so one step is the room.
   thread_local iso_counts rails[3];
   thread_local std::vector<double> tv, tp;
   thread_local std::vector<int> tf;
