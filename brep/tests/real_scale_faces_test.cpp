@@ -35,6 +35,7 @@
 #include "framework/options.h"
 #include "support/block_builders.h"
 #include "support/fresh_run.h"
+#include "support/log_capture.h"
 #include "support/mesh_borders.h"
 #include "support/real_model_checks.h"
 #include "support/sample_parts.h"
@@ -286,4 +287,39 @@ TEST(RealScaleFaces, CapWhoseFinerGridFailsToTraceIsRefinedOneDirectionAtATime) 
     SCOPED_TRACE("at " + std::to_string(rel) + " of the size");
     expect_facetted_within_tolerance(face, "cut cap", rel);
   }
+}
+
+// A height field 1 across whose rim drops 0.36 within its last knot span (40 x 43 poles),
+// one side cut in to a vertex at v = 0.126, beside the rim: at a tolerance of 1.712e-4 every
+// finer grid its off-surface points asked for failed to trace (every count of parts, either
+// direction alone), and the facets kept lay 1.15 x the tolerance off with nothing said. Facets
+// within the tolerance, or the face named as facetted only in part.
+TEST(RealScaleFaces, FacetsOffTheSurfaceAreNeverKeptSilently) {
+  const double step = 1.0 / 40.0;
+  const TopoDS_Face field = height_field_with_a_steep_rim(40, 43, step, 0.36);
+  Handle(Geom_Surface) S = BRep_Tool::Surface(field);
+  const double u1 = 37 * step, v1 = 40 * step;
+  const TopoDS_Face face = uv_polygon_face(S, {{0, 0}, {u1, 0}, {0.6 * u1, 0.12594542221392993}, {u1, v1}, {0, v1}});
+  const double tol = 1.7118145086501051e-4;
+  freshrun::reset_run();
+  realmodels::facet_figures r;
+  r.facet_rel = tol / sampleparts::vertex_box_size(face);
+  r.measure_deviation = true;
+  std::string why;
+  ASSERT_EQ(realmodels::check_facetting(face, "steep rim cut in", &r, &why), 0) << why;
+  EXPECT_EQ(r.facetted, r.faces);
+  // The same facetting once more, its run log kept.
+  freshrun::reset_run();
+  install_layer_services();
+  blocks::owned_block ob;
+  occtimport::imported_model m;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
+  ASSERT_EQ(m.faces.size(), 1u);
+  brep_options.surface_facet_tol = tol;
+  testlog::captured_log log;
+  face_facet_data d;
+  ASSERT_EQ(facet_brep_face(&ob.b, m.faces[0].gco_id, &d), 0);
+  EXPECT_GT(d.nfacets, 0);
+  const bool named = log.text().find("Errors in creation of OGL facetted definition of face") != std::string::npos;
+  EXPECT_TRUE(r.deviation <= r.tol || named) << "facets " << r.deviation / r.tol << " x the tolerance off, not named";
 }
