@@ -186,15 +186,17 @@ void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3
 // its uv spans. Along a B-spline generator the steps sized by the tolerance differ in width,
 // and at a tight bend that hundredth was a tenth of a step (a facet side 1.13 x the
 // tolerance off an extruded profile). The list is made again with each step of width w
-// taking at most w less both reaches (the longer list's reach is smaller; a tenth more
-// covers the ends the grid stretching moves).
+// taking at most w less both reaches (the longer list's reach is smaller), each reach taken
+// twice: the remade steps straddle old ones of other widths, and the ends the grid stretching
+// moves widen the mean (with 1.1 hundredths a side, a revolved profile cut in on its bend kept
+// a facet 1.04 x the tolerance off).
 constexpr double kSnapShare = 0.01;
 void leave_snap_room(std::vector<double>* g) {
   if (g->size() < 2) return;
   const std::size_t n = g->size() - 1;
   const double range = g->back() - g->front();
   if (!(range > 0.0)) return;
-  const double reach = 2.0 * 1.1 * kSnapShare * range / static_cast<double>(n);
+  const double reach = 2.0 * 2.0 * kSnapShare * range / static_cast<double>(n);
   // Cumulative counts at the old values: a step of width w holds w / (w - reach) new steps
   // (at most 4: a step narrower than its reach cannot be kept from it).
   thread_local std::vector<double> count, out;

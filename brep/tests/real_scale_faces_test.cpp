@@ -219,6 +219,16 @@ void expect_facetted_within_tolerance(const TopoDS_Face& face, const std::string
   EXPECT_EQ(r.area_faults, 0);
 }
 
+// The profile y = sqrt(x^2 + 9), |x| <= 30, 10 off the x axis, revolved about it from 0.1 to
+// 2.5 rad; the face's side at 2.5 cut in to a vertex at 1.54 rad and profile parameter vm.
+TopoDS_Face revolved_bent_profile(double vm) {
+  Handle(Geom_BSplineCurve) c = sharply_bent_profile(30.0, 3.0);
+  c->Translate(gp_Vec(0, 10.0, 0));
+  const double v0 = c->FirstParameter(), v1 = c->LastParameter();
+  return uv_polygon_face(new Geom_SurfaceOfRevolution(c, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0))),
+                         {{0.1, v0}, {2.5, v0}, {1.54, vm}, {2.5, v1}, {0.1, v1}});
+}
+
 }  // namespace
 
 // Grids whose steps along a B-spline generator were sized by the tolerance, crossed by
@@ -245,15 +255,11 @@ TEST(RealScaleFaces, GridsOfEveryKindLeaveRoomForAPointSnappedOntoTheirLines) {
        1.19e-4},
       // Angles 0.1 to 2.5 about the x axis, one side cut in to a vertex 0.0095 of a grid step
       // past the line at 0.5594 of the profile, beside its bend.
-      {"profile bent sharply, revolved",
-       [] {
-         Handle(Geom_BSplineCurve) c = sharply_bent_profile(30.0, 3.0);
-         c->Translate(gp_Vec(0, 10.0, 0));
-         const double v0 = c->FirstParameter(), v1 = c->LastParameter();
-         return uv_polygon_face(new Geom_SurfaceOfRevolution(c, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0))),
-                                {{0.1, v0}, {2.5, v0}, {1.54, 0.55942002791097567}, {2.5, v1}, {0.1, v1}});
-       },
-       1e-3},
+      {"profile bent sharply, revolved", [] { return revolved_bent_profile(0.55942002791097567); }, 1e-3},
+      // The same cut in to 0.5028, on the bend: 1.04 x the tolerance with a reach of 1.1
+      // hundredths of the mean step a side.
+      {"profile bent sharply, revolved, cut in on its bend",
+       [] { return revolved_bent_profile(0.50280542708391662); }, 1.148e-4},
   };
   for (const row& k : rows) {
     const TopoDS_Face face = k.face();
