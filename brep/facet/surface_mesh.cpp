@@ -86,7 +86,19 @@ void set_grid(ogl_face_data* row, std::vector<double> u, std::vector<double> v) 
 // u values of a generator curve divided at tol; -1 after the surface kind's messages.
 int generator_u_values(gco_block* block, int sid, const gco::generator* g, double tol,
                        const char* kind, std::vector<double>* u) {
-  const int n = g != nullptr ? curve_segment_count(g->curve, g->curve_type, tol) : 0;
+  int n = g != nullptr ? curve_segment_count(g->curve, g->curve_type, tol) : 0;
+  // A B-spline's count is its sampler's at the run's surface tolerance; a revolved surface's
+  // generator asks for half of it (a profile cut in beside its bend kept a facet 1.007 x the
+  // tolerance off), so the count is taken at the tolerance asked.
+  if (n > 0 && g->curve_type == GCO_PCURVE && tol < brep_options.surface_facet_tol) {
+    thread_local std::vector<double> V, P;
+    thread_local std::vector<int> F;
+    int m = 0;
+    if (sample_nurbs_curve(static_cast<gco::pcurve*>(g->curve), &V, &P, &F, &m, tol) == 0 && m > 0) {
+      const double c = std::ceil(V[static_cast<std::size_t>(m)] - 0.01);
+      if (c >= n && c <= 1e6) n = static_cast<int>(c);
+    }
+  }
   if (n <= 0) {
     progress_error("Failure to evaluate nsegs for generator curve of %s %s %d\n", kind, label(),
                    slot_source_id(block, sid));

@@ -260,6 +260,11 @@ TEST(RealScaleFaces, GridsOfEveryKindLeaveRoomForAPointSnappedOntoTheirLines) {
       // hundredths of the mean step a side.
       {"profile bent sharply, revolved, cut in on its bend",
        [] { return revolved_bent_profile(0.50280542708391662); }, 1.148e-4},
+      // Cut in to 0.1468, a hundredth of a step below the grid's second line: the profile's
+      // steps were counted at the whole tolerance where the revolved grid asks for half
+      // (1.007 x the tolerance off).
+      {"profile bent sharply, revolved, cut in near its start",
+       [] { return revolved_bent_profile(0.14680748296677745); }, 1.0657108699938585e-2 / 97.814773749851923},
   };
   for (const row& k : rows) {
     const TopoDS_Face face = k.face();
