@@ -989,8 +989,24 @@ int facet_face_on_grid(gco_block* block, ogl_face_data* face, int face_index,
       free_facet_data(&finer);
       r2 = facet_face_on_grid_once(block, &h, face_index, edges, &finer);
     }
-    if (r2 != 0) {
+    // Then with the new lines of one direction only, u first (a bicubic cap's finer grid
+    // failed every time, its facets kept 1.07 x the tolerance off): the next round asks for
+    // the other direction's again.
+    for (int dir = 0; dir < 2 && r2 != 0; ++dir) {
+      h = g;
+      if (split_grid_at_points(&h, off, 0) == 0) break;
+      if (dir == 0) h.nvvals = g.nvvals, h.v_values = g.v_values;
+      else h.nuvals = g.nuvals, h.u_values = g.u_values;
+      if ((h.nuvals == g.nuvals && h.nvvals == g.nvvals) || (long long)h.nuvals * h.nvvals > kMaxNodes)
+        continue;
       free_facet_data(&finer);
+      r2 = facet_face_on_grid_once(block, &h, face_index, edges, &finer);
+    }
+    if (r2 != 0) {
+      // The facets kept leave the surface by more than the tolerance: the facetting failed
+      // part-way, and the face is named so.
+      free_facet_data(&finer);
+      rc = -2;
       break;
     }
     free_facet_data(out);

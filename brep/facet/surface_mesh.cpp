@@ -86,7 +86,19 @@ void set_grid(ogl_face_data* row, std::vector<double> u, std::vector<double> v) 
 // u values of a generator curve divided at tol; -1 after the surface kind's messages.
 int generator_u_values(gco_block* block, int sid, const gco::generator* g, double tol,
                        const char* kind, std::vector<double>* u) {
-  const int n = g != nullptr ? curve_segment_count(g->curve, g->curve_type, tol) : 0;
+  int n = g != nullptr ? curve_segment_count(g->curve, g->curve_type, tol) : 0;
+  // A B-spline's count is its sampler's at the run's surface tolerance; a revolved surface's
+  // generator asks for half of it (a profile cut in beside its bend kept a facet 1.007 x the
+  // tolerance off), so the count is taken at the tolerance asked.
+  if (n > 0 && g->curve_type == GCO_PCURVE && tol < brep_options.surface_facet_tol) {
+    thread_local std::vector<double> V, P;
+    thread_local std::vector<int> F;
+    int m = 0;
+    if (sample_nurbs_curve(static_cast<gco::pcurve*>(g->curve), &V, &P, &F, &m, tol) == 0 && m > 0) {
+      const double c = std::ceil(V[static_cast<std::size_t>(m)] - 0.01);
+      if (c >= n && c <= 1e6) n = static_cast<int>(c);
+    }
+  }
   if (n <= 0) {
     progress_error("Failure to evaluate nsegs for generator curve of %s %s %d\n", kind, label(),
                    slot_source_id(block, sid));
@@ -156,7 +168,8 @@ struct iso_counts {
 // steps (at half the tolerance, so its chord alone would sag twice the tolerance) is cut at
 // that table's counts.
 constexpr double kIsoCountRoom = 2.0;
-void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3]) {
+void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3],
+                            double room = kIsoCountRoom) {
   thread_local std::vector<double> cut;
   for (const iso_counts& t : tables) {
     if (t.m < 1 || g->size() < 2) continue;
@@ -166,7 +179,7 @@ void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3
       const double a = (*g)[i], b = (*g)[i + 1], cb = t.at(b);
       cut.push_back(a);
       const double c = cb - ca;
-      if (c > kIsoCountRoom) {
+      if (c > room) {
         const int n = static_cast<int>(std::ceil(std::min(c, 1e4)));
         for (int k = 1; k < n; ++k) {
           const double x = t.where(ca + c * k / n);
@@ -178,6 +191,47 @@ void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3
     cut.push_back(g->back());
     g->swap(cut);
   }
+}
+
+// Snapping moves a boundary point up to a hundredth of the grid's mean step onto a line while
+// the point stays on its edge, so a facet side may reach that far past each end of the step
+// its uv spans. Along a B-spline generator the steps sized by the tolerance differ in width,
+// and at a tight bend that hundredth was a tenth of a step (a facet side 1.13 x the
+// tolerance off an extruded profile). The list is made again with each step of width w
+// taking at most w less both reaches (the longer list's reach is smaller), each reach taken
+// twice: the remade steps straddle old ones of other widths, and the ends the grid stretching
+// moves widen the mean (with 1.1 hundredths a side, a revolved profile cut in on its bend kept
+// a facet 1.04 x the tolerance off).
+constexpr double kSnapShare = 0.01;
+void leave_snap_room(std::vector<double>* g) {
+  if (g->size() < 2) return;
+  const std::size_t n = g->size() - 1;
+  const double range = g->back() - g->front();
+  if (!(range > 0.0)) return;
+  const double reach = 2.0 * 2.0 * kSnapShare * range / static_cast<double>(n);
+  // Cumulative counts at the old values: a step of width w holds w / (w - reach) new steps
+  // (at most 4: a step narrower than its reach cannot be kept from it).
+  thread_local std::vector<double> count, out;
+  count.assign(n + 1, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double w = (*g)[i + 1] - (*g)[i];
+    count[i + 1] = count[i] + (w > 0.0 ? std::min(4.0, w / std::max(w - reach, 0.25 * w)) : 0.0);
+  }
+  const double total = count[n];
+  const int N = static_cast<int>(std::ceil(total - 1e-9));
+  if (!(total > 0.0) || N < 1 || N > 1000000) return;
+  out.assign(static_cast<std::size_t>(N) + 1, 0.0);
+  out.front() = g->front();
+  out.back() = g->back();
+  std::size_t i = 0;
+  for (int k = 1; k < N; ++k) {
+    const double c = total * k / N;
+    while (i + 1 < n && count[i + 1] < c) ++i;
+    const double dc = count[i + 1] - count[i];
+    const double x = dc > 0.0 ? (*g)[i] + (c - count[i]) / dc * ((*g)[i + 1] - (*g)[i]) : (*g)[i];
+    out[static_cast<std::size_t>(k)] = std::max(x, out[static_cast<std::size_t>(k) - 1]);
+  }
+  g->assign(out.begin(), out.end());
 }
 
 }  // namespace
@@ -203,13 +257,49 @@ int rsurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
                    slot_source_id(block, row.surface));
     return -1;
   }
+  // The surface's u runs along the second rail and back along the first when jdir is 1
+  // (the surface's evaluation and its psurface form read the first rail backwards): the
+  // rail read backwards is merged backwards. Merging the second so put a grid crowded at one
+  // end over a first rail bending at the other.
+  const int back = r->jdir == 1 ? 0 : -1;
   double f[21], profile[21] = {0.0};
   count_fractions(f);
   for (int c = 0; c < 2; ++c)
     if (m[c] > 0)
-      merge_sample_counts(f, profile, 20, P[c].data(), V[c].data(), m[c],
-                          c == 1 && r->jdir == 1 ? -1 : 1);
-  set_grid(&row, profile_values(profile, f), {r->vstart, r->vend});
+      merge_sample_counts(f, profile, 20, P[c].data(), V[c].data(), m[c], c == back ? -1 : 1);
+  std::vector<double> u = profile_values(profile, f);
+  // As on psurfaces, the profile spreads a rail's counts evenly over each twentieth (a rail
+  // bending within its last hundredth got its arc's steps over the whole twentieth, 22 x
+  // the tolerance off): an interval over which a B-spline rail's own table at half the
+  // tolerance, on the grid's relative parameter, counts more than one step is cut at its
+  // counts. A stand-alone surface is not refined after its grid, so one step is the room.
+  thread_local iso_counts rails[3];
+  thread_local std::vector<double> tv, tp;
+  thread_local std::vector<int> tf;
+  for (int c = 0; c < 3; ++c) {
+    iso_counts& t = rails[c];
+    t.m = 0;
+    const gco::generator* g = c < 2 ? r->generators[c] : nullptr;
+    if (g == nullptr || g->curve_type != GCO_PCURVE) continue;
+    int n = 0;
+    if (sample_nurbs_curve_once(static_cast<gco::pcurve*>(g->curve), &tv, &tp, &tf, &n,
+                                0.5 * brep_options.surface_facet_tol) != 0 ||
+        n < 1 || !(tp[static_cast<std::size_t>(n)] > tp[0]))
+      continue;
+    const std::size_t last = static_cast<std::size_t>(n);
+    const double p0 = tp[0], span = tp[last] - p0;
+    t.V.resize(last + 1);
+    t.P.resize(last + 1);
+    for (std::size_t i = 0; i <= last; ++i) {
+      const std::size_t j = c == back ? last - i : i;
+      const double x = (tp[j] - p0) / span;
+      t.P[i] = c == back ? 1.0 - x : x;
+      t.V[i] = c == back ? tv[last] - tv[j] : tv[j];
+    }
+    t.m = n;
+  }
+  cut_grid_at_iso_counts(&u, rails, 1.0);
+  set_grid(&row, std::move(u), {r->vstart, r->vend});
   return 0;
 }
 
@@ -290,6 +380,7 @@ int tcylinder_grid(gco_block* block, int k, ogl_face_data* rows, double tol) {
   if (generator_u_values(block, row.surface, t != nullptr ? t->curve : nullptr, tol, "tcyl",
                          &u) != 0)
     return -1;
+  if (t->curve->curve_type == GCO_PCURVE) leave_snap_room(&u);
   set_grid(&row, std::move(u), {t->low_bound, t->high_bound});
   return 0;
 }
@@ -324,6 +415,7 @@ int srevolution_grid(gco_block* block, int k, ogl_face_data* rows, double tol) {
     for (int c = 0; c < 3; ++c) r[c] -= a * D[c];
     R2 = std::max(R2, vec_dot(r, r));
   }
+  if (g->curve_type == GCO_PCURVE) leave_snap_room(&u);
   // Snapping moves a boundary point up to a hundredth of a column onto a grid line while the
   // point stays where it is, so a facet side may span a column and two hundredths: columns
   // sized by tol leave that room.

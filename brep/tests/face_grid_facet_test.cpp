@@ -31,6 +31,7 @@
 #include "brep/facet/edge_processing.h"
 #include "brep/facet/face_grid_facet.h"
 #include "brep/facet/facet_data.h"
+#include "brep/facet/facet_refine.h"
 #include "brep/facet/grid_cells.h"
 #include "brep/facet/surface_mesh.h"
 #include "brep/tests/support/boundary_fixtures.h"
@@ -774,6 +775,40 @@ TEST_F(FaceGridFacet, DiagnosticsFollowTheSwitch) {
     }
     free_facet_data(&d);
   }
+}
+
+// A torus patch on an even grid of 400 x 100 values at a tolerance that asks for more than
+// ten times as many each way: its cells are cut into eight each way, and the finer grid, and
+// any grid with the new lines of one direction alone, passes the bound on a grid's nodes. The
+// facets kept lie off the surface; the facetting says so with -2 (its caller names the face)
+// and keeps them.
+TEST_F(FaceGridFacet, FacetsLeftOffTheSurfaceWhenNoFinerGridIsAllowedAreAPartialFacetting) {
+  const double tol = 1e-7;
+  brep_options.surface_facet_tol = tol;
+  const solidfix::named_solid* named = gridfix::fixture_named("torus_psurface");
+  ASSERT_NE(named, nullptr);
+  facefix::fixture_block src;
+  const solidfix::solid_fixture sf = named->build(&src.b, named->form);
+  gridfix::staged_face st;
+  ASSERT_EQ(gridfix::stage_face(&src.b, sf.faces[0], &st), "");
+  ogl_face_data f = st.faces[0];
+  ASSERT_EQ(make_face_grid(&st.work->b, 0, &f, tol), 0);
+  ASSERT_GT(f.nuvals, 4000);
+  ASSERT_GT(f.nvvals, 1000);
+  auto even = [](int n, std::vector<double>* v) {
+    const double a = v->front(), b = v->back();
+    v->resize((std::size_t)n);
+    for (int i = 0; i < n; ++i) (*v)[(std::size_t)i] = a + (b - a) * i / (n - 1);
+  };
+  f.nuvals = 400, f.nvvals = 100;
+  even(f.nuvals, &f.u_values);
+  even(f.nvvals, &f.v_values);
+  face_facet_data d;
+  EXPECT_EQ(facet_face_on_grid(&st.work->b, &f, 0, st.edges, &d), -2);
+  EXPECT_GT(d.nfacets, 0);
+  std::vector<double> off;
+  EXPECT_GT(find_off_surface_points(d, &st.work->b, f.surface, tol, &off), 0);
+  free_facet_data(&d);
 }
 
 }  // namespace

@@ -3,10 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Tool.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Pnt2d.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
@@ -14,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +35,7 @@
 #include "framework/options.h"
 #include "support/block_builders.h"
 #include "support/fresh_run.h"
+#include "support/log_capture.h"
 #include "support/mesh_borders.h"
 #include "support/real_model_checks.h"
 #include "support/sample_parts.h"
@@ -164,4 +177,160 @@ TEST(RealScaleFaces, HeightFieldBendingInItsLastSpanIsFacettedOnItsSurface) {
     EXPECT_EQ(unfacetted, 0);
     EXPECT_LE(widest_height_field_distance(face, d, 25.0), rel * size);
   }
+}
+
+namespace {
+
+// A face on S bounded by the uv polygon through p, its edges' 3D curves built on S.
+TopoDS_Face uv_polygon_face(const Handle(Geom_Surface)& S, const std::vector<gp_Pnt2d>& p) {
+  BRepBuilderAPI_MakeWire w;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    w.Add(BRepBuilderAPI_MakeEdge(GCE2d_MakeSegment(p[i], p[(i + 1) % p.size()]).Value(), S).Edge());
+  TopoDS_Face f = BRepBuilderAPI_MakeFace(S, w.Wire(), true).Face();
+  BRepLib::BuildCurves3d(f, 1e-9, GeomAbs_C2, 14, 300);
+  return f;
+}
+
+// The profile y = sqrt(x^2 + r^2), |x| <= L, through points crowded towards its bend of
+// radius r at x = 0 (a cubic B-spline through 81 of them).
+Handle(Geom_BSplineCurve) sharply_bent_profile(double L, double r) {
+  TColgp_Array1OfPnt pts(1, 81);
+  for (int i = 1; i <= 81; ++i) {
+    const double t = -1.0 + 2.0 * (i - 1) / 80.0, x = L * t * std::fabs(t);
+    pts.SetValue(i, gp_Pnt(x, std::sqrt(x * x + r * r), 0));
+  }
+  return GeomAPI_PointsToBSpline(pts, 3, 8, GeomAbs_C2, 1e-6 * L).Curve();
+}
+
+
+// The real-model checks of the face at rel of its size: every face facetted, within the
+// tolerance of its surface, no mesh gap, no facet without area, its area kept.
+void expect_facetted_within_tolerance(const TopoDS_Face& face, const std::string& name, double rel) {
+  freshrun::reset_run();
+  realmodels::facet_figures r;
+  r.facet_rel = rel;
+  r.measure_deviation = true;
+  std::string why;
+  ASSERT_EQ(realmodels::check_facetting(face, name, &r, &why), 0) << why;
+  EXPECT_EQ(r.facetted, r.faces);
+  EXPECT_LE(r.deviation, r.tol);
+  EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+  EXPECT_EQ(r.zero_area_facets, 0);
+  EXPECT_EQ(r.area_faults, 0);
+}
+
+// The profile y = sqrt(x^2 + 9), |x| <= 30, 10 off the x axis, revolved about it from 0.1 to
+// 2.5 rad; the face's side at 2.5 cut in to a vertex at 1.54 rad and profile parameter vm.
+TopoDS_Face revolved_bent_profile(double vm) {
+  Handle(Geom_BSplineCurve) c = sharply_bent_profile(30.0, 3.0);
+  c->Translate(gp_Vec(0, 10.0, 0));
+  const double v0 = c->FirstParameter(), v1 = c->LastParameter();
+  return uv_polygon_face(new Geom_SurfaceOfRevolution(c, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0))),
+                         {{0.1, v0}, {2.5, v0}, {1.54, vm}, {2.5, v1}, {0.1, v1}});
+}
+
+}  // namespace
+
+// Grids whose steps along a B-spline generator were sized by the tolerance, crossed by
+// slanted sides: a boundary point within a hundredth of the grid's mean step of a line is
+// snapped onto it while it stays on its edge, and at the generator's bend, where the steps
+// are a tenth of the mean, a facet side from it spanned a step and a tenth (1.13 x the
+// tolerance on the extruded profile, 1.04 on the revolved one).
+TEST(RealScaleFaces, GridsOfEveryKindLeaveRoomForAPointSnappedOntoTheirLines) {
+  struct row {
+    const char* kind;
+    std::function<TopoDS_Face()> face;
+    double rel;
+  };
+  const row rows[] = {
+      {"profile bent sharply, extruded",
+       // Its top side bent down to 0.3 of the height at 0.63 of the profile: two slanted
+       // sides cross the grid lines of the bend.
+       [] {
+         Handle(Geom_BSplineCurve) c = sharply_bent_profile(40.0, 2.0);
+         const double u0 = c->FirstParameter(), u1 = c->LastParameter(), um = u0 + 0.63 * (u1 - u0);
+         return uv_polygon_face(new Geom_SurfaceOfLinearExtrusion(c, gp_Dir(0, 0, 1)),
+                                {{u0, 0.0}, {u1, 0.0}, {u1, 50.0}, {um, 30.0}, {u0, 50.0}});
+       },
+       1.19e-4},
+      // Angles 0.1 to 2.5 about the x axis, one side cut in to a vertex 0.0095 of a grid step
+      // past the line at 0.5594 of the profile, beside its bend.
+      {"profile bent sharply, revolved", [] { return revolved_bent_profile(0.55942002791097567); }, 1e-3},
+      // The same cut in to 0.5028, on the bend: 1.04 x the tolerance with a reach of 1.1
+      // hundredths of the mean step a side.
+      {"profile bent sharply, revolved, cut in on its bend",
+       [] { return revolved_bent_profile(0.50280542708391662); }, 1.148e-4},
+      // Cut in to 0.1468, a hundredth of a step below the grid's second line: the profile's
+      // steps were counted at the whole tolerance where the revolved grid asks for half
+      // (1.007 x the tolerance off).
+      {"profile bent sharply, revolved, cut in near its start",
+       [] { return revolved_bent_profile(0.14680748296677745); }, 1.0657108699938585e-2 / 97.814773749851923},
+  };
+  for (const row& k : rows) {
+    const TopoDS_Face face = k.face();
+    std::vector<double> rels = {1e-2, 1e-3, 1e-4};
+    if (std::find(rels.begin(), rels.end(), k.rel) == rels.end()) rels.push_back(k.rel);
+    for (const double rel : rels) {
+      SCOPED_TRACE(std::string(k.kind) + " at " + std::to_string(rel) + " of its size");
+      expect_facetted_within_tolerance(face, k.kind, rel);
+    }
+  }
+}
+
+// A bicubic cap 1.47 across (8 x 8 poles on z = -(x^2 + y^2)), one side cut in to a vertex at
+// v = 0.724: at a tolerance of 1.546e-4 the finer grid its off-surface points asked for failed
+// to trace with every count of parts, and the facets kept lay 1.07 x the tolerance off with
+// nothing said. The new lines of one direction alone trace.
+TEST(RealScaleFaces, CapWhoseFinerGridFailsToTraceIsRefinedOneDirectionAtATime) {
+  TColgp_Array2OfPnt poles(1, 8, 1, 8);
+  for (int i = 1; i <= 8; ++i)
+    for (int j = 1; j <= 8; ++j) {
+      const double x = (i - 4.5) / 7.0, y = (j - 4.5) / 7.0;
+      poles.SetValue(i, j, gp_Pnt(x, y, -(x * x + y * y)));
+    }
+  TColStd_Array1OfReal knots(1, 6);
+  TColStd_Array1OfInteger mults(1, 6);
+  for (int i = 1; i <= 6; ++i) knots.SetValue(i, i - 1), mults.SetValue(i, i == 1 || i == 6 ? 4 : 1);
+  Handle(Geom_BSplineSurface) cap = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  const TopoDS_Face face = uv_polygon_face(cap, {{0, 0}, {5, 0}, {3, 0.72405380118653473}, {5, 5}, {0, 5}});
+  const double size = sampleparts::vertex_box_size(face);
+  for (const double rel : {1e-2, 1e-3, 1e-4, 1.5462762913115950e-4 / size}) {
+    SCOPED_TRACE("at " + std::to_string(rel) + " of the size");
+    expect_facetted_within_tolerance(face, "cut cap", rel);
+  }
+}
+
+// A height field 1 across whose rim drops 0.36 within its last knot span (40 x 43 poles),
+// one side cut in to a vertex at v = 0.126, beside the rim: at a tolerance of 1.712e-4 every
+// finer grid its off-surface points asked for failed to trace (every count of parts, either
+// direction alone), and the facets kept lay 1.15 x the tolerance off with nothing said. Facets
+// within the tolerance, or the face named as facetted only in part.
+TEST(RealScaleFaces, FacetsOffTheSurfaceAreNeverKeptSilently) {
+  const double step = 1.0 / 40.0;
+  const TopoDS_Face field = height_field_with_a_steep_rim(40, 43, step, 0.36);
+  Handle(Geom_Surface) S = BRep_Tool::Surface(field);
+  const double u1 = 37 * step, v1 = 40 * step;
+  const TopoDS_Face face = uv_polygon_face(S, {{0, 0}, {u1, 0}, {0.6 * u1, 0.12594542221392993}, {u1, v1}, {0, v1}});
+  const double tol = 1.7118145086501051e-4;
+  freshrun::reset_run();
+  realmodels::facet_figures r;
+  r.facet_rel = tol / sampleparts::vertex_box_size(face);
+  r.measure_deviation = true;
+  std::string why;
+  ASSERT_EQ(realmodels::check_facetting(face, "steep rim cut in", &r, &why), 0) << why;
+  EXPECT_EQ(r.facetted, r.faces);
+  // The same facetting once more, its run log kept.
+  freshrun::reset_run();
+  install_layer_services();
+  blocks::owned_block ob;
+  occtimport::imported_model m;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, face, &m, &why), 0) << why;
+  ASSERT_EQ(m.faces.size(), 1u);
+  brep_options.surface_facet_tol = tol;
+  testlog::captured_log log;
+  face_facet_data d;
+  ASSERT_EQ(facet_brep_face(&ob.b, m.faces[0].gco_id, &d), 0);
+  EXPECT_GT(d.nfacets, 0);
+  const bool named = log.text().find("Errors in creation of OGL facetted definition of face") != std::string::npos;
+  EXPECT_TRUE(r.deviation <= r.tol || named) << "facets " << r.deviation / r.tol << " x the tolerance off, not named";
 }

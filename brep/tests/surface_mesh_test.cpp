@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "brep/facet/curve_sampling.h"
@@ -495,6 +497,45 @@ TEST_F(SurfaceMesh, RuledGridWithReversedSecondRail) {
   probe.start_angle = 0;
   probe.end_angle = kPi;
   EXPECT_EQ(counts[0], curve_segment_count(&probe, GCO_CONIC, 0.01) + 1);
+}
+
+// A ruled surface between two copies of one profile, 10 apart along z: a line 100 long over
+// 0.99 of the parameter, then a quarter circle of radius 1 over its last hundredth. The
+// count profile spread the arc's steps over the last twentieth, four fifths of it on the
+// line, and its chords sagged 22 times the tolerance; with jdir 1 (the first rail read
+// backwards) the grid crowded at the end away from the arc, 67 times. The arc's own steps
+// keep to the tolerance now; a step across the join of line and arc, whose count the table
+// takes from the arc's part alone, may sag up to twice it (1.57 x here, with jdir 0).
+TEST_F(SurfaceMesh, RuledGridFollowsARailBendingWithinItsLastTwentieth) {
+  const double w = std::sqrt(0.5), a = 0.99;
+  auto rail = [&](double z, bool reversed) {
+    std::vector<double> p = {-100, 0, z, 1, -50, 0, z, 1, 0, 0, z, 1, 1, 0, z, w, 1, 1, z, 1};
+    std::vector<double> k = {0, 0, a, a, 1, 1};
+    if (reversed) {
+      for (int i = 0, j = 4; i < j; ++i, --j)
+        for (int c = 0; c < 4; ++c) std::swap(p[4 * i + c], p[4 * j + c]);
+      std::reverse(k.begin(), k.end());
+      for (double& x : k) x = 1.0 - x;
+    }
+    return surftest::gen(GCO_PCURVE, surftest::nurbs(2, p, k, 1));
+  };
+  const shape bent = {[](const double* p) { return p[0] <= 0.0 ? p[1] : std::hypot(p[0], p[1] - 1.0) - 1.0; },
+                      [](const double* p, double* n) {
+                        const double l = std::hypot(p[0], p[1] - 1.0);
+                        n[0] = p[0] <= 0.0 ? 0.0 : p[0] / l;
+                        n[1] = p[0] <= 0.0 ? 1.0 : (p[1] - 1.0) / l;
+                        n[2] = 0.0;
+                      }};
+  for (int jdir = 0; jdir < 2; ++jdir) {
+    SCOPED_TRACE("jdir " + std::to_string(jdir));
+    surface_block sb;
+    // With jdir 1 the surface reads its first rail backwards.
+    const int id = surftest::add_rsurface(sb, jdir, rail(0.0, jdir == 1), rail(10.0, false));
+    face_facet_data d;
+    ASSERT_EQ(facet_standalone_surface(&sb.b, id, &d), 0);
+    check_mesh(d, bent, 0.02);
+    free_facet_data(&d);
+  }
 }
 
 }  // namespace
