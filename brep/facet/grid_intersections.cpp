@@ -325,8 +325,14 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
       umark[(std::size_t)k] = j >= 0 ? j : 0;
       if (j >= 0) vmark[(std::size_t)j] = k;
     }
+    // An end snapped onto a diagonal was moved in v after the lines' snapping, so it can lie
+    // near a row line it is not on; the segment still crosses that line.
+    const int sp = snapped_of[(std::size_t)p], sq = snapped_of[(std::size_t)q];
+    auto on_diagonal = [&](int r) { return r >= 0 && recs[(std::size_t)r].num >= 0 && recs[(std::size_t)r].num % 3 == 2; };
+    const bool free_s = !on_diagonal(sp), free_e = !on_diagonal(sq);
     for (int k = C; k <= D; ++k)
-      if (vmark[(std::size_t)k] < 0 && (std::fabs(V[k] - vs) < b || std::fabs(V[k] - ve) < b))
+      if (vmark[(std::size_t)k] < 0 &&
+          ((free_s && std::fabs(V[k] - vs) < b) || (free_e && std::fabs(V[k] - ve) < b)))
         vmark[(std::size_t)k] = 0;
 
     const int first = (int)recs.size();
@@ -398,7 +404,6 @@ int intersect_boundary_with_grid(const ogl_face_data& face, double* uv, int coun
         }
       }
 
-    const int sp = snapped_of[(std::size_t)p], sq = snapped_of[(std::size_t)q];
     for (int i = A; i < B; ++i)
       for (int j = C; j < D; ++j) {
         const int ui = umark[(std::size_t)i], ui1 = umark[(std::size_t)i + 1];

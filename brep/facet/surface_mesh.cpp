@@ -193,6 +193,24 @@ void cut_grid_at_iso_counts(std::vector<double>* g, const iso_counts (&tables)[3
   }
 }
 
+// A table's count is linear only within a rail's knot spans: a step across a knot where the
+// rail's bending changes (a line running into an arc) sags more than its count says, up to
+// twice, so such a step is cut at the knot. knots: the rail's interior knots on the grid's
+// relative parameter.
+void cut_grid_at_rail_knots(std::vector<double>* g, const iso_counts& t,
+                            const std::vector<double>& knots) {
+  if (t.m < 1 || g->size() < 2) return;
+  for (const double x : knots) {
+    const auto it = std::upper_bound(g->begin(), g->end(), x);
+    if (it == g->begin() || it == g->end()) continue;
+    const double a = *(it - 1), b = *it;
+    if (!(x - a > 1e-9 * (b - a)) || !(b - x > 1e-9 * (b - a))) continue;
+    const double ca = t.at(x) - t.at(a), cb = t.at(b) - t.at(x);
+    const double da = ca / (x - a), db = cb / (b - x);
+    if (ca + cb > 0.25 && std::min(da, db) < 0.5 * std::max(da, db)) g->insert(it, x);
+  }
+}
+
 // Snapping moves a boundary point up to a hundredth of the grid's mean step onto a line while
 // the point stays on its edge, so a facet side may reach that far past each end of the step
 // its uv spans. Along a B-spline generator the steps sized by the tolerance differ in width,
@@ -276,9 +294,11 @@ int rsurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
   thread_local iso_counts rails[3];
   thread_local std::vector<double> tv, tp;
   thread_local std::vector<int> tf;
+  thread_local std::vector<double> rail_knots[2];
   for (int c = 0; c < 3; ++c) {
     iso_counts& t = rails[c];
     t.m = 0;
+    if (c < 2) rail_knots[c].clear();
     const gco::generator* g = c < 2 ? r->generators[c] : nullptr;
     if (g == nullptr || g->curve_type != GCO_PCURVE) continue;
     int n = 0;
@@ -297,8 +317,17 @@ int rsurface_grid(gco_block* block, int k, ogl_face_data* rows, double /*tol*/) 
       t.V[i] = c == back ? tv[last] - tv[j] : tv[j];
     }
     t.m = n;
+    const gco::pcurve* pc = static_cast<const gco::pcurve*>(g->curve);
+    std::vector<double>& kx = rail_knots[c];
+    for (int i = 0; pc->knots != nullptr && i < pc->npoints + pc->degree - 1; ++i) {
+      const double x = (pc->knots[i] - p0) / span, y = c == back ? 1.0 - x : x;
+      if (y > 0.0 && y < 1.0) kx.push_back(y);
+    }
+    std::sort(kx.begin(), kx.end());
+    kx.erase(std::unique(kx.begin(), kx.end()), kx.end());
   }
   cut_grid_at_iso_counts(&u, rails, 1.0);
+  for (int c = 0; c < 2; ++c) cut_grid_at_rail_knots(&u, rails[c], rail_knots[c]);
   set_grid(&row, std::move(u), {r->vstart, r->vend});
   return 0;
 }

@@ -557,3 +557,27 @@ TEST(GridIntersections, BoundaryThroughOneNodeTwice) {
     EXPECT_EQ(ni, (int)r.records.size() - 1);
   }
 }
+
+TEST(GridIntersections, PointSnappedOntoADiagonalBesideARowLine) {
+  // The diagonal of cell (1, 1) rises 0.2 over 1: a point beside the row line v = 1.2, too far
+  // from it to be snapped there, moves onto that diagonal to within the snap distance of the
+  // line. The segment leaving it still crosses the line, at u 1.968, well clear of node (2, 2).
+  const ogl_face_data face = grid_face(steps(0, 4, 5), {0.0, 1.0, 1.2, 3.0, 4.0});
+  boundary b;
+  b.loop({{0.3, 0.6}, {3.6, 0.3}, {1.97, 1.185}, {1.5, 2.5}, {0.4, 3.6}});
+  const result r = run(face, b);
+  ASSERT_EQ(r.n_snapped, 1);
+  EXPECT_EQ(r.records[0].num, (1 * 5 + 1) * 3 + 2);
+  EXPECT_EQ(r.records[0].seg, 2);
+  EXPECT_NEAR(r.snapped.uv[5], 1.194, 1e-12);
+  int on_row = 0;
+  for (std::size_t k = (std::size_t)r.n_snapped; k < r.records.size(); ++k)
+    if (r.records[k].seg == 2 && r.records[k].num == (1 * 5 + 2) * 3 + 1) {
+      ++on_row;
+      EXPECT_NEAR(r.records[k].u, 1.97 - 0.47 * 0.006 / 1.306, 1e-12);
+    }
+  EXPECT_EQ(on_row, 1);
+  check_records(face, r, "diagonal beside a row");
+  check_crossings(face, r, "diagonal beside a row");
+  check_states(face, r, "diagonal beside a row");
+}

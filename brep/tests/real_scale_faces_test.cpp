@@ -303,8 +303,9 @@ TEST(RealScaleFaces, CapWhoseFinerGridFailsToTraceIsRefinedOneDirectionAtATime) 
 // A height field 1 across whose rim drops 0.36 within its last knot span (40 x 43 poles),
 // one side cut in to a vertex at v = 0.126, beside the rim: at a tolerance of 1.712e-4 every
 // finer grid its off-surface points asked for failed to trace (every count of parts, either
-// direction alone), and the facets kept lay 1.15 x the tolerance off with nothing said. Facets
-// within the tolerance, or the face named as facetted only in part.
+// direction alone): a boundary point snapped onto a diagonal lay within the snap distance of a
+// row line, and the crossing of that line beside it was lost. Its finer grids trace whole now,
+// its facets keep within the tolerance and nothing is named as facetted in part.
 TEST(RealScaleFaces, FacetsOffTheSurfaceAreNeverKeptSilently) {
   const double step = 1.0 / 40.0;
   const TopoDS_Face field = height_field_with_a_steep_rim(40, 43, step, 0.36);
@@ -331,6 +332,7 @@ TEST(RealScaleFaces, FacetsOffTheSurfaceAreNeverKeptSilently) {
   face_facet_data d;
   ASSERT_EQ(facet_brep_face(&ob.b, m.faces[0].gco_id, &d), 0);
   EXPECT_GT(d.nfacets, 0);
-  const bool named = log.text().find("Errors in creation of OGL facetted definition of face") != std::string::npos;
-  EXPECT_TRUE(r.deviation <= r.tol || named) << "facets " << r.deviation / r.tol << " x the tolerance off, not named";
+  EXPECT_EQ(log.text().find("Errors in creation of OGL facetted definition of face"), std::string::npos) << log.text();
+  EXPECT_EQ(log.text().find("Tracing error"), std::string::npos);
+  EXPECT_LE(r.deviation, r.tol) << "facets " << r.deviation / r.tol << " x the tolerance off";
 }

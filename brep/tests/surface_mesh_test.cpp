@@ -503,9 +503,9 @@ TEST_F(SurfaceMesh, RuledGridWithReversedSecondRail) {
 // 0.99 of the parameter, then a quarter circle of radius 1 over its last hundredth. The
 // count profile spread the arc's steps over the last twentieth, four fifths of it on the
 // line, and its chords sagged 22 times the tolerance; with jdir 1 (the first rail read
-// backwards) the grid crowded at the end away from the arc, 67 times. The arc's own steps
-// keep to the tolerance now; a step across the join of line and arc, whose count the table
-// takes from the arc's part alone, may sag up to twice it (1.57 x here, with jdir 0).
+// backwards) the grid crowded at the end away from the arc, 67 times. A step across the join
+// of line and arc, whose count the table takes from the arc's part alone, sagged 1.57 times
+// (with jdir 0): the grid is cut at the join too.
 TEST_F(SurfaceMesh, RuledGridFollowsARailBendingWithinItsLastTwentieth) {
   const double w = std::sqrt(0.5), a = 0.99;
   auto rail = [&](double z, bool reversed) {
@@ -533,7 +533,7 @@ TEST_F(SurfaceMesh, RuledGridFollowsARailBendingWithinItsLastTwentieth) {
     const int id = surftest::add_rsurface(sb, jdir, rail(0.0, jdir == 1), rail(10.0, false));
     face_facet_data d;
     ASSERT_EQ(facet_standalone_surface(&sb.b, id, &d), 0);
-    check_mesh(d, bent, 0.02);
+    check_mesh(d, bent, 0.01);
     free_facet_data(&d);
   }
 }
