@@ -927,12 +927,11 @@ TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
   free_gco_block(&back);
 }
 
-// Open CASCADE's sample top, a solid of 324 faces, analytic and B-spline, whose edges'
-// tolerances reach 1.7e-3 mm: among them eight sphere corners of radius 1, four of them
-// with an arc past a right angle. Through the chain it comes back with the volume and area
-// Open CASCADE gives it to 1e-7 (its B-spline faces), both runs confirming 0.
-TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
-  const std::string path = "/usr/share/opencascade/data/occ/Top.brep";
+namespace {
+
+// An Open CASCADE sample solid through the chain, both runs confirming 0: it comes back with
+// the volume and area Open CASCADE gives the original, to 1e-7 (its B-spline faces).
+void expect_sample_comes_back(const std::string& path) {
   if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
   TopoDS_Shape shape;
   std::string why;
@@ -951,37 +950,21 @@ TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
   expect_solid_mass(tmp, q, want, 1e-7);
 }
 
+}  // namespace
+
+// Open CASCADE's sample top, a solid of 324 faces, analytic and B-spline, whose edges'
+// tolerances reach 1.7e-3 mm: among them eight sphere corners of radius 1, four of them
+// with an arc past a right angle.
+TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
+  expect_sample_comes_back("/usr/share/opencascade/data/occ/Top.brep");
+}
 
 // Open CASCADE's sample bottle, whose thread ends' 3D curves lie up to 0.0155 mm off their
 // faces (its own uv curves meet each other, not the 3D curves). The chain's faces are given
-// uv curves of their own, each within the tolerance of its edge but apart from its
-// neighbour's: the volume is still that of the closed body (Open CASCADE's figure for the
-// original, whose faces close to 1e-7 over the body's extent), to 1e-7, and so is the area
-// (the thread face's own moved by 0.145 mm^2 when its open uv loop was taken as it was).
-TEST(QuillonRealSolids, SampleBottleComesBackWithTheClosedBodysVolume) {
-  const std::string path = "/usr/share/opencascade/data/occ/bottle.brep";
-  if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
-  TopoDS_Shape shape;
-  std::string why;
-  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
-  const occt_mass want = mass_of(shape);
-  scratch_dir tmp;
-  gco_block block;
-  ASSERT_TRUE(import_shape(shape, &block));
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
-  free_gco_block(&block);
-  EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
-  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
-  EXPECT_EQ(q.run.exit_code, 0) << q.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
-  gco_block back;
-  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
-  const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
-  ASSERT_EQ(solids.size(), 1u) << q.log;
-  double volume = 0, area = 0;
-  ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
-  EXPECT_NEAR(volume, want.volume, 1e-7 * want.volume);
-  EXPECT_NEAR(area, want.area, 1e-7 * want.area);
-  free_gco_block(&back);
+// uv curves of their own, each within the tolerance of its edge, but the thread face's loop
+// does not close and its neighbours' images part from each other: the volume and area are
+// still those of the closed body (Open CASCADE's figures for the original, whose faces close
+// to 1e-7 over the body's extent).
+TEST(QuillonRealSolids, SampleBottleComesBackWithTheClosedBodysMassProperties) {
+  expect_sample_comes_back("/usr/share/opencascade/data/occ/bottle.brep");
 }
