@@ -309,6 +309,14 @@ void closing_shares(const TopoDS_Shape& C, const gp_Pnt& origin, double* volume,
       }
       if (gaps.empty()) continue;
       const BRepAdaptor_Surface S(F, Standard_True);
+      // A step of a period is the loop going on round the surface, no gap.
+      const double pu = S.IsUPeriodic() ? S.UPeriod() / 2 : 0.0, pv = S.IsVPeriodic() ? S.VPeriod() / 2 : 0.0;
+      gaps.erase(std::remove_if(gaps.begin(), gaps.end(),
+                                [&](const auto& g) {
+                                  return (pu > 0 && std::fabs(g.second.X() - g.first.X()) >= pu) ||
+                                         (pv > 0 && std::fabs(g.second.Y() - g.first.Y()) >= pv);
+                                }),
+                 gaps.end());
       const double u0 = S.FirstUParameter();
       const double sign = face.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0;
       for (const auto& [from, to] : gaps) {
