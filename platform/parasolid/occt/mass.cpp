@@ -9,16 +9,19 @@
 #include <BRepGProp_Domain.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Mat.hxx>
@@ -30,6 +33,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/parasolid/core/session.h"
 #include "platform/parasolid/geom/store.h"
@@ -257,6 +262,149 @@ bool fixed_rule_exact(const TopoDS_Face& F) {
                                 uv_lines_only(F));
 }
 
+// The point the volume rule measures from: the mean of the shape's vertices (as it is
+// taken inside BRepGProp::VolumeProperties).
+gp_Pnt volume_origin(const TopoDS_Shape& C) {
+  gp_XYZ sum(0, 0, 0);
+  int n = 0;
+  for (TopExp_Explorer ex(C, TopAbs_VERTEX); ex.More(); ex.Next(), ++n)
+    sum += BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ();
+  return n ? gp_Pnt(sum / n) : gp_Pnt();
+}
+
+// What the faces' uv loops leave out where one uv curve does not end where the next
+// begins (each within its edge's tolerance): the rules integrate along the loops from the
+// face's least u, so a loop left open takes in the band between the gap and that line.
+// The straight segment across each gap closes the loop; its share of the volume (from
+// `origin`, solids) and of the area is added to *volume and *area.
+void closing_shares(const TopoDS_Shape& C, const gp_Pnt& origin, double* volume, double* area) {
+  math_Vector x(1, kGaussOrder), w(1, kGaussOrder);
+  math::GaussPoints(kGaussOrder, x);
+  math::GaussWeights(kGaussOrder, w);
+  constexpr int kPieces = 16;
+  constexpr double kGap = 1e-12;
+  for (TopExp_Explorer ex(C, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(ex.Current());
+    const TopoDS_Face F = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    try {
+      std::vector<std::pair<gp_Pnt2d, gp_Pnt2d>> gaps;
+      for (TopExp_Explorer wx(F, TopAbs_WIRE); wx.More(); wx.Next()) {
+        std::vector<std::pair<gp_Pnt2d, gp_Pnt2d>> ends;
+        bool whole = true;
+        for (BRepTools_WireExplorer we(TopoDS::Wire(wx.Current()), F); we.More() && whole; we.Next()) {
+          const TopoDS_Edge& E = we.Current();
+          const TopAbs_Orientation o = E.Orientation();
+          if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) continue;
+          double a, b;
+          const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(E, F, a, b);
+          whole = !c.IsNull();
+          if (whole) ends.push_back({c->Value(o == TopAbs_REVERSED ? b : a), c->Value(o == TopAbs_REVERSED ? a : b)});
+        }
+        if (!whole) continue;
+        for (size_t i = 0; i < ends.size(); ++i) {
+          const gp_Pnt2d& from = ends[i].second;
+          const gp_Pnt2d& to = ends[(i + 1) % ends.size()].first;
+          if (from.Distance(to) > kGap) gaps.push_back({from, to});
+        }
+      }
+      if (gaps.empty()) continue;
+      const BRepAdaptor_Surface S(F, Standard_True);
+      // A step of a period is the loop going on round the surface, no gap.
+      const double pu = S.IsUPeriodic() ? S.UPeriod() / 2 : 0.0, pv = S.IsVPeriodic() ? S.VPeriod() / 2 : 0.0;
+      gaps.erase(std::remove_if(gaps.begin(), gaps.end(),
+                                [&](const auto& g) {
+                                  return (pu > 0 && std::fabs(g.second.X() - g.first.X()) >= pu) ||
+                                         (pv > 0 && std::fabs(g.second.Y() - g.first.Y()) >= pv);
+                                }),
+                 gaps.end());
+      const double u0 = S.FirstUParameter();
+      const double sign = face.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0;
+      for (const auto& [from, to] : gaps) {
+        const double dv = to.Y() - from.Y();
+        for (int g = 1; g <= kGaussOrder; ++g) {
+          const double tau = 0.5 + 0.5 * x(g);
+          const double u = from.X() + tau * (to.X() - from.X()), v = from.Y() + tau * (to.Y() - from.Y());
+          // The integrals over u from u0 to u at this v.
+          double gv = 0.0, ga = 0.0;
+          const double step = (u - u0) / kPieces;
+          for (int p = 0; p < kPieces; ++p)
+            for (int k = 1; k <= kGaussOrder; ++k) {
+              gp_Pnt P;
+              gp_Vec Su, Sv;
+              S.D1(u0 + step * (p + 0.5 + 0.5 * x(k)), v, P, Su, Sv);
+              const gp_Vec N = Su.Crossed(Sv);
+              gv += w(k) * step / 2 * gp_Vec(origin, P).Dot(N) / 3;
+              ga += w(k) * step / 2 * N.Magnitude();
+            }
+          *volume += sign * w(g) / 2 * gv * dv;
+          *area += w(g) / 2 * ga * dv;
+        }
+      }
+    } catch (const Standard_Failure&) {
+      // A face whose loops cannot be walked is left as the rules take it.
+    }
+  }
+}
+
+// Volume the faces' divergence leaves out where two faces meet along an edge but their uv
+// curves' images part (within the edge's tolerance, as on a body whose 3D curves lie off
+// its faces and whose uv curves were each projected): the ruled strip between the two
+// images closes the shell, and its share of the divergence from `origin` is added. Next to
+// faces that meet it is nothing.
+double gap_volume(const TopoDS_Shape& C, const gp_Pnt& origin) {
+  TopTools_IndexedDataMapOfShapeListOfShape ef;
+  TopExp::MapShapesAndAncestors(C, TopAbs_EDGE, TopAbs_FACE, ef);
+  math_Vector x(1, kGaussOrder), w(1, kGaussOrder);
+  math::GaussPoints(kGaussOrder, x);
+  math::GaussWeights(kGaussOrder, w);
+  constexpr int kPieces = 32;
+  double total = 0.0;
+  for (int i = 1; i <= ef.Extent(); ++i) {
+    const TopTools_ListOfShape& faces = ef(i);
+    if (faces.Extent() != 2) continue;
+    const TopoDS_Face& A = TopoDS::Face(faces.First());
+    const TopoDS_Face& B = TopoDS::Face(faces.Last());
+    if (A.IsSame(B)) continue;
+    // The edge as face A's boundary runs it.
+    TopoDS_Edge E;
+    for (TopExp_Explorer ee(A, TopAbs_EDGE); ee.More(); ee.Next())
+      if (ee.Current().IsSame(ef.FindKey(i))) E = TopoDS::Edge(ee.Current());
+    if (E.IsNull() || BRep_Tool::Degenerated(E)) continue;
+    double a0, a1, b0, b1;
+    const Handle(Geom2d_Curve) ca = BRep_Tool::CurveOnSurface(E, A, a0, a1);
+    const Handle(Geom2d_Curve) cb = BRep_Tool::CurveOnSurface(E, B, b0, b1);
+    if (ca.IsNull() || cb.IsNull()) continue;
+    const BRepAdaptor_Surface sa(A, Standard_False), sb(B, Standard_False);
+    const double dir = E.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0;
+    const double t0 = std::max(a0, b0), t1 = std::min(a1, b1);
+    if (!(t1 > t0)) continue;
+    const double step = (t1 - t0) / kPieces;
+    double sum = 0.0;
+    for (int p = 0; p < kPieces; ++p) {
+      const double m = t0 + step * (p + 0.5), h = step / 2;
+      for (int g = 1; g <= kGaussOrder; ++g) {
+        const double t = m + h * x(g);
+        gp_Pnt2d ua, ub;
+        gp_Vec2d da, db;
+        ca->D1(t, ua, da);
+        cb->D1(t, ub, db);
+        gp_Pnt P, Q;
+        gp_Vec Pu, Pv, Qu, Qv;
+        sa.D1(ua.X(), ua.Y(), P, Pu, Pv);
+        sb.D1(ub.X(), ub.Y(), Q, Qu, Qv);
+        const gp_Vec dP = Pu * da.X() + Pv * da.Y(), dQ = Qu * db.X() + Qv * db.Y();
+        // X(t, s) = P + s (Q - P): the integrand X . (X_t x X_s) is quadratic in s.
+        const gp_Vec p0(origin, P), d(P, Q), e = dQ - dP;
+        const gp_Vec n0 = dP.Crossed(d), n1 = e.Crossed(d);
+        const double f = p0.Dot(n0) + (p0.Dot(n1) + d.Dot(n0)) / 2 + d.Dot(n1) / 3;
+        sum += w(g) * h * f;
+      }
+    }
+    total -= dir * sum / 3;
+  }
+  return total;
+}
+
 // Volume (solids) and surface properties of C, and its area. When every face is one the
 // fixed rule is exact on, it is taken; the adaptive rule meets its epsilon on the amount
 // only (a torus's inertia comes out 1e-5 off), so it is kept for shapes with other faces,
@@ -305,9 +453,12 @@ int mass_of(const std::vector<int>& topols, mass_values* out) {
     properties(C, solid, &vp, &sp, &area);
     const GProp_GProps& p = solid ? vp : sp;
     const double k = solid ? kM * kM * kM : kM * kM;  // amount: m^3 or m^2
+    const gp_Pnt origin = volume_origin(C);
+    double volume = solid ? vp.Mass() + gap_volume(C, origin) : 0.0;
+    closing_shares(C, origin, &volume, &area);
     out->area = area * kM * kM;
-    out->volume = solid ? vp.Mass() * k : 0.0;
-    out->amount = solid ? vp.Mass() * k : out->area;
+    out->volume = volume * k;
+    out->amount = solid ? volume * k : out->area;
     out->mass = out->amount;
     out->periphery = solid ? out->area : boundary_length(C) * kM;
     const gp_Pnt g = p.CentreOfMass();

@@ -927,12 +927,11 @@ TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
   free_gco_block(&back);
 }
 
-// Open CASCADE's sample top, a solid of 324 faces, analytic and B-spline, whose edges'
-// tolerances reach 1.7e-3 mm: among them eight sphere corners of radius 1, four of them
-// with an arc past a right angle. Through the chain it comes back with the volume and area
-// Open CASCADE gives it to 1e-7 (its B-spline faces), both runs confirming 0.
-TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
-  const std::string path = "/usr/share/opencascade/data/occ/Top.brep";
+namespace {
+
+// An Open CASCADE sample solid through the chain, both runs confirming 0: it comes back with
+// the volume and area Open CASCADE gives the original, to 1e-7 (its B-spline faces).
+void expect_sample_comes_back(const std::string& path) {
   if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
   TopoDS_Shape shape;
   std::string why;
@@ -951,3 +950,21 @@ TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
   expect_solid_mass(tmp, q, want, 1e-7);
 }
 
+}  // namespace
+
+// Open CASCADE's sample top, a solid of 324 faces, analytic and B-spline, whose edges'
+// tolerances reach 1.7e-3 mm: among them eight sphere corners of radius 1, four of them
+// with an arc past a right angle.
+TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
+  expect_sample_comes_back("/usr/share/opencascade/data/occ/Top.brep");
+}
+
+// Open CASCADE's sample bottle, whose thread ends' 3D curves lie up to 0.0155 mm off their
+// faces (its own uv curves meet each other, not the 3D curves). The chain's faces are given
+// uv curves of their own, each within the tolerance of its edge, but the thread face's loop
+// does not close and its neighbours' images part from each other: the volume and area are
+// still those of the closed body (Open CASCADE's figures for the original, whose faces close
+// to 1e-7 over the body's extent).
+TEST(QuillonRealSolids, SampleBottleComesBackWithTheClosedBodysMassProperties) {
+  expect_sample_comes_back("/usr/share/opencascade/data/occ/bottle.brep");
+}
