@@ -367,3 +367,64 @@ TEST_F(sheet, kabort_ends_the_call_in_progress_with_9006_and_the_session_goes_on
 }
 
 }  // namespace
+
+// A whole-turn face on a cylinder whose seam is at a quarter turn, with a hole given round
+// angle `hole_at`: the hole's uv curves may lie a turn from the outer loop's span and are
+// the same hole. One that lies outside the span of a part-turn face is still refused.
+TEST_F(sheet, hole_a_turn_from_the_outer_loop_of_a_cylinder_face) {
+  const double P[3] = {0, 0, 0}, A[3] = {0, 0, 1}, r = 0.5;
+  int cyl = 0, e = 0;
+  CRCYSU(P, A, &r, &cyl, &e);
+  ASSERT_EQ(e, 0);
+  const double q = M_PI / 2, turn = 2 * M_PI, w = 0.2;
+  struct row {
+    double from, to;  // the outer loop's span of angle
+    double hole_at;
+    bool made;
+  };
+  const row rows[] = {
+      {q, q + turn, turn, true},   // inside the span as given
+      {q, q + turn, 0.0, true},    // a turn below it
+      {q, q + turn, 2 * turn, true},
+      {q, M_PI, 0.0, false},       // outside a part-turn face in every turn
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.hole_at);
+    SCOPED_TRACE(c.to);
+    // (height, angle)
+    const int outer = polygon_loop(cyl, {{0, c.from}, {0, c.to}, {1, c.to}, {1, c.from}});
+    const int hole = polygon_loop(cyl, {{0.4, c.hole_at - w}, {0.6, c.hole_at - w}, {0.6, c.hole_at + w},
+                                        {0.4, c.hole_at + w}});
+    made m = crtsfa(cyl, 1, {outer, hole});
+    if (!c.made) {
+      EXPECT_EQ(m.state, PSK_CRTSFA_BAD_LOOPS);
+      EXPECT_EQ(m.ifail, PSK_ERR_FACE_NOT_MADE);
+      continue;
+    }
+    ASSERT_EQ(m.ifail, 0);
+    ASSERT_EQ(m.state, PSK_CRTSFA_OK);
+    EXPECT_EQ(psk_topology_problems(m.body), "");
+    const psk_entity* face = psk_get(m.face);
+    ASSERT_EQ(face->kids.size(), 2u);
+    // The hole's edges lie on the cylinder round angle 0 between heights 0.4 and 0.6.
+    std::vector<int> edges = pk_faces_edges(m.body, 1);
+    int hole_edges = 0;
+    for (int edge : edges) {
+      const psk_entity* en = psk_get(edge);
+      double t0 = 0, t1 = 0, mid[3];
+      ASSERT_EQ(psk_curve_interval(en->geom, &t0, &t1), 0);
+      ASSERT_EQ(psk_curve_eval(en->geom, 0.5 * (t0 + t1), mid, nullptr), 0);
+      if (std::fabs(std::atan2(mid[1], mid[0])) > 1.0) continue;  // the seam and the circles
+      ++hole_edges;
+      for (int i = 0; i <= 8; ++i) {
+        double p[3];
+        ASSERT_EQ(psk_curve_eval(en->geom, t0 + (t1 - t0) * i / 8, p, nullptr), 0);
+        EXPECT_NEAR(std::hypot(p[0], p[1]), r, 1e-7);
+        EXPECT_LE(std::fabs(std::atan2(p[1], p[0])), w + 1e-7);
+        EXPECT_GE(p[2], 0.4 - 1e-7);
+        EXPECT_LE(p[2], 0.6 + 1e-7);
+      }
+    }
+    EXPECT_EQ(hole_edges, 4);
+  }
+}

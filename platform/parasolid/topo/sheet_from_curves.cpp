@@ -74,44 +74,96 @@ int sample(int tag, const psk_geom& sp, loop_curve* out) {
   return 0;
 }
 
+// Replaces a loop curve by its copy moved in uv by `shift`. 0 or a store code.
+int move_curve(loop_curve* cur, const double shift[2]) {
+  int err = 0;
+  const psk_geom* sp = psk_geom_of(cur->sp, &err);
+  if (!sp) return err;
+  const int dim = sp->ints[0], n = sp->ints[2];
+  std::vector<double> reals = sp->reals;
+  for (int k = 0; k < n; ++k)
+    for (int d = 0; d < 2; ++d) reals[static_cast<size_t>(dim * k + d)] += shift[d];
+  int moved = 0;
+  if ((err = psk_geom_create(PSK_CLASS_CURVE, PSK_CURVE_SP, sp->ints, std::move(reals), sp->refs, &moved)))
+    return err;
+  int tag = moved;
+  if (cur->tag != cur->sp &&
+      (err = psk_geom_create(PSK_CLASS_CURVE, PSK_CURVE_TRIMMED, {}, {cur->t0, cur->t1}, {moved}, &tag)))
+    return err;
+  const psk_geom* msp = psk_geom_of(moved, &err);
+  if (!msp) return err;
+  loop_curve again;
+  if ((err = sample(tag, *msp, &again))) return err;
+  again.sp = moved;
+  *cur = std::move(again);
+  return 0;
+}
+
+constexpr double kTurn = 2.0 * 3.14159265358979323846;
+
+// Which of the surface's parameters are angles that run round it.
+bool surface_wraps(const psk_geom& surface, bool wraps[2]) {
+  double box[4];
+  wraps[0] = wraps[1] = false;
+  if (psk_surface_box_of(surface, box) != 0) return false;
+  psk_surface_wraps(surface, box, &wraps[0], &wraps[1]);
+  return wraps[0] || wraps[1];
+}
+
 // On a surface whose parameter is an angle, a curve of a loop may come in a turn away from
 // the curve before it (the two uses of a seam project onto one side): such a curve is
 // replaced by its copy moved by whole turns, so that the loop runs on in uv as it does in
 // space. 0 or a store code.
 int join_loop_turns(const psk_geom& surface, std::vector<loop_curve>* loop) {
-  double box[4];
-  if (psk_surface_box_of(surface, box) != 0) return 0;
-  bool wraps[2] = {false, false};
-  psk_surface_wraps(surface, box, &wraps[0], &wraps[1]);
-  if (!wraps[0] && !wraps[1]) return 0;
-  const double turn = 2.0 * 3.14159265358979323846;
+  bool wraps[2];
+  if (!surface_wraps(surface, wraps)) return 0;
   for (size_t i = 1; i < loop->size(); ++i) {
     const loop_curve& prev = (*loop)[i - 1];
     loop_curve& cur = (*loop)[i];
     double shift[2] = {0.0, 0.0};
     for (int d = 0; d < 2; ++d)
-      if (wraps[d]) shift[d] = turn * std::round((prev.uv[2 * kSamples + d] - cur.uv[d]) / turn);
+      if (wraps[d]) shift[d] = kTurn * std::round((prev.uv[2 * kSamples + d] - cur.uv[d]) / kTurn);
     if (shift[0] == 0.0 && shift[1] == 0.0) continue;
-    int err = 0;
-    const psk_geom* sp = psk_geom_of(cur.sp, &err);
-    if (!sp) return err;
-    const int dim = sp->ints[0], n = sp->ints[2];
-    std::vector<double> reals = sp->reals;
-    for (int k = 0; k < n; ++k)
-      for (int d = 0; d < 2; ++d) reals[static_cast<size_t>(dim * k + d)] += shift[d];
-    int moved = 0;
-    if ((err = psk_geom_create(PSK_CLASS_CURVE, PSK_CURVE_SP, sp->ints, std::move(reals), sp->refs, &moved)))
-      return err;
-    int tag = moved;
-    if (cur.tag != cur.sp &&
-        (err = psk_geom_create(PSK_CLASS_CURVE, PSK_CURVE_TRIMMED, {}, {cur.t0, cur.t1}, {moved}, &tag)))
-      return err;
-    const psk_geom* msp = psk_geom_of(moved, &err);
-    if (!msp) return err;
-    loop_curve again;
-    if ((err = sample(tag, *msp, &again))) return err;
-    again.sp = moved;
-    cur = std::move(again);
+    if (int err = move_curve(&cur, shift)) return err;
+  }
+  return 0;
+}
+
+// Likewise a whole loop may lie a turn away from the others (a hole in a cylinder whose
+// outer loop starts its turn past the hole): each loop closed in uv is moved by whole turns
+// to lie in the span of the loop widest in that parameter, where the face's outer loop is.
+// 0 or a store code.
+int join_face_turns(const psk_geom& surface, std::vector<std::vector<loop_curve>>* loops) {
+  bool wraps[2];
+  if (loops->size() < 2 || !surface_wraps(surface, wraps)) return 0;
+  const size_t n = loops->size();
+  std::vector<double> lo(2 * n, HUGE_VAL), hi(2 * n, -HUGE_VAL);
+  for (size_t i = 0; i < n; ++i)
+    for (const loop_curve& c : (*loops)[i])
+      for (int k = 0; k <= kSamples; ++k)
+        for (int d = 0; d < 2; ++d) {
+          lo[2 * i + d] = std::min(lo[2 * i + d], c.uv[2 * k + d]);
+          hi[2 * i + d] = std::max(hi[2 * i + d], c.uv[2 * k + d]);
+        }
+  for (int d = 0; d < 2; ++d) {
+    if (!wraps[d]) continue;
+    size_t widest = 0;
+    for (size_t i = 1; i < n; ++i)
+      if (hi[2 * i + d] - lo[2 * i + d] > hi[2 * widest + d] - lo[2 * widest + d]) widest = i;
+    const double mid = 0.5 * (lo[2 * widest + d] + hi[2 * widest + d]);
+    for (size_t i = 0; i < n; ++i) {
+      std::vector<loop_curve>& loop = (*loops)[i];
+      const double* a = loop.front().uv.data();
+      const double* b = loop.back().uv.data() + 2 * kSamples;
+      // A loop that runs round the surface is open in uv and has no span to move into.
+      if (i == widest || std::fabs(b[d] - a[d]) > 0.5 * kTurn) continue;
+      const double shift_d = kTurn * std::round((mid - 0.5 * (lo[2 * i + d] + hi[2 * i + d])) / kTurn);
+      if (shift_d == 0.0) continue;
+      double shift[2] = {0.0, 0.0};
+      shift[d] = shift_d;
+      for (loop_curve& c : loop)
+        if (int err = move_curve(&c, shift)) return err;
+    }
   }
   return 0;
 }
@@ -328,6 +380,11 @@ void CRTSFA(const int* surface, const int* orientation, const int* loops, const 
         *ifail = psk_leave(c, err);
         return;
       }
+  if (sg)
+    if (int err = join_face_turns(*sg, &loop_curves)) {
+      *ifail = psk_leave(c, err);
+      return;
+    }
   int closed_surface = stype == PSK_SURF_SPHERE || stype == PSK_SURF_TORUS;
   // A loop whose uv ends stay apart although its 3D ends met runs round a periodic surface.
   // The loops' turn is judged in uv, whose Su x Sv may run against the kernel's normal
