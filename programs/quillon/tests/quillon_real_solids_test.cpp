@@ -152,6 +152,7 @@ void expect_solid_mass(const scratch_dir& tmp, const program_log& q, const occt_
   ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
   const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
   ASSERT_EQ(solids.size(), 1u) << q.log;
+  EXPECT_TRUE(slots_of_type(back, GCO_OSOLID).empty()) << q.log;
   double volume = 0, area = 0;
   ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
   EXPECT_NEAR(volume, want.volume, relative * want.volume);
@@ -894,52 +895,15 @@ TopoDS_Shape spline_pipe() {
 }
 }  // namespace
 
-// A circle swept along an interpolated B-spline spine: one face, smooth across its knots,
-// whose seam along the spine turns by 4.5 degrees at them within the face's tangent plane.
-// The kernel refuses the seam as a B-curve, the bridge gives it on the surface and sews the
-// faces, and the kernel's mass properties follow the seam through its surface: the pipe
-// comes back as a solid with Open CASCADE's volume and area, both runs confirming 0.
-TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
-  const TopoDS_Shape s = spline_pipe();
-  const occt_mass want = mass_of(s);
-  scratch_dir tmp;
-  gco_block block;
-  ASSERT_TRUE(import_shape(s, &block));
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
-  free_gco_block(&block);
-  EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
-  EXPECT_TRUE(has(dresk.log, "INFO : Solid Body successfully created by Sewing")) << dresk.log;
-  EXPECT_FALSE(has(dresk.log, "Error 9003")) << dresk.log;
-  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"}, {"PSK_MASS_DEBUG=1"});
-  printf("%s", q.run.err.c_str());
-  EXPECT_EQ(q.run.exit_code, 0) << q.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
-  gco_block back;
-  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
-  const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
-  ASSERT_EQ(solids.size(), 1u) << q.log;
-  EXPECT_TRUE(slots_of_type(back, GCO_OSOLID).empty()) << q.log;
-  double volume = 0, area = 0;
-  ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
-  EXPECT_NEAR(volume, want.volume, 1e-7 * want.volume);
-  EXPECT_NEAR(area, want.area, 1e-7 * want.area);
-  free_gco_block(&back);
-}
-
 namespace {
 
-// An Open CASCADE sample solid through the chain, both runs confirming 0: it comes back with
-// the volume and area Open CASCADE gives the original, to 1e-7 (its B-spline faces).
-void expect_sample_comes_back(const std::string& path) {
-  if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
-  TopoDS_Shape shape;
-  std::string why;
-  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+// A shape through dresk and quillon mprops, both runs confirming 0: its one solid comes back
+// with the volume and area Open CASCADE gives the original, to `relative`. Returns dresk's log.
+std::string expect_shape_comes_back(const TopoDS_Shape& shape, double relative) {
   const occt_mass want = mass_of(shape);
   scratch_dir tmp;
   gco_block block;
-  ASSERT_TRUE(import_shape(shape, &block));
+  if (!import_shape(shape, &block)) return "";
   const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
   free_gco_block(&block);
   EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
@@ -947,10 +911,32 @@ void expect_sample_comes_back(const std::string& path) {
   const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
   EXPECT_EQ(q.run.exit_code, 0) << q.log;
   EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
-  expect_solid_mass(tmp, q, want, 1e-7);
+  expect_solid_mass(tmp, q, want, relative);
+  return dresk.log;
+}
+
+// An Open CASCADE sample solid through the chain, to 1e-7 (its B-spline faces).
+void expect_sample_comes_back(const std::string& path) {
+  if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  expect_shape_comes_back(shape, 1e-7);
 }
 
 }  // namespace
+
+// A circle swept along an interpolated B-spline spine: one face, smooth across its knots,
+// whose seam along the spine turns by 4.5 degrees at them within the face's tangent plane.
+// The kernel refuses the seam as a B-curve, the bridge gives it on the surface and sews the
+// faces, and the kernel's mass properties follow the seam through its surface: the pipe
+// comes back as a solid with Open CASCADE's volume and area, both runs confirming 0.
+TEST(QuillonRealSolids, PipeAlongASplineSpineComesBackAsASolid) {
+  const std::string dresk_log = expect_shape_comes_back(spline_pipe(), 1e-7);
+  EXPECT_TRUE(has(dresk_log, "INFO : Solid Body successfully created by Sewing")) << dresk_log;
+  EXPECT_FALSE(has(dresk_log, "Error 9003")) << dresk_log;
+}
+
 
 // Open CASCADE's sample top, a solid of 324 faces, analytic and B-spline, whose edges'
 // tolerances reach 1.7e-3 mm: among them eight sphere corners of radius 1, four of them
