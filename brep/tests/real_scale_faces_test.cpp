@@ -202,23 +202,6 @@ Handle(Geom_BSplineCurve) sharply_bent_profile(double L, double r) {
   return GeomAPI_PointsToBSpline(pts, 3, 8, GeomAbs_C2, 1e-6 * L).Curve();
 }
 
-
-// The real-model checks of the face at rel of its size: every face facetted, within the
-// tolerance of its surface, no mesh gap, no facet without area, its area kept.
-void expect_facetted_within_tolerance(const TopoDS_Face& face, const std::string& name, double rel) {
-  freshrun::reset_run();
-  realmodels::facet_figures r;
-  r.facet_rel = rel;
-  r.measure_deviation = true;
-  std::string why;
-  ASSERT_EQ(realmodels::check_facetting(face, name, &r, &why), 0) << why;
-  EXPECT_EQ(r.facetted, r.faces);
-  EXPECT_LE(r.deviation, r.tol);
-  EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
-  EXPECT_EQ(r.zero_area_facets, 0);
-  EXPECT_EQ(r.area_faults, 0);
-}
-
 // The profile y = sqrt(x^2 + 9), |x| <= 30, 10 off the x axis, revolved about it from 0.1 to
 // 2.5 rad; the face's side at 2.5 cut in to a vertex at 1.54 rad and profile parameter vm.
 TopoDS_Face revolved_bent_profile(double vm) {
@@ -272,7 +255,7 @@ TEST(RealScaleFaces, GridsOfEveryKindLeaveRoomForAPointSnappedOntoTheirLines) {
     if (std::find(rels.begin(), rels.end(), k.rel) == rels.end()) rels.push_back(k.rel);
     for (const double rel : rels) {
       SCOPED_TRACE(std::string(k.kind) + " at " + std::to_string(rel) + " of its size");
-      expect_facetted_within_tolerance(face, k.kind, rel);
+      realmodels::expect_face_facetted_within_tolerance(face, k.kind, rel);
     }
   }
 }
@@ -296,7 +279,7 @@ TEST(RealScaleFaces, CapWhoseFinerGridFailsToTraceIsRefinedOneDirectionAtATime) 
   const double size = sampleparts::vertex_box_size(face);
   for (const double rel : {1e-2, 1e-3, 1e-4, 1.5462762913115950e-4 / size}) {
     SCOPED_TRACE("at " + std::to_string(rel) + " of the size");
-    expect_facetted_within_tolerance(face, "cut cap", rel);
+    realmodels::expect_face_facetted_within_tolerance(face, "cut cap", rel);
   }
 }
 

@@ -145,22 +145,6 @@ void expect_whole_along_its_edges(const TopoDS_Face& face, double tol, std::size
   free_facet_data(&d);
 }
 
-// The real-model checks at rel of the face's size: facetted whole, no facet without area,
-// the area within its bound of the library's, the facets within the tolerance of the face.
-void expect_real_model_checks_pass(const TopoDS_Face& face, double rel) {
-  freshrun::reset_facet_run();
-  realmodels::facet_figures r;
-  r.facet_rel = rel;
-  r.measure_deviation = true;
-  std::string why;
-  ASSERT_EQ(realmodels::check_facetting(face, "grid meeting", &r, &why), 0) << why;
-  EXPECT_EQ(r.facetted, r.faces);
-  EXPECT_EQ(r.zero_area_facets, 0);
-  EXPECT_EQ(r.area_faults, 0);
-  EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
-  EXPECT_LE(r.deviation, r.tol);
-}
-
 }  // namespace
 
 // A 90 x 90 face on a raised sheet (1.18e2 across) with pairs of triangular holes: in each,
@@ -217,7 +201,7 @@ TEST(RealScaleGridNodes, NodeMetByAHoleCornerAndAnotherHolesSideFacetsWhole) {
     ASSERT_TRUE(occtbrep::occt_valid(face));
 
     expect_whole_along_its_edges(face, rel * sampleparts::vertex_box_size(face), 4 + 6 * pairs);
-    expect_real_model_checks_pass(face, rel);
+    realmodels::expect_face_facetted_within_tolerance(face, "grid meeting", rel);
   }
 }
 
@@ -254,7 +238,7 @@ TEST(RealScaleGridNodes, HoleTouchingTheDiagonalOfAPlateFacetsWhole) {
     for (const double rel : {1e-2, 1e-3, 1e-4}) {
       SCOPED_TRACE("at " + std::to_string(rel) + " of the size");
       expect_whole_along_its_edges(face, rel * sampleparts::vertex_box_size(face), 4 + w.hole.size());
-      expect_real_model_checks_pass(face, rel);
+      realmodels::expect_face_facetted_within_tolerance(face, "grid meeting", rel);
     }
   }
 }
@@ -297,6 +281,6 @@ TEST(RealScaleGridNodes, HoleCornerTouchingACellDiagonalKeepsThePieceBesideIt) {
     ASSERT_TRUE(stays);
     ASSERT_TRUE(occtbrep::occt_valid(face));
     expect_whole_along_its_edges(face, rel * sampleparts::vertex_box_size(face), 7);
-    expect_real_model_checks_pass(face, rel);
+    realmodels::expect_face_facetted_within_tolerance(face, "grid meeting", rel);
   }
 }

@@ -3,6 +3,9 @@
 // compile unoptimised, since it measures every facet of a part.
 
 #include "support/real_model_checks.h"
+#include "support/fresh_run.h"
+
+#include <gtest/gtest.h>
 
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
@@ -815,6 +818,21 @@ int check_facetting(const TopoDS_Shape& shape, const std::string& name, facet_fi
   out->gap_edges = gap_edges, out->gap_faults = gap_faults, out->widest_gap = widest_gap;
   out->tol = tol;
   return 0;
+}
+
+void expect_face_facetted_within_tolerance(const TopoDS_Face& face, const std::string& name, double rel) {
+  freshrun::reset_facet_run();
+  facet_figures r;
+  r.facet_rel = rel;
+  r.measure_deviation = true;
+  std::string why;
+  ASSERT_EQ(check_facetting(face, name, &r, &why), 0) << why;
+  EXPECT_EQ(r.facetted, r.faces);
+  EXPECT_LE(r.deviation, r.tol);
+  EXPECT_EQ(r.gap_faults, 0) << "widest " << r.widest_gap << " at tol " << r.tol;
+  EXPECT_EQ(r.zero_area_facets, 0);
+  EXPECT_EQ(r.area_faults, 0);
+  EXPECT_NEAR(r.area, r.occt_area, r.area_bound);
 }
 
 }  // namespace realmodels

@@ -92,4 +92,9 @@ double mesh_deviation(const TopoDS_Face& F, const face_facet_data& d, double tol
 // from the face's whole surface, measured several ways, the nearest foot counting.
 double triangle_deviation(const TopoDS_Face& F, const face_facet_data& d);
 
+// The real-model checks of one face at rel of its size, in a fresh facetting run, as test
+// expectations: every face facetted, within the tolerance of its surface, no mesh gap, no
+// facet without area, its area within its bound of the library's.
+void expect_face_facetted_within_tolerance(const TopoDS_Face& face, const std::string& name, double rel);
+
 }  // namespace realmodels
