@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
@@ -126,37 +128,47 @@ std::vector<int> slots_of_type(const gco_block& b, int type) {
   return r;
 }
 
-bool mprops_of(gco_block* b, int id, double* volume, double* area) {
+bool mprops_of(gco_block* b, int id, double* volume, double* area, double centre[3] = nullptr) {
   int index = 0;
   if (find_attr_by_code(b, id, kMpropsCode, &index) != 0) return false;
   const attribute& a = b->slots[id].attrs->items[index];
-  if (a.kind != 'd' || a.count < 2) return false;
+  if (a.kind != 'd' || a.count < (centre ? 5 : 2)) return false;
   *volume = a.values[0].d;
   *area = a.values[1].d;
+  for (int k = 0; centre && k < 3; ++k) centre[k] = a.values[2 + k].d;
   return true;
 }
 
+// Open CASCADE's figures for a shape; `size` is its box's diagonal, the scale of the centre.
 struct occt_mass {
   double volume = 0, area = 0;
+  gp_Pnt centre;
+  double size = 0;
 };
 occt_mass mass_of(const TopoDS_Shape& s) {
   GProp_GProps v, a;
   BRepGProp::VolumeProperties(s, v, 1e-9);
   BRepGProp::SurfaceProperties(s, a, 1e-9);
-  return {v.Mass(), a.Mass()};
+  Bnd_Box box;
+  BRepBndLib::Add(s, box);
+  return {v.Mass(), a.Mass(), v.CentreOfMass(), std::sqrt(box.SquareExtent())};
 }
 
-// The run's output holds one solid with the volume and area wanted, to `relative`.
+// The run's output holds one solid with the volume and area wanted, to `relative`, and its
+// centre, to `relative` of the solid's size.
 void expect_solid_mass(const scratch_dir& tmp, const program_log& q, const occt_mass& want, double relative) {
   gco_block back;
   ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
   const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
   ASSERT_EQ(solids.size(), 1u) << q.log;
   EXPECT_TRUE(slots_of_type(back, GCO_OSOLID).empty()) << q.log;
-  double volume = 0, area = 0;
-  ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
+  double volume = 0, area = 0, centre[3] = {0, 0, 0};
+  ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area, centre)) << q.log;
   EXPECT_NEAR(volume, want.volume, relative * want.volume);
   EXPECT_NEAR(area, want.area, relative * want.area);
+  EXPECT_NEAR(centre[0], want.centre.X(), relative * want.size);
+  EXPECT_NEAR(centre[1], want.centre.Y(), relative * want.size);
+  EXPECT_NEAR(centre[2], want.centre.Z(), relative * want.size);
   free_gco_block(&back);
 }
 
@@ -305,7 +317,10 @@ occt_mass rounded_trapezoid_prism_mass(double bottom, double top, double h, doub
   const double perimeter = bottom + top + 2 * side - 2 * r * cots;
   const double l = length - 2 * r;
   const double v = area * l, s = 2 * area + perimeter * l, m = kPi * l + kPi * perimeter / 2;
-  return {v + s * r + m * r * r + 4.0 / 3.0 * kPi * r * r * r, s + 2 * m * r + 4 * kPi * r * r};
+  occt_mass mass;
+  mass.volume = v + s * r + m * r * r + 4.0 / 3.0 * kPi * r * r * r;
+  mass.area = s + 2 * m * r + 4 * kPi * r * r;
+  return mass;
 }
 
 }  // namespace
@@ -373,7 +388,8 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
         EXPECT_NEAR(want.volume, c.volume, 1e-9 * c.volume);
         EXPECT_NEAR(want.area, c.area, 1e-9 * c.area);
       }
-      want = {c.volume, c.area};
+      want.volume = c.volume;
+      want.area = c.area;
     }
     gco_block block;
     ASSERT_TRUE(import_shape(c.shape, &block));
