@@ -27,6 +27,7 @@
 #include <gp_Mat.hxx>
 #include <gp_Pnt2d.hxx>
 #include <gp_Trsf.hxx>
+#include <gp_XYZ.hxx>
 #include <gp_Vec2d.hxx>
 #include <math.hxx>
 #include <math_Vector.hxx>
@@ -272,12 +273,62 @@ gp_Pnt volume_origin(const TopoDS_Shape& C) {
   return n ? gp_Pnt(sum / n) : gp_Pnt();
 }
 
+// Moments of a correction about the rule's origin: its amount, first moment and second
+// moment tensor (the sums of 1, r and r r^T over it, r from the origin).
+struct moments {
+  double m = 0.0;
+  gp_XYZ s{0, 0, 0};
+  gp_Mat j{0, 0, 0, 0, 0, 0, 0, 0, 0};
+};
+
+// A piece of boundary at r with normal N (unscaled) and weight w: by the divergence theorem
+// it adds r.N / 3, r (r.N) / 4 and r r^T (r.N) / 5 to the volume's moments.
+void add_volume_piece(const gp_XYZ& r, const gp_XYZ& N, double w, moments* out) {
+  const double rn = r.Dot(N) * w;
+  out->m += rn / 3;
+  out->s += r * (rn / 4);
+  for (int a = 1; a <= 3; ++a)
+    for (int b = 1; b <= 3; ++b) out->j(a, b) += r.Coord(a) * r.Coord(b) * rn / 5;
+}
+
+// A piece of surface at r of area w.
+void add_area_piece(const gp_XYZ& r, double w, moments* out) {
+  out->m += w;
+  out->s += r * w;
+  for (int a = 1; a <= 3; ++a)
+    for (int b = 1; b <= 3; ++b) out->j(a, b) += r.Coord(a) * r.Coord(b) * w;
+}
+
+// The rule's amount, centre and inertia (about the centre) with the correction d, taken
+// about `origin`, added (inertia as GProp gives it: tr(J) - J, J the second moment tensor).
+void add_moments(const moments& d, const gp_Pnt& origin, double* mass, gp_Pnt* centre, gp_Mat* inertia) {
+  const double m0 = *mass, m = m0 + d.m;
+  if (d.m == 0.0 || !(std::fabs(m) > 0.0)) {
+    *mass = m;
+    return;
+  }
+  const gp_XYZ g0 = centre->XYZ() - origin.XYZ();
+  const double t0 = (*inertia)(1, 1) + (*inertia)(2, 2) + (*inertia)(3, 3);
+  gp_Mat j;
+  for (int a = 1; a <= 3; ++a)
+    for (int b = 1; b <= 3; ++b)
+      j(a, b) = (a == b ? t0 / 2 : 0.0) - (*inertia)(a, b) + m0 * g0.Coord(a) * g0.Coord(b) + d.j(a, b);
+  const gp_XYZ g = (g0 * m0 + d.s) / m;
+  for (int a = 1; a <= 3; ++a)
+    for (int b = 1; b <= 3; ++b) j(a, b) -= m * g.Coord(a) * g.Coord(b);
+  const double t = j(1, 1) + j(2, 2) + j(3, 3);
+  for (int a = 1; a <= 3; ++a)
+    for (int b = 1; b <= 3; ++b) (*inertia)(a, b) = (a == b ? t : 0.0) - j(a, b);
+  *mass = m;
+  *centre = gp_Pnt(origin.XYZ() + g);
+}
+
 // What the faces' uv loops leave out where one uv curve does not end where the next
 // begins (each within its edge's tolerance): the rules integrate along the loops from the
 // face's least u, so a loop left open takes in the band between the gap and that line.
-// The straight segment across each gap closes the loop; its share of the volume (from
-// `origin`, solids) and of the area is added to *volume and *area.
-void closing_shares(const TopoDS_Shape& C, const gp_Pnt& origin, double* volume, double* area) {
+// The straight segment across each gap closes the loop; its share of the volume's moments
+// (from `origin`) and of the area's is added to *volume and *area.
+void closing_shares(const TopoDS_Shape& C, const gp_Pnt& origin, moments* volume, moments* area) {
   math_Vector x(1, kGaussOrder), w(1, kGaussOrder);
   math::GaussPoints(kGaussOrder, x);
   math::GaussWeights(kGaussOrder, w);
@@ -324,8 +375,7 @@ void closing_shares(const TopoDS_Shape& C, const gp_Pnt& origin, double* volume,
         for (int g = 1; g <= kGaussOrder; ++g) {
           const double tau = 0.5 + 0.5 * x(g);
           const double u = from.X() + tau * (to.X() - from.X()), v = from.Y() + tau * (to.Y() - from.Y());
-          // The integrals over u from u0 to u at this v.
-          double gv = 0.0, ga = 0.0;
+          // The integrals over u from u0 to u at this v, times dv.
           const double step = (u - u0) / kPieces;
           for (int p = 0; p < kPieces; ++p)
             for (int k = 1; k <= kGaussOrder; ++k) {
@@ -333,11 +383,11 @@ void closing_shares(const TopoDS_Shape& C, const gp_Pnt& origin, double* volume,
               gp_Vec Su, Sv;
               S.D1(u0 + step * (p + 0.5 + 0.5 * x(k)), v, P, Su, Sv);
               const gp_Vec N = Su.Crossed(Sv);
-              gv += w(k) * step / 2 * gp_Vec(origin, P).Dot(N) / 3;
-              ga += w(k) * step / 2 * N.Magnitude();
+              const double weight = w(g) / 2 * w(k) * step / 2 * dv;
+              const gp_XYZ r = P.XYZ() - origin.XYZ();
+              add_volume_piece(r, N.XYZ(), sign * weight, volume);
+              add_area_piece(r, weight * N.Magnitude(), area);
             }
-          *volume += sign * w(g) / 2 * gv * dv;
-          *area += w(g) / 2 * ga * dv;
         }
       }
     } catch (const Standard_Failure&) {
@@ -349,16 +399,15 @@ void closing_shares(const TopoDS_Shape& C, const gp_Pnt& origin, double* volume,
 // Volume the faces' divergence leaves out where two faces meet along an edge but their uv
 // curves' images part (within the edge's tolerance, as on a body whose 3D curves lie off
 // its faces and whose uv curves were each projected): the ruled strip between the two
-// images closes the shell, and its share of the divergence from `origin` is added. Next to
-// faces that meet it is nothing.
-double gap_volume(const TopoDS_Shape& C, const gp_Pnt& origin) {
+// images closes the shell, and its share of the volume's moments from `origin` is added to
+// *out. Next to faces that meet it is nothing.
+void gap_moments(const TopoDS_Shape& C, const gp_Pnt& origin, moments* out) {
   TopTools_IndexedDataMapOfShapeListOfShape ef;
   TopExp::MapShapesAndAncestors(C, TopAbs_EDGE, TopAbs_FACE, ef);
   math_Vector x(1, kGaussOrder), w(1, kGaussOrder);
   math::GaussPoints(kGaussOrder, x);
   math::GaussWeights(kGaussOrder, w);
   constexpr int kPieces = 32;
-  double total = 0.0;
   for (int i = 1; i <= ef.Extent(); ++i) {
     const TopTools_ListOfShape& faces = ef(i);
     if (faces.Extent() != 2) continue;
@@ -379,7 +428,6 @@ double gap_volume(const TopoDS_Shape& C, const gp_Pnt& origin) {
     const double t0 = std::max(a0, b0), t1 = std::min(a1, b1);
     if (!(t1 > t0)) continue;
     const double step = (t1 - t0) / kPieces;
-    double sum = 0.0;
     for (int p = 0; p < kPieces; ++p) {
       const double m = t0 + step * (p + 0.5), h = step / 2;
       for (int g = 1; g <= kGaussOrder; ++g) {
@@ -393,16 +441,17 @@ double gap_volume(const TopoDS_Shape& C, const gp_Pnt& origin) {
         sa.D1(ua.X(), ua.Y(), P, Pu, Pv);
         sb.D1(ub.X(), ub.Y(), Q, Qu, Qv);
         const gp_Vec dP = Pu * da.X() + Pv * da.Y(), dQ = Qu * db.X() + Qv * db.Y();
-        // X(t, s) = P + s (Q - P): the integrand X . (X_t x X_s) is quadratic in s.
-        const gp_Vec p0(origin, P), d(P, Q), e = dQ - dP;
-        const gp_Vec n0 = dP.Crossed(d), n1 = e.Crossed(d);
-        const double f = p0.Dot(n0) + (p0.Dot(n1) + d.Dot(n0)) / 2 + d.Dot(n1) / 3;
-        sum += w(g) * h * f;
+        // X(t, s) = P + s (Q - P), X_t x X_s = n0 + s n1: the integrands are polynomials
+        // in s of degree 4 at most, which the rule takes exactly.
+        const gp_XYZ p0 = P.XYZ() - origin.XYZ(), d = Q.XYZ() - P.XYZ(), e = (dQ - dP).XYZ();
+        const gp_XYZ n0 = dP.XYZ().Crossed(d), n1 = e.Crossed(d);
+        for (int k = 1; k <= kGaussOrder; ++k) {
+          const double sk = 0.5 + 0.5 * x(k);
+          add_volume_piece(p0 + d * sk, n0 + n1 * sk, -dir * w(g) * h * w(k) / 2, out);
+        }
       }
     }
-    total -= dir * sum / 3;
   }
-  return total;
 }
 
 // Volume (solids) and surface properties of C, and its area. When every face is one the
@@ -454,16 +503,20 @@ int mass_of(const std::vector<int>& topols, mass_values* out) {
     const GProp_GProps& p = solid ? vp : sp;
     const double k = solid ? kM * kM * kM : kM * kM;  // amount: m^3 or m^2
     const gp_Pnt origin = volume_origin(C);
-    double volume = solid ? vp.Mass() + gap_volume(C, origin) : 0.0;
-    closing_shares(C, origin, &volume, &area);
+    moments dv, da;
+    if (solid) gap_moments(C, origin, &dv);
+    closing_shares(C, origin, &dv, &da);
+    double amount = p.Mass();
+    gp_Pnt g = p.CentreOfMass();
+    gp_Mat I = p.MatrixOfInertia();
+    add_moments(solid ? dv : da, origin, &amount, &g, &I);
+    area += da.m;
     out->area = area * kM * kM;
-    out->volume = volume * k;
-    out->amount = solid ? volume * k : out->area;
+    out->volume = solid ? amount * k : 0.0;
+    out->amount = solid ? amount * k : out->area;
     out->mass = out->amount;
     out->periphery = solid ? out->area : boundary_length(C) * kM;
-    const gp_Pnt g = p.CentreOfMass();
     out->cog[0] = g.X() * kM, out->cog[1] = g.Y() * kM, out->cog[2] = g.Z() * kM;
-    const gp_Mat I = p.MatrixOfInertia();
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) out->inertia[3 * r + c] = I(r + 1, c + 1) * k * kM * kM;
     return 0;
