@@ -19,6 +19,8 @@
 #include <GeomProjLib.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
@@ -466,6 +468,53 @@ double uv_curve_miss(const TopoDS_Edge& E, const Handle(Geom_Surface)& S, const 
   return worst;
 }
 
+// The parameters of P on an elementary surface, each periodic one taken within half a
+// period of `near`. False on other surfaces.
+bool exact_uv(const GeomAdaptor_Surface& A, const gp_Pnt& P, const gp_Pnt2d& near, gp_Pnt2d* uv) {
+  double u = 0, v = 0;
+  switch (A.GetType()) {
+    case GeomAbs_Plane: ElSLib::Parameters(A.Plane(), P, u, v); break;
+    case GeomAbs_Cylinder: ElSLib::Parameters(A.Cylinder(), P, u, v); break;
+    case GeomAbs_Cone: ElSLib::Parameters(A.Cone(), P, u, v); break;
+    case GeomAbs_Sphere: ElSLib::Parameters(A.Sphere(), P, u, v); break;
+    case GeomAbs_Torus: ElSLib::Parameters(A.Torus(), P, u, v); break;
+    default: return false;
+  }
+  if (A.IsUPeriodic()) u += A.UPeriod() * std::round((near.X() - u) / A.UPeriod());
+  if (A.IsVPeriodic()) v += A.VPeriod() * std::round((near.Y() - v) / A.VPeriod());
+  *uv = gp_Pnt2d(u, v);
+  return true;
+}
+
+// A uv line moved by the mean offset between it and the exact parameters of its curve's
+// points: the projection takes an iso line's constant from a formula that can be
+// ill-conditioned (a circle round the bottom of a torus's tube comes 2.4e-7 mm off its
+// latitude). Null when c2 is not a line or S not elementary.
+Handle(Geom2d_Curve) shifted_uv_line(const TopoDS_Edge& E, const Handle(Geom_Surface)& S,
+                                     const Handle(Geom2d_Curve)& c2) {
+  Handle(Geom2d_Curve) basis = c2;
+  const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(c2);
+  if (!trimmed.IsNull()) basis = trimmed->BasisCurve();
+  const Handle(Geom2d_Line) line = Handle(Geom2d_Line)::DownCast(basis);
+  if (line.IsNull()) return Handle(Geom2d_Curve)();
+  double a = 0, b = 0;
+  const Handle(Geom_Curve) C = BRep_Tool::Curve(E, a, b);
+  if (C.IsNull()) return Handle(Geom2d_Curve)();
+  const GeomAdaptor_Surface A(S);
+  constexpr int kN = 8;
+  gp_XY shift(0, 0);
+  for (int k = 0; k <= kN; ++k) {
+    const double t = a + (b - a) * k / kN;
+    const gp_Pnt2d q = c2->Value(t);
+    gp_Pnt2d exact;
+    if (!exact_uv(A, C->Value(t), q, &exact)) return Handle(Geom2d_Curve)();
+    shift += (exact.XY() - q.XY()) / (kN + 1);
+  }
+  const Handle(Geom2d_Line) moved = new Geom2d_Line(gp_Pnt2d(line->Location().XY() + shift), line->Direction());
+  if (trimmed.IsNull()) return Handle(Geom2d_Curve)(moved);
+  return new Geom2d_TrimmedCurve(moved, trimmed->FirstParameter(), trimmed->LastParameter());
+}
+
 // The uv curve of an edge on S, on the edge's own parameter, fitted far inside the edge's
 // tolerance: the mass rule integrates over the face's uv domain, so a uv curve a tolerance
 // off a curve across a surface's parameters (a circle off a sphere's latitudes, a plane's
@@ -504,6 +553,11 @@ Handle(Geom2d_Curve) close_uv_curve(const TopoDS_Edge& E, const Handle(Geom_Surf
     if (c2.IsNull()) continue;
     const double m = miss(c2);
     if (m <= best_miss) best = c2, best_miss = m;
+  }
+  if (!best.IsNull() && best_miss > tol) {
+    const Handle(Geom2d_Curve) c2 = shifted_uv_line(E, S, best);
+    const double m = c2.IsNull() ? 1e300 : miss(c2);
+    if (m < best_miss) best = c2, best_miss = m;
   }
   // Else on a sphere: the uv of points along the curve (u kept continuous), interpolated on
   // the curve's own parameter.

@@ -260,6 +260,30 @@ TopoDS_Shape cone_on_cylinder() {
   return BRepAlgoAPI_Fuse(cyl, cone).Shape();
 }
 
+// A round knob: a cylinder of radius `r0` and height `h` on `axis` with both rim edges
+// filleted by `f`: the fillets are quarter tori whose circles on the flat faces run round
+// the bottom and the top of the tube, where a point's latitude moves by the square root of
+// its height's rounding.
+TopoDS_Shape rounded_cylinder(const gp_Ax2& axis, double r0, double h, double f) {
+  const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(axis, r0, h).Shape();
+  BRepFilletAPI_MakeFillet fillet(cyl);
+  for (TopExp_Explorer ex(cyl, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& E = TopoDS::Edge(ex.Current());
+    if (BRepAdaptor_Curve(E).GetType() == GeomAbs_Circle) fillet.Add(f, E);
+  }
+  return fillet.Shape();
+}
+
+// Its volume and area by Pappus: each rim loses a square of f less a quarter disc, swept
+// round; each fillet is a quarter torus of radii r0 - f and f.
+occt_mass rounded_cylinder_mass(double r0, double h, double f) {
+  const double swept = (r0 - f / 2) * f * f - (r0 - f + 4 * f / (3 * kPi)) * kPi * f * f / 4;
+  occt_mass mass;
+  mass.volume = kPi * r0 * r0 * h - 2 * 2 * kPi * swept;
+  mass.area = 2 * kPi * (r0 - f) * (r0 - f) + 2 * kPi * r0 * (h - 2 * f) + 2 * 2 * kPi * f * ((r0 - f) * kPi / 2 + f);
+  return mass;
+}
+
 // Open CASCADE's bottle, 50 wide, 30 thick and 70 high: a profile of two lines and an
 // arc and their mirror image extruded, every edge filleted (cylinders, tori and spheres), a
 // neck fused on top and the whole hollowed to a wall of 0.6 through the neck's top face.
@@ -339,6 +363,7 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const double a = 12.0, b = 8.0, e = 5.0, h = 2.0;  // the cut ellipsoid
   const occt_mass rounded = rounded_trapezoid_prism_mass(32.0, 40.0, 20.0, 30.0, 2.0);
   const occt_mass box = rounded_trapezoid_prism_mass(30.0, 30.0, 20.0, 40.0, 3.0);
+  const occt_mass knob = rounded_cylinder_mass(3.0, 4.0, 0.5);
   gp_Trsf quarter;
   quarter.SetRotation(gp::OY(), kPi / 2);
   const struct {
@@ -369,6 +394,11 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
        1e-9, false},
       {"cone on a cylinder", cone_on_cylinder(), 0.0, 0.0, 1e-9, false},
       {"bottle", bottle(), 0.0, 0.0, 1e-9, false},
+      // On an axis a float's rounding off y, as a knob of Open CASCADE's sample cooker.
+      {"rounded knob",
+       rounded_cylinder(gp_Ax2(gp_Pnt(135.266983296469, 209.605518019427, 67), gp_Dir(7.54978994762441e-08, -1, 0)),
+                        3.0, 4.0, 0.5),
+       knob.volume, knob.area, 1e-9, true},
       // Square corners, which the frame square to the face takes too.
       {"rounded box", rounded_trapezoid_prism(30.0, 30.0, 20.0, 40.0, 3.0), box.volume, box.area, 1e-9, true},
       // Sphere corners where the top overhangs the sides: an arc past a right angle passes
