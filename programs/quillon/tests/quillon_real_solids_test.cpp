@@ -50,6 +50,8 @@
 #include <TColgp_HArray1OfPnt.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <math.hxx>
+#include <math_Vector.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <GProp_GProps.hxx>
 #include <gp_GTrsf.hxx>
@@ -284,6 +286,41 @@ occt_mass rounded_cylinder_mass(double r0, double h, double f) {
   return mass;
 }
 
+// A ball of radius r0 bored through by a cylinder of radius a parallel to z, its axis b
+// off the centre (a + b < r0): the edges are Open CASCADE's approximations of the two
+// intersection curves.
+TopoDS_Shape ball_bored_off_centre(double r0, double a, double b) {
+  const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(b, 0, -2 * r0), gp::DZ()), a, 4 * r0).Shape();
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeSphere(r0).Shape(), cyl).Shape();
+}
+
+// Its volume and area from the integrals over the bore's disc (Gauss in the radius,
+// trapezoids round the periodic angle, both far past 1e-12): the ball less the column of
+// height 2 sqrt(r0^2 - rho^2), the sphere less its two caps over the disc, and the bore's
+// wall.
+occt_mass ball_bored_off_centre_mass(double r0, double a, double b) {
+  constexpr int kRadial = 30, kRound = 400;
+  math_Vector x(1, kRadial), w(1, kRadial);
+  math::GaussPoints(kRadial, x);
+  math::GaussWeights(kRadial, w);
+  double column = 0, caps = 0, wall = 0;
+  const double dt = 2 * kPi / kRound;
+  for (int j = 0; j < kRound; ++j) {
+    const double t = dt * j;
+    for (int i = 1; i <= kRadial; ++i) {
+      const double s = a / 2 * (1 + x(i)), ws = w(i) * a / 2 * s * dt;
+      const double h = std::sqrt(r0 * r0 - (b * b + s * s + 2 * b * s * std::cos(t)));
+      column += ws * 2 * h;
+      caps += ws * 2 * r0 / h;
+    }
+    wall += 2 * std::sqrt(r0 * r0 - (b * b + a * a + 2 * a * b * std::cos(t))) * a * dt;
+  }
+  occt_mass mass;
+  mass.volume = 4.0 / 3.0 * kPi * r0 * r0 * r0 - column;
+  mass.area = 4 * kPi * r0 * r0 - caps + wall;
+  return mass;
+}
+
 // Open CASCADE's bottle, 50 wide, 30 thick and 70 high: a profile of two lines and an
 // arc and their mirror image extruded, every edge filleted (cylinders, tori and spheres), a
 // neck fused on top and the whole hollowed to a wall of 0.6 through the neck's top face.
@@ -364,6 +401,7 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
   const occt_mass rounded = rounded_trapezoid_prism_mass(32.0, 40.0, 20.0, 30.0, 2.0);
   const occt_mass box = rounded_trapezoid_prism_mass(30.0, 30.0, 20.0, 40.0, 3.0);
   const occt_mass knob = rounded_cylinder_mass(3.0, 4.0, 0.5);
+  const occt_mass bored = ball_bored_off_centre_mass(10.0, 3.0, 4.0);
   gp_Trsf quarter;
   quarter.SetRotation(gp::OY(), kPi / 2);
   const struct {
@@ -399,6 +437,8 @@ TEST(QuillonRealSolids, MassPropertiesOfCurvedSolids) {
        rounded_cylinder(gp_Ax2(gp_Pnt(135.266983296469, 209.605518019427, 67), gp_Dir(7.54978994762441e-08, -1, 0)),
                         3.0, 4.0, 0.5),
        knob.volume, knob.area, 1e-9, true},
+      // Open CASCADE's own figures are 1e-10 off here.
+      {"ball bored off centre", ball_bored_off_centre(10.0, 3.0, 4.0), bored.volume, bored.area, 1e-9, false},
       // Square corners, which the frame square to the face takes too.
       {"rounded box", rounded_trapezoid_prism(30.0, 30.0, 20.0, 40.0, 3.0), box.volume, box.area, 1e-9, true},
       // Sphere corners where the top overhangs the sides: an arc past a right angle passes
@@ -1000,3 +1040,4 @@ TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
 TEST(QuillonRealSolids, SampleBottleComesBackWithTheClosedBodysMassProperties) {
   expect_sample_comes_back("/usr/share/opencascade/data/occ/bottle.brep");
 }
+
