@@ -1040,4 +1040,3 @@ TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
 TEST(QuillonRealSolids, SampleBottleComesBackWithTheClosedBodysMassProperties) {
   expect_sample_comes_back("/usr/share/opencascade/data/occ/bottle.brep");
 }
-
