@@ -577,15 +577,7 @@ TEST(QuillonRealSolids, HelicalSweeps) {
     EXPECT_TRUE(has(dresk.log, "|      1      |      1           |      0        |\n")) << dresk.log;
     EXPECT_FALSE(has(dresk.log, "Error 129")) << dresk.log;
     const program_log q = run_quillon(tmp, "back.gco", {"mprops"});
-    gco_block back;
-    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
-    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
-    ASSERT_EQ(solids.size(), 1u) << q.log;
-    double volume = 0, area = 0;
-    ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area)) << q.log;
-    EXPECT_NEAR(volume, want.volume, 1e-4 * want.volume);
-    EXPECT_NEAR(area, want.area, 1e-4 * want.area);
-    free_gco_block(&back);
+    expect_solid_mass(tmp, q, want, 1e-7);
   }
   scratch_dir tmp;
   gco_block block;
