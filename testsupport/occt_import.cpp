@@ -679,7 +679,8 @@ int import_occt_shape(gco_block* block, const TopoDS_Shape& shape, imported_mode
         std::vector<int> f = shell_faces(sh.Current());
         if (!f.empty()) shells.push_back(std::move(f));
       }
-      if (!shells.empty()) bd.solid(GCO_BSOLID, shells, model);
+      // A solid without faces is still one of the shape's solids: an empty solid, not none.
+      bd.solid(GCO_BSOLID, shells, model);
     }
     for (TopExp_Explorer sh(shape, TopAbs_SHELL, TopAbs_SOLID); sh.More(); sh.Next()) {
       if (!done_shells.Add(sh.Current())) continue;

@@ -57,8 +57,9 @@ struct imported_model {
 // [out] *shape. Returns 0; -1 with the reason in *why (may be null), *shape untouched.
 int read_occt_file(const std::string& path, TopoDS_Shape* shape, std::string* why = nullptr);
 
-// Appends the shape's solids (type 26), its shells outside solids and its faces outside
-// shells (type 27, one sheet per shell, one for all loose faces) to the block. Slots get
+// Appends the shape's solids (type 26; one without faces as a solid of no shells), its
+// shells outside solids and its faces outside shells (type 27, one sheet per shell, one for
+// all loose faces) to the block. Shells without faces are left out. Slots get
 // headers of mode 600 and slot id 100 + gco id. [out] *model (appended to). Returns 0; -1
 // with the reason in *why when a face cannot be converted (what was appended before
 // stays in the block).

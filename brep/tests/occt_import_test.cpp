@@ -17,7 +17,11 @@
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
@@ -26,6 +30,9 @@
 #include <vector>
 
 #include "gco/entity_header.h"
+#include "gco/file_reader.h"
+#include "gco/file_writer.h"
+#include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
@@ -33,6 +40,7 @@
 #include "geometry/surfaces/surface_eval.h"
 #include "support/block_builders.h"
 #include "testsupport/occt_import.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -167,6 +175,52 @@ TEST(OcctImportBsplines, UnclampedAndPeriodicEdgeCurvesKeepTheirPointsAndParamet
     expect_same_geometry(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(e).Wire(), true).Face(),
                          1e-9);
   }
+}
+
+// A solid without faces (Open CASCADE's sample bearing axis has one) is one of the shape's
+// solids: it comes in as a solid of no shells in its place among the others, and a block
+// of it alone can be written and read back. Slot ids (100 + index) differ from the indices.
+TEST(OcctImportSolids, SolidWithoutFacesComesInAsAnEmptySolid) {
+  BRep_Builder bb;
+  TopoDS_Solid empty;
+  bb.MakeSolid(empty);
+  TopoDS_Compound both;
+  bb.MakeCompound(both);
+  bb.Add(both, BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  bb.Add(both, empty);
+  bb.Add(both, BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 2, 2, 2).Shape());
+  owned_block ob;
+  occtimport::imported_model m;
+  std::string why;
+  ASSERT_EQ(occtimport::import_occt_shape(&ob.b, both, &m, &why), 0) << why;
+  ASSERT_EQ(m.solids.size(), 3u);
+  const int want_faces[3] = {6, 0, 6};
+  for (int k = 0; k < 3; ++k) {
+    const int s = m.solids[k];
+    SCOPED_TRACE(k);
+    ASSERT_EQ(ob.b.slots[s].header->type, GCO_BSOLID);
+    EXPECT_EQ(ob.b.slots[s].id, 100 + s);
+    const auto* rec = static_cast<const gco::bsolid*>(ob.b.slots[s].record);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->nshells, want_faces[k] ? 1 : 0);
+    ASSERT_EQ(bsolid_face_count(rec), want_faces[k]);
+    for (int i = 0; i < want_faces[k]; ++i)
+      EXPECT_EQ(static_cast<const gco::face*>(ob.b.slots[rec->faceid[i]].record)->solid, s);
+  }
+  EXPECT_LT(m.solids[0], m.solids[1]);
+  EXPECT_LT(m.solids[1], m.solids[2]);
+
+  owned_block alone;
+  ASSERT_EQ(occtimport::import_occt_shape(&alone.b, empty, &m, &why), 0) << why;
+  ASSERT_EQ(alone.b.count, 1);
+  testsupport::scratch_dir tmp;
+  const std::string path = tmp.file("empty.gco");
+  ASSERT_EQ(write_gco_file(path.c_str(), 0, alone.b.slots, alone.b.count), 0);
+  owned_block back;
+  ASSERT_EQ(read_gco_file(path.c_str(), &back.b), 1);
+  ASSERT_NE(back.b.slots[0].header, nullptr);
+  EXPECT_EQ(back.b.slots[0].header->type, GCO_BSOLID);
+  EXPECT_EQ(back.b.slots[0].id, 100);
 }
 
 }  // namespace

@@ -241,6 +241,9 @@ TEST_F(SewIndex, SampleModelsTakenApartSewAlike) {
       if (occtimport::import_occt_shape(&src.b, shape, &m, &why) != 0) return false;
       facefix::add_entity(b, GCO_VERTEX, 'n', create_vertex(0));
       for (int solid : m.solids) {
+        // A solid without faces (the bearing axis has one) gives no body.
+        const auto* rec = static_cast<const gco::bsolid*>(src.b.slots[solid].record);
+        if (bsolid_face_count(rec) == 0) continue;
         std::vector<int> part;
         if (loosefix::add_loose_faces(&src.b, solid, 0.0, b, &part) != 0) return false;
         bodies->insert(bodies->end(), part.begin(), part.end());

@@ -1032,3 +1032,103 @@ TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
 TEST(QuillonRealSolids, SampleBottleComesBackWithTheClosedBodysMassProperties) {
   expect_sample_comes_back("/usr/share/opencascade/data/occ/bottle.brep");
 }
+
+namespace {
+
+const char kAxisOfBearing[] = "/usr/share/opencascade/data/occ/Axis_of_bearing.brep";
+
+bool has_faces(const TopoDS_Shape& s) { return TopExp_Explorer(s, TopAbs_FACE).More(); }
+
+}  // namespace
+
+// Open CASCADE's sample bearing axis holds, among its 18 solids, one without faces (its
+// 15th). Alone it comes into the chain as a solid of no shells: dresk says it could not
+// copy it and confirms 2, and the part it saves gives quillon no entity (confirm 14, no
+// GCO file).
+TEST(QuillonRealSolids, SampleAxisOfBearingsSolidWithoutFacesIsReportedNotWritten) {
+  if (!testsupport::file_exists(kAxisOfBearing)) GTEST_SKIP() << kAxisOfBearing << " is not installed (occt-misc)";
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(kAxisOfBearing, &shape, &why), 0) << why;
+  TopExp_Explorer s(shape, TopAbs_SOLID);
+  for (int k = 0; k < 14 && s.More(); ++k) s.Next();
+  ASSERT_TRUE(s.More());
+  ASSERT_FALSE(has_faces(s.Current()));
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(s.Current(), &block));
+  ASSERT_EQ(block.count, 1);
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_EQ(dresk.run.exit_code, 1) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n") << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "gco id 0 - brep entity read")) << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "ERROR : in copying of brep solid for UG\n")) << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "ERROR : Error in NX write on gco id 0   type brep solid")) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "14," + tmp.file("back.gco") + "\n") << q.log;
+  EXPECT_TRUE(has(q.log, "No entities found")) << q.log;
+  EXPECT_FALSE(testsupport::file_exists(tmp.file("back.gco"))) << q.log;
+}
+
+// The whole bearing axis in one run: the solid without faces takes none of the others down.
+// dresk confirms 2 for it and writes the 17 others, which come back from quillon (confirm 0)
+// each with Open CASCADE's volume and centre to 1e-9 (its faces are analytic). The area is
+// held to 1e-7: two solids' torus faces give it 3e-10 and 9e-9 off Open CASCADE's.
+TEST(QuillonRealSolids, SampleAxisOfBearingsOtherSolidsComeBackBesideTheOneWithoutFaces) {
+  if (!testsupport::file_exists(kAxisOfBearing)) GTEST_SKIP() << kAxisOfBearing << " is not installed (occt-misc)";
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(kAxisOfBearing, &shape, &why), 0) << why;
+  std::vector<occt_mass> want;
+  int empty = 0;
+  for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More(); s.Next())
+    if (has_faces(s.Current()))
+      want.push_back(mass_of(s.Current()));
+    else
+      ++empty;
+  ASSERT_EQ(want.size(), 17u);
+  ASSERT_EQ(empty, 1);
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(shape, &block));
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_EQ(dresk.run.exit_code, 1) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n") << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "ERROR : in copying of brep solid for UG\n")) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  EXPECT_TRUE(slots_of_type(back, GCO_OSOLID).empty()) << q.log;
+  struct solid_mass {
+    double volume = 0, area = 0;
+    gp_Pnt centre;
+    bool taken = false;
+  };
+  std::vector<solid_mass> got;
+  for (int id : slots_of_type(back, GCO_BSOLID)) {
+    double c[3] = {0, 0, 0};
+    solid_mass m;
+    ASSERT_TRUE(mprops_of(&back, id, &m.volume, &m.area, c)) << id << "\n" << q.log;
+    m.centre.SetCoord(c[0], c[1], c[2]);
+    got.push_back(m);
+  }
+  free_gco_block(&back);
+  ASSERT_EQ(got.size(), want.size()) << q.log;
+  // Each original against the solid back nearest its centre (the balls differ only there).
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto away = [&](const solid_mass& m) { return m.taken ? HUGE_VAL : want[i].centre.Distance(m.centre); };
+    auto nearest = std::min_element(got.begin(), got.end(),
+                                    [&](const solid_mass& a, const solid_mass& b) { return away(a) < away(b); });
+    ASSERT_FALSE(nearest->taken);
+    EXPECT_NEAR(nearest->volume, want[i].volume, 1e-9 * want[i].volume);
+    EXPECT_NEAR(nearest->area, want[i].area, 1e-7 * want[i].area);
+    EXPECT_NEAR(nearest->centre.Distance(want[i].centre), 0.0, 1e-9 * want[i].size);
+    nearest->taken = true;
+  }
+}
