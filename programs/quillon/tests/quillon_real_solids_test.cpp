@@ -1074,8 +1074,7 @@ TEST(QuillonRealSolids, SampleAxisOfBearingsSolidWithoutFacesIsReportedNotWritte
 
 // The whole bearing axis in one run: the solid without faces takes none of the others down.
 // dresk confirms 2 for it and writes the 17 others, which come back from quillon (confirm 0)
-// each with Open CASCADE's volume and centre to 1e-9 (its faces are analytic). The area is
-// held to 1e-7: two solids' torus faces give it 3e-10 and 9e-9 off Open CASCADE's.
+// each with Open CASCADE's volume, area and centre to 1e-9 (its faces are analytic).
 TEST(QuillonRealSolids, SampleAxisOfBearingsOtherSolidsComeBackBesideTheOneWithoutFaces) {
   if (!testsupport::file_exists(kAxisOfBearing)) GTEST_SKIP() << kAxisOfBearing << " is not installed (occt-misc)";
   TopoDS_Shape shape;
@@ -1127,7 +1126,7 @@ TEST(QuillonRealSolids, SampleAxisOfBearingsOtherSolidsComeBackBesideTheOneWitho
                                     [&](const solid_mass& a, const solid_mass& b) { return away(a) < away(b); });
     ASSERT_FALSE(nearest->taken);
     EXPECT_NEAR(nearest->volume, want[i].volume, 1e-9 * want[i].volume);
-    EXPECT_NEAR(nearest->area, want[i].area, 1e-7 * want[i].area);
+    EXPECT_NEAR(nearest->area, want[i].area, 1e-9 * want[i].area);
     EXPECT_NEAR(nearest->centre.Distance(want[i].centre), 0.0, 1e-9 * want[i].size);
     nearest->taken = true;
   }
