@@ -13,6 +13,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_DataMapOfShapeReal.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -165,6 +166,36 @@ void add_edges(const TopoDS_Shape& s, std::vector<end_pair>* out) {
   }
 }
 
+// Whether an edge of the sewn shape holds a tolerance past both the sewing tolerance and
+// those of the input edges it was made from: the kernel sews edges within its tolerance or
+// leaves them, it never widens one to close a gap (a uv curve running against its edge
+// would be "sewn" so, at the circle's diameter).
+bool sewn_past(const BRepBuilderAPI_Sewing& sew, const std::vector<TopoDS_Shape>& inputs,
+               const TopoDS_Shape& result, double tol) {
+  TopTools_DataMapOfShapeReal own;  // sewn edge -> its inputs' largest tolerance
+  for (const TopoDS_Shape& s : inputs)
+    for (TopExp_Explorer ex(s, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Shape& E = ex.Current();
+      const double t = BRep_Tool::Tolerance(TopoDS::Edge(E));
+      const TopoDS_Shape to = sew.IsModifiedSubShape(E) ? sew.ModifiedSubShape(E) : E;
+      for (TopExp_Explorer ey(to, TopAbs_EDGE); ey.More(); ey.Next()) {
+        double* held = own.ChangeSeek(ey.Current());
+        if (held) *held = std::max(*held, t);
+        else own.Bind(ey.Current(), t);
+      }
+    }
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(result, TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const TopoDS_Edge& E = TopoDS::Edge(edges(i));
+    if (BRep_Tool::Degenerated(E)) continue;
+    const double* held = own.Seek(E);
+    const double limit = std::max(tol, held ? *held : 0.0) * (1 + 1e-9);
+    if (BRep_Tool::Tolerance(E) > limit) return true;
+  }
+  return false;
+}
+
 struct aborted {};
 
 }  // namespace
@@ -225,6 +256,7 @@ int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance,
     sew.Perform();
     if (psk_abort_checkpoint(2)) throw aborted{};
     const TopoDS_Shape result = sew.SewedShape();
+    if (sewn_past(sew, inputs, result, tolerance * kMM)) return psk_leave(c, PSK_ERR_UNSUPPORTED);
 
     // Which input each sewn face came from, and whether sewing changed it.
     TopTools_DataMapOfShapeInteger origin;  // sewn face -> input index
