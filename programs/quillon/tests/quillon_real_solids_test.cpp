@@ -970,3 +970,71 @@ TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
 TEST(QuillonRealSolids, SampleBottleComesBackWithTheClosedBodysMassProperties) {
   expect_sample_comes_back("/usr/share/opencascade/data/occ/bottle.brep");
 }
+
+// Open CASCADE's sample crank arm, two solids. Four faces of the second lie on B-surfaces
+// that turn across knots of full multiplicity, which the kernel refuses without face
+// preparation: that solid goes the sheet path, its other 45 faces made one-face sheets and
+// sewn. Its whole circles (a cylinder's edges and the planes' holes) sew within the sewing
+// tolerance, so it comes back as one open body with the area of the 45 faces; the four
+// faces are named in dresk's log and count in its confirm code (2), the first solid comes
+// back whole with Open CASCADE's figures.
+TEST(QuillonRealSolids, SampleCrankArmsSheetPathSewsItsFacesBackIntoOneBody) {
+  const std::string path = "/usr/share/opencascade/data/occ/CrankArm.brep";
+  if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  std::vector<TopoDS_Shape> solids;
+  for (TopExp_Explorer e(shape, TopAbs_SOLID); e.More(); e.Next()) solids.push_back(e.Current());
+  ASSERT_EQ(solids.size(), 2u);
+  const occt_mass first = mass_of(solids[0]);
+  // The second solid's faces but those on B-surfaces with an inner knot of full multiplicity.
+  double kept_area = 0;
+  int faces = 0, refused = 0;
+  for (TopExp_Explorer f(solids[1], TopAbs_FACE); f.More(); f.Next()) {
+    const Handle(Geom_BSplineSurface) b =
+        Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(TopoDS::Face(f.Current())));
+    bool kinked = false;
+    for (int k = 2; !b.IsNull() && k < b->NbUKnots(); ++k) kinked |= b->UMultiplicity(k) >= b->UDegree();
+    for (int k = 2; !b.IsNull() && k < b->NbVKnots(); ++k) kinked |= b->VMultiplicity(k) >= b->VDegree();
+    if (kinked) {
+      ++refused;
+      continue;
+    }
+    GProp_GProps a;
+    BRepGProp::SurfaceProperties(f.Current(), a, 1e-9);
+    kept_area += a.Mass();
+    ++faces;
+  }
+  ASSERT_EQ(refused, 4);
+  ASSERT_EQ(faces, 45);
+
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(shape, &block));
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n") << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "Solid write failure - retry as sheet bodies")) << dresk.log;
+  for (const char* he : {"471", "479", "486", "519"})
+    EXPECT_TRUE(has(dresk.log, std::string("INFO : Failure to create face for solid face  ") + he + "\n"))
+        << he << "\n" << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ;")) << dresk.log;
+  EXPECT_FALSE(has(dresk.log, "in attempting to sew bodies")) << dresk.log;
+
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> closed = slots_of_type(back, GCO_BSOLID), open = slots_of_type(back, GCO_OSOLID);
+  ASSERT_EQ(closed.size(), 1u) << q.log;
+  ASSERT_EQ(open.size(), 1u) << q.log;
+  double volume = 0, area = 0;
+  ASSERT_TRUE(mprops_of(&back, closed[0], &volume, &area)) << q.log;
+  EXPECT_NEAR(volume, first.volume, 1e-7 * first.volume);
+  EXPECT_NEAR(area, first.area, 1e-7 * first.area);
+  ASSERT_TRUE(mprops_of(&back, open[0], &volume, &area)) << q.log;
+  EXPECT_NEAR(area, kept_area, 1e-7 * kept_area);
+  free_gco_block(&back);
+}
