@@ -638,17 +638,16 @@ struct to_shape {
   }
 
   // Whether the uv curve c2 on S runs against the edge: its far end is the nearer to the
-  // edge's start. A closed edge (a whole circle) has both ends there, so the way it leaves
-  // the start tells.
+  // edge's start. On a closed edge (a whole circle) both ends lie at its vertex, within its
+  // tolerance either way round, so the way it leaves the start tells.
   static bool runs_against(const made_edge& me, const Handle(Geom_Surface)& S,
                            const Handle(Geom2d_BSplineCurve)& c2, const gp_Pnt& start) {
     const gp_Pnt2d a = c2->StartPoint(), b = c2->EndPoint();
-    const gp_Pnt pa = S->Value(a.X(), a.Y()), pb = S->Value(b.X(), b.Y());
-    const double da = pa.Distance(start), db = pb.Distance(start);
+    const double da = S->Value(a.X(), a.Y()).Distance(start), db = S->Value(b.X(), b.Y()).Distance(start);
     const TopoDS_Vertex V0 = TopExp::FirstVertex(me.e), V1 = TopExp::LastVertex(me.e);
     const double tol = std::max({BRep_Tool::Tolerance(me.e), BRep_Tool::Tolerance(V0), BRep_Tool::Tolerance(V1),
                                  PSK_SESSION_PRECISION * kMM});
-    if (start.Distance(BRep_Tool::Pnt(V1)) > tol || pa.Distance(pb) > tol) return da > db;
+    if (start.Distance(BRep_Tool::Pnt(V1)) > tol || std::max(da, db) > tol) return da > db;
     double f = 0, l = 0;
     const Handle(Geom_Curve) C = BRep_Tool::Curve(me.e, f, l);
     if (C.IsNull()) return da > db;

@@ -167,9 +167,9 @@ void add_edges(const TopoDS_Shape& s, std::vector<end_pair>* out) {
 }
 
 // Whether an edge of the sewn shape holds a tolerance past both the sewing tolerance and
-// those of the input edges it was made from: the kernel sews edges within its tolerance or
-// leaves them, it never widens one to close a gap (a uv curve running against its edge
-// would be "sewn" so, at the circle's diameter).
+// those of the input edges it was made from. The kernel never widens an edge to close a
+// gap wider than it was asked to sew (a uv curve running against its whole circle would be
+// sewn so, at the circle's diameter): such a sewing is refused.
 bool sewn_past(const BRepBuilderAPI_Sewing& sew, const std::vector<TopoDS_Shape>& inputs,
                const TopoDS_Shape& result, double tol) {
   TopTools_DataMapOfShapeReal own;  // sewn edge -> its inputs' largest tolerance
