@@ -1014,6 +1014,7 @@ TEST(QuillonRealSolids, SampleCrankArmsSheetPathSewsItsFacesBackIntoOneBody) {
   ASSERT_TRUE(import_shape(shape, &block));
   const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
   free_gco_block(&block);
+  EXPECT_EQ(dresk.run.exit_code, 1) << dresk.log;
   EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n") << dresk.log;
   EXPECT_TRUE(has(dresk.log, "Solid write failure - retry as sheet bodies")) << dresk.log;
   for (const char* he : {"471", "479", "486", "519"})
