@@ -1039,3 +1039,32 @@ TEST(QuillonRealSolids, SampleCrankArmsSheetPathSewsItsFacesBackIntoOneBody) {
   EXPECT_NEAR(area, kept_area, 1e-7 * kept_area);
   free_gco_block(&back);
 }
+
+// A cylinder 18 across and 33 high bored across at half its height by a hole 2 across
+// whose ends straddle the cylinder's seam, written as an open solid: its four faces go the
+// sheet path. Where the hole meets the seam, both halves of the hole's end run between the
+// same two vertices; sewing closes them all and the body comes back as the solid, with Open
+// CASCADE's volume and area.
+TEST(QuillonRealSolids, OpenSolidCylinderBoredAcrossItsSeamIsSewnBackIntoTheSolid) {
+  const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 9.0, 33.0).Shape();
+  const TopoDS_Shape pin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-18, 0, 16.5), gp::DX()), 1.0, 36.0).Shape();
+  const TopoDS_Shape bored = BRepAlgoAPI_Cut(cylinder, pin).Shape();
+  const occt_mass want = mass_of(bored);
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(bored, &block));
+  const std::vector<int> solids = slots_of_type(block, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 1u);
+  block.slots[solids[0]].header->type = GCO_OSOLID;
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "INFO : Open Solid with more than one face successfully translated separately\n"))
+      << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ;")) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  expect_solid_mass(tmp, q, want, 1e-9);
+}
