@@ -128,7 +128,10 @@ struct PK_BODY_problem_group {
 // connected set becomes one body, a closed one a solid facing outwards; a body sewing
 // leaves alone is answered unsewn, tags and all. Geometry sewing did not change keeps its
 // tag; the inputs that were sewn are deleted. [out] sewn bodies, unsewn bodies and problem
-// groups: three arrays for PK_MEMORY_free (none for a count of 0). options may be null.
+// groups: three arrays for PK_MEMORY_free (none for a count of 0). options may be null
+// (one pass); each further iteration of options sews again what the last left open, while
+// it sews more. 9003, nothing changed, when sewing would leave an edge a tolerance past
+// `tolerance` and past its own.
 int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance,
                        const PK_BODY_sew_bodies_options* options, int* n_sewn, int** sewn,
                        int* n_unsewn, int** unsewn, int* n_problems,

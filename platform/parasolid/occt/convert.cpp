@@ -691,6 +691,32 @@ struct to_shape {
     return edges[tag] = m;
   }
 
+  // Whether the uv curve c2 on S runs against the edge: its far end is the nearer to the
+  // edge's start. On a closed edge (a whole circle) both ends lie at its vertex, within its
+  // tolerance either way round, so the way it leaves the start tells.
+  static bool runs_against(const made_edge& me, const Handle(Geom_Surface)& S,
+                           const Handle(Geom2d_BSplineCurve)& c2, const gp_Pnt& start) {
+    const gp_Pnt2d a = c2->StartPoint(), b = c2->EndPoint();
+    const double da = S->Value(a.X(), a.Y()).Distance(start), db = S->Value(b.X(), b.Y()).Distance(start);
+    const TopoDS_Vertex V0 = TopExp::FirstVertex(me.e), V1 = TopExp::LastVertex(me.e);
+    const double tol = std::max({BRep_Tool::Tolerance(me.e), BRep_Tool::Tolerance(V0), BRep_Tool::Tolerance(V1),
+                                 PSK_SESSION_PRECISION * kMM});
+    if (start.Distance(BRep_Tool::Pnt(V1)) > tol || std::max(da, db) > tol) return da > db;
+    double f = 0, l = 0;
+    const Handle(Geom_Curve) C = BRep_Tool::Curve(me.e, f, l);
+    if (C.IsNull()) return da > db;
+    gp_Pnt P;
+    gp_Vec along, du, dv;
+    C->D1(me.t0, P, along);
+    gp_Pnt2d q;
+    gp_Vec2d w;
+    c2->D1(c2->FirstParameter(), q, w);
+    S->D1(q.X(), q.Y(), P, du, dv);
+    const gp_Vec t = du * w.X() + dv * w.Y();
+    if (t.Magnitude() < 1e-12 || along.Magnitude() < 1e-12) return da > db;
+    return t.Dot(along) < 0;
+  }
+
   // The fin's SP-curve as the pcurve of its use, along the Open CASCADE edge; null when
   // the fin has none on this surface.
   Handle(Geom2d_Curve) fin_pcurve(const psk_entity& fin, int surface, const psk_occt_uv& m,
@@ -709,9 +735,7 @@ struct to_shape {
     Handle(Geom2d_BSplineCurve) c2 =
         psk_occt_uv_curve(*static_cast<const gco::pcurve*>(s->record), rm);
     const gp_Pnt start = BRep_Tool::Pnt(TopExp::FirstVertex(me.e));
-    const gp_Pnt2d a = c2->StartPoint(), b = c2->EndPoint();
-    if (S->Value(a.X(), a.Y()).Distance(start) > S->Value(b.X(), b.Y()).Distance(start))
-      c2->Reverse();
+    if (runs_against(me, S, c2, start)) c2->Reverse();
     TColStd_Array1OfReal knots(1, c2->NbKnots());
     c2->Knots(knots);
     BSplCLib::Reparametrize(me.t0, me.t1, knots);

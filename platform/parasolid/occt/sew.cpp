@@ -4,6 +4,7 @@
 
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepGProp.hxx>
+#include <BRepTools_History.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -13,6 +14,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_DataMapOfShapeReal.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -165,6 +167,56 @@ void add_edges(const TopoDS_Shape& s, std::vector<end_pair>* out) {
   }
 }
 
+using sewing = Handle(BRepBuilderAPI_Sewing);
+
+// What the passes made of an input sub-shape: its pieces of its own kind.
+std::vector<TopoDS_Shape> images(const std::vector<sewing>& passes, const TopoDS_Shape& s) {
+  std::vector<TopoDS_Shape> now{s};
+  for (const sewing& pass : passes) {
+    std::vector<TopoDS_Shape> next;
+    for (const TopoDS_Shape& x : now) {
+      if (!pass->IsModifiedSubShape(x)) {
+        next.push_back(x);
+        continue;
+      }
+      const TopoDS_Shape to = pass->ModifiedSubShape(x);
+      if (to.ShapeType() == s.ShapeType()) next.push_back(to);
+      else
+        for (TopExp_Explorer ex(to, s.ShapeType()); ex.More(); ex.Next()) next.push_back(ex.Current());
+    }
+    now = std::move(next);
+  }
+  return now;
+}
+
+// Whether an edge of the sewn shape holds a tolerance past both the sewing tolerance and
+// those of the input edges it was made from. The kernel never widens an edge to close a
+// gap wider than it was asked to sew (a uv curve running against its whole circle would be
+// sewn so, at the circle's diameter): such a sewing is refused.
+bool sewn_past(const std::vector<sewing>& passes, const std::vector<TopoDS_Shape>& inputs,
+               const TopoDS_Shape& result, double tol) {
+  TopTools_DataMapOfShapeReal own;  // sewn edge -> its inputs' largest tolerance
+  for (const TopoDS_Shape& s : inputs)
+    for (TopExp_Explorer ex(s, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const double t = BRep_Tool::Tolerance(TopoDS::Edge(ex.Current()));
+      for (const TopoDS_Shape& e : images(passes, ex.Current())) {
+        double* held = own.ChangeSeek(e);
+        if (held) *held = std::max(*held, t);
+        else own.Bind(e, t);
+      }
+    }
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(result, TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const TopoDS_Edge& E = TopoDS::Edge(edges(i));
+    if (BRep_Tool::Degenerated(E)) continue;
+    const double* held = own.Seek(E);
+    const double limit = std::max(tol, held ? *held : 0.0) * (1 + 1e-9);
+    if (BRep_Tool::Tolerance(E) > limit) return true;
+  }
+  return false;
+}
+
 struct aborted {};
 
 }  // namespace
@@ -220,11 +272,30 @@ int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance,
     if (inputs.size() != in.size()) return psk_leave(c, PSK_ERR_UNSUPPORTED);
     if (psk_abort_checkpoint(1)) throw aborted{};
 
-    BRepBuilderAPI_Sewing sew(tolerance * kMM);
-    for (const TopoDS_Shape& s : inputs) sew.Add(s);
-    sew.Perform();
-    if (psk_abort_checkpoint(2)) throw aborted{};
-    const TopoDS_Shape result = sew.SewedShape();
+    // Incremental sewing: a further pass over what the last left open, while passes remain
+    // and it sews more (one pass can leave a pair of edges unsewn, as where two ends of a
+    // hole's halves meet a cylinder's seam at the same vertices).
+    std::vector<sewing> passes;
+    const int iterations = options ? options->n_iterations : 1;
+    TopoDS_Shape result;
+    Handle(BRepTools_History) history;
+    for (int k = 0; k < iterations; ++k) {
+      sewing pass = new BRepBuilderAPI_Sewing(tolerance * kMM);
+      if (k == 0) {
+        for (const TopoDS_Shape& s : inputs) pass->Add(s);
+      } else {
+        pass->Add(result);
+      }
+      pass->Perform();
+      if (psk_abort_checkpoint(2)) throw aborted{};
+      if (k > 0 && pass->NbContigousEdges() == 0) break;
+      passes.push_back(pass);
+      result = pass->SewedShape();
+      if (history.IsNull()) history = pass->GetContext()->History();
+      else history->Merge(pass->GetContext()->History());
+      if (pass->NbFreeEdges() == 0) break;
+    }
+    if (sewn_past(passes, inputs, result, tolerance * kMM)) return psk_leave(c, PSK_ERR_UNSUPPORTED);
 
     // Which input each sewn face came from, and whether sewing changed it.
     TopTools_DataMapOfShapeInteger origin;  // sewn face -> input index
@@ -236,11 +307,10 @@ int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance,
       face_count[i] = faces.Extent();
       for (int k = 1; k <= faces.Extent(); ++k) {
         const TopoDS_Shape& f = faces(k);
-        TopoDS_Shape g = f;
-        if (sew.IsModifiedSubShape(f)) {
-          g = sew.ModifiedSubShape(f);
-          changed[i] = 1;
-        }
+        const std::vector<TopoDS_Shape> now = images(passes, f);
+        if (now.size() != 1) throw Standard_Failure("a face sewn into pieces");
+        const TopoDS_Shape g = now[0];
+        if (!g.IsEqual(f)) changed[i] = 1;
         origin.Bind(g, static_cast<int>(i));
         if (src.tags.IsBound(f)) source.Bind(g, src.tags.Find(f));
       }
@@ -323,11 +393,13 @@ int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance,
     const bool listed = std::any_of(found.begin(), found.end(), [](const problem& p) {
       return p.type == PSK_SEW_MULTIPLE_EDGES;
     });
-    if (sew.NbMultipleEdges() > 0 && !listed) {
-      problem p{PSK_SEW_MULTIPLE_EDGES, {}};
-      for (int k = 1; k <= sew.NbMultipleEdges(); ++k) add_edges(sew.MultipleEdge(k), &p.edges);
-      found.push_back(p);
+    problem multiple{PSK_SEW_MULTIPLE_EDGES, {}};
+    int n_multiple = 0;
+    for (const sewing& pass : passes) {
+      n_multiple += pass->NbMultipleEdges();
+      for (int k = 1; k <= pass->NbMultipleEdges(); ++k) add_edges(pass->MultipleEdge(k), &multiple.edges);
     }
+    if (n_multiple > 0 && !listed) found.push_back(multiple);
     // Inputs with no face in the sewn shape at all (nothing of them sewn) stay too.
     for (size_t i = 0; i < in.size(); ++i)
       if (!untouched[i] && std::find(consumed.begin(), consumed.end(), in[i]) == consumed.end())
@@ -336,7 +408,7 @@ int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance,
       if (untouched[i]) unsewn_bodies.push_back(in[i]);
     if (psk_abort_checkpoint(3)) throw aborted{};
     if (n_made) {
-      if (int err = psk_occt_to_bodies(made, src, sew.GetContext()->History(), &sewn_bodies))
+      if (int err = psk_occt_to_bodies(made, src, history, &sewn_bodies))
         return psk_leave(c, err);
     }
   } catch (const aborted&) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -391,6 +392,143 @@ TEST_F(sew, injected_group_and_error_change_nothing) {
   PK_BODY_problem_group* p = nullptr;
   EXPECT_EQ(PK_BODY_sew_bodies(6, sheets.data(), 1e-4, &o, &ns, &s, &nu, &u, &np, &p),
             PSK_ERR_BAD_TOKEN);
+  EXPECT_EQ(psk_dump(), dump);
+}
+
+// A one-face sheet on the plane z = 0 facing +z, a loop per circle about the origin: a
+// radius above 0 runs round anticlockwise (the outer loop), below 0 clockwise (a hole).
+// Each loop is one circle, its edge starting and ending at its one vertex. With `gap`
+// (metres) the circles stop that short of a whole turn and each vertex sits on its curve's
+// end, within a tolerance of 1e-7 of its start.
+int circles_sheet(const std::vector<double>& radii, double gap = 0) {
+  const double P[3] = {0, 0, 0}, Z[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+  int plane = 0, e = 0;
+  CRPLSU(P, Z, &plane, &e);
+  EXPECT_EQ(e, 0);
+  std::vector<int> loops;
+  for (double r : radii) {
+    const double radius = std::fabs(r);
+    int circle = 0, orientation = 1, count = 0, list = 0;
+    CRCICU(P, r > 0 ? Z : down, &radius, &circle, &e);
+    EXPECT_EQ(e, 0);
+    const double tol = 1e-5;
+    CRSPTC(&plane, &circle, &tol, &orientation, &count, &list, &e);
+    EXPECT_EQ(e, 0);
+    EXPECT_EQ(count, 1);
+    std::vector<int> curves;
+    for (int sp : fx_list_items(list)) {
+      double t0 = 0, t1 = 0;
+      int trimmed = 0;
+      ENCUPA(&sp, &t0, &t1, &e);
+      t1 -= gap / radius;
+      CRTRCU(&sp, &t0, &t1, &trimmed, &e);
+      EXPECT_EQ(e, 0);
+      curves.push_back(trimmed);
+    }
+    loops.push_back(fx_tag_list(curves));
+  }
+  const int all = fx_tag_list(loops), one = 1, option = PSK_CRTSFA_OPTION, orientation = 1;
+  const double etol = 1e-7, ftol = 1e-7;
+  int body = -1, face = 0, state = 0;
+  CRTSFA(&plane, &orientation, &all, &etol, &ftol, &one, &option, &body, &face, &state, &e);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(state, PSK_CRTSFA_OK);
+  if (gap > 0 && body > 0)
+    for (int edge : edges_of(body)) {
+      const psk_entity* en = psk_get(edge);
+      double t0 = 0, t1 = 0, end[3];
+      ENCUPA(&en->geom, &t0, &t1, &e);
+      EXPECT_EQ(psk_curve_eval(en->geom, t1, end, nullptr), 0);
+      int point = 0, list = 0, vertex = en->link[0];
+      CRCAPO(&end[0], &end[1], &end[2], &point, &e);
+      EXPECT_EQ(e, 0);
+      psk_modify(vertex)->geom = point;
+      const double tol = 1e-7;
+      SETLEN(&vertex, &tol, &list, &e);
+      EXPECT_EQ(e, 0);
+    }
+  return body;
+}
+
+double tolerance_of(int entity) {
+  double tol = -1;
+  int e = 0;
+  OUTLEN(&entity, &tol, &e);
+  EXPECT_EQ(e, 0);
+  return tol;
+}
+
+// The disc of radius 1 sewn from a disc of 0.5 and its ring.
+void expect_disc_sewn(const sewn_result& r) {
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(r.unsewn.empty());
+  ASSERT_EQ(r.sewn.size(), 1u);
+  const int sheet = r.sewn[0];
+  EXPECT_EQ(body_type(sheet), PSK_BODY_SHEET);
+  EXPECT_EQ(faces_of(sheet).size(), 2u);
+  const std::vector<int> edges = edges_of(sheet);
+  ASSERT_EQ(edges.size(), 2u);
+  std::vector<size_t> fins;
+  for (int edge : edges) {
+    fins.push_back(psk_get(edge)->kids.size());
+    EXPECT_LE(tolerance_of(edge), 1e-4) << edge;
+    // On its circle: radius 0.5 or 1 at z = 0.
+    double t0 = 0, t1 = 0;
+    int e = 0;
+    ENCUPA(&psk_get(edge)->geom, &t0, &t1, &e);
+    ASSERT_EQ(e, 0);
+    double first[3];
+    ASSERT_EQ(psk_curve_eval(psk_get(edge)->geom, t0, first, nullptr), 0);
+    const double radius = std::hypot(first[0], first[1]);
+    for (int k = 0; k <= 16; ++k) {
+      double p[3];
+      ASSERT_EQ(psk_curve_eval(psk_get(edge)->geom, t0 + (t1 - t0) * k / 16, p, nullptr), 0);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), radius, 1e-6);
+      EXPECT_NEAR(p[2], 0.0, 1e-9);
+    }
+  }
+  std::sort(fins.begin(), fins.end());
+  EXPECT_EQ(fins, (std::vector<size_t>{1, 2}));
+  psk_occt_report rep;
+  ASSERT_EQ(psk_occt_convert_report(sheet, &rep), 0);
+  EXPECT_EQ(rep.valid, 1);
+  EXPECT_NEAR(rep.area, M_PI, 1e-6);
+}
+
+// A disc and the ring round it, each bounded by whole circles: their common circle is sewn
+// within the sewing tolerance into one sheet of the ring's outer radius, the circles' ends
+// met exactly or within their vertices' tolerance (a vertex nearer its curve's end than its
+// start must not turn the face's uv curve of the circle against its edge).
+TEST_F(sew, a_disc_and_its_ring_sew_along_a_whole_circle_within_the_tolerance) {
+  for (const double gap : {0.0, 4e-8}) {
+    SCOPED_TRACE(gap);
+    const int disc = circles_sheet({0.5}, gap), ring = circles_sheet({1.0, -0.5}, gap);
+    expect_disc_sewn(sew_all({disc, ring}));
+  }
+}
+
+// A disc whose face holds its circle's uv curve 2 mm outside the edge (the edge's own
+// tolerance the session precision): the sewing cannot close that within 0.1 mm and is
+// refused, nothing changed, rather than giving the edge a tolerance of 2 mm.
+TEST_F(sew, a_uv_curve_off_its_edge_past_the_tolerance_is_refused) {
+  const int disc = circles_sheet({0.5}), ring = circles_sheet({1.0, -0.5});
+  const std::vector<int> edges = edges_of(disc);
+  ASSERT_EQ(edges.size(), 1u);
+  const int fin = psk_get(edges[0])->kids[0];
+  int surface = 0, sense = 0, e = 0;
+  const int face = faces_of(disc)[0];
+  IDSOFF(&face, &surface, &sense, &e);
+  const double P[3] = {0, 0, 0}, Z[3] = {0, 0, 1}, wide = 0.502, tol = 1e-5;
+  int circle = 0, orientation = 1, count = 0, list = 0;
+  CRCICU(P, Z, &wide, &circle, &e);
+  CRSPTC(&surface, &circle, &tol, &orientation, &count, &list, &e);
+  ASSERT_EQ(e, 0);
+  ASSERT_EQ(count, 1);
+  psk_modify(fin)->geom = fx_list_items(list)[0];
+  const std::string dump = psk_dump();
+  const sewn_result r = sew_all({disc, ring});
+  EXPECT_EQ(r.code, PSK_ERR_UNSUPPORTED);
+  EXPECT_TRUE(r.sewn.empty() && r.unsewn.empty() && r.groups.empty());
   EXPECT_EQ(psk_dump(), dump);
 }
 

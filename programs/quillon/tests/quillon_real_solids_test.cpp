@@ -1131,3 +1131,101 @@ TEST(QuillonRealSolids, SampleAxisOfBearingsOtherSolidsComeBackBesideTheOneWitho
     nearest->taken = true;
   }
 }
+
+// Open CASCADE's sample crank arm, two solids. Four faces of the second lie on B-surfaces
+// that turn across knots of full multiplicity, which the kernel refuses without face
+// preparation: that solid goes the sheet path, its other 45 faces made one-face sheets and
+// sewn. Its whole circles (a cylinder's edges and the planes' holes) sew within the sewing
+// tolerance, so it comes back as one open body with the area of the 45 faces; the four
+// faces are named in dresk's log and count in its confirm code (2), the first solid comes
+// back whole with Open CASCADE's figures.
+TEST(QuillonRealSolids, SampleCrankArmsSheetPathSewsItsFacesBackIntoOneBody) {
+  const std::string path = "/usr/share/opencascade/data/occ/CrankArm.brep";
+  if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  std::vector<TopoDS_Shape> solids;
+  for (TopExp_Explorer e(shape, TopAbs_SOLID); e.More(); e.Next()) solids.push_back(e.Current());
+  ASSERT_EQ(solids.size(), 2u);
+  const occt_mass first = mass_of(solids[0]);
+  // The second solid's faces but those on B-surfaces with an inner knot of full multiplicity.
+  double kept_area = 0;
+  int faces = 0, refused = 0;
+  for (TopExp_Explorer f(solids[1], TopAbs_FACE); f.More(); f.Next()) {
+    const Handle(Geom_BSplineSurface) b =
+        Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(TopoDS::Face(f.Current())));
+    bool kinked = false;
+    for (int k = 2; !b.IsNull() && k < b->NbUKnots(); ++k) kinked |= b->UMultiplicity(k) >= b->UDegree();
+    for (int k = 2; !b.IsNull() && k < b->NbVKnots(); ++k) kinked |= b->VMultiplicity(k) >= b->VDegree();
+    if (kinked) {
+      ++refused;
+      continue;
+    }
+    GProp_GProps a;
+    BRepGProp::SurfaceProperties(f.Current(), a, 1e-9);
+    kept_area += a.Mass();
+    ++faces;
+  }
+  ASSERT_EQ(refused, 4);
+  ASSERT_EQ(faces, 45);
+
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(shape, &block));
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_EQ(dresk.run.exit_code, 1) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n") << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "Solid write failure - retry as sheet bodies")) << dresk.log;
+  for (const char* he : {"471", "479", "486", "519"})
+    EXPECT_TRUE(has(dresk.log, std::string("INFO : Failure to create face for solid face  ") + he + "\n"))
+        << he << "\n" << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ;")) << dresk.log;
+  EXPECT_FALSE(has(dresk.log, "in attempting to sew bodies")) << dresk.log;
+
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> closed = slots_of_type(back, GCO_BSOLID), open = slots_of_type(back, GCO_OSOLID);
+  ASSERT_EQ(closed.size(), 1u) << q.log;
+  ASSERT_EQ(open.size(), 1u) << q.log;
+  double volume = 0, area = 0;
+  ASSERT_TRUE(mprops_of(&back, closed[0], &volume, &area)) << q.log;
+  EXPECT_NEAR(volume, first.volume, 1e-7 * first.volume);
+  EXPECT_NEAR(area, first.area, 1e-7 * first.area);
+  ASSERT_TRUE(mprops_of(&back, open[0], &volume, &area)) << q.log;
+  EXPECT_NEAR(area, kept_area, 1e-7 * kept_area);
+  free_gco_block(&back);
+}
+
+// A cylinder 18 across and 33 high bored across at half its height by a hole 2 across
+// whose ends straddle the cylinder's seam, written as an open solid: its four faces go the
+// sheet path. Where the hole meets the seam, both halves of the hole's end run between the
+// same two vertices; sewing closes them all and the body comes back as the solid, with Open
+// CASCADE's volume and area.
+TEST(QuillonRealSolids, OpenSolidCylinderBoredAcrossItsSeamIsSewnBackIntoTheSolid) {
+  const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 9.0, 33.0).Shape();
+  const TopoDS_Shape pin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-18, 0, 16.5), gp::DX()), 1.0, 36.0).Shape();
+  const TopoDS_Shape bored = BRepAlgoAPI_Cut(cylinder, pin).Shape();
+  const occt_mass want = mass_of(bored);
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(bored, &block));
+  const std::vector<int> solids = slots_of_type(block, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 1u);
+  block.slots[solids[0]].header->type = GCO_OSOLID;
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "INFO : Open Solid with more than one face successfully translated separately\n"))
+      << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ;")) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  expect_solid_mass(tmp, q, want, 1e-9);
+}
