@@ -179,7 +179,9 @@ double seam_gap(const TopoDS_Edge& E, const TopoDS_Face& F, bool swapped) {
 // the face on its left. Two pcurves on one line (as the face fixer leaves a face bounded by
 // its seam alone on a surface of revolution) are parted by a period; two a period apart on
 // the wrong sides (as a projection may place them) change places where that joins the
-// loop's uv curves better.
+// loop's uv curves better. So do two on a surface closed only to the face fixer's tolerance
+// (a rational B-surface whose end rows' weights differ in their last digits), which it
+// gives the uses in either order.
 void part_seam_pcurves(const TopoDS_Edge& E, const TopoDS_Face& F, const Handle(Geom_Surface)& S) {
   double a0, a1, b0, b1;
   const TopoDS_Edge Ef = TopoDS::Edge(E.Oriented(TopAbs_FORWARD));
@@ -214,6 +216,10 @@ void part_seam_pcurves(const TopoDS_Edge& E, const TopoDS_Face& F, const Handle(
     }
     return;
   }
+  if (S->IsUClosed() || S->IsVClosed()) return;
+  const double apart = pm.Distance(qm);
+  if (apart > 0.0 && seam_gap(E, F, true) < seam_gap(E, F, false) - 1e-6 * apart)
+    BRep_Builder().UpdateEdge(E, cr, cf, F, BRep_Tool::Tolerance(E));
 }
 
 // Whether a side of the surface's box is one point (a B-surface's pole): the face fixer

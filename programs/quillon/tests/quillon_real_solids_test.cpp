@@ -10,6 +10,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -44,6 +45,7 @@
 #include <TColgp_Array2OfPnt.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <BRepGProp.hxx>
 #include <GeomAPI_Interpolate.hxx>
@@ -1228,4 +1230,102 @@ TEST(QuillonRealSolids, OpenSolidCylinderBoredAcrossItsSeamIsSewnBackIntoTheSoli
   EXPECT_EQ(q.run.exit_code, 0) << q.log;
   EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
   expect_solid_mass(tmp, q, want, 1e-9);
+}
+
+namespace {
+
+// A bent tube as one rational B-surface face, u along a quarter turn about z (radius 10)
+// and v round the tube, which narrows from radius 2 to 1.5 on the way (so that it is no
+// surface of revolution), bounded by its seam at v = 0 and 1 used both ways and by the
+// tube's end circles, capped by two planar disks. The middle weight of the last row round
+// the tube is 2e-13 above the first's (as a translator's rounding leaves it): the seam
+// closes to 1e-13 but the surface is not closed to Open CASCADE's own test. The seam runs
+// against u, from the narrow end.
+TopoDS_Shape nearly_closed_bend() {
+  const double R = 10, h = std::sqrt(0.5), r[3] = {2, 1.8, 1.5};
+  const double bend[3] = {1, h, 1};
+  const double tube[9][3] = {{1, 0, 1}, {1, 1, h}, {0, 1, 1}, {-1, 1, h}, {-1, 0, 1},
+                             {-1, -1, h}, {0, -1, 1}, {1, -1, h}, {1, 0, 1}};  // x, z, weight
+  TColgp_Array2OfPnt poles(1, 3, 1, 9);
+  TColStd_Array2OfReal weights(1, 3, 1, 9);
+  for (int j = 1; j <= 9; ++j)
+    for (int i = 1; i <= 3; ++i) {
+      const double x = R + r[i - 1] * tube[j - 1][0], z = r[i - 1] * tube[j - 1][1];
+      poles(i, j) = gp_Pnt(i == 3 ? 0 : x, i == 1 ? 0 : x, z);
+      weights(i, j) = bend[i - 1] * tube[j - 1][2];
+    }
+  weights(2, 9) += 2e-13;
+  TColStd_Array1OfReal uk(1, 2), vk(1, 5);
+  TColStd_Array1OfInteger um(1, 2), vm(1, 5);
+  uk(1) = 0, uk(2) = 1, um(1) = um(2) = 3;
+  for (int k = 1; k <= 5; ++k) vk(k) = (k - 1) / 4.0, vm(k) = k == 1 || k == 5 ? 3 : 2;
+  const Handle(Geom_BSplineSurface) S = new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, 2, 2);
+  BRep_Builder B;
+  constexpr double tol = 1e-7;
+  TopoDS_Vertex a, b;
+  B.MakeVertex(a, S->Value(0, 0), tol);
+  B.MakeVertex(b, S->Value(1, 0), tol);
+  auto edge = [&](const Handle(Geom_Curve)& c, const TopoDS_Vertex& v0, const TopoDS_Vertex& v1) {
+    TopoDS_Edge E;
+    B.MakeEdge(E, c, tol);
+    B.Add(E, v0.Oriented(TopAbs_FORWARD));
+    B.Add(E, v1.Oriented(TopAbs_REVERSED));
+    B.Range(E, 0, 1);
+    return E;
+  };
+  const TopoDS_Edge seam = edge(S->VIso(0)->Reversed(), b, a), start = edge(S->UIso(0), a, a), end = edge(S->UIso(1), b, b);
+  TopoDS_Face F;
+  B.MakeFace(F, S, tol);
+  auto line = [](double u, double v, double du, double dv) -> Handle(Geom2d_Curve) {
+    return new Geom2d_Line(gp_Pnt2d(u, v), gp_Dir2d(du, dv));
+  };
+  B.UpdateEdge(seam, line(1, 1, -1, 0), line(1, 0, -1, 0), F, tol);
+  B.UpdateEdge(start, line(0, 0, 0, 1), F, tol);
+  B.UpdateEdge(end, line(1, 0, 0, 1), F, tol);
+  TopoDS_Wire W;
+  B.MakeWire(W);
+  B.Add(W, end);
+  B.Add(W, seam);
+  B.Add(W, start.Reversed());
+  B.Add(W, seam.Reversed());
+  B.Add(F, W);
+  TopoDS_Shell shell;
+  B.MakeShell(shell);
+  B.Add(shell, F);
+  // Each end circle used the other way by its cap.
+  B.Add(shell, BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(start).Wire(), Standard_True).Face());
+  B.Add(shell, BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(end).Wire(), Standard_True).Face().Reversed());
+  TopoDS_Solid solid;
+  B.MakeSolid(solid);
+  B.Add(solid, shell);
+  BRepLib::OrientClosedSolid(solid);
+  return solid;
+}
+
+}  // namespace
+
+// The bend's face is closed round the tube only to a tolerance: the kernel's copy of it
+// must still give each use of the seam its own side, or the loop's uv curves part by the
+// whole tube and its mass properties lose the face. It comes back with Open CASCADE's
+// figures, both runs confirming 0.
+TEST(QuillonRealSolids, BendOnASurfaceClosedToATolerance) {
+  const TopoDS_Shape bend = nearly_closed_bend();
+  ASSERT_TRUE(BRepCheck_Analyzer(bend).IsValid());
+  TopExp_Explorer f(bend, TopAbs_FACE);
+  EXPECT_FALSE(BRep_Tool::Surface(TopoDS::Face(f.Current()))->IsVClosed());
+  expect_shape_comes_back(bend, 1e-7);
+}
+
+// Open CASCADE's sample sink, its first solid: 144 faces, among them a rational B-surface
+// tube closed round by its seam only to a tolerance (the case of the bend above). It comes
+// back with Open CASCADE's figures.
+TEST(QuillonRealSolids, SampleSinksFirstSolidComesBackWithItsMassProperties) {
+  const std::string path = "/usr/share/opencascade/data/occ/MODERN_Sink_1.brep";
+  if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  TopExp_Explorer solid(shape, TopAbs_SOLID);
+  ASSERT_TRUE(solid.More());
+  expect_shape_comes_back(solid.Current(), 1e-7);
 }
