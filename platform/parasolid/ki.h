@@ -289,8 +289,10 @@ void CRTSFA(const int* surface, const int* orientation, const int* loops, const 
 void KABORT(const int* input, int* ifail);
 // SP-curves of a bounded 3D curve projected onto `surface`, on the curve's parameter: 1063
 // when the curve strays from the surface by more than tol (metres) or cannot be projected.
-// The orientation word is kept as given (the SP-curves run along the curve). [out] count
-// and a new tag list of the SP-curves.
+// tol bounds the SP-curves, it is not their accuracy: they follow the curve as closely as the
+// projection makes them (a curve on the surface to the session precision). The orientation
+// word is kept as given (the SP-curves run along the curve). [out] count and a new tag list
+// of the SP-curves.
 void CRSPTC(const int* surface, const int* curve, const double* tol, int* orientation,
             int* count, int* list, int* ifail);
 // Subtracts the bodies of tag list `tools` from solid `target` (a sheet tool splits it along

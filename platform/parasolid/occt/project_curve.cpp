@@ -63,6 +63,41 @@ int new_tag_list(const std::vector<int>& items) {
   return list;
 }
 
+// The 2D B-spline of C over [T0, T1] projected onto S at `precision` (mm); null when the
+// projection fails.
+Handle(Geom2d_BSplineCurve) projected(const Handle(Geom_Surface)& S, Handle(Geom_Curve) C, double T0,
+                                      double T1, double precision) {
+  try {
+    ShapeConstruct_ProjectCurveOnSurface proj;
+    proj.Init(S, precision);
+    Handle(Geom2d_Curve) c2d;
+    if (!proj.Perform(C, T0, T1, c2d) || c2d.IsNull()) return nullptr;
+    Handle(Geom2d_BSplineCurve) bs = Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(c2d, T0, T1));
+    if (!bs.IsNull() && bs->IsPeriodic()) bs->SetNotPeriodic();
+    return bs;
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+}
+
+// How far (mm) the image of bs on S strays from C over [T0, T1]. The B-spline need not run at
+// the curve's speed (a circle's rational form does not keep its angle), so each of its points
+// is measured to the curve itself.
+double deviation_of(const Handle(Geom2d_BSplineCurve)& bs, const Handle(Geom_Surface)& S,
+                    const Handle(Geom_Curve)& C, double T0, double T1) {
+  double deviation = 0;
+  const double B0 = bs->FirstParameter(), B1 = bs->LastParameter();
+  for (int i = 0; i <= kChecks; ++i) {
+    const gp_Pnt2d q = bs->Value(B0 + (B1 - B0) * i / kChecks);
+    const gp_Pnt P = S->Value(q.X(), q.Y());
+    double d = std::min(P.Distance(C->Value(T0)), P.Distance(C->Value(T1)));
+    GeomAPI_ProjectPointOnCurve onto(P, C, T0, T1);
+    if (onto.NbPoints() > 0) d = std::min(d, onto.LowerDistance());
+    deviation = std::max(deviation, d);
+  }
+  return deviation;
+}
+
 }  // namespace
 
 void CRSPTC(const int* surface, const int* curve, const double* tol, int* orientation, int* count,
@@ -101,32 +136,22 @@ void CRSPTC(const int* surface, const int* curve, const double* tol, int* orient
     *ifail = psk_leave(c, PSK_ERR_UNSUPPORTED);
     return;
   }
-  // Projection in millimetres; the result must follow the curve within the tolerance.
+  // Projection in millimetres; the result must follow the curve within the tolerance. The
+  // kernel's SP-curve lies on the curve as closely as it can be made (a curve on the surface
+  // comes back on it to the session precision), so the projection is asked for that first and
+  // for the tolerance only when the close one cannot be made within it.
   std::vector<double> reals;
   int dim = 2, order = 0, n = 0;
   try {
     const double T0 = pm.a * t0 + pm.b, T1 = pm.a * t1 + pm.b;
-    ShapeConstruct_ProjectCurveOnSurface proj;
-    proj.Init(S, *tol * kMM);
-    Handle(Geom2d_Curve) c2d;
-    if (!proj.Perform(C, T0, T1, c2d) || c2d.IsNull()) throw PSK_ERR_PROJECTION_FAILED;
-    Handle(Geom2d_BSplineCurve) bs =
-        Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(c2d, T0, T1));
-    if (bs.IsNull()) throw PSK_ERR_PROJECTION_FAILED;
-    if (bs->IsPeriodic()) bs->SetNotPeriodic();
-    // The B-spline need not run at the curve's speed (a circle's rational form does not
-    // keep its angle), so each of its points is measured to the curve itself.
-    double deviation = 0;
-    const double B0 = bs->FirstParameter(), B1 = bs->LastParameter();
-    for (int i = 0; i <= kChecks; ++i) {
-      const gp_Pnt2d q = bs->Value(B0 + (B1 - B0) * i / kChecks);
-      const gp_Pnt P = S->Value(q.X(), q.Y());
-      double d = std::min(P.Distance(C->Value(T0)), P.Distance(C->Value(T1)));
-      GeomAPI_ProjectPointOnCurve onto(P, C, T0, T1);
-      if (onto.NbPoints() > 0) d = std::min(d, onto.LowerDistance());
-      deviation = std::max(deviation, d / kMM);
+    Handle(Geom2d_BSplineCurve) bs;
+    for (const double precision : {std::min(*tol, PSK_SESSION_PRECISION), *tol}) {
+      bs = projected(S, C, T0, T1, precision * kMM);
+      if (!bs.IsNull() && deviation_of(bs, S, C, T0, T1) / kMM <= *tol) break;
+      bs.Nullify();
+      if (precision >= *tol) break;
     }
-    if (!(deviation <= *tol)) throw PSK_ERR_PROJECTION_FAILED;
+    if (bs.IsNull()) throw PSK_ERR_PROJECTION_FAILED;
     const bool rational = bs->IsRational();
     dim = rational ? 3 : 2;
     order = bs->Degree() + 1;

@@ -609,4 +609,55 @@ TEST_F(sew, projection_follows_the_curve_or_fails_with_1063) {
   EXPECT_EQ(psk_dump(), dump);
 }
 
+// A wavy B-surface 0.2 mm across, z = f(x) (cubic in u, straight in v), and a cubic on it whose
+// y strays from a straight line by 1.7 micrometres: x = L t, y = g(t), z = f(t) lies on the
+// surface exactly. Asked for 1e-5 m, the SP-curve still lies on the curve to the session
+// precision, as a kernel's projection of a curve already on its surface does; a projection
+// taking the whole tolerance made it a straight line in uv, and a small part's B-surface
+// edges moved by up to 7.7 micrometres, its faces' areas by up to 4 %.
+TEST_F(sew, projection_of_a_curve_on_a_bsurface_stays_on_the_curve) {
+  const double L = 2e-4, W = 1e-4;
+  const double z[4] = {0, 4e-5, -3e-5, 2e-5}, g[4] = {2e-5, 3e-5 + 6e-6, 4e-5 - 6e-6, 5e-5};
+  double net[24];
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i) {
+      double* p = net + 3 * (4 * j + i);
+      p[0] = L * i / 3, p[1] = W * j, p[2] = z[i];
+    }
+  const double uk[8] = {0, 0, 0, 0, 1, 1, 1, 1}, vk[4] = {0, 0, 1, 1};
+  int dim = 3, four = 4, two = 2, zero = 0, result = 0, surf = 0, e = 0;
+  CRBSPS(&dim, &four, &two, &four, &two, net, uk, vk, &zero, &result, &surf, &e);
+  ASSERT_EQ(e, 0);
+  double poles[12];
+  for (int i = 0; i < 4; ++i) poles[3 * i] = L * i / 3, poles[3 * i + 1] = g[i], poles[3 * i + 2] = z[i];
+  int curve = 0;
+  CRBSPC(&dim, &four, &four, poles, uk, &zero, &result, &curve, &e);
+  ASSERT_EQ(e, 0);
+  auto bezier = [](const double* c, double t) {
+    const double s = 1 - t;
+    return s * s * s * c[0] + 3 * s * s * t * c[1] + 3 * s * t * t * c[2] + t * t * t * c[3];
+  };
+  const double tol = 1e-5;
+  int orientation = 1, count = 0, list = 0;
+  CRSPTC(&surf, &curve, &tol, &orientation, &count, &list, &e);
+  ASSERT_EQ(e, 0);
+  ASSERT_EQ(count, 1);
+  const int sp = fx_list_items(list)[0];
+  double s0 = 0, s1 = 0;
+  ENCUPA(&sp, &s0, &s1, &e);
+  ASSERT_EQ(e, 0);
+  // A point of the surface at x is on the curve when its y is g(x / L); its z is f(x / L).
+  double worst = 0;
+  for (int i = 0; i <= 200; ++i) {
+    double p[3];
+    ASSERT_EQ(psk_curve_eval(sp, s0 + (s1 - s0) * i / 200, p, nullptr), 0);
+    const double t = p[0] / L;
+    ASSERT_GE(t, -1e-9);
+    ASSERT_LE(t, 1 + 1e-9);
+    EXPECT_NEAR(p[2], bezier(z, t), 1e-12);
+    worst = std::max(worst, std::fabs(p[1] - bezier(g, t)));
+  }
+  EXPECT_LT(worst, PSK_SESSION_PRECISION);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
@@ -15,6 +16,7 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -1328,4 +1330,54 @@ TEST(QuillonRealSolids, SampleSinksFirstSolidComesBackWithItsMassProperties) {
   TopExp_Explorer solid(shape, TopAbs_SOLID);
   ASSERT_TRUE(solid.More());
   expect_shape_comes_back(solid.Current(), 1e-7);
+}
+
+namespace {
+// A box 10 mm across whose top is a bumpy bicubic B-surface, its four inner control points
+// moved sideways by 0.05 mm: the edges where it meets the walls are curves within 1e-2 mm of
+// straight lines in its (u, v), but not straight.
+TopoDS_Shape box_under_a_bumpy_bsurface() {
+  const double size = 10.0, shift = 0.05;
+  const double bump[4][4] = {
+      {0, 0.006, -0.003, 0}, {0.009, -0.012, 0.015, 0.003}, {-0.006, 0.018, -0.009, 0.006}, {0, 0.003, 0.006, 0}};
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const bool inner = (i == 1 || i == 2) && (j == 1 || j == 2);
+      const double dx = inner ? (j == 1 ? shift : -shift) : 0, dy = inner ? (i == 1 ? -shift : shift) : 0;
+      poles(i + 1, j + 1) = gp_Pnt(size * (-0.2 + 1.4 * i / 3) + dx, size * (-0.2 + 1.4 * j / 3) + dy,
+                                   size * (0.5 + bump[i][j]));
+    }
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 0, knots(2) = 1;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults(1) = 4, mults(2) = 4;
+  const Handle(Geom_BSplineSurface) top = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  const TopoDS_Face sheet = BRepBuilderAPI_MakeFace(top, 1e-9);
+  const TopoDS_Shape below = BRepPrimAPI_MakeHalfSpace(sheet, gp_Pnt(size / 2, size / 2, -size)).Solid();
+  return BRepAlgoAPI_Common(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(size, size, size)).Shape(), below).Shape();
+}
+}  // namespace
+
+// The box under a bumpy B-surface, refused by the kernel as a solid (an injected fault), goes
+// to it face by face as sheets, each edge projected onto its face's surface, and is sewn: it
+// comes back with Open CASCADE's volume and area, both runs confirming 0. (A projection that
+// took the whole 1e-5 m made the top's edges straight in its (u, v): the area came back
+// 6.4e-7 off.)
+TEST(QuillonRealSolids, SolidSewnFromSheetsOfBsurfaceFacesComesBackWithItsMassProperties) {
+  const TopoDS_Shape shape = box_under_a_bumpy_bsurface();
+  const occt_mass want = mass_of(shape);
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(shape, &block));
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"}, {"PSK_FAULTS=CRTOBY:1:9003"});
+  free_gco_block(&block);
+  EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "Solid write failure - retry as sheet bodies\n")) << dresk.log;
+  EXPECT_TRUE(has(dresk.log, "INFO : Solid Body successfully created by Sewing")) << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  expect_solid_mass(tmp, q, want, 1e-7);
 }
