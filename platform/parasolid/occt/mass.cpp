@@ -323,6 +323,17 @@ void add_moments(const moments& d, const gp_Pnt& origin, double* mass, gp_Pnt* c
   *centre = gp_Pnt(origin.XYZ() + g);
 }
 
+// Half of one turn round F's surface in u (v): half its period, or of its parameter range
+// where it closes without repeating; 0 where it does not close.
+double half_turn(const BRepAdaptor_Surface& S, const TopoDS_Face& F, bool u) {
+  if (u ? S.IsUPeriodic() : S.IsVPeriodic()) return (u ? S.UPeriod() : S.VPeriod()) / 2;
+  const Handle(Geom_Surface) G = BRep_Tool::Surface(F);
+  if (G.IsNull() || !(u ? G->IsUClosed() : G->IsVClosed())) return 0.0;
+  double u0, u1, v0, v1;
+  G->Bounds(u0, u1, v0, v1);
+  return (u ? u1 - u0 : v1 - v0) / 2;
+}
+
 // What the faces' uv loops leave out where one uv curve does not end where the next
 // begins (each within its edge's tolerance): the rules integrate along the loops from the
 // face's least u, so a loop left open takes in the band between the gap and that line.
@@ -360,35 +371,48 @@ void closing_shares(const TopoDS_Shape& C, const gp_Pnt& origin, moments* volume
       }
       if (gaps.empty()) continue;
       const BRepAdaptor_Surface S(F, Standard_True);
-      // A step of a period is the loop going on round the surface, no gap.
-      const double pu = S.IsUPeriodic() ? S.UPeriod() / 2 : 0.0, pv = S.IsVPeriodic() ? S.VPeriod() / 2 : 0.0;
-      gaps.erase(std::remove_if(gaps.begin(), gaps.end(),
-                                [&](const auto& g) {
-                                  return (pu > 0 && std::fabs(g.second.X() - g.first.X()) >= pu) ||
-                                         (pv > 0 && std::fabs(g.second.Y() - g.first.Y()) >= pv);
-                                }),
-                 gaps.end());
-      const double u0 = S.FirstUParameter();
+      // A step of a whole turn (a period, or the whole range where the surface closes
+      // without repeating) is the loop going on round the surface, no gap.
+      const double pu = half_turn(S, F, true), pv = half_turn(S, F, false);
+      const double u0 = S.FirstUParameter(), v0 = S.FirstVParameter();
       const double sign = face.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0;
-      for (const auto& [from, to] : gaps) {
-        const double dv = to.Y() - from.Y();
-        for (int g = 1; g <= kGaussOrder; ++g) {
-          const double tau = 0.5 + 0.5 * x(g);
-          const double u = from.X() + tau * (to.X() - from.X()), v = from.Y() + tau * (to.Y() - from.Y());
-          // The integrals over u from u0 to u at this v, times dv.
-          const double step = (u - u0) / kPieces;
-          for (int p = 0; p < kPieces; ++p)
-            for (int k = 1; k <= kGaussOrder; ++k) {
-              gp_Pnt P;
-              gp_Vec Su, Sv;
-              S.D1(u0 + step * (p + 0.5 + 0.5 * x(k)), v, P, Su, Sv);
-              const gp_Vec N = Su.Crossed(Sv);
-              const double weight = w(g) / 2 * w(k) * step / 2 * dv;
-              const gp_XYZ r = P.XYZ() - origin.XYZ();
-              add_volume_piece(r, N.XYZ(), sign * weight, volume);
-              add_area_piece(r, weight * N.Magnitude(), area);
-            }
+      // The share of the straight uv segment a -> b, in `cuts` pieces along it.
+      auto close = [&](const gp_Pnt2d& a, const gp_Pnt2d& b, int cuts) {
+        for (int c = 0; c < cuts; ++c) {
+          const double dv = (b.Y() - a.Y()) / cuts;
+          for (int g = 1; g <= kGaussOrder; ++g) {
+            const double tau = (c + 0.5 + 0.5 * x(g)) / cuts;
+            const double u = a.X() + tau * (b.X() - a.X()), v = a.Y() + tau * (b.Y() - a.Y());
+            // The integrals over u from u0 to u at this v, times dv.
+            const double step = (u - u0) / kPieces;
+            for (int p = 0; p < kPieces; ++p)
+              for (int k = 1; k <= kGaussOrder; ++k) {
+                gp_Pnt P;
+                gp_Vec Su, Sv;
+                S.D1(u0 + step * (p + 0.5 + 0.5 * x(k)), v, P, Su, Sv);
+                const gp_Vec N = Su.Crossed(Sv);
+                const double weight = w(g) / 2 * w(k) * step / 2 * dv;
+                const gp_XYZ r = P.XYZ() - origin.XYZ();
+                add_volume_piece(r, N.XYZ(), sign * weight, volume);
+                add_area_piece(r, weight * N.Magnitude(), area);
+              }
+          }
         }
+      };
+      for (const auto& [from, to] : gaps) {
+        if (pv > 0 && std::fabs(to.Y() - from.Y()) >= pv) continue;
+        if (pu > 0 && std::fabs(to.X() - from.X()) >= pu) {
+          // Round a surface closed in u without repeating (a seamless face there): the
+          // rules integrate from u0, so the loops leave out the band a seam at the turn's
+          // end would bound. A run up each end of the turn from v0 brings it in (the runs
+          // at v0 cancel between the face's loops). A periodic surface's face has its seam
+          // back from the conversion; round v a step adds nothing.
+          if (S.IsUPeriodic()) continue;
+          close(from, gp_Pnt2d(from.X(), v0), kPieces);
+          close(gp_Pnt2d(to.X(), v0), to, kPieces);
+          continue;
+        }
+        close(from, to, 1);
       }
     } catch (const Standard_Failure&) {
       // A face whose loops cannot be walked is left as the rules take it.

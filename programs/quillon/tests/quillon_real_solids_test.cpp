@@ -20,6 +20,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Line.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -39,6 +40,7 @@
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -54,6 +56,7 @@
 #include <TColgp_HArray1OfPnt.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <gp_Pln.hxx>
 #include <math.hxx>
 #include <math_Vector.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
@@ -979,14 +982,18 @@ TopoDS_Shape spline_pipe() {
 
 namespace {
 
-// A shape through dresk and quillon mprops, both runs confirming 0: its one solid comes back
-// with the volume and area Open CASCADE gives the original, to `relative`. Returns dresk's log.
-std::string expect_shape_comes_back(const TopoDS_Shape& shape, double relative) {
+// A shape through dresk (given `keywords` besides confirm 3) and quillon mprops, both runs
+// confirming 0: its one solid comes back with the volume and area Open CASCADE gives the
+// original, to `relative`. Returns dresk's log.
+std::string expect_shape_comes_back(const TopoDS_Shape& shape, double relative,
+                                    const std::vector<std::string>& keywords = {}) {
   const occt_mass want = mass_of(shape);
   scratch_dir tmp;
   gco_block block;
   if (!import_shape(shape, &block)) return "";
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  std::vector<std::string> args = {"confirm", "3"};
+  args.insert(args.end(), keywords.begin(), keywords.end());
+  const program_log dresk = run_dresk(tmp, &block, args);
   free_gco_block(&block);
   EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
   EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
@@ -998,12 +1005,12 @@ std::string expect_shape_comes_back(const TopoDS_Shape& shape, double relative) 
 }
 
 // An Open CASCADE sample solid through the chain, to 1e-7 (its B-spline faces).
-void expect_sample_comes_back(const std::string& path) {
+void expect_sample_comes_back(const std::string& path, const std::vector<std::string>& keywords = {}) {
   if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
   TopoDS_Shape shape;
   std::string why;
   ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
-  expect_shape_comes_back(shape, 1e-7);
+  expect_shape_comes_back(shape, 1e-7, keywords);
 }
 
 }  // namespace
@@ -1380,4 +1387,88 @@ TEST(QuillonRealSolids, SolidSewnFromSheetsOfBsurfaceFacesComesBackWithItsMassPr
   EXPECT_EQ(q.run.exit_code, 0) << q.log;
   EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
   expect_solid_mass(tmp, q, want, 1e-7);
+}
+
+namespace {
+// A tube of height 10 round a smooth closed B-spline through eight points of an ellipse of
+// semi-axes 6 and 4: its side one face on a B-spline surface straight along u (z) and closed
+// in v without repeating (the curve's periodic form opened at its start), bounded by the two
+// end curves and the seam, under two discs.
+TopoDS_Shape closed_spline_tube() {
+  constexpr int n = 8;
+  constexpr double h = 10;
+  Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n);
+  for (int i = 0; i < n; ++i)
+    pts->SetValue(i + 1, gp_Pnt(6 * std::cos(2 * kPi * i / n), 4 * std::sin(2 * kPi * i / n), 0));
+  GeomAPI_Interpolate interp(pts, Standard_True, 1e-9);
+  interp.Perform();
+  Handle(Geom_BSplineCurve) low = interp.Curve();
+  low->SetNotPeriodic();
+  Handle(Geom_BSplineCurve) high = Handle(Geom_BSplineCurve)::DownCast(low->Translated(gp_Vec(0, 0, h)));
+  TColStd_Array1OfReal vk(1, low->NbKnots()), uk(1, 2);
+  TColStd_Array1OfInteger vm(1, low->NbKnots()), um(1, 2);
+  low->Knots(vk);
+  low->Multiplicities(vm);
+  uk(1) = 0, uk(2) = h, um(1) = um(2) = 2;
+  TColgp_Array2OfPnt poles(1, 2, 1, low->NbPoles());
+  for (int i = 1; i <= low->NbPoles(); ++i) poles(1, i) = low->Pole(i), poles(2, i) = high->Pole(i);
+  Handle(Geom_BSplineSurface) side_surface = new Geom_BSplineSurface(poles, uk, vk, um, vm, 1, low->Degree());
+  const double v0 = low->FirstParameter(), v1 = low->LastParameter(), tol = 1e-7;
+  BRep_Builder B;
+  TopoDS_Vertex a, b;
+  B.MakeVertex(a, low->Value(v0), tol);
+  B.MakeVertex(b, high->Value(v0), tol);
+  TopoDS_Edge bottom_edge = BRepBuilderAPI_MakeEdge(low, a, a, v0, v1);
+  TopoDS_Edge top_edge = BRepBuilderAPI_MakeEdge(high, b, b, v0, v1);
+  TopoDS_Edge seam = BRepBuilderAPI_MakeEdge(new Geom_Line(low->Value(v0), gp::DZ()), a, b, 0, h);
+  TopoDS_Face side;
+  B.MakeFace(side, side_surface, tol);
+  B.UpdateEdge(bottom_edge, new Geom2d_Line(gp_Pnt2d(0, 0), gp_Dir2d(0, 1)), side, tol);
+  B.UpdateEdge(top_edge, new Geom2d_Line(gp_Pnt2d(h, 0), gp_Dir2d(0, 1)), side, tol);
+  B.UpdateEdge(seam, new Geom2d_Line(gp_Pnt2d(0, v0), gp_Dir2d(1, 0)),
+               new Geom2d_Line(gp_Pnt2d(0, v1), gp_Dir2d(1, 0)), side, tol);
+  TopoDS_Wire wire;
+  B.MakeWire(wire);
+  for (const TopoDS_Shape& e :
+       {TopoDS_Shape(seam), TopoDS_Shape(top_edge), seam.Reversed(), bottom_edge.Reversed()})
+    B.Add(wire, e);
+  B.Add(side, wire);
+  // Su x Sv points into the tube: the side is reversed, as is the bottom disc.
+  TopoDS_Shell shell;
+  B.MakeShell(shell);
+  B.Add(shell, side.Reversed());
+  const TopoDS_Face bottom =
+      BRepBuilderAPI_MakeFace(gp_Pln(gp::Origin(), gp::DZ()), BRepBuilderAPI_MakeWire(bottom_edge).Wire());
+  const TopoDS_Face top =
+      BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, h), gp::DZ()), BRepBuilderAPI_MakeWire(top_edge).Wire());
+  B.Add(shell, bottom.Reversed());
+  B.Add(shell, top);
+  TopoDS_Solid solid;
+  B.MakeSolid(solid);
+  B.Add(solid, shell);
+  return solid;
+}
+
+}  // namespace
+
+// dresk's face preparation takes the seam out of a face filling a closed surface: the
+// kernel gets the tube's side as one face between its two end curves on a surface that
+// does not repeat, and its mass properties take the loops' whole-range steps for what they
+// are (the side's area and its share of the volume went missing).
+TEST(QuillonRealSolids, PreparedSeamlessTubeComesBackWithItsMassProperties) {
+  const TopoDS_Shape tube = closed_spline_tube();
+  ASSERT_TRUE(BRepCheck_Analyzer(tube).IsValid());
+  const Handle(Geom_BSplineSurface) side = Handle(Geom_BSplineSurface)::DownCast(
+      BRep_Tool::Surface(TopoDS::Face(TopExp_Explorer(tube, TopAbs_FACE).Current())));
+  ASSERT_FALSE(side.IsNull());
+  ASSERT_TRUE(side->IsVClosed() && !side->IsVPeriodic() && !side->IsUClosed());
+  const std::string log = expect_shape_comes_back(tube, 1e-7, {"brep_prep"});
+  EXPECT_TRUE(has(log, "| brep_prep     | ON                 | Prepare brep solids              |\n")) << log;
+  EXPECT_TRUE(has(log, " nocheck pstolmodel 3 brep_prep psver 371 ")) << log;
+}
+
+// Open CASCADE's sample top cover with the faces prepared: its two fillets round the rims
+// are such faces (8.4e-2 of its area went missing).
+TEST(QuillonRealSolids, SampleTopCoverComesBackPreparedWithItsMassProperties) {
+  expect_sample_comes_back("/usr/share/opencascade/data/occ/Pump_TopCover.brep", {"brep_prep"});
 }
