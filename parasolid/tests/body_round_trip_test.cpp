@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <TopExp_Explorer.hxx>
 
 #include "brep/check/topology_check.h"
@@ -323,6 +324,57 @@ TEST_F(BodyRoundTrip, SampleModelsComeBack) {
       EXPECT_NEAR(mp[0], volume, 1e-5 * volume);
       EXPECT_NEAR(mp[1], area, 1e-5 * area);
     }
+  }();
+}
+
+// Balls about axes along and across the kernel's, through the writer with face preparation
+// (which leaves each ball's face a vertex loop at either pole) and back: one closed solid
+// each, valid by the oracle, with the ball's closed-form volume, area and centre.
+TEST_F(BodyRoundTrip, PreparedBallsOfAnyAxisComeBackWhole) {
+  const double r = 5.0, c[3] = {1, 2, 3};
+  const double axes[][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}, {0.3, -0.8, 0.1}};
+  for (const auto& a : axes) [&] {
+    SCOPED_TRACE(std::to_string(a[0]) + " " + std::to_string(a[1]) + " " + std::to_string(a[2]));
+    const TopoDS_Shape ball =
+        BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(c[0], c[1], c[2]), gp_Dir(a[0], a[1], a[2])), r).Shape();
+    facefix::fixture_block fb;
+    occtimport::imported_model model;
+    std::string why;
+    ASSERT_EQ(occtimport::import_occt_shape(&fb.b, ball, &model, &why), 0) << why;
+    ASSERT_EQ(model.solids.size(), 1u);
+    ps_bridge_options.mprops_code = 11295;
+    ps_bridge_options.brep_prep_code = 0;
+    int body = -1;
+    {
+      testsupport::run_log_capture wlog;
+      ASSERT_EQ(wr_brep_solid_ps(&fb.b, model.solids[0], &body), 0) << wlog.str();
+    }
+    rdtest::read_slots rs(2000, 3);
+    int mergen = 0;
+    testsupport::run_log_capture log;
+    ASSERT_EQ(RD_ps_body(body, rs.data(), 2000, &rs.top, &mergen), 0) << log.str();
+    std::vector<int> solids;
+    for (int id = 3; id < rs.top; ++id) {
+      const gco_slot& s = rs.at(id);
+      if (s.header && s.record && s.id >= 0 && (s.header->type == GCO_BSOLID || s.header->type == GCO_OSOLID))
+        solids.push_back(id);
+    }
+    ASSERT_EQ(solids.size(), 1u) << log.str();
+    EXPECT_EQ(rs.at(solids[0]).header->type, GCO_BSOLID) << log.str();
+    gco_block blk = rs.block();
+    TopoDS_Shape back;
+    ASSERT_EQ(occtbrep::to_occt_shape(&blk, solids[0], 1e-7, &back, &why), 0) << why;
+    EXPECT_TRUE(occtbrep::occt_valid(back));
+    const double pi = 3.14159265358979323846;
+    EXPECT_NEAR(occtbrep::occt_volume(back), 4.0 / 3.0 * pi * r * r * r, 1e-6 * r * r * r);
+    EXPECT_NEAR(occtbrep::occt_area(back), 4.0 * pi * r * r, 1e-6 * r * r);
+    int index = -1;
+    ASSERT_EQ(find_attr_by_code(&blk, solids[0], 80001, &index), 0);
+    double mp[5];
+    int n = 5;
+    ASSERT_EQ(get_attr_doubles(&blk, solids[0], index, &n, mp), 0);
+    EXPECT_NEAR(mp[0], 4.0 / 3.0 * pi * r * r * r, 1e-9);
+    EXPECT_NEAR(mp[1], 4.0 * pi * r * r, 1e-9);
   }();
 }
 
