@@ -975,14 +975,17 @@ TopoDS_Shape spline_pipe() {
 
 namespace {
 
-// A shape through dresk and quillon mprops, both runs confirming 0: its one solid comes back
-// with the volume and area Open CASCADE gives the original, to `relative`. Returns dresk's log.
-std::string expect_shape_comes_back(const TopoDS_Shape& shape, double relative) {
-  const occt_mass want = mass_of(shape);
+// A shape through dresk (with `keywords` besides confirm) and quillon mprops, both runs
+// confirming 0: its one solid comes back with the mass wanted, to `relative`. Returns dresk's
+// log.
+std::string expect_comes_back(const TopoDS_Shape& shape, const occt_mass& want, double relative,
+                              const std::vector<std::string>& keywords = {}) {
   scratch_dir tmp;
   gco_block block;
   if (!import_shape(shape, &block)) return "";
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  std::vector<std::string> args = {"confirm", "3"};
+  args.insert(args.end(), keywords.begin(), keywords.end());
+  const program_log dresk = run_dresk(tmp, &block, args);
   free_gco_block(&block);
   EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
   EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
@@ -991,6 +994,11 @@ std::string expect_shape_comes_back(const TopoDS_Shape& shape, double relative) 
   EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
   expect_solid_mass(tmp, q, want, relative);
   return dresk.log;
+}
+
+// The same with the volume and area Open CASCADE gives the original.
+std::string expect_shape_comes_back(const TopoDS_Shape& shape, double relative) {
+  return expect_comes_back(shape, mass_of(shape), relative);
 }
 
 // An Open CASCADE sample solid through the chain, to 1e-7 (its B-spline faces).
@@ -1233,37 +1241,19 @@ TEST(QuillonRealSolids, OpenSolidCylinderBoredAcrossItsSeamIsSewnBackIntoTheSoli
 // A ball of radius 5 about (1, 2, 3), its axis Open CASCADE's z or tilted, written with face
 // preparation: its one face keeps its seam, the meridian from pole to pole, and the ball
 // comes back as the solid, both runs confirming 0, with the closed-form volume, area and
-// centre.
+// centre (to 1e-9 of the volume, the area and the unit).
 TEST(QuillonRealSolids, BallWithFacePreparationComesBackAsTheSolid) {
-  const double r = 5.0, c[3] = {1, 2, 3};
-  const double axes[][3] = {{0, 0, 1}, {1, 1, 1}};
-  for (const auto& a : axes) {
-    SCOPED_TRACE(std::to_string(a[0]) + " " + std::to_string(a[1]) + " " + std::to_string(a[2]));
-    const TopoDS_Shape ball =
-        BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(c[0], c[1], c[2]), gp_Dir(a[0], a[1], a[2])), r).Shape();
-    scratch_dir tmp;
-    gco_block block;
-    ASSERT_TRUE(import_shape(ball, &block));
-    const program_log dresk = run_dresk(tmp, &block, {"confirm", "3", "brep_prep"});
-    free_gco_block(&block);
-    EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
-    EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
-    EXPECT_TRUE(has(dresk.log, "| brep_prep     | ON                 | Prepare brep solids              |\n"))
-        << dresk.log;
-    EXPECT_FALSE(has(dresk.log, "retry as sheet bodies")) << dresk.log;
-    const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
-    EXPECT_EQ(q.run.exit_code, 0) << q.log;
-    EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
-    gco_block back;
-    ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
-    const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
-    ASSERT_EQ(solids.size(), 1u) << q.log;
-    EXPECT_TRUE(slots_of_type(back, GCO_OSOLID).empty()) << q.log;
-    double volume = 0, area = 0, centre[3] = {0, 0, 0};
-    EXPECT_TRUE(mprops_of(&back, solids[0], &volume, &area, centre)) << q.log;
-    free_gco_block(&back);
-    EXPECT_NEAR(volume, 4.0 / 3.0 * kPi * r * r * r, 1e-9);
-    EXPECT_NEAR(area, 4.0 * kPi * r * r, 1e-9);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[k], c[k], 1e-9);
+  const double r = 5.0;
+  occt_mass want;
+  want.volume = 4.0 / 3.0 * kPi * r * r * r;
+  want.area = 4.0 * kPi * r * r;
+  want.centre = gp_Pnt(1, 2, 3);
+  want.size = 1.0;
+  for (const gp_Dir& axis : {gp_Dir(0, 0, 1), gp_Dir(1, 1, 1)}) {
+    SCOPED_TRACE(std::to_string(axis.X()) + " " + std::to_string(axis.Y()) + " " + std::to_string(axis.Z()));
+    const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Ax2(want.centre, axis), r).Shape();
+    const std::string log = expect_comes_back(ball, want, 1e-9, {"brep_prep"});
+    EXPECT_TRUE(has(log, "| brep_prep     | ON                 | Prepare brep solids              |\n")) << log;
+    EXPECT_FALSE(has(log, "retry as sheet bodies")) << log;
   }
 }
