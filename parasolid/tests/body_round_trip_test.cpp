@@ -62,7 +62,7 @@ TEST_F(BodyRoundTrip, SolidFixturesComeBackAsTheSolidsTheyWere) {
   all.push_back({"cube", [](gco_block* b, solidfix::surface_form) { return solidfix::add_cube(b, 2.0); },
                  solidfix::surface_form::analytic, 8.0, 0});
   // Each also with face preparation, which takes the seams out of faces that fill their
-  // surface's period (a ball's face keeps a vertex loop at each pole).
+  // surface's period (but a ball's, its face's only edge).
   for (const bool prep : {false, true})
     for (const solidfix::named_solid& ns : all) [&] {
       SCOPED_TRACE(std::string(ns.name) + (prep ? " with brep_prep" : ""));

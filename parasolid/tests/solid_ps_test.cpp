@@ -566,8 +566,8 @@ TEST_F(solid_ps, timing_line_has_every_stage_or_stops_at_the_failure) {
 
 // A face whose loops hold no edge is taken out of the solid before the topology is built,
 // unless it covers its surface whole: the ball whose seam edge has been taken out of its
-// loop (as face preparation does) keeps a vertex loop at each pole and is made one face of
-// two vertex loops with the ball's volume, area and centre, its surface points on the ball;
+// loop, leaving a vertex loop at each pole, is made one face of two vertex loops with the
+// ball's volume, area and centre, its surface points on the ball;
 // a plane face of one vertex loop added to a cube still goes.
 TEST_F(solid_ps, face_of_vertex_loops_only_stays_when_it_covers_its_surface) {
   const double r = 1.7, c[3] = {0.5, 0.25, -0.5};  // the sphere fixture's
