@@ -100,7 +100,9 @@ void trim_range(double lo_s, double hi_s, double lo_f, double hi_f, double first
 }
 
 // Takes the seam edges (an edge used twice in one loop) out of the face's loops, at most
-// three passes of one removal each.
+// three passes of one removal each. A seam that is the face's only edge (a ball's meridian
+// from pole to pole) stays: without it the face would keep only points at its surface's
+// poles, which the kernel's sphere, whose axis is its own, does not share.
 int remove_seam_edges(gco_block* block, int face_id) {
   for (int pass = 0; pass < 3; ++pass) {
     const gco::face* f = gco_record_of<gco::face>(block, face_id, GCO_FACE);
@@ -114,6 +116,10 @@ int remove_seam_edges(gco_block* block, int face_id) {
             seam = f->edgeptr[at + i];
     }
     if (!seam) return 0;
+    bool other = false;
+    for (int i = 0, n = face_edge_use_count(f); i < n && !other; ++i)
+      other = f->edgeptr[i] > 0 && f->edgeptr[i] != seam;
+    if (!other) return 0;
     if (split_loop_at_double_edge(block, seam) != 0) {
       progress_error("Error in removal of seam edge\n");
       return -1;

@@ -1,9 +1,10 @@
 // Faces on closed surfaces: the surface trimmed to the part of the period a face occupies
 // (widened by 0.1 % of the period in u and 1 % in v, kept at an end the face comes within 5 %
 // of, held inside the period when the widened range would nearly fill it), the surface
-// sampled to be the same where it is kept; a face filling the period losing its seam edge;
-// and the alignment of uv loops to the period (whole loops moved by one period, a loop inside
-// the box stopping the search, a backward wrapping loop brought to the forward one).
+// sampled to be the same where it is kept; a face filling the period losing its seam edge
+// unless the seam is its only edge (a ball's); and the alignment of uv loops to the period
+// (whole loops moved by one period, a loop inside the box stopping the search, a backward
+// wrapping loop brought to the forward one).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "geometry/surfaces/uv_lines.h"
 #include "support/face_fixtures.h"
 #include "support/fresh_run.h"
+#include "support/solid_fixtures.h"
 
 namespace {
 
@@ -126,21 +128,50 @@ TEST_F(ClosedFaceFit, OpenSurfaceUntouched) {
   EXPECT_TRUE(has_uv_curve(static_cast<gco::face*>(fb.b.slots[face].record)));
 }
 
-// A cylinder face over its whole turn, its loop using the seam line both ways: the loop is
-// split at the seam into the two circles and the seam edge leaves the face.
-TEST_F(ClosedFaceFit, SeamEdgeTakenOut) {
-  facefix::fixture_block fb;
-  const facefix::fixture fx = facefix::add_cylinder_seam(&fb.b);
-  const int face = fx.faces[0];
-  const int seam = static_cast<gco::face*>(fb.b.slots[face].record)->edgeptr[0];
-  ASSERT_EQ(fit_closed_face_surface(&fb.b, face), 0);
-  const auto* f = static_cast<gco::face*>(fb.b.slots[face].record);
-  ASSERT_EQ(f->ndom, 2);
-  EXPECT_EQ(f->nedges[0], 1);
-  EXPECT_EQ(f->nedges[1], 1);
-  for (int i = 0; i < face_edge_use_count(f); ++i) EXPECT_NE(f->edgeptr[i], seam);
-  EXPECT_FALSE(has_uv_curve(f));
-  EXPECT_TRUE(fb.b.slots[seam].record == nullptr || fb.b.slots[seam].id < 0);
+// A face over its whole turn whose loop uses a seam edge both ways. A cylinder's loop is
+// split at the seam into the two circles and the seam edge leaves the face. A ball's seam
+// (a meridian from pole to pole, the face's only edge) stays: the loop keeps both its uses
+// and the null uses at the poles.
+TEST_F(ClosedFaceFit, SeamEdgeTakenOutUnlessItIsTheFacesOnlyEdge) {
+  {
+    SCOPED_TRACE("cylinder");
+    facefix::fixture_block fb;
+    const facefix::fixture fx = facefix::add_cylinder_seam(&fb.b);
+    const int face = fx.faces[0];
+    const int seam = static_cast<gco::face*>(fb.b.slots[face].record)->edgeptr[0];
+    ASSERT_EQ(fit_closed_face_surface(&fb.b, face), 0);
+    const auto* f = static_cast<gco::face*>(fb.b.slots[face].record);
+    ASSERT_EQ(f->ndom, 2);
+    EXPECT_EQ(f->nedges[0], 1);
+    EXPECT_EQ(f->nedges[1], 1);
+    for (int i = 0; i < face_edge_use_count(f); ++i) EXPECT_NE(f->edgeptr[i], seam);
+    EXPECT_FALSE(has_uv_curve(f));
+    EXPECT_TRUE(fb.b.slots[seam].record == nullptr || fb.b.slots[seam].id < 0);
+  }
+  {
+    SCOPED_TRACE("ball");
+    facefix::fixture_block fb;
+    const solidfix::solid_fixture fx = solidfix::add_sphere_solid(&fb.b, solidfix::surface_form::analytic);
+    ASSERT_GE(fx.solid, 0);
+    const int face = fx.faces[0];
+    const auto* f = static_cast<gco::face*>(fb.b.slots[face].record);
+    const int seam = f->edgeptr[0];
+    ASSERT_GT(seam, 0);
+    const std::vector<int> uses(f->edgeptr, f->edgeptr + face_edge_use_count(f));
+    ASSERT_EQ(uses, (std::vector<int>{seam, 0, seam, 0}));
+    int uc = 0, vc = 0;
+    double box[4];
+    ASSERT_EQ(check_surface_closed(&fb.b, f->surfid, &uc, &vc, box), 0);
+    ASSERT_TRUE(uc || vc);
+    ASSERT_EQ(fit_closed_face_surface(&fb.b, face), 0);
+    f = static_cast<gco::face*>(fb.b.slots[face].record);
+    ASSERT_EQ(f->ndom, 1);
+    EXPECT_EQ(std::vector<int>(f->edgeptr, f->edgeptr + face_edge_use_count(f)), uses);
+    EXPECT_EQ(f->direction[0], -f->direction[2]);
+    EXPECT_FALSE(has_uv_curve(f));
+    ASSERT_NE(fb.b.slots[seam].record, nullptr);
+    EXPECT_GE(fb.b.slots[seam].id, 0);
+  }
 }
 
 // Loop alignment by case on the box 0..4 by 0..4: each loop a polyline of uv lines (edge uses

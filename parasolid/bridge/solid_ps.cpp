@@ -371,6 +371,16 @@ void split_partial_degeneracies(gco_block* work, int ws) {
     progress_info("Partial Degen Fix has increased num_ents from %d to %d\n", before, work->count);
 }
 
+// A face of vertex loops only on a surface closed one way and collapsed at both ends the
+// other way (a ball once its seam is out) covers the surface whole: it is no leftover.
+bool whole_pole_face(gco_block* work, const gco::face* f) {
+  int uc = 0, vc = 0, du = 0, dv = 0;
+  double box[4];
+  if (check_surface_closed(work, f->surfid, &uc, &vc, box) != 0) return false;
+  get_surface_range(work, f->surfid, &du, &dv, box);
+  return (uc && dv == 3) || (vc && du == 3);
+}
+
 void remove_faces_without_edges(gco_block* work, int ws) {
   for (int i = 0;; ++i) {
     gco::bsolid* s = solid_record(work, ws);
@@ -379,10 +389,10 @@ void remove_faces_without_edges(gco_block* work, int ws) {
     trim_closed_surface_for_continuity(work, fid);
     const gco::face* f = gco_record_of<gco::face>(work, fid, GCO_FACE);
     if (fid < 0 || !f) continue;
-    bool any = false;
+    bool any = false, lone = false;
     const int uses = face_edge_use_count(f);
-    for (int u = 0; u < uses && !any; ++u) any = f->edgeptr[u] > 0;
-    if (!any && delete_face_from_solid(work, fid) == 0) --i;
+    for (int u = 0; u < uses && !any; ++u) any = f->edgeptr[u] > 0, lone = lone || f->edgeptr[u] < 0;
+    if (!any && !(lone && whole_pole_face(work, f)) && delete_face_from_solid(work, fid) == 0) --i;
   }
 }
 

@@ -1,12 +1,13 @@
-// GCO solids through the solid writer and back through the body reader: each comes back as
-// one closed B-rep solid whose topology checks silently, which the oracle finds valid, and
-// whose area, volume and mass properties are the source's.
+// GCO solids through the solid writer (with and without face preparation) and back through
+// the body reader: each comes back as one closed B-rep solid whose topology checks silently,
+// which the oracle finds valid, and whose area, volume and mass properties are the source's.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <TopExp_Explorer.hxx>
 
 #include "brep/check/topology_check.h"
@@ -60,59 +61,63 @@ TEST_F(BodyRoundTrip, SolidFixturesComeBackAsTheSolidsTheyWere) {
   std::vector<solidfix::named_solid> all = solidfix::all_solid_fixtures();
   all.push_back({"cube", [](gco_block* b, solidfix::surface_form) { return solidfix::add_cube(b, 2.0); },
                  solidfix::surface_form::analytic, 8.0, 0});
-  for (const solidfix::named_solid& ns : all) [&] {
-    SCOPED_TRACE(ns.name);
-    ps_bridge_options.mprops_code = 11295;
-    facefix::fixture_block fb;
-    const solidfix::solid_fixture src = ns.build(&fb.b, ns.form);
-    ASSERT_GE(src.solid, 0);
-    TopoDS_Shape src_shape;
-    ASSERT_EQ(occtbrep::to_occt_shape(&fb.b, src.solid, 1e-7, &src_shape), 0);
-    const double src_area = occtbrep::occt_area(src_shape);
-    int body = -1;
-    {
-      testsupport::run_log_capture wlog;
-      ASSERT_EQ(wr_brep_solid_ps(&fb.b, src.solid, &body), 0) << wlog.str();
-    }
-    ASSERT_GT(body, 0);
-    rdtest::read_slots rs(6000, 3);
-    int mergen = 0;
-    testsupport::run_log_capture log;
-    ASSERT_EQ(RD_ps_body(body, rs.data(), 6000, &rs.top, &mergen), 0) << log.str();
-    std::vector<int> solids;
-    for (int id = 3; id < rs.top; ++id) {
-      const gco_slot& s = rs.at(id);
-      if (s.header && s.record && s.id >= 0 &&
-          (s.header->type == GCO_BSOLID || s.header->type == GCO_OSOLID))
-        solids.push_back(id);
-    }
-    ASSERT_EQ(solids.size(), 1u) << log.str();
-    const int solid = solids[0];
-    EXPECT_EQ(rs.at(solid).header->type, GCO_BSOLID);
-    EXPECT_EQ(rs.at(solid).id, body);
-    const auto* bs = static_cast<const gco::bsolid*>(rs.at(solid).record);
-    EXPECT_EQ(bs->nshells, 1);
-    EXPECT_GE(bsolid_face_count(bs), static_cast<int>(src.faces.size()));
-    gco_block blk = rs.block();
-    {
-      testsupport::run_log_capture tlog;
-      EXPECT_EQ(check_brep_topology(&blk, solid), 0) << tlog.str();
-      EXPECT_EQ(tlog.str(), "");
-    }
-    TopoDS_Shape back;
-    std::string why;
-    ASSERT_EQ(occtbrep::to_occt_shape(&blk, solid, 1e-7, &back, &why), 0) << why;
-    EXPECT_TRUE(occtbrep::occt_valid(back));
-    EXPECT_NEAR(occtbrep::occt_area(back), src_area, 1e-6 * src_area);
-    EXPECT_NEAR(occtbrep::occt_volume(back), ns.volume, 1e-6 * ns.volume);
-    int index = -1;
-    ASSERT_EQ(find_attr_by_code(&blk, solid, 80001, &index), 0);
-    double mp[5];
-    int n = 5;
-    ASSERT_EQ(get_attr_doubles(&blk, solid, index, &n, mp), 0);
-    EXPECT_NEAR(mp[0], ns.volume, 1e-3 * ns.volume) << log.str();
-    EXPECT_NEAR(mp[1], src_area, 1e-3 * src_area);
-  }();
+  // Each also with face preparation, which takes the seams out of faces that fill their
+  // surface's period (but a ball's, its face's only edge).
+  for (const bool prep : {false, true})
+    for (const solidfix::named_solid& ns : all) [&] {
+      SCOPED_TRACE(std::string(ns.name) + (prep ? " with brep_prep" : ""));
+      ps_bridge_options.mprops_code = 11295;
+      ps_bridge_options.brep_prep_code = prep ? 0 : 1111;
+      facefix::fixture_block fb;
+      const solidfix::solid_fixture src = ns.build(&fb.b, ns.form);
+      ASSERT_GE(src.solid, 0);
+      TopoDS_Shape src_shape;
+      ASSERT_EQ(occtbrep::to_occt_shape(&fb.b, src.solid, 1e-7, &src_shape), 0);
+      const double src_area = occtbrep::occt_area(src_shape);
+      int body = -1;
+      {
+        testsupport::run_log_capture wlog;
+        ASSERT_EQ(wr_brep_solid_ps(&fb.b, src.solid, &body), 0) << wlog.str();
+      }
+      ASSERT_GT(body, 0);
+      rdtest::read_slots rs(6000, 3);
+      int mergen = 0;
+      testsupport::run_log_capture log;
+      ASSERT_EQ(RD_ps_body(body, rs.data(), 6000, &rs.top, &mergen), 0) << log.str();
+      std::vector<int> solids;
+      for (int id = 3; id < rs.top; ++id) {
+        const gco_slot& s = rs.at(id);
+        if (s.header && s.record && s.id >= 0 &&
+            (s.header->type == GCO_BSOLID || s.header->type == GCO_OSOLID))
+          solids.push_back(id);
+      }
+      ASSERT_EQ(solids.size(), 1u) << log.str();
+      const int solid = solids[0];
+      EXPECT_EQ(rs.at(solid).header->type, GCO_BSOLID);
+      EXPECT_EQ(rs.at(solid).id, body);
+      const auto* bs = static_cast<const gco::bsolid*>(rs.at(solid).record);
+      EXPECT_EQ(bs->nshells, 1);
+      EXPECT_GE(bsolid_face_count(bs), static_cast<int>(src.faces.size()));
+      gco_block blk = rs.block();
+      {
+        testsupport::run_log_capture tlog;
+        EXPECT_EQ(check_brep_topology(&blk, solid), 0) << tlog.str();
+        EXPECT_EQ(tlog.str(), "");
+      }
+      TopoDS_Shape back;
+      std::string why;
+      ASSERT_EQ(occtbrep::to_occt_shape(&blk, solid, 1e-7, &back, &why), 0) << why;
+      EXPECT_TRUE(occtbrep::occt_valid(back));
+      EXPECT_NEAR(occtbrep::occt_area(back), src_area, 1e-6 * src_area);
+      EXPECT_NEAR(occtbrep::occt_volume(back), ns.volume, 1e-6 * ns.volume);
+      int index = -1;
+      ASSERT_EQ(find_attr_by_code(&blk, solid, 80001, &index), 0);
+      double mp[5];
+      int n = 5;
+      ASSERT_EQ(get_attr_doubles(&blk, solid, index, &n, mp), 0);
+      EXPECT_NEAR(mp[0], ns.volume, 1e-3 * ns.volume) << log.str();
+      EXPECT_NEAR(mp[1], src_area, 1e-3 * src_area);
+    }();
 }
 
 // A cube of side a at corner t appended to the block, facing in when `inward`; its slots
@@ -234,6 +239,55 @@ TEST_F(BodyRoundTrip, ShellsOfOneRegion) {
   }();
 }
 
+// What a solid written and read back gives: Open CASCADE's area and volume of the solid
+// read and the kernel's mass properties stored on it; ok once all of it was had.
+struct read_back {
+  double area = 0, volume = 0, mass_volume = 0, mass_area = 0;
+  bool ok = false;
+};
+
+// The solid at src through the writer and the body reader: one closed B-rep solid comes back
+// whose topology checks silently and which the oracle finds valid.
+void write_and_read_back(gco_block* b, int src, read_back* out) {
+  int body = -1;
+  {
+    testsupport::run_log_capture wlog;
+    ASSERT_EQ(wr_brep_solid_ps(b, src, &body), 0) << wlog.str();
+  }
+  rdtest::read_slots rs(20000, 3);
+  int mergen = 0;
+  testsupport::run_log_capture log;
+  ASSERT_EQ(RD_ps_body(body, rs.data(), 20000, &rs.top, &mergen), 0) << log.str();
+  std::vector<int> solids;
+  for (int id = 3; id < rs.top; ++id) {
+    const gco_slot& s = rs.at(id);
+    if (s.header && s.record && s.id >= 0 && (s.header->type == GCO_BSOLID || s.header->type == GCO_OSOLID))
+      solids.push_back(id);
+  }
+  ASSERT_EQ(solids.size(), 1u) << log.str();
+  const int solid = solids[0];
+  EXPECT_EQ(rs.at(solid).header->type, GCO_BSOLID) << log.str();
+  gco_block blk = rs.block();
+  {
+    testsupport::run_log_capture tlog;
+    EXPECT_EQ(check_brep_topology(&blk, solid), 0) << tlog.str();
+    EXPECT_EQ(tlog.str(), "");
+  }
+  TopoDS_Shape back;
+  std::string why;
+  ASSERT_EQ(occtbrep::to_occt_shape(&blk, solid, 1e-7, &back, &why), 0) << why;
+  EXPECT_TRUE(occtbrep::occt_valid(back));
+  out->area = occtbrep::occt_area(back);
+  out->volume = occtbrep::occt_volume(back);
+  int index = -1;
+  ASSERT_EQ(find_attr_by_code(&blk, solid, 80001, &index), 0);
+  double mp[5];
+  int n = 5;
+  ASSERT_EQ(get_attr_doubles(&blk, solid, index, &n, mp), 0);
+  out->mass_volume = mp[0], out->mass_area = mp[1];
+  out->ok = true;
+}
+
 // The sample models' solids through the writer and back: one closed solid each, valid by
 // the oracle, with the source's area and volume and the kernel's mass properties. The
 // face-by-face uv curves are fitted within 0.01 mm, which moves a volume by a few parts in
@@ -281,45 +335,42 @@ TEST_F(BodyRoundTrip, SampleModelsComeBack) {
       SCOPED_TRACE(src);
       const double area = occtbrep::occt_area(sources[k]);
       const double volume = std::fabs(occtbrep::occt_volume(sources[k]));
-      int body = -1;
-      {
-        testsupport::run_log_capture wlog;
-        ASSERT_EQ(wr_brep_solid_ps(&fb.b, src, &body), 0) << wlog.str();
-      }
-      rdtest::read_slots rs(20000, 3);
-      int mergen = 0;
-      testsupport::run_log_capture log;
-      ASSERT_EQ(RD_ps_body(body, rs.data(), 20000, &rs.top, &mergen), 0) << log.str();
-      std::vector<int> solids;
-      for (int id = 3; id < rs.top; ++id) {
-        const gco_slot& s = rs.at(id);
-        if (s.header && s.record && s.id >= 0 &&
-            (s.header->type == GCO_BSOLID || s.header->type == GCO_OSOLID))
-          solids.push_back(id);
-      }
-      ASSERT_EQ(solids.size(), 1u) << log.str();
-      const int solid = solids[0];
-      EXPECT_EQ(rs.at(solid).header->type, GCO_BSOLID) << log.str();
-      gco_block blk = rs.block();
-      {
-        testsupport::run_log_capture tlog;
-        EXPECT_EQ(check_brep_topology(&blk, solid), 0) << tlog.str();
-        EXPECT_EQ(tlog.str(), "");
-      }
-      TopoDS_Shape back;
-      ASSERT_EQ(occtbrep::to_occt_shape(&blk, solid, 1e-7, &back, &why), 0) << why;
-      EXPECT_TRUE(occtbrep::occt_valid(back));
-      EXPECT_NEAR(occtbrep::occt_area(back), area, 1e-6 * area);
-      EXPECT_NEAR(occtbrep::occt_volume(back), volume, 1e-5 * volume);
-      int index = -1;
-      ASSERT_EQ(find_attr_by_code(&blk, solid, 80001, &index), 0);
-      double mp[5];
-      int n = 5;
-      ASSERT_EQ(get_attr_doubles(&blk, solid, index, &n, mp), 0);
-      EXPECT_NEAR(mp[0], volume, 1e-5 * volume);
-      EXPECT_NEAR(mp[1], area, 1e-5 * area);
+      read_back got;
+      write_and_read_back(&fb.b, src, &got);
+      if (!got.ok) return;
+      EXPECT_NEAR(got.area, area, 1e-6 * area);
+      EXPECT_NEAR(got.volume, volume, 1e-5 * volume);
+      EXPECT_NEAR(got.mass_volume, volume, 1e-5 * volume);
+      EXPECT_NEAR(got.mass_area, area, 1e-5 * area);
     }
   }();
+}
+
+// Balls about axes along and across the kernel's, through the writer with face preparation
+// (which keeps each ball's seam, its face's only edge) and back: one closed solid each, valid
+// by the oracle, with the ball's closed-form volume and area.
+TEST_F(BodyRoundTrip, PreparedBallsOfAnyAxisComeBackWhole) {
+  const double r = 5.0, pi = 3.14159265358979323846;
+  const double volume = 4.0 / 3.0 * pi * r * r * r, area = 4.0 * pi * r * r;
+  for (const gp_Dir& axis : {gp_Dir(0, 0, 1), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0), gp_Dir(1, 1, 1), gp_Dir(0.3, -0.8, 0.1)})
+    [&] {
+      SCOPED_TRACE(std::to_string(axis.X()) + " " + std::to_string(axis.Y()) + " " + std::to_string(axis.Z()));
+      const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(1, 2, 3), axis), r).Shape();
+      facefix::fixture_block fb;
+      occtimport::imported_model model;
+      std::string why;
+      ASSERT_EQ(occtimport::import_occt_shape(&fb.b, ball, &model, &why), 0) << why;
+      ASSERT_EQ(model.solids.size(), 1u);
+      ps_bridge_options.mprops_code = 11295;
+      ps_bridge_options.brep_prep_code = 0;
+      read_back got;
+      write_and_read_back(&fb.b, model.solids[0], &got);
+      if (!got.ok) return;
+      EXPECT_NEAR(got.volume, volume, 1e-6 * volume);
+      EXPECT_NEAR(got.area, area, 1e-6 * area);
+      EXPECT_NEAR(got.mass_volume, volume, 1e-9);
+      EXPECT_NEAR(got.mass_area, area, 1e-9);
+    }();
 }
 
 }  // namespace

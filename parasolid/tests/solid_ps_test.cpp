@@ -27,10 +27,12 @@
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/plane.h"
 #include "gco/records/psurface.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
 #include "gco/slot_access.h"
+#include "brep/check/edge_merge.h"
 #include "brep/faces/face_boundary.h"
 #include "geometry/curves/curve_range.h"
 #include "geometry/surfaces/psurface_eval.h"
@@ -561,3 +563,92 @@ TEST_F(solid_ps, timing_line_has_every_stage_or_stops_at_the_failure) {
 }
 
 }  // namespace
+
+// A face whose loops hold no edge is taken out of the solid before the topology is built,
+// unless it covers its surface whole: the ball whose seam edge has been taken out of its
+// loop, leaving a vertex loop at each pole, is made one face of two vertex loops with the
+// ball's volume, area and centre, its surface points on the ball;
+// a plane face of one vertex loop added to a cube still goes.
+TEST_F(solid_ps, face_of_vertex_loops_only_stays_when_it_covers_its_surface) {
+  const double r = 1.7, c[3] = {0.5, 0.25, -0.5};  // the sphere fixture's
+  {
+    SCOPED_TRACE("ball");
+    const solidfix::solid_fixture fx = solidfix::add_sphere_solid(b, solidfix::surface_form::analytic);
+    ASSERT_GE(fx.solid, 0);
+    ASSERT_EQ(fx.faces.size(), 1u);
+    const int seam = gco_record_of<gco::face>(b, fx.faces[0], GCO_FACE)->edgeptr[0];
+    ASSERT_GT(seam, 0);
+    ASSERT_EQ(split_loop_at_double_edge(b, seam), 0);
+    const gco::face* f = gco_record_of<gco::face>(b, fx.faces[0], GCO_FACE);
+    ASSERT_EQ(f->ndom, 2);
+    ASSERT_LT(f->edgeptr[0], 0);
+    ASSERT_LT(f->edgeptr[1], 0);
+    ps_bridge_options.mprops_code = 11295;
+    testsupport::run_log_capture log;
+    int body = 0;
+    ASSERT_EQ(wr_brep_solid_ps(b, fx.solid, &body), 0) << log.str();
+    ASSERT_GT(body, 0) << log.str();
+    EXPECT_EQ(calls_of("CRTOBY"), 1);
+    EXPECT_FALSE(log.has("sewing")) << log.str();
+    EXPECT_EQ(count_of(body, PSK_CLASS_FACE), 1);
+    EXPECT_EQ(count_of(body, PSK_CLASS_LOOP), 2);
+    EXPECT_EQ(count_of(body, PSK_CLASS_EDGE), 0);
+    EXPECT_EQ(count_of(body, PSK_CLASS_VERTEX), 2);
+    const int one = 1, sel = 14002;
+    const double acc = 0.95;
+    int l[5] = {0, 0, 0, 0, 0}, ifail = 0;
+    MASSPR(&one, &body, &sel, &acc, &l[0], &l[1], &l[2], &l[3], &l[4], &ifail);
+    ASSERT_EQ(ifail, 0);
+    double area = 0.0, volume = 0.0, centre[3] = {0, 0, 0};
+    const int three = 3;
+    GTRLLI(&l[0], &one, &one, &area, &ifail);
+    GTRLLI(&l[1], &one, &one, &volume, &ifail);
+    GTRLLI(&l[3], &one, &three, centre, &ifail);
+    EXPECT_NEAR(volume * 1e9, 4.0 / 3.0 * kPi * r * r * r, 1e-9);
+    EXPECT_NEAR(area * 1e6, 4.0 * kPi * r * r, 1e-9);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[k] * 1e3, c[k], 1e-9);
+    const std::vector<int> faces = tags_of(body, PSK_CLASS_FACE);
+    ASSERT_EQ(faces.size(), 1u);
+    int surface = 0, sense = 0, err = 0;
+    IDSOFF(&faces[0], &surface, &sense, &err);
+    double box[4];
+    ENSUPA(&surface, box, &err);
+    ASSERT_EQ(err, 0);
+    for (double fu : {0.1, 0.5, 0.9})
+      for (double fv : {0.2, 0.7}) {
+        const double uv[2] = {box[0] + fu * (box[1] - box[0]), box[2] + fv * (box[3] - box[2])};
+        double p[3], n[3];
+        ENPOPS(&surface, uv, p, n, &err);
+        ASSERT_EQ(err, 0);
+        EXPECT_NEAR(std::hypot(p[0] * 1e3 - c[0], p[1] * 1e3 - c[1], p[2] * 1e3 - c[2]), r, 1e-9);
+      }
+  }
+  {
+    SCOPED_TRACE("plane face added to a cube");
+    facefix::fixture_block local;
+    gco_block* lb = &local.b;
+    const solidfix::solid_fixture fx = solidfix::add_cube(lb, 1.0);
+    ASSERT_GE(fx.solid, 0);
+    const double p[3] = {0.5, 0.5, 0.0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
+    const int plane = facefix::add_entity(lb, GCO_PLANE, 'g', create_plane(2500, 0, 0, 1, 0, p, ux, vy));
+    const int v = facefix::add_entity(lb, GCO_VERTEX, 'g', create_vertex(2300, p, fx.solid, 0, nullptr));
+    gco::face* nf = create_face(2100, fx.solid, plane, 1, 1, 1);
+    nf->nedges[0] = 1;
+    nf->edgeptr[0] = -v;
+    nf->direction[0] = 1;
+    const int extra = facefix::add_entity(lb, GCO_FACE, 'g', nf);
+    auto* s = gco_record_of<gco::bsolid>(lb, fx.solid, GCO_BSOLID);
+    std::vector<int32_t> ids(s->faceid, s->faceid + s->nfaces[0]);
+    ids.push_back(extra);
+    const int32_t count[1] = {static_cast<int32_t>(ids.size())};
+    free_bsolid(&s);
+    lb->slots[fx.solid].record = create_bsolid(2400, 0, 1, count, ids.data());
+    testsupport::run_log_capture log;
+    int body = 0;
+    ASSERT_EQ(wr_brep_solid_ps(lb, fx.solid, &body), 0) << log.str();
+    ASSERT_GT(body, 0) << log.str();
+    EXPECT_EQ(count_of(body, PSK_CLASS_FACE), 6);
+    EXPECT_EQ(count_of(body, PSK_CLASS_VERTEX), 8);
+    EXPECT_NEAR(volume_mm3(body), 1.0, 1e-9);
+  }
+}

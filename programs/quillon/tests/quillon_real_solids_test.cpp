@@ -983,11 +983,10 @@ TopoDS_Shape spline_pipe() {
 namespace {
 
 // A shape through dresk (given `keywords` besides confirm 3) and quillon mprops, both runs
-// confirming 0: its one solid comes back with the volume and area Open CASCADE gives the
-// original, to `relative`. Returns dresk's log.
-std::string expect_shape_comes_back(const TopoDS_Shape& shape, double relative,
-                                    const std::vector<std::string>& keywords = {}) {
-  const occt_mass want = mass_of(shape);
+// confirming 0: its one solid comes back with the mass wanted, to `relative`. Returns
+// dresk's log.
+std::string expect_comes_back(const TopoDS_Shape& shape, const occt_mass& want, double relative,
+                              const std::vector<std::string>& keywords = {}) {
   scratch_dir tmp;
   gco_block block;
   if (!import_shape(shape, &block)) return "";
@@ -1002,6 +1001,12 @@ std::string expect_shape_comes_back(const TopoDS_Shape& shape, double relative,
   EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
   expect_solid_mass(tmp, q, want, relative);
   return dresk.log;
+}
+
+// The same with the volume and area Open CASCADE gives the original.
+std::string expect_shape_comes_back(const TopoDS_Shape& shape, double relative,
+                                    const std::vector<std::string>& keywords = {}) {
+  return expect_comes_back(shape, mass_of(shape), relative, keywords);
 }
 
 // An Open CASCADE sample solid through the chain, to 1e-7 (its B-spline faces).
@@ -1471,4 +1476,24 @@ TEST(QuillonRealSolids, PreparedSeamlessTubeComesBackWithItsMassProperties) {
 // are such faces (8.4e-2 of its area went missing).
 TEST(QuillonRealSolids, SampleTopCoverComesBackPreparedWithItsMassProperties) {
   expect_sample_comes_back("/usr/share/opencascade/data/occ/Pump_TopCover.brep", {"brep_prep"});
+}
+
+// A ball of radius 5 about (1, 2, 3), its axis Open CASCADE's z or tilted, written with face
+// preparation: its one face keeps its seam, the meridian from pole to pole, and the ball
+// comes back as the solid, both runs confirming 0, with the closed-form volume, area and
+// centre (to 1e-9 of the volume, the area and the unit).
+TEST(QuillonRealSolids, BallWithFacePreparationComesBackAsTheSolid) {
+  const double r = 5.0;
+  occt_mass want;
+  want.volume = 4.0 / 3.0 * kPi * r * r * r;
+  want.area = 4.0 * kPi * r * r;
+  want.centre = gp_Pnt(1, 2, 3);
+  want.size = 1.0;
+  for (const gp_Dir& axis : {gp_Dir(0, 0, 1), gp_Dir(1, 1, 1)}) {
+    SCOPED_TRACE(std::to_string(axis.X()) + " " + std::to_string(axis.Y()) + " " + std::to_string(axis.Z()));
+    const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Ax2(want.centre, axis), r).Shape();
+    const std::string log = expect_comes_back(ball, want, 1e-9, {"brep_prep"});
+    EXPECT_TRUE(has(log, "| brep_prep     | ON                 | Prepare brep solids              |\n")) << log;
+    EXPECT_FALSE(has(log, "retry as sheet bodies")) << log;
+  }
 }
