@@ -982,18 +982,17 @@ TopoDS_Shape spline_pipe() {
 
 namespace {
 
-// A shape through dresk (given `keywords` besides confirm 3) and quillon mprops, both runs
-// confirming 0: its one solid comes back with the mass wanted, to `relative`. Returns
-// dresk's log.
-std::string expect_comes_back(const TopoDS_Shape& shape, const occt_mass& want, double relative,
-                              const std::vector<std::string>& keywords = {}) {
+// A block through dresk (given `keywords` besides confirm 3, and `environment`) and quillon
+// mprops, both runs confirming 0: its one solid comes back with the mass wanted, to
+// `relative`. The block is freed. Returns dresk's log.
+std::string expect_block_comes_back(gco_block* block, const occt_mass& want, double relative,
+                                    const std::vector<std::string>& keywords = {},
+                                    const std::vector<std::string>& environment = {}) {
   scratch_dir tmp;
-  gco_block block;
-  if (!import_shape(shape, &block)) return "";
   std::vector<std::string> args = {"confirm", "3"};
   args.insert(args.end(), keywords.begin(), keywords.end());
-  const program_log dresk = run_dresk(tmp, &block, args);
-  free_gco_block(&block);
+  const program_log dresk = run_dresk(tmp, block, args, environment);
+  free_gco_block(block);
   EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
   EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
   const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
@@ -1001,6 +1000,14 @@ std::string expect_comes_back(const TopoDS_Shape& shape, const occt_mass& want, 
   EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
   expect_solid_mass(tmp, q, want, relative);
   return dresk.log;
+}
+
+// The same for a shape, imported.
+std::string expect_comes_back(const TopoDS_Shape& shape, const occt_mass& want, double relative,
+                              const std::vector<std::string>& keywords = {}) {
+  gco_block block;
+  if (!import_shape(shape, &block)) return "";
+  return expect_block_comes_back(&block, want, relative, keywords);
 }
 
 // The same with the volume and area Open CASCADE gives the original.
@@ -1226,24 +1233,14 @@ TEST(QuillonRealSolids, OpenSolidCylinderBoredAcrossItsSeamIsSewnBackIntoTheSoli
   const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 9.0, 33.0).Shape();
   const TopoDS_Shape pin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-18, 0, 16.5), gp::DX()), 1.0, 36.0).Shape();
   const TopoDS_Shape bored = BRepAlgoAPI_Cut(cylinder, pin).Shape();
-  const occt_mass want = mass_of(bored);
-  scratch_dir tmp;
   gco_block block;
   ASSERT_TRUE(import_shape(bored, &block));
   const std::vector<int> solids = slots_of_type(block, GCO_BSOLID);
   ASSERT_EQ(solids.size(), 1u);
   block.slots[solids[0]].header->type = GCO_OSOLID;
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
-  free_gco_block(&block);
-  EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
-  EXPECT_TRUE(has(dresk.log, "INFO : Open Solid with more than one face successfully translated separately\n"))
-      << dresk.log;
-  EXPECT_TRUE(has(dresk.log, "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ;")) << dresk.log;
-  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
-  EXPECT_EQ(q.run.exit_code, 0) << q.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
-  expect_solid_mass(tmp, q, want, 1e-9);
+  const std::string log = expect_block_comes_back(&block, mass_of(bored), 1e-9);
+  EXPECT_TRUE(has(log, "INFO : Open Solid with more than one face successfully translated separately\n")) << log;
+  EXPECT_TRUE(has(log, "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ;")) << log;
 }
 
 namespace {
@@ -1378,20 +1375,11 @@ TopoDS_Shape box_under_a_bumpy_bsurface() {
 // 6.4e-7 off.)
 TEST(QuillonRealSolids, SolidSewnFromSheetsOfBsurfaceFacesComesBackWithItsMassProperties) {
   const TopoDS_Shape shape = box_under_a_bumpy_bsurface();
-  const occt_mass want = mass_of(shape);
-  scratch_dir tmp;
   gco_block block;
   ASSERT_TRUE(import_shape(shape, &block));
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"}, {"PSK_FAULTS=CRTOBY:1:9003"});
-  free_gco_block(&block);
-  EXPECT_EQ(dresk.run.exit_code, 0) << dresk.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
-  EXPECT_TRUE(has(dresk.log, "Solid write failure - retry as sheet bodies\n")) << dresk.log;
-  EXPECT_TRUE(has(dresk.log, "INFO : Solid Body successfully created by Sewing")) << dresk.log;
-  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
-  EXPECT_EQ(q.run.exit_code, 0) << q.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
-  expect_solid_mass(tmp, q, want, 1e-7);
+  const std::string log = expect_block_comes_back(&block, mass_of(shape), 1e-7, {}, {"PSK_FAULTS=CRTOBY:1:9003"});
+  EXPECT_TRUE(has(log, "Solid write failure - retry as sheet bodies\n")) << log;
+  EXPECT_TRUE(has(log, "INFO : Solid Body successfully created by Sewing")) << log;
 }
 
 namespace {
