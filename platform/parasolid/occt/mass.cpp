@@ -16,6 +16,7 @@
 #include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TopExp.hxx>
@@ -323,12 +324,28 @@ void add_moments(const moments& d, const gp_Pnt& origin, double* mass, gp_Pnt* c
   *centre = gp_Pnt(origin.XYZ() + g);
 }
 
+// Whether G's sides at the ends of its u (v) range meet within Open CASCADE's confusion
+// distance: its own test also asks the rows' weights to agree, which a translator's rounding
+// can leave 1e-13 apart on a surface that closes.
+bool sides_meet(const Handle(Geom_Surface)& G, bool u) {
+  double u0, u1, v0, v1;
+  G->Bounds(u0, u1, v0, v1);
+  if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) return false;
+  constexpr int kSteps = 16;
+  for (int k = 0; k <= kSteps; ++k) {
+    const double t = u ? v0 + (v1 - v0) * k / kSteps : u0 + (u1 - u0) * k / kSteps;
+    const gp_Pnt a = u ? G->Value(u0, t) : G->Value(t, v0), b = u ? G->Value(u1, t) : G->Value(t, v1);
+    if (a.Distance(b) > Precision::Confusion()) return false;
+  }
+  return true;
+}
+
 // Half of one turn round F's surface in u (v): half its period, or of its parameter range
 // where it closes without repeating; 0 where it does not close.
 double half_turn(const BRepAdaptor_Surface& S, const TopoDS_Face& F, bool u) {
   if (u ? S.IsUPeriodic() : S.IsVPeriodic()) return (u ? S.UPeriod() : S.VPeriod()) / 2;
   const Handle(Geom_Surface) G = BRep_Tool::Surface(F);
-  if (G.IsNull() || !(u ? G->IsUClosed() : G->IsVClosed())) return 0.0;
+  if (G.IsNull() || !((u ? G->IsUClosed() : G->IsVClosed()) || sides_meet(G, u))) return 0.0;
   double u0, u1, v0, v1;
   G->Bounds(u0, u1, v0, v1);
   return (u ? u1 - u0 : v1 - v0) / 2;

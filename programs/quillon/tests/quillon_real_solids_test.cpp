@@ -1329,7 +1329,8 @@ TEST(QuillonRealSolids, BendOnASurfaceClosedToATolerance) {
 
 // Open CASCADE's sample sink, its first solid: 144 faces, among them a rational B-surface
 // tube closed round by its seam only to a tolerance (the case of the bend above). It comes
-// back with Open CASCADE's figures.
+// back with Open CASCADE's figures, also with face preparation, which takes that seam out:
+// the loops' steps round the tube are whole turns, no gaps.
 TEST(QuillonRealSolids, SampleSinksFirstSolidComesBackWithItsMassProperties) {
   const std::string path = "/usr/share/opencascade/data/occ/MODERN_Sink_1.brep";
   if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
@@ -1338,7 +1339,10 @@ TEST(QuillonRealSolids, SampleSinksFirstSolidComesBackWithItsMassProperties) {
   ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
   TopExp_Explorer solid(shape, TopAbs_SOLID);
   ASSERT_TRUE(solid.More());
-  expect_shape_comes_back(solid.Current(), 1e-7);
+  for (const std::vector<std::string>& keywords : {std::vector<std::string>{}, std::vector<std::string>{"brep_prep"}}) {
+    SCOPED_TRACE(keywords.empty() ? "as it is" : "with face preparation");
+    expect_shape_comes_back(solid.Current(), 1e-7, keywords);
+  }
 }
 
 namespace {
