@@ -10,6 +10,7 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include "brep/check/edge_merge.h"
 #include "brep/check/topology_check.h"
 #include "framework/options.h"
 #include "framework/run_files.h"
@@ -22,6 +23,7 @@
 #include "gco/records/plane.h"
 #include "gco/records/string.h"
 #include "gco/records/vertex.h"
+#include "gco/slot_access.h"
 #include "gco/typed_attributes.h"
 #include "parasolid/bridge/attributes_ps.h"
 #include "parasolid/bridge/ps_interface.h"
@@ -242,7 +244,7 @@ TEST_F(BodyRoundTrip, ShellsOfOneRegion) {
 // What a solid written and read back gives: Open CASCADE's area and volume of the solid
 // read and the kernel's mass properties stored on it; ok once all of it was had.
 struct read_back {
-  double area = 0, volume = 0, mass_volume = 0, mass_area = 0;
+  double area = 0, volume = 0, mass_volume = 0, mass_area = 0, mass_centre[3] = {0, 0, 0};
   bool ok = false;
 };
 
@@ -285,6 +287,7 @@ void write_and_read_back(gco_block* b, int src, read_back* out) {
   int n = 5;
   ASSERT_EQ(get_attr_doubles(&blk, solid, index, &n, mp), 0);
   out->mass_volume = mp[0], out->mass_area = mp[1];
+  for (int k = 0; k < 3; ++k) out->mass_centre[k] = mp[2 + k];
   out->ok = true;
 }
 
@@ -346,23 +349,42 @@ TEST_F(BodyRoundTrip, SampleModelsComeBack) {
   }();
 }
 
-// Balls about axes along and across the kernel's, through the writer with face preparation
-// (which keeps each ball's seam, its face's only edge) and back: one closed solid each, valid
-// by the oracle, with the ball's closed-form volume and area.
-TEST_F(BodyRoundTrip, PreparedBallsOfAnyAxisComeBackWhole) {
-  const double r = 5.0, pi = 3.14159265358979323846;
+// Balls about axes along and across the kernel's, through the writer and back: one closed
+// solid each, valid by the oracle, with the ball's closed-form volume, area and centre.
+// With face preparation each keeps its seam, its face's only edge; without it, the seam is
+// first taken out of the face's loop, leaving a vertex loop at each pole, which on an axis
+// across the kernel's lies at an ordinary point of the kernel's sphere.
+TEST_F(BodyRoundTrip, BallsOfAnyAxisComeBackWhole) {
+  const double r = 5.0, pi = 3.14159265358979323846, c[3] = {1, 2, 3};
   const double volume = 4.0 / 3.0 * pi * r * r * r, area = 4.0 * pi * r * r;
-  for (const gp_Dir& axis : {gp_Dir(0, 0, 1), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0), gp_Dir(1, 1, 1), gp_Dir(0.3, -0.8, 0.1)})
+  for (const bool pole_loops : {false, true})
+    for (const gp_Dir& axis : {gp_Dir(0, 0, 1), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0), gp_Dir(1, 1, 1), gp_Dir(0.3, -0.8, 0.1)})
     [&] {
-      SCOPED_TRACE(std::to_string(axis.X()) + " " + std::to_string(axis.Y()) + " " + std::to_string(axis.Z()));
-      const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(1, 2, 3), axis), r).Shape();
+      SCOPED_TRACE(std::to_string(axis.X()) + " " + std::to_string(axis.Y()) + " " + std::to_string(axis.Z()) +
+                   (pole_loops ? " pole vertex loops" : " prepared"));
+      const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(c[0], c[1], c[2]), axis), r).Shape();
       facefix::fixture_block fb;
       occtimport::imported_model model;
       std::string why;
       ASSERT_EQ(occtimport::import_occt_shape(&fb.b, ball, &model, &why), 0) << why;
       ASSERT_EQ(model.solids.size(), 1u);
+      if (pole_loops) {
+        ASSERT_EQ(model.faces.size(), 1u);
+        const int face = model.faces[0].gco_id;
+        const gco::face* f = gco_record_of<gco::face>(&fb.b, face, GCO_FACE);
+        ASSERT_NE(f, nullptr);
+        int seam = 0;
+        for (int u = 0; u < f->nedges[0] && !seam; ++u)
+          if (f->edgeptr[u] > 0) seam = f->edgeptr[u];
+        ASSERT_GT(seam, 0);
+        ASSERT_EQ(split_loop_at_double_edge(&fb.b, seam), 0);
+        f = gco_record_of<gco::face>(&fb.b, face, GCO_FACE);
+        ASSERT_EQ(f->ndom, 2);
+        ASSERT_LT(f->edgeptr[0], 0);
+        ASSERT_LT(f->edgeptr[1], 0);
+      }
       ps_bridge_options.mprops_code = 11295;
-      ps_bridge_options.brep_prep_code = 0;
+      ps_bridge_options.brep_prep_code = pole_loops ? 1111 : 0;
       read_back got;
       write_and_read_back(&fb.b, model.solids[0], &got);
       if (!got.ok) return;
@@ -370,6 +392,7 @@ TEST_F(BodyRoundTrip, PreparedBallsOfAnyAxisComeBackWhole) {
       EXPECT_NEAR(got.area, area, 1e-6 * area);
       EXPECT_NEAR(got.mass_volume, volume, 1e-9);
       EXPECT_NEAR(got.mass_area, area, 1e-9);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(got.mass_centre[k], c[k], 1e-9);
     }();
 }
 

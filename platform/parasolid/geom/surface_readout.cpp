@@ -322,10 +322,10 @@ int psk_face_uv_box(int face, double box[4]) {
       curve_of.insert(curve_of.end(), ep.size(), edge->geom);
       run_of.insert(run_of.end(), ep.size(), static_cast<size_t>(fin));
     }
+    // A loop of one vertex bounds no area: the face goes round its point, as round a hole.
     if (pts.empty() && l->link[0]) {
-      const psk_entity* v = psk_get(l->link[0]);
-      double p[3];
-      if (v && v->geom && psk_point_coords(v->geom, p) == 0) pts.push_back({p[0], p[1], p[2]});
+      ++holes;
+      continue;
     }
     if (pts.empty()) continue;
     std::vector<std::array<double, 2>> uvs;

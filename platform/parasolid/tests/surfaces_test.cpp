@@ -1145,6 +1145,42 @@ TEST_F(surfaces, a_cap_round_a_pole_bounded_by_a_ring_and_a_slit_reaches_the_pol
   }
 }
 
+// A ball's one face bounded only by a vertex loop at each end of its axis: the loops bound
+// no area, so the box is the whole sphere's and OUBSFA gives the whole sphere, whether the
+// ball's axis is the surface's own (the points at its poles) or tilted (ordinary points).
+TEST_F(surfaces, a_face_of_two_vertex_loops_is_the_whole_sphere) {
+  for (const vec3 axis : {vec3{0, 0, 1}, unit({0.3, -0.5, 0.8}), vec3{1, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << axis[0] << " " << axis[1] << " " << axis[2]);
+    fx_topology t;
+    t.add(PSK_CLASS_BODY, 7, {9});
+    t.add(PSK_CLASS_SHELL, 9, {13});
+    t.add(PSK_CLASS_FACE, 13, {15, 17});
+    t.add(PSK_CLASS_LOOP, 15, {21});
+    t.add(PSK_CLASS_LOOP, 17, {23});
+    t.add(PSK_CLASS_VERTEX, 21);
+    t.add(PSK_CLASS_VERTEX, 23);
+    const fx_crtoby_result res = fx_crtoby(t, PSK_CRTOBY_SOLID);
+    ASSERT_EQ(res.ifail, 0);
+    ASSERT_EQ(res.state, PSK_CRTOBY_OK);
+    auto tag = [&](int id) { return res.tags[static_cast<size_t>(t.at(id))]; };
+    sphere_face_fixture s;
+    s.attach(tag(13), s.sphere);
+    s.attach(tag(21), s.point(mul(-s.r, axis)));
+    s.attach(tag(23), s.point(mul(s.r, axis)));
+    const PK_UVBOX_t box = face_box(tag(13));
+    EXPECT_NEAR(box.param[0], -kPi / 2, 1e-12);
+    EXPECT_NEAR(box.param[2], kPi / 2, 1e-12);
+    EXPECT_NEAR(box.param[3] - box.param[1], 2 * kPi, 1e-12);
+    const face_bspline f = oubsfa(tag(13));
+    ASSERT_EQ(f.err, 0);
+    const double range[4] = {box.param[0], box.param[2], box.param[1], box.param[3]};
+    double worst = 0, orient = 0;
+    compare_exact(s.sphere, range, f.b, 1.0, &worst, &orient);
+    EXPECT_LT(worst, 1e-10);
+    EXPECT_GT(orient, 0.0);
+  }
+}
+
 // Two lunes of half a turn each, from pole to pole between the meridians at 2 and 2 + pi:
 // each box is the whole of latitude and the half turn of its own lune (unwrapped from the
 // sample before a pole, the longitude there is any), and the two are the two halves.
