@@ -181,6 +181,25 @@ void expect_solid_mass(const scratch_dir& tmp, const program_log& q, const occt_
   free_gco_block(&back);
 }
 
+// A solid of one shell of these faces.
+TopoDS_Solid solid_of(const std::vector<TopoDS_Shape>& faces) {
+  BRep_Builder B;
+  TopoDS_Shell shell;
+  B.MakeShell(shell);
+  for (const TopoDS_Shape& f : faces) B.Add(shell, f);
+  TopoDS_Solid solid;
+  B.MakeSolid(solid);
+  B.Add(solid, shell);
+  return solid;
+}
+
+// A solid of copies of a shape's faces: no two of them share an edge.
+TopoDS_Solid solid_of_loose_faces(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) faces.push_back(BRepBuilderAPI_Copy(f.Current()).Shape());
+  return solid_of(faces);
+}
+
 // The block of one shape, imported.
 bool import_shape(const TopoDS_Shape& s, gco_block* block) {
   occtimport::imported_model model;
@@ -610,16 +629,7 @@ TopoDS_Shape loose_bolt() {
   const TopoDS_Shape head = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(hex.Wire()).Face(), gp_Vec(0, 0, 6)).Shape();
   const TopoDS_Shape shank = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -30), gp::DZ()), 4.0, 30.0).Shape();
   const TopoDS_Shape tip = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, -31), gp::DZ()), 3.0, 4.0, 1.0).Shape();
-  const TopoDS_Shape bolt = BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(head, shank).Shape(), tip).Shape();
-  BRep_Builder B;
-  TopoDS_Shell shell;
-  B.MakeShell(shell);
-  for (TopExp_Explorer f(bolt, TopAbs_FACE); f.More(); f.Next())
-    B.Add(shell, BRepBuilderAPI_Copy(f.Current()).Shape());
-  TopoDS_Solid solid;
-  B.MakeSolid(solid);
-  B.Add(solid, shell);
-  return solid;
+  return solid_of_loose_faces(BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(head, shank).Shape(), tip).Shape());
 }
 
 }  // namespace
@@ -717,16 +727,7 @@ TopoDS_Shape loose_plate() {
   const TopoDS_Shape sink = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 7), gp::DZ()), 5.0, 8.0, 3.0).Shape();
   const TopoDS_Shape boss = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(12, 12, 10), gp::DZ()), 4.0, 6.0).Shape();
   const TopoDS_Shape cut = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(plate, hole).Shape(), sink).Shape();
-  const TopoDS_Shape part = BRepAlgoAPI_Fuse(cut, boss).Shape();
-  BRep_Builder B;
-  TopoDS_Shell shell;
-  B.MakeShell(shell);
-  for (TopExp_Explorer f(part, TopAbs_FACE); f.More(); f.Next())
-    B.Add(shell, BRepBuilderAPI_Copy(f.Current()).Shape());
-  TopoDS_Solid solid;
-  B.MakeSolid(solid);
-  B.Add(solid, shell);
-  return solid;
+  return solid_of_loose_faces(BRepAlgoAPI_Fuse(cut, boss).Shape());
 }
 
 }  // namespace
@@ -1300,15 +1301,10 @@ TopoDS_Shape nearly_closed_bend() {
   B.Add(W, start.Reversed());
   B.Add(W, seam.Reversed());
   B.Add(F, W);
-  TopoDS_Shell shell;
-  B.MakeShell(shell);
-  B.Add(shell, F);
   // Each end circle used the other way by its cap.
-  B.Add(shell, BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(start).Wire(), Standard_True).Face());
-  B.Add(shell, BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(end).Wire(), Standard_True).Face().Reversed());
-  TopoDS_Solid solid;
-  B.MakeSolid(solid);
-  B.Add(solid, shell);
+  TopoDS_Solid solid =
+      solid_of({F, BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(start).Wire(), Standard_True).Face(),
+                BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(end).Wire(), Standard_True).Face().Reversed()});
   BRepLib::OrientClosedSolid(solid);
   return solid;
 }
@@ -1431,19 +1427,11 @@ TopoDS_Shape closed_spline_tube() {
     B.Add(wire, e);
   B.Add(side, wire);
   // Su x Sv points into the tube: the side is reversed, as is the bottom disc.
-  TopoDS_Shell shell;
-  B.MakeShell(shell);
-  B.Add(shell, side.Reversed());
   const TopoDS_Face bottom =
       BRepBuilderAPI_MakeFace(gp_Pln(gp::Origin(), gp::DZ()), BRepBuilderAPI_MakeWire(bottom_edge).Wire());
   const TopoDS_Face top =
       BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, h), gp::DZ()), BRepBuilderAPI_MakeWire(top_edge).Wire());
-  B.Add(shell, bottom.Reversed());
-  B.Add(shell, top);
-  TopoDS_Solid solid;
-  B.MakeSolid(solid);
-  B.Add(solid, shell);
-  return solid;
+  return solid_of({side.Reversed(), bottom.Reversed(), top});
 }
 
 }  // namespace
