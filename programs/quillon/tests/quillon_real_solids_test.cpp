@@ -181,6 +181,16 @@ void expect_solid_mass(const scratch_dir& tmp, const program_log& q, const occt_
   free_gco_block(&back);
 }
 
+// dresk's run on a block it writes only in part: completion 1 and confirm 2. The block is
+// freed.
+program_log run_dresk_losing(const scratch_dir& tmp, gco_block* block) {
+  const program_log dresk = run_dresk(tmp, block, {"confirm", "3"});
+  free_gco_block(block);
+  EXPECT_EQ(dresk.run.exit_code, 1) << dresk.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n") << dresk.log;
+  return dresk;
+}
+
 // A solid of one shell of these faces.
 TopoDS_Solid solid_of(const std::vector<TopoDS_Shape>& faces) {
   BRep_Builder B;
@@ -1082,10 +1092,7 @@ TEST(QuillonRealSolids, SampleAxisOfBearingsSolidWithoutFacesIsReportedNotWritte
   gco_block block;
   ASSERT_TRUE(import_shape(s.Current(), &block));
   ASSERT_EQ(block.count, 1);
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
-  free_gco_block(&block);
-  EXPECT_EQ(dresk.run.exit_code, 1) << dresk.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n") << dresk.log;
+  const program_log dresk = run_dresk_losing(tmp, &block);
   EXPECT_TRUE(has(dresk.log, "gco id 0 - brep entity read")) << dresk.log;
   EXPECT_TRUE(has(dresk.log, "ERROR : in copying of brep solid for UG\n")) << dresk.log;
   EXPECT_TRUE(has(dresk.log, "ERROR : Error in NX write on gco id 0   type brep solid")) << dresk.log;
@@ -1116,10 +1123,7 @@ TEST(QuillonRealSolids, SampleAxisOfBearingsOtherSolidsComeBackBesideTheOneWitho
   scratch_dir tmp;
   gco_block block;
   ASSERT_TRUE(import_shape(shape, &block));
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
-  free_gco_block(&block);
-  EXPECT_EQ(dresk.run.exit_code, 1) << dresk.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n") << dresk.log;
+  const program_log dresk = run_dresk_losing(tmp, &block);
   EXPECT_TRUE(has(dresk.log, "ERROR : in copying of brep solid for UG\n")) << dresk.log;
   const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
   EXPECT_EQ(q.run.exit_code, 0) << q.log;
@@ -1197,10 +1201,7 @@ TEST(QuillonRealSolids, SampleCrankArmsSheetPathSewsItsFacesBackIntoOneBody) {
   scratch_dir tmp;
   gco_block block;
   ASSERT_TRUE(import_shape(shape, &block));
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
-  free_gco_block(&block);
-  EXPECT_EQ(dresk.run.exit_code, 1) << dresk.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "2," + tmp.file("part.prt") + "\n") << dresk.log;
+  const program_log dresk = run_dresk_losing(tmp, &block);
   EXPECT_TRUE(has(dresk.log, "Solid write failure - retry as sheet bodies")) << dresk.log;
   for (const char* he : {"471", "479", "486", "519"})
     EXPECT_TRUE(has(dresk.log, std::string("INFO : Failure to create face for solid face  ") + he + "\n"))
