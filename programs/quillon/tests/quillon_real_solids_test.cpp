@@ -58,6 +58,11 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <gp_Pln.hxx>
 #include <math.hxx>
+#include <Geom2d_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <math_Vector.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <GProp_GProps.hxx>
@@ -1065,6 +1070,107 @@ TEST(QuillonRealSolids, SampleTopComesBackWithItsMassProperties) {
 // to 1e-7 over the body's extent).
 TEST(QuillonRealSolids, SampleBottleComesBackWithTheClosedBodysMassProperties) {
   expect_sample_comes_back("/usr/share/opencascade/data/occ/bottle.brep");
+}
+
+namespace {
+
+// How far Open CASCADE's volume of a solid moves when the point its rule measures from (the
+// mean of the vertices) moves by `shift` along x, y or z: nothing on a body whose faces
+// close, as much as their gaps allow on one whose faces part.
+double volume_spread(const TopoDS_Shape& solid, double shift) {
+  gp_XYZ mean(0, 0, 0);
+  int n = 0;
+  for (TopExp_Explorer v(solid, TopAbs_VERTEX); v.More(); v.Next(), ++n) mean += BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).XYZ();
+  mean /= n;
+  GProp_GProps base;
+  BRepGProp::VolumeProperties(solid, base, 1e-13);
+  double spread = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    gp_XYZ to = mean;
+    to.SetCoord(axis + 1, to.Coord(axis + 1) + 2 * shift);  // n more vertices there move the mean by `shift`
+    BRep_Builder B;
+    TopoDS_Compound C;
+    B.MakeCompound(C);
+    B.Add(C, solid);
+    for (int k = 0; k < n; ++k) {
+      TopoDS_Vertex V;
+      B.MakeVertex(V, gp_Pnt(to), 1e-7);
+      B.Add(C, V);
+    }
+    GProp_GProps moved;
+    BRepGProp::VolumeProperties(C, moved, 1e-13);
+    spread = std::max(spread, std::fabs(moved.Mass() - base.Mass()));
+  }
+  return spread;
+}
+
+// The area a solid's faces may gain or lose where they part: along each edge, the widest
+// gap between the images of its two faces' uv curves, times the edge's length.
+double gap_area(const TopoDS_Shape& solid) {
+  TopTools_IndexedDataMapOfShapeListOfShape ef;
+  TopExp::MapShapesAndAncestors(solid, TopAbs_EDGE, TopAbs_FACE, ef);
+  double sum = 0;
+  for (int i = 1; i <= ef.Extent(); ++i) {
+    if (ef(i).Extent() != 2) continue;
+    const TopoDS_Edge& E = TopoDS::Edge(ef.FindKey(i));
+    const TopoDS_Face& A = TopoDS::Face(ef(i).First());
+    const TopoDS_Face& B = TopoDS::Face(ef(i).Last());
+    double a0, a1, b0, b1;
+    const Handle(Geom2d_Curve) ca = BRep_Tool::CurveOnSurface(E, A, a0, a1);
+    const Handle(Geom2d_Curve) cb = BRep_Tool::CurveOnSurface(E, B, b0, b1);
+    if (ca.IsNull() || cb.IsNull() || BRep_Tool::Degenerated(E)) continue;
+    const BRepAdaptor_Surface sa(A, Standard_False), sb(B, Standard_False);
+    double widest = 0;
+    for (int k = 0; k <= 64; ++k) {
+      const gp_Pnt2d p = ca->Value(a0 + (a1 - a0) * k / 64), q = cb->Value(b0 + (b1 - b0) * k / 64);
+      widest = std::max(widest, sa.Value(p.X(), p.Y()).Distance(sb.Value(q.X(), q.Y())));
+    }
+    BRepAdaptor_Curve c(E);
+    sum += widest * GCPnts_AbscissaPoint::Length(c);
+  }
+  return sum;
+}
+
+}  // namespace
+
+// Open CASCADE's sample screw, whose faces do not close: along three edges the images of
+// the plane's and the torus's uv curves part by up to 2.9e-3 mm, so its volume is no one
+// number (Open CASCADE's moves with the point its rule measures from) and each face's area
+// is known to what the gaps allow. A GCO edge carries its 3D curve only: the chain's faces
+// are bounded by it, and the run (both confirms 0) gives the figures of the body closed
+// along its edges, which lie within both of those.
+TEST(QuillonRealSolids, SampleScrewWhoseFacesPartComesBackWithinWhatItsGapsAllow) {
+  const char path[] = "/usr/share/opencascade/data/step/screw.step";
+  if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  TopExp_Explorer s(shape, TopAbs_SOLID);
+  ASSERT_TRUE(s.More());
+  const occt_mass want = mass_of(s.Current());
+  // Its volume is taken as uncertain by how far it moves with the point measured from, over
+  // half the body's extent.
+  const double spread = volume_spread(s.Current(), want.size / 2), slack = gap_area(s.Current());
+  // The input itself is not defined to 1e-7 in volume or 1e-6 in area.
+  EXPECT_GT(spread, 1e-7 * want.volume);
+  EXPECT_GT(slack, 1e-6 * want.area);
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(s.Current(), &block));
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
+  free_gco_block(&block);
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
+  ASSERT_EQ(solids.size(), 1u) << q.log;
+  double volume = 0, area = 0, centre[3] = {0, 0, 0};
+  ASSERT_TRUE(mprops_of(&back, solids[0], &volume, &area, centre)) << q.log;
+  EXPECT_NEAR(volume, want.volume, spread);
+  EXPECT_NEAR(area, want.area, slack);
+  free_gco_block(&back);
 }
 
 namespace {
