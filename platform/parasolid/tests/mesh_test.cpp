@@ -170,6 +170,43 @@ TEST_F(mesh, sphere_vertices_lie_on_the_sphere_within_the_tolerance) {
   }
 }
 
+// A cylinder whose lateral face goes round a B-surface that closes without repeating, with
+// no seam (as the face preparation leaves such a face), the circle in u and in v: every
+// face is meshed whole. Each vertex lies on its face's surface, the lateral face's
+// triangles cover its area to the chord tolerance, and the whole mesh encloses the
+// cylinder's volume, turned outwards.
+TEST_F(mesh, a_seamless_face_round_a_closed_b_surface_is_meshed_whole) {
+  const double r = 0.04, h = 0.1, chord = 1e-5;
+  for (const bool round_in_u : {true, false}) {
+    SCOPED_TRACE(round_in_u ? "closed in u" : "closed in v");
+    fx_body cyl = fx_seamless_cylinder(r, h, round_in_u);
+    ASSERT_EQ(cyl.ifail, 0);
+    psk_mesh m;
+    ASSERT_EQ(psk_mesh_body(cyl.body, chord, 0.2, &m), 0);
+    expect_well_formed(m);
+    ASSERT_EQ(m.faces.size(), 3u);
+    for (size_t f = 0; f < m.faces.size(); ++f) {
+      const bool lateral = m.faces[f] == cyl.faces[0];
+      double area = 0;
+      for (int k = m.face_first[f]; k < m.face_first[f + 1]; ++k) {
+        const auto t = triangle(m, static_cast<size_t>(k));
+        area += norm(cross(sub(t[1], t[0]), sub(t[2], t[0]))) / 2;
+        for (const vec& p : t) {
+          if (lateral) EXPECT_NEAR(std::hypot(p[0], p[1]), r, PSK_SESSION_PRECISION);
+          else EXPECT_TRUE(std::fabs(p[2]) < 1e-12 || std::fabs(p[2] - h) < 1e-12) << p[2];
+        }
+      }
+      const double want = lateral ? 2 * kPi * r * h : kPi * r * r;
+      EXPECT_LE(area, want * (1 + 1e-12));
+      EXPECT_GE(area, want * (1 - 2.5 * chord / r));
+    }
+    double area = 0, volume = 0;
+    area_volume(m, &area, &volume);
+    EXPECT_LE(volume, kPi * r * r * h);
+    EXPECT_GE(volume, kPi * (r - 1.25 * chord) * (r - 1.25 * chord) * h);
+  }
+}
+
 TEST_F(mesh, a_sheet_faces_its_own_side) {
   const double a = 0.04;
   fx_body sheet = fx_square_sheet(a);

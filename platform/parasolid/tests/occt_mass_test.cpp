@@ -390,10 +390,6 @@ TEST_F(occt_mass, a_rational_face_meets_the_closed_forms_too) {
 // cylinder.
 TEST_F(occt_mass, a_seamless_face_on_a_closed_b_surface_that_does_not_repeat_has_the_closed_forms) {
   const double r = 0.04, h = 0.1;
-  const double w = std::sqrt(0.5);
-  const double circle[9][3] = {{r, 0, 1}, {r, r, w},   {0, r, 1},  {-r, r, w}, {-r, 0, 1},
-                               {-r, -r, w}, {0, -r, 1}, {r, -r, w}, {r, 0, 1}};
-  const double ck[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4}, lk[4] = {0, 0, 1, 1};
   {
     // The analytic cylinder's face gets its seam back in the conversion.
     fx_body cyl = fx_cylinder(r, h);
@@ -404,27 +400,8 @@ TEST_F(occt_mass, a_seamless_face_on_a_closed_b_surface_that_does_not_repeat_has
   }
   for (const bool round_in_u : {true, false}) {
     SCOPED_TRACE(round_in_u ? "closed in u" : "closed in v");
-    fx_body cyl = fx_cylinder(r, h);
+    fx_body cyl = fx_seamless_cylinder(r, h, round_in_u);
     ASSERT_EQ(cyl.ifail, 0);
-    std::vector<double> p;
-    // u fastest: the circle across the row (closed in u) or down the column (closed in v).
-    for (int j = 0; j < (round_in_u ? 2 : 9); ++j)
-      for (int i = 0; i < (round_in_u ? 9 : 2); ++i) {
-        const double* c = circle[round_in_u ? i : j];
-        p.insert(p.end(), {c[0], c[1], h * (round_in_u ? j : i), c[2]});
-      }
-    int dim = 4, three = 3, two = 2, nine = 9, zero = 0, result = 0, bs = 0, err = 0;
-    if (round_in_u)
-      CRBSPS(&dim, &three, &two, &nine, &two, p.data(), ck, lk, &zero, &result, &bs, &err);
-    else
-      CRBSPS(&dim, &two, &three, &two, &nine, p.data(), lk, ck, &zero, &result, &bs, &err);
-    ASSERT_EQ(err, 0);
-    // Su x Sv points out when the circle runs in u, in when it runs in v.
-    const int side = cyl.faces[0], sense = round_in_u ? 1 : 0;
-    DETGEO(&side, &err);
-    ASSERT_EQ(err, 0);
-    ATTGEO(&side, &bs, &sense, &err);
-    ASSERT_EQ(err, 0);
     psk_occt_report rep;
     ASSERT_EQ(psk_occt_convert_report(cyl.body, &rep), 0);
     EXPECT_EQ(rep.seams, 0);  // the face stays seamless

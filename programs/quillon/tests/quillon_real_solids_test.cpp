@@ -82,6 +82,7 @@
 #include "gco/records/bsolid.h"
 #include "gco/records/edge.h"
 #include "gco/records/face.h"
+#include "gco/records/fsol.h"
 #include "geometry/curves/curve_eval.h"
 #include "testsupport/occt_import.h"
 #include "testsupport/test_support.h"
@@ -1563,6 +1564,69 @@ TEST(QuillonRealSolids, PreparedSeamlessTubeComesBackWithItsMassProperties) {
 // are such faces (8.4e-2 of its area went missing).
 TEST(QuillonRealSolids, SampleTopCoverComesBackPreparedWithItsMassProperties) {
   expect_sample_comes_back("/usr/share/opencascade/data/occ/Pump_TopCover.brep", {"brep_prep"});
+}
+
+namespace {
+
+// The area of a facetted solid's facets (each loop a fan from its first point).
+double facet_area(const gco::fsol& f) {
+  double area = 0;
+  for (int k = 0; k < f.nfac; ++k) {
+    const gco::fsol_facet& fc = f.facets[k];
+    const int loops = fc.nloops < 0 ? 1 : fc.nloops;
+    for (int l = 0, at = 0; l < loops && at < fc.loops_len; ++l) {
+      const int n = fc.loops[at];
+      const int32_t* v = fc.loops + at + 1;
+      for (int j = 1; j + 1 < n && at + j + 2 <= fc.loops_len; ++j) {
+        const gp_Vec a(gp_Pnt(f.points[3 * v[0]], f.points[3 * v[0] + 1], f.points[3 * v[0] + 2]),
+                       gp_Pnt(f.points[3 * v[j]], f.points[3 * v[j] + 1], f.points[3 * v[j] + 2]));
+        const gp_Vec b(gp_Pnt(f.points[3 * v[0]], f.points[3 * v[0] + 1], f.points[3 * v[0] + 2]),
+                       gp_Pnt(f.points[3 * v[j + 1]], f.points[3 * v[j + 1] + 1], f.points[3 * v[j + 1] + 2]));
+        area += a.Crossed(b).Magnitude() / 2;
+      }
+      at += n + 1;
+    }
+  }
+  return area;
+}
+
+}  // namespace
+
+// Open CASCADE's sample top cover written with face preparation, which leaves faces going
+// round B-surfaces that close without repeating with no seam, then read with
+// `create_facet`: the kernel's mesher is given those faces with a seam, so the solid gets
+// its facet model (before, the read lost it with confirm 1), inscribed in the solid's
+// surface to the default chord tolerance (a thousandth of the box's diagonal).
+TEST(QuillonRealSolids, SampleTopCoverPreparedIsFacettedWhole) {
+  const char path[] = "/usr/share/opencascade/data/occ/Pump_TopCover.brep";
+  if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
+  TopoDS_Shape shape;
+  std::string why;
+  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  TopExp_Explorer s(shape, TopAbs_SOLID);
+  ASSERT_TRUE(s.More());
+  const occt_mass want = mass_of(s.Current());
+  scratch_dir tmp;
+  gco_block block;
+  ASSERT_TRUE(import_shape(s.Current(), &block));
+  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3", "brep_prep"});
+  free_gco_block(&block);
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
+  const program_log q = run_quillon(tmp, "back.gco", {"create_facet", "confirm", "2"});
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  EXPECT_TRUE(has(q.log, "has no facetted representation - creating one")) << q.log;
+  gco_block back;
+  ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
+  std::vector<const gco::fsol*> models;
+  for (int id : slots_of_type(back, GCO_FSOL))
+    if (static_cast<const gco::fsol*>(back.slots[id].record)->rec_type == GCO_FSOL)
+      models.push_back(static_cast<const gco::fsol*>(back.slots[id].record));
+  ASSERT_EQ(models.size(), 1u) << q.log;
+  const double area = facet_area(*models[0]);
+  EXPECT_LE(area, want.area);
+  EXPECT_GE(area, want.area * (1 - 1e-2));
+  free_gco_block(&back);
 }
 
 // A ball of radius 5 about (1, 2, 3), its axis Open CASCADE's z or tilted, written with face

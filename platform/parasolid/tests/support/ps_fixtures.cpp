@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "platform/parasolid/ki.h"
 #include "platform/parasolid/tokens.h"
@@ -575,4 +576,30 @@ fx_body fx_minimum(const std::array<double, 3>& p) {
   b.ifail = err;
   if (!err) b.body = word;
   return b;
+}
+
+fx_body fx_seamless_cylinder(double r, double h, bool round_in_u) {
+  fx_body cyl = fx_cylinder(r, h);
+  if (cyl.ifail) return cyl;
+  const double w = std::sqrt(0.5);
+  const double circle[9][3] = {{r, 0, 1}, {r, r, w},   {0, r, 1},  {-r, r, w}, {-r, 0, 1},
+                               {-r, -r, w}, {0, -r, 1}, {r, -r, w}, {r, 0, 1}};
+  const double ck[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4}, lk[4] = {0, 0, 1, 1};
+  std::vector<double> p;
+  // u fastest: the circle across the row (closed in u) or down the column (closed in v).
+  for (int j = 0; j < (round_in_u ? 2 : 9); ++j)
+    for (int i = 0; i < (round_in_u ? 9 : 2); ++i) {
+      const double* c = circle[round_in_u ? i : j];
+      p.insert(p.end(), {c[0], c[1], h * (round_in_u ? j : i), c[2]});
+    }
+  int dim = 4, three = 3, two = 2, nine = 9, zero = 0, result = 0, bs = 0, err = 0;
+  if (round_in_u)
+    CRBSPS(&dim, &three, &two, &nine, &two, p.data(), ck, lk, &zero, &result, &bs, &err);
+  else
+    CRBSPS(&dim, &two, &three, &two, &nine, p.data(), lk, ck, &zero, &result, &bs, &err);
+  const int side = cyl.faces[0], sense = round_in_u ? 1 : 0;
+  if (!err) DETGEO(&side, &err);
+  if (!err) ATTGEO(&side, &bs, &sense, &err);
+  cyl.ifail = err;
+  return cyl;
 }

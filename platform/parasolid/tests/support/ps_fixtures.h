@@ -99,6 +99,11 @@ fx_body fx_box(const std::array<double, 3>& lo, const std::array<double, 3>& hi)
 // axis at z = h; lateral face and base disc, one ring edge), sphere and torus (one loopless
 // face each, centred at the origin).
 fx_body fx_cylinder(double r, double h);
+// fx_cylinder with its lateral face on a rational B-surface that closes round the axis
+// without repeating (a circle swept along z; the circle in u, or in v), the face seamless
+// between its two ring edges, Su x Sv out when the circle runs in u and in when in v (the
+// face's sense set to match).
+fx_body fx_seamless_cylinder(double r, double h, bool round_in_u);
 fx_body fx_cone(double r, double h);
 fx_body fx_sphere(double r);
 fx_body fx_torus(double major, double minor);
