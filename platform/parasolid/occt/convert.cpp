@@ -598,6 +598,53 @@ Handle(Geom2d_Curve) close_uv_curve(const TopoDS_Edge& E, const Handle(Geom_Surf
   return best;
 }
 
+// A copy of a face that goes round a B-surface closing without repeating, with no seam (as
+// the face preparation leaves it): the face fixer gives it none, and the mesher makes a
+// sliver of it or fails, as a boolean cutting round it does. On the surface made periodic
+// it gets its seam. Null when the face needs none or cannot have one.
+TopoDS_Face seamed_copy(const TopoDS_Face& F, const Handle(ShapeBuild_ReShape)& ctx) {
+  const Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(F));
+  if (bs.IsNull() || !(bs->IsUClosed() || bs->IsVClosed()) || bs->IsUPeriodic() || bs->IsVPeriodic())
+    return TopoDS_Face();
+  for (TopExp_Explorer ee(F, TopAbs_EDGE); ee.More(); ee.Next())
+    if (BRep_Tool::IsClosed(TopoDS::Edge(ee.Current()), F)) return TopoDS_Face();
+  const Handle(Geom_BSplineSurface) per = Handle(Geom_BSplineSurface)::DownCast(bs->Copy());
+  try {
+    if (bs->IsUClosed()) per->SetUPeriodic();
+    if (bs->IsVClosed()) per->SetVPeriodic();
+  } catch (const Standard_Failure&) {
+    return TopoDS_Face();
+  }
+  BRep_Builder B;
+  TopoDS_Face G;
+  B.MakeFace(G, per, BRep_Tool::Tolerance(F));
+  const TopoDS_Face FF = TopoDS::Face(F.Oriented(TopAbs_FORWARD));
+  for (TopoDS_Iterator w(FF); w.More(); w.Next()) {
+    if (w.Value().ShapeType() != TopAbs_WIRE) return TopoDS_Face();
+    TopoDS_Wire W;
+    B.MakeWire(W);
+    for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
+      const TopoDS_Edge& E = TopoDS::Edge(e.Value());
+      double f = 0, l = 0;
+      const Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(E, FF, f, l);
+      if (pc.IsNull()) return TopoDS_Face();
+      B.UpdateEdge(E, pc, G, BRep_Tool::Tolerance(E));
+      B.Add(W, E);
+    }
+    B.Add(G, W);
+  }
+  try {
+    // The edges the fixer splits at the seam are replaced in the face's neighbours too.
+    ShapeFix_Face fix;
+    fix.SetContext(ctx);
+    fix.Init(G);
+    if (!fix.FixMissingSeam()) return TopoDS_Face();
+    return TopoDS::Face(fix.Face().Oriented(TopAbs_FORWARD));
+  } catch (const Standard_Failure&) {
+    return TopoDS_Face();
+  }
+}
+
 struct to_shape {
   psk_occt_source* src;
   BRep_Builder B;
@@ -987,6 +1034,10 @@ struct to_shape {
   // Seams and natural bounds on closed and singular surfaces, then same parameter.
   TopoDS_Shape finish(const TopoDS_Shape& shape) {
     Handle(ShapeBuild_ReShape) ctx = new ShapeBuild_ReShape;
+    for (const TopoDS_Face& F : to_fix) {
+      const TopoDS_Face G = seamed_copy(F, ctx);
+      if (!G.IsNull()) ctx->Replace(F, G);
+    }
     for (const TopoDS_Face& F : to_fix) {
       ShapeFix_Face sff;
       sff.SetContext(ctx);

@@ -2,22 +2,14 @@
 // face in the body's walk order. Millimetres inside, metres at the interface.
 
 #include <BRepMesh_IncrementalMesh.hxx>
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Geom2d_Curve.hxx>
 #include <GeomLProp_SLProps.hxx>
-#include <Geom_BSplineSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <Poly_Triangulation.hxx>
-#include <ShapeBuild_ReShape.hxx>
-#include <ShapeFix_Face.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
-#include <TopoDS_Iterator.hxx>
-#include <TopoDS_Wire.hxx>
 
 #include <cmath>
 #include <map>
@@ -86,67 +78,16 @@ int add_face(const TopoDS_Face& F, psk_mesh* mesh) {
   return 0;
 }
 
-// A copy of a face that goes round a B-surface closing without repeating, with no seam (as
-// the face preparation leaves it, and the conversion keeps it): the mesher makes a sliver of
-// it, or fails. On the surface made periodic it gets the seam the mesher needs. Null when
-// the face needs none or cannot have one.
-TopoDS_Face seamed_copy(const TopoDS_Face& F) {
-  const Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(F));
-  if (bs.IsNull() || !(bs->IsUClosed() || bs->IsVClosed()) || bs->IsUPeriodic() || bs->IsVPeriodic())
-    return TopoDS_Face();
-  for (TopExp_Explorer ee(F, TopAbs_EDGE); ee.More(); ee.Next())
-    if (BRep_Tool::IsClosed(TopoDS::Edge(ee.Current()), F)) return TopoDS_Face();
-  const Handle(Geom_BSplineSurface) per = Handle(Geom_BSplineSurface)::DownCast(bs->Copy());
-  try {
-    if (bs->IsUClosed()) per->SetUPeriodic();
-    if (bs->IsVClosed()) per->SetVPeriodic();
-  } catch (const Standard_Failure&) {
-    return TopoDS_Face();
-  }
-  BRep_Builder B;
-  TopoDS_Face G;
-  B.MakeFace(G, per, BRep_Tool::Tolerance(F));
-  const TopoDS_Face FF = TopoDS::Face(F.Oriented(TopAbs_FORWARD));
-  for (TopoDS_Iterator w(FF); w.More(); w.Next()) {
-    if (w.Value().ShapeType() != TopAbs_WIRE) return TopoDS_Face();
-    TopoDS_Wire W;
-    B.MakeWire(W);
-    for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
-      const TopoDS_Edge& E = TopoDS::Edge(e.Value());
-      double f = 0, l = 0;
-      const Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(E, FF, f, l);
-      if (pc.IsNull()) return TopoDS_Face();
-      B.UpdateEdge(E, pc, G, BRep_Tool::Tolerance(E));
-      B.Add(W, E);
-    }
-    B.Add(G, W);
-  }
-  try {
-    ShapeFix_Face fix(G);
-    if (!fix.FixMissingSeam()) return TopoDS_Face();
-    return TopoDS::Face(fix.Face().Oriented(TopAbs_FORWARD));
-  } catch (const Standard_Failure&) {
-    return TopoDS_Face();
-  }
-}
-
 int mesh_of(int body, double chord, double angle, psk_mesh* mesh) {
   psk_occt_source src;
-  TopoDS_Shape s0;
-  if (int err = psk_occt_from_body(body, &src, &s0)) return err;
-  Handle(ShapeBuild_ReShape) ctx = new ShapeBuild_ReShape;
-  for (TopExp_Explorer ex(s0, TopAbs_FACE); ex.More(); ex.Next()) {
-    const TopoDS_Face& F = TopoDS::Face(ex.Current());
-    const TopoDS_Face G = seamed_copy(F);
-    if (!G.IsNull()) ctx->Replace(F.Oriented(TopAbs_FORWARD), G);
-  }
-  TopoDS_Shape s = ctx->Apply(s0);
+  TopoDS_Shape s;
+  if (int err = psk_occt_from_body(body, &src, &s)) return err;
   BRepMesh_IncrementalMesh mesher(s, chord * kMM, Standard_False, angle, Standard_False);
   if (!mesher.IsDone()) return PSK_ERR_UNSUPPORTED;
   std::map<int, TopoDS_Face> face_of;
-  for (TopExp_Explorer ex(s0, TopAbs_FACE); ex.More(); ex.Next())
+  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next())
     if (src.tags.IsBound(ex.Current()))
-      face_of.emplace(src.tags.Find(ex.Current()), TopoDS::Face(ctx->Value(ex.Current())));
+      face_of.emplace(src.tags.Find(ex.Current()), TopoDS::Face(ex.Current()));
   for (int shell : psk_body_shells(body)) {
     for (int f : psk_get(shell)->kids) {
       const psk_entity* e = psk_get(f);

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 using vec3 = std::array<double, 3>;
 
 int box(const vec3& lo, const vec3& hi) {
@@ -278,3 +280,26 @@ TEST_F(body_sets, injected_failures_change_nothing) {
 }
 
 }  // namespace
+// A cylinder whose lateral face goes round a B-surface that closes without repeating, with
+// no seam (as the face preparation leaves such a face), the circle in u and in v, cut by
+// a box across its axis and by one along it: each time one valid body of the closed-form
+// volume (before, the cut round the face failed with 547).
+TEST_F(body_sets, cuts_of_a_seamless_face_round_a_closed_b_surface) {
+  const double r = 0.04, h = 0.1;
+  for (const bool round_in_u : {true, false}) {
+    SCOPED_TRACE(round_in_u ? "closed in u" : "closed in v");
+    struct cut {
+      vec3 lo, hi;
+      double volume;
+    };
+    for (const cut& c : {cut{{-1, -1, 0.03}, {1, 1, 1}, kPi * r * r * 0.03},
+                         cut{{0, -1, -1}, {1, 1, 1}, kPi * r * r * h / 2}}) {
+      fx_body cyl = fx_seamless_cylinder(r, h, round_in_u);
+      ASSERT_EQ(cyl.ifail, 0);
+      const result s = run(SUBBYS, cyl.body, {box(c.lo, c.hi)});
+      ASSERT_EQ(s.err, 0);
+      ASSERT_EQ(s.bodies.size(), 1u);
+      EXPECT_NEAR(volume(s.bodies[0]), c.volume, 1e-8 * c.volume);
+    }
+  }
+}

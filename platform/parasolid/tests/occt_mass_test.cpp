@@ -385,9 +385,8 @@ TEST_F(occt_mass, a_rational_face_meets_the_closed_forms_too) {
 
 // The cylinder's lateral face, seamless between its two ring edges, on a B-surface that
 // closes round the axis without repeating (a rational circle swept along z, the circle in u
-// or in v, its ends at the edges' vertices): a loop running the whole circle ends a whole
-// range from where it starts, which is no gap. The closed forms, as on the analytic
-// cylinder.
+// or in v, its ends at the edges' vertices): the converted copy gets a valid face with a
+// seam, and the closed forms, as on the analytic cylinder.
 TEST_F(occt_mass, a_seamless_face_on_a_closed_b_surface_that_does_not_repeat_has_the_closed_forms) {
   const double r = 0.04, h = 0.1;
   {
@@ -402,9 +401,11 @@ TEST_F(occt_mass, a_seamless_face_on_a_closed_b_surface_that_does_not_repeat_has
     SCOPED_TRACE(round_in_u ? "closed in u" : "closed in v");
     fx_body cyl = fx_seamless_cylinder(r, h, round_in_u);
     ASSERT_EQ(cyl.ifail, 0);
+    // The copy has it on the surface made periodic, with a seam.
     psk_occt_report rep;
     ASSERT_EQ(psk_occt_convert_report(cyl.body, &rep), 0);
-    EXPECT_EQ(rep.seams, 0);  // the face stays seamless
+    EXPECT_EQ(rep.seams, 1);
+    EXPECT_TRUE(rep.valid);
     const masspr_out m = masspr({cyl.body});
     ASSERT_EQ(m.ifail, 0);
     const double volume = kPi * r * r * h, area = 2 * kPi * r * (r + h);
