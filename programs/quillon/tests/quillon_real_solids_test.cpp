@@ -1132,6 +1132,34 @@ double gap_area(const TopoDS_Shape& solid) {
   return sum;
 }
 
+// The first solid of an Open CASCADE sample file.
+TopoDS_Shape first_solid_of(const char* path) {
+  TopoDS_Shape shape;
+  std::string why;
+  EXPECT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
+  TopExp_Explorer s(shape, TopAbs_SOLID);
+  return s.More() ? s.Current() : TopoDS_Shape();
+}
+
+// A solid through dresk (confirm 3 and `keywords`) and quillon (confirm 2 and
+// `read_keywords`), both confirming 0; quillon's run (its output tmp's back.gco).
+program_log run_chain(const scratch_dir& tmp, const TopoDS_Shape& solid, const std::vector<std::string>& keywords,
+                      const std::vector<std::string>& read_keywords) {
+  gco_block block;
+  if (!import_shape(solid, &block)) return {};
+  std::vector<std::string> args = {"confirm", "3"};
+  args.insert(args.end(), keywords.begin(), keywords.end());
+  const program_log dresk = run_dresk(tmp, &block, args);
+  free_gco_block(&block);
+  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
+  args = read_keywords;
+  args.insert(args.end(), {"confirm", "2"});
+  const program_log q = run_quillon(tmp, "back.gco", args);
+  EXPECT_EQ(q.run.exit_code, 0) << q.log;
+  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  return q;
+}
+
 }  // namespace
 
 // Open CASCADE's sample screw, whose faces do not close: along three edges the images of
@@ -1143,26 +1171,17 @@ double gap_area(const TopoDS_Shape& solid) {
 TEST(QuillonRealSolids, SampleScrewWhoseFacesPartComesBackWithinWhatItsGapsAllow) {
   const char path[] = "/usr/share/opencascade/data/step/screw.step";
   if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
-  TopoDS_Shape shape;
-  std::string why;
-  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
-  TopExp_Explorer s(shape, TopAbs_SOLID);
-  ASSERT_TRUE(s.More());
-  const occt_mass want = mass_of(s.Current());
+  const TopoDS_Shape solid = first_solid_of(path);
+  ASSERT_FALSE(solid.IsNull());
+  const occt_mass want = mass_of(solid);
   // Its volume is taken as uncertain by how far it moves with the point measured from, over
   // half the body's extent.
-  const double spread = volume_spread(s.Current(), want.size / 2), slack = gap_area(s.Current());
+  const double spread = volume_spread(solid, want.size / 2), slack = gap_area(solid);
   // The input itself is not defined to 1e-7 in volume or 1e-6 in area.
   EXPECT_GT(spread, 1e-7 * want.volume);
   EXPECT_GT(slack, 1e-6 * want.area);
   scratch_dir tmp;
-  gco_block block;
-  ASSERT_TRUE(import_shape(s.Current(), &block));
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3"});
-  free_gco_block(&block);
-  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
-  const program_log q = run_quillon(tmp, "back.gco", {"mprops", "confirm", "2"});
-  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  const program_log q = run_chain(tmp, solid, {}, {"mprops"});
   gco_block back;
   ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
   const std::vector<int> solids = slots_of_type(back, GCO_BSOLID);
@@ -1600,21 +1619,11 @@ double facet_area(const gco::fsol& f) {
 TEST(QuillonRealSolids, SampleTopCoverPreparedIsFacettedWhole) {
   const char path[] = "/usr/share/opencascade/data/occ/Pump_TopCover.brep";
   if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
-  TopoDS_Shape shape;
-  std::string why;
-  ASSERT_EQ(occtimport::read_occt_file(path, &shape, &why), 0) << why;
-  TopExp_Explorer s(shape, TopAbs_SOLID);
-  ASSERT_TRUE(s.More());
-  const occt_mass want = mass_of(s.Current());
+  const TopoDS_Shape solid = first_solid_of(path);
+  ASSERT_FALSE(solid.IsNull());
+  const occt_mass want = mass_of(solid);
   scratch_dir tmp;
-  gco_block block;
-  ASSERT_TRUE(import_shape(s.Current(), &block));
-  const program_log dresk = run_dresk(tmp, &block, {"confirm", "3", "brep_prep"});
-  free_gco_block(&block);
-  EXPECT_EQ(read_file(tmp.file("qv_confirm3")), "0," + tmp.file("part.prt") + "\n") << dresk.log;
-  const program_log q = run_quillon(tmp, "back.gco", {"create_facet", "confirm", "2"});
-  EXPECT_EQ(q.run.exit_code, 0) << q.log;
-  EXPECT_EQ(read_file(tmp.file("qv_confirm2")), "0," + tmp.file("back.gco") + "\n") << q.log;
+  const program_log q = run_chain(tmp, solid, {"brep_prep"}, {"create_facet"});
   EXPECT_TRUE(has(q.log, "has no facetted representation - creating one")) << q.log;
   gco_block back;
   ASSERT_GT(read_gco_file(tmp.file("back.gco").c_str(), &back), 0) << q.log;
