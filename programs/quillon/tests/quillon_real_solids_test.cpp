@@ -1165,9 +1165,9 @@ program_log run_chain(const scratch_dir& tmp, const TopoDS_Shape& solid, const s
 // Open CASCADE's sample screw, whose faces do not close: along three edges the images of
 // the plane's and the torus's uv curves part by up to 2.9e-3 mm, so its volume is no one
 // number (Open CASCADE's moves with the point its rule measures from) and each face's area
-// is known to what the gaps allow. A GCO edge carries its 3D curve only: the chain's faces
-// are bounded by it, and the run (both confirms 0) gives the figures of the body closed
-// along its edges, which lie within both of those.
+// is known to what the gaps allow. The chain bounds its analytic faces by the edges' 3D
+// curves, and the run (both confirms 0) gives the figures of the body closed along its
+// edges, which lie within both of those.
 TEST(QuillonRealSolids, SampleScrewWhoseFacesPartComesBackWithinWhatItsGapsAllow) {
   const char path[] = "/usr/share/opencascade/data/step/screw.step";
   if (!testsupport::file_exists(path)) GTEST_SKIP() << path << " is not installed (occt-misc)";
