@@ -41,6 +41,24 @@
 
 namespace {
 
+// A solid read back, its topology checked silently, as an Open CASCADE shape the oracle
+// finds valid; null when the shape could not be made.
+TopoDS_Shape checked_shape(gco_block* blk, int solid) {
+  {
+    testsupport::run_log_capture tlog;
+    EXPECT_EQ(check_brep_topology(blk, solid), 0) << tlog.str();
+    EXPECT_EQ(tlog.str(), "");
+  }
+  TopoDS_Shape back;
+  std::string why;
+  EXPECT_EQ(occtbrep::to_occt_shape(blk, solid, 1e-7, &back, &why), 0) << why;
+  if (!back.IsNull()) {
+    EXPECT_TRUE(occtbrep::occt_valid(back));
+  }
+  return back;
+}
+
+
 struct BodyRoundTrip : ::testing::Test {
   void SetUp() override {
     freshrun::reset_run();
@@ -101,15 +119,8 @@ TEST_F(BodyRoundTrip, SolidFixturesComeBackAsTheSolidsTheyWere) {
       EXPECT_EQ(bs->nshells, 1);
       EXPECT_GE(bsolid_face_count(bs), static_cast<int>(src.faces.size()));
       gco_block blk = rs.block();
-      {
-        testsupport::run_log_capture tlog;
-        EXPECT_EQ(check_brep_topology(&blk, solid), 0) << tlog.str();
-        EXPECT_EQ(tlog.str(), "");
-      }
-      TopoDS_Shape back;
-      std::string why;
-      ASSERT_EQ(occtbrep::to_occt_shape(&blk, solid, 1e-7, &back, &why), 0) << why;
-      EXPECT_TRUE(occtbrep::occt_valid(back));
+      const TopoDS_Shape back = checked_shape(&blk, solid);
+      ASSERT_FALSE(back.IsNull());
       EXPECT_NEAR(occtbrep::occt_area(back), src_area, 1e-6 * src_area);
       EXPECT_NEAR(occtbrep::occt_volume(back), ns.volume, 1e-6 * ns.volume);
       int index = -1;
@@ -270,15 +281,8 @@ void write_and_read_back(gco_block* b, int src, read_back* out) {
   const int solid = solids[0];
   EXPECT_EQ(rs.at(solid).header->type, GCO_BSOLID) << log.str();
   gco_block blk = rs.block();
-  {
-    testsupport::run_log_capture tlog;
-    EXPECT_EQ(check_brep_topology(&blk, solid), 0) << tlog.str();
-    EXPECT_EQ(tlog.str(), "");
-  }
-  TopoDS_Shape back;
-  std::string why;
-  ASSERT_EQ(occtbrep::to_occt_shape(&blk, solid, 1e-7, &back, &why), 0) << why;
-  EXPECT_TRUE(occtbrep::occt_valid(back));
+  const TopoDS_Shape back = checked_shape(&blk, solid);
+  ASSERT_FALSE(back.IsNull());
   out->area = occtbrep::occt_area(back);
   out->volume = occtbrep::occt_volume(back);
   int index = -1;
